@@ -1,0 +1,11 @@
+// File-wide passes at the editor's quit: compaction (deleted records removed, the former
+// file kept as TAVOK.BAK) and sorting by month and day. Both replace TAVOK.DAT atomically.
+#pragma once
+#include <cstdint>
+
+extern char SecPath[30];
+
+int16_t CleanUpRemFile();
+// 0 when the file is sorted (or needed nothing), -1 when the data file stayed as it was
+// because a step failed.
+int16_t SortRemFile();

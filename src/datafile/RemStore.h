@@ -1,0 +1,36 @@
+// The record store: single-record access to TAVOK.DAT through one buffered stream that
+// stays open between operations, and the three record buffers.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include "datafile/RemRecord.h"
+#include "platform/DosFs.h"
+
+struct FileInfo {
+  char FileName[40];
+  FILE* FilePtr;
+  uint8_t Status;    // 0 closed, 3 append, 4 read and write
+  uint8_t Presence;  // 1 once OpenRemFile created the file in this run
+  int32_t NumRecs;
+  int32_t NumActiveRecs;
+  int32_t RecSize;
+};
+
+extern FileInfo NoticeFile;
+extern plat::ffblk FileFndStruct;  // the one find-first result of the program
+extern RemRecordInfo RemReadBuf, RemWriteBuf, RemBuf;
+
+// Paths, built by start-up from the command line.
+extern char ProgPath[30];
+extern char DatabaseName[10];  // "TAVOK.DAT"
+extern char DatPath[30];
+
+int16_t OpenRemFile(int16_t Func);
+int16_t ReadRemRec(int32_t RecNum);
+int16_t WriteRemRec(int16_t Append, int32_t RecNum);
+int16_t MarkRecForDelete(int32_t RecNum);
+void FlushStr();
+int16_t UpDateNumRemRecs();
+void CloseRemFile();  // the editor's quit: close the stream if open, Status 0
+
+void ResetStoreGlobals();  // test seam: start state (closes a stream left open)

@@ -1,0 +1,8 @@
+// The boot file C:\AUTOEXEC.BAT (backup C:\AUTOEXEC.REM) and the command files
+// C:\REMCK.BAT and C:\REMADD.BAT.
+#pragma once
+
+int BootFileStep(const char* Path);  // 0 when done, -1 when a step failed
+int ModAuto(const char* Path);
+int MakeAuto(const char* Path);
+int MkRemBat(const char* Path);

@@ -1,0 +1,8 @@
+// TAVSETUP: drive choice, free-space test, program folder, copies, boot and command files.
+#pragma once
+#include "platform/DosFs.h"
+
+extern plat::dfree FreeDskSpcStruct;
+
+int InstallMain();  // the exit code: 0, or 99
+void GetDrvLtr(const char* DrvLtrStrPtr, char* DrvLtr);

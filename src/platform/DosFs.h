@@ -1,0 +1,63 @@
+// DOS paths on host folders. A drive letter maps to a host folder (TICKWELL_DRIVE_<L>;
+// C: defaults to ${XDG_DATA_HOME:-$HOME/.local/share}/tickwell/C, made on first use). A
+// path without a drive letter is a host path relative to the current folder. "\" and "/"
+// both separate; names are matched without regard to case and new names are created in
+// upper case.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+constexpr int FA_NORMAL = 0x00;
+constexpr int FA_DIREC = 0x10;
+
+struct ffblk {
+  char ff_name[13] = {};
+  uint8_t ff_attrib = 0;
+  int32_t ff_fsize = 0;  // signed 32 bits, as DOS reports it
+};
+
+struct dfree {
+  uint16_t df_total = 0;  // total clusters
+  uint16_t df_avail = 0;  // available clusters
+  uint16_t df_sclus = 0;  // sectors per cluster
+  uint16_t df_bsec = 0;   // bytes per sector
+};
+
+// The host path a DOS path stands for: existing components are matched without regard to
+// case, the rest are upper-cased. Empty when the drive is not mapped.
+std::string DosHostPath(const char* DosPath);
+
+// Find-first of one path: 0 and Out filled when a normal file (or, with FA_DIREC, a
+// directory) of that name exists, -1 otherwise.
+int FindFirst(const char* DosPath, ffblk& Out, int Attrib);
+// The names (as stored) of the files in a DOS folder that match a DOS wildcard pattern such
+// as "TAVO*.EXE"; for the command interpreter's copy.
+std::vector<std::string> FindAll(const char* DosPattern);
+
+// Streams. Modes as fopen's, plus "t" for DOS text: every line break is written as CR LF
+// and the CR before an LF is dropped on reading. Binary streams are host streams. Files
+// that OwnerOnly streams create are readable and writable by their owner only.
+FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly = false);
+// Flushes the stream and makes its content durable (the DOS "commit the recorded size").
+// 0 on success.
+int CommitStream(FILE* Stream);
+int DosRename(const char* From, const char* To);   // 0 or -1; replaces an existing To
+int DosRemove(const char* DosPath);                // 0 or -1
+int DosMkdir(const char* DosPath);                 // 0 or -1
+// Makes a finished rename durable by syncing the folder that holds DosPath.
+void SyncFolderOf(const char* DosPath);
+
+// Free space of a drive (1 is A:): 0 and Out filled for a mapped drive whose folder exists,
+// -1 otherwise. Within DOS limits: avail x sectors x bytes never exceeds 2,147,450,880.
+int GetDiskFree(int Drive, dfree& Out);
+
+// Test seams.
+void SetDriveMap(char Letter, const std::string& HostFolder);  // "" removes the mapping
+void DiskFreeSetFake(int (*Query)(int Drive, dfree& Out));     // nullptr: the host answers
+void ResetDosFs();  // mappings from the environment again
+
+}  // namespace plat

@@ -1,0 +1,19 @@
+// Standard output. When it is the terminal, its bytes are written onto the virtual screen
+// at the console cursor (teletype rules); otherwise they go to the host's standard output
+// as they stand.
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace plat {
+
+void StdWrite(const char* Bytes, size_t Len);
+int StdPrintf(const char* Fmt, ...) __attribute__((format(printf, 1, 2)));
+void StdFlush();
+
+// Test seam: capture standard output in memory instead (true), or write to the host (false).
+void StdCaptureStart();
+std::string StdCaptureTake();   // what was written since the capture started, capture ends
+bool StdIsTerminal();           // output lands on the virtual screen
+
+}  // namespace plat

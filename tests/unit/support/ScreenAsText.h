@@ -1,0 +1,17 @@
+// Helpers for comparing the virtual screen with literal lines in tests.
+#pragma once
+#include <string>
+#include "platform/Screen.h"
+
+namespace twtest {
+
+// Text of screen row Row, columns From to To (1-based, inclusive), as code page 437 bytes.
+inline std::string ScrText(int Row, int From = 1, int To = plat::ScrCols) {
+  std::string s;
+  for (int c = From; c <= To; ++c) s += static_cast<char>(plat::GetScrCell(c, Row).Ch);
+  return s;
+}
+inline int Fg(int Col, int Row) { return plat::GetScrCell(Col, Row).Attr & 0x0F; }
+inline int Bg(int Col, int Row) { return (plat::GetScrCell(Col, Row).Attr >> 4) & 0x07; }
+
+}  // namespace twtest
