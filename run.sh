@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds Tickwell, installs it on the default drive C: when it is not installed yet, and
+# runs the reminder check there, as a PC does at every start.
+set -euo pipefail
+cd "$(dirname "$0")"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs" --target tavok tavsetup tickwell-cmd starter_data >/dev/null
+
+drive_c=${TICKWELL_DRIVE_C:-${XDG_DATA_HOME:-$HOME/.local/share}/tickwell/C}
+if [ ! -f "$drive_c/REMCK.BAT" ]; then
+  (cd build/dist && ./TAVSETUP.EXE)
+fi
+exec build/dist/tickwell-cmd 'C:\REMCK.BAT'
