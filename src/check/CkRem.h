@@ -4,3 +4,12 @@
 #include <cstdint>
 
 int16_t CkReminders();
+
+// The verdict on one note for today, the window arithmetic of the check on its own so it
+// can be judged without a file or a screen. Day numbers as the date code gives them.
+struct NoteVerdict {
+  int16_t InWindowFlag;  // 1 when today lies in the note's notice window
+  int16_t ExpiredFlag;   // 1 for a one-time note whose date has passed (never for yearly)
+};
+NoteVerdict JudgeNote(int32_t CurDayMoVal, int32_t CurYrVal, int32_t AlertDayMoVal,
+                      int32_t AlertYrVal, int32_t AdvNotice, bool EveryYear);

@@ -1,0 +1,157 @@
+// The reminder check: every record of TAVOK.DAT in file order, a notice screen for each
+// note due today, and one-time notes whose day has passed marked deleted.
+#include "check/CkRem.h"
+
+#include <cstring>
+
+#include "console/Windows.h"
+#include "datafile/RemRecord.h"
+#include "datafile/RemStore.h"
+#include "dates/DateStr.h"
+#include "dates/FullDate.h"
+#include "editor/EdScreens.h"
+#include "editor/FieldEd.h"
+#include "platform/Screen.h"
+#include "platform/SysDate.h"
+
+namespace {
+
+// A record field as a terminated text of at most the field's width. Files written by other
+// means may leave a field without its NUL; nothing here may read on into the next field.
+template <size_t N>
+void CopyField(char (&Dest)[N + 1], const char (&Field)[N]) {
+  size_t Len = FieldLen(Field, N);
+  std::memcpy(Dest, Field, Len);
+  Dest[Len] = '\0';
+}
+
+// The notice screen of one due note; returns after the user's key.
+void ShowNotice(int16_t& FirstPass, const char* EventTxt, const char* DateTxt) {
+  char DayStr[40];
+
+  if (FirstPass == 1) {
+    InitWinDim();
+    DrawBorder();
+    DrawTitleWin();
+    FirstPass = 0;
+  }
+  OpenWin(1);
+  plat::ClrTextWin();
+
+  plat::SetTextFg(Yellow);
+  plat::MoveCursor(2, 2);
+  plat::WriteText("Today is ");
+  DayStr[0] = '\0';
+  GetAlphaDayOfWeek(static_cast<int16_t>(TodayStruct.dayofweek), DayStr);
+  plat::WriteText(DayStr);
+  DayStr[0] = '\0';
+  GetAlphaMonth(static_cast<int16_t>(TodayStruct.month), DayStr);
+  plat::WriteText(DayStr);
+  plat::PrintText("%i, %i", static_cast<int>(TodayStruct.day),
+                  static_cast<int>(TodayStruct.year));
+  plat::MoveCursor(2, 3);
+  plat::WriteText("  You wished to be reminded about - ");
+
+  plat::SetTextFg(White);
+  DispEvent(DispEventBuf, EventTxt, 2, 5);
+
+  plat::MoveCursor(2, 8);
+  plat::SetTextFg(Yellow);
+  plat::WriteText("That occurs on ");
+  plat::SetTextFg(White);
+  DayStr[0] = '\0';
+  MakeFullDate(DayStr, DateTxt);
+  DayStr[sizeof DayStr - 1] = '\0';
+  plat::WriteText(DayStr);
+
+  DrawAnykeyInMsgWin();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The window of one note. Both bounds are exclusive, the comparisons strict: a yearly note
+// whose notice reaches back past New Year gets a second window at the end of the year.
+// ---------------------------------------------------------------------------------------
+NoteVerdict JudgeNote(int32_t CurDayMoVal, int32_t CurYrVal, int32_t AlertDayMoVal,
+                      int32_t AlertYrVal, int32_t AdvNotice, bool EveryYear) {
+  NoteVerdict Verdict = {0, 0};
+  int32_t CurTotalDays;
+  int32_t AlertStart, AlertEnd;
+
+  if (EveryYear) {
+    CurTotalDays = CurDayMoVal;
+    if (AlertDayMoVal - AdvNotice >= 1) {
+      AlertStart = AlertDayMoVal - (AdvNotice + 1);
+      AlertEnd = AlertDayMoVal + 1;
+      if (AlertStart < CurTotalDays && CurTotalDays < AlertEnd) Verdict.InWindowFlag = 1;
+    } else {
+      AlertStart = 0;
+      AlertEnd = AlertDayMoVal + 1;
+      int32_t AlertStart2nd = 365 - ((AdvNotice + 1) - AlertDayMoVal);
+      int32_t AlertEnd2nd = 367;
+      if (AlertStart < CurTotalDays && CurTotalDays < AlertEnd)
+        Verdict.InWindowFlag = 1;
+      else if (AlertStart2nd < CurTotalDays && CurTotalDays < AlertEnd2nd)
+        Verdict.InWindowFlag = 1;
+    }
+    return Verdict;  // yearly notes never expire
+  }
+
+  int32_t AlertTotDays = AlertDayMoVal + AlertYrVal;
+  CurTotalDays = CurDayMoVal + CurYrVal;
+  AlertStart = AlertTotDays - (AdvNotice + 1);
+  AlertEnd = AlertTotDays + 1;
+  if (AlertStart < CurTotalDays && CurTotalDays < AlertEnd) Verdict.InWindowFlag = 1;
+  if (CurTotalDays >= AlertEnd) Verdict.ExpiredFlag = 1;
+  return Verdict;
+}
+
+// ---------------------------------------------------------------------------------------
+// The check itself: 1 when a one-time note was marked deleted, 0 when none was, -1 when
+// today's date does not give a usable day number.
+// ---------------------------------------------------------------------------------------
+int16_t CkReminders() {
+  int16_t DelFlag = 0;
+  int16_t FirstPass = 1;
+
+  UpDateNumRemRecs();
+  plat::GetSysDate(TodayStruct);
+
+  int32_t CurDayMoVal = ConvDayMoToLong(StrCur.CompDate);
+  if (CurDayMoVal < 0) return -1;
+  int32_t CurYrVal = ConvYrToLong(StrCur.CompDate);
+
+  // Terminated copies of the fields of the record in hand.
+  char DateTxt[sizeof RemReadBuf.Date + 1];
+  char EventTxt[sizeof RemReadBuf.Event + 1];
+  char NoticeTxt[sizeof RemReadBuf.AdvanceNotice + 1];
+
+  for (int32_t RecNum = 0; RecNum < NoticeFile.NumRecs; ++RecNum) {
+    // A record that cannot be read is passed over: the buffer would still hold another
+    // note's bytes, and that note must not be shown or deleted in its name.
+    if (ReadRemRec(RecNum) != 1) continue;
+    if (RecIsDeleted(RemReadBuf)) continue;
+
+    CopyField(DateTxt, RemReadBuf.Date);
+    CopyField(EventTxt, RemReadBuf.Event);
+    CopyField(NoticeTxt, RemReadBuf.AdvanceNotice);
+
+    int32_t AdvNotice = AdvNoticeStrToLong(NoticeTxt);
+    int32_t AlertDayMoVal = ConvDayMoToLong(DateTxt);
+    int32_t AlertYrVal = ConvYrToLong(DateTxt);
+    bool EveryYear = RemReadBuf.RemindEveryYear[0] == 'Y';
+
+    NoteVerdict Verdict =
+        JudgeNote(CurDayMoVal, CurYrVal, AlertDayMoVal, AlertYrVal, AdvNotice, EveryYear);
+    if (Verdict.InWindowFlag == 1) ShowNotice(FirstPass, EventTxt, DateTxt);
+    if (Verdict.ExpiredFlag == 1) {
+      MarkRecForDelete(RecNum);
+      DelFlag = 1;
+    }
+  }
+  // The marks sit in the stream's buffer until the next seek; get the last of them to
+  // the disk now rather than at the program's end.
+  if (DelFlag == 1) FlushStr();
+  return DelFlag;
+}
