@@ -12,3 +12,5 @@ void DispDate(char* DispPtr, const char* DataPtr, int DCol, int DRow);
 void DispEvent(char* DispPtr, const char* DataPtr, int DCol, int DRow);
 void DispPrior(char* DispPtr, const char* DataPtr, int DCol, int DRow);
 void DispEveryYr(int DCol, int DRow);
+
+void ResetFieldEdGlobals();  // test seam: display buffers emptied
