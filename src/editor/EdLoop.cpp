@@ -1,0 +1,344 @@
+// The reminder editor: the main menu (F1 Add, F2 Modify, F3 Delete, F4 Search, F5 Quit),
+// the entry menu (F1 Date, F2 Event, F3 # Days Prior Warning, F4 Done, ESC), browsing
+// through the active notes, and the quit sequence that compacts and sorts the file.
+//
+// The loop is a small state machine; each state draws what it needs and names the next.
+// Changes reach the file at three points only: F4 Done, F3 Delete and the quit.
+#include "editor/EdLoop.h"
+
+#include <cstring>
+
+#include "console/Keys.h"
+#include "console/Windows.h"
+#include "datafile/RemFileOps.h"
+#include "datafile/RemRecord.h"
+#include "datafile/RemStore.h"
+#include "dates/DateStr.h"
+#include "editor/EdScreens.h"
+#include "editor/FieldEd.h"
+#include "platform/DosFs.h"
+#include "platform/Keyboard.h"
+#include "platform/Platform.h"
+#include "platform/Screen.h"
+#include "platform/StdOut.h"
+
+// ---------------------------------------------------------------------------------------
+// Flags, search position and texts
+// ---------------------------------------------------------------------------------------
+
+uint8_t SrchFlag = 0, ModifyFlag = 0, DelFlag = 0, SortFlag = 0, EvDateEntryFlag = 0,
+        EventEntryFlag = 0;
+
+int32_t SrchRec = 0;
+int FirstSrchFlag = 1;
+int FuncCom = 0;
+int AddFunc = 0;
+
+const char BadDateMsg1[] = " Look over your date. It does not look correct.";
+const char BadDateMsg2[] = " Press any key and then you can correct it.";
+const char NoDateMsg1[] = " You need to enter the date of the event to be reminded about.";
+const char NoDateMsg2[] = " Press any key and then you can enter it.";
+const char NoEventMsg1[] = " You need to input the event you want to be reminded about.";
+const char NoEventMsg2[] = " Press any key and then you can enter it.";
+const char SaveFailMsg1[] = " Your note was not saved. The disk may be full or write-protected.";
+const char DelFailMsg1[] = " Your note was not deleted. The disk may be full or write-protected.";
+const char TryAgainMsg2[] = " Press any key and then you can try again.";
+
+const char SortingMsg[] = "Please wait while I put your reminder notes in order ...\n";
+const char ElimMsg[] = "Please wait while I eliminate the reminder notes you have deleted ...\n";
+const char FinishedMsg[] = "Finished ...\n";
+const char CleanFailMsg[] = "Your reminder notes could not be put in order. TAVOK.DAT is unchanged.\n";
+const char SortFailMsg[] = "Your reminder notes could not be sorted. TAVOK.DAT keeps its former order.\n";
+
+namespace {
+
+int16_t IErr = 0;  // results of the record store that the loop does not act upon
+
+enum EdState { StFreshData, StMainMenu, StEntryMenu, StEntryAction, StSrchStep, StQuit, StDone };
+
+// ---------------------------------------------------------------------------------------
+// Helpers
+// ---------------------------------------------------------------------------------------
+
+// Bell, two lines in the message window, one key. The second byte of an extended key is
+// eaten here so that it cannot reach the field editor that follows.
+void ShowEdMsg(const char* Line1, const char* Line2) {
+  OpenWin(2);
+  plat::ClrTextWin();
+  Beep();
+  plat::MoveCursor(1, 1);
+  plat::WriteText(Line1);
+  plat::MoveCursor(1, 2);
+  plat::WriteText(Line2);
+  if (AnyKey() == 0) PlainKey();
+}
+
+// A write or a mark counts as done only once it is on the disk, under the data file's
+// name: the stream is committed and the file is still there. A stream that failed is
+// closed so that its error state and any unwritten bytes do not spoil the next try; the
+// next operation opens the file afresh.
+bool RemChangeIsSafe(int16_t Res) {
+  bool Safe = Res >= 1 && NoticeFile.Status != 0 && NoticeFile.FilePtr != nullptr &&
+              plat::CommitStream(NoticeFile.FilePtr) == 0;
+  if (Safe) {
+    plat::ffblk Probe;
+    Safe = plat::FindFirst(DatPath, Probe, plat::FA_NORMAL) == 0;
+  }
+  if (!Safe) CloseRemFile();
+  return Safe;
+}
+
+// Field editors and displays rely on terminated fields; a damaged record in the file must
+// not make them run on into the next field. Sound records are not changed by this.
+void TermField(char* Field, size_t Width) { Field[Width - 1] = '\0'; }
+
+void TermRemBufFields() {
+  TermField(RemBuf.ID, sizeof RemBuf.ID);
+  TermField(RemBuf.Date, sizeof RemBuf.Date);
+  TermField(RemBuf.Event, sizeof RemBuf.Event);
+  TermField(RemBuf.AdvanceNotice, sizeof RemBuf.AdvanceNotice);
+  TermField(RemBuf.RemindEveryYear, sizeof RemBuf.RemindEveryYear);
+  TermField(RemBuf.LastModDate, sizeof RemBuf.LastModDate);
+}
+
+void SetNewNoteDefaults() {
+  std::memset(RemBuf.Date, 0, sizeof RemBuf.Date);
+  std::memcpy(RemBuf.Date, StrCur.CompDate, FieldLen(StrCur.CompDate, sizeof RemBuf.Date - 1));
+  std::memset(RemBuf.Event, 0, sizeof RemBuf.Event);
+  std::memset(RemBuf.AdvanceNotice, 0, sizeof RemBuf.AdvanceNotice);
+  RemBuf.AdvanceNotice[0] = '7';
+}
+
+void DrawRemBufFields() {
+  OpenWin(1);
+  BlkLtGrey();
+  DispEvent(DispEventBuf, RemBuf.Event, 2, 5);
+  DispDate(DispDateBuf, RemBuf.Date, 2, 2);
+  DispPrior(DispPriorBuf, RemBuf.AdvanceNotice, 2, 8);
+  DispEveryYr(15, 2);
+}
+
+// ---------------------------------------------------------------------------------------
+// States
+// ---------------------------------------------------------------------------------------
+
+EdState DoMainMenu() {
+  DrawAddNotMsgWin(0, 1);
+  DrawRetBkSpcEscMsg(0, 0);
+  ModifyFlag = 0;
+  FuncCom = FuncKeyRdr(5);
+  switch (FuncCom) {
+    case 5:
+      return StQuit;
+    case 1:
+      EvDateEntryFlag = 0;
+      EventEntryFlag = 0;
+      // The searched note leaves the screen, so the search ends: Modify and Delete must
+      // never act on a record the user cannot see.
+      SrchFlag = 0;
+      FirstSrchFlag = 1;
+      DrawAddBasicWin();
+      SetNewNoteDefaults();
+      return StEntryMenu;
+    case 2:
+      if (SrchFlag == 0) return StMainMenu;
+      ModifyFlag = 1;
+      return StEntryMenu;
+    case 3:
+      if (SrchFlag == 0) return StMainMenu;
+      if (!RemChangeIsSafe(MarkRecForDelete(SrchRec))) {
+        ShowEdMsg(DelFailMsg1, TryAgainMsg2);
+        return StMainMenu;  // the note stays on the screen and in the search
+      }
+      DelFlag = 1;
+      return StSrchStep;
+    case 4:
+      SrchFlag = 1;
+      return StSrchStep;
+    default:
+      // ESC; once the keys have run out it is the way to the quit.
+      return plat::KbdAtEnd() ? StQuit : StMainMenu;
+  }
+}
+
+EdState DoEntryMenu() {
+  DrawAddNotMsgWin(1, 1);
+  DrawRetBkSpcEscMsg(0, 1);
+  AddFunc = FuncKeyRdr(4);
+  return StEntryAction;
+}
+
+EdState DoEntryAction() {
+  DrawAddNotMsgWin(1, 0);
+  DrawRetBkSpcEscMsg(1, 1);
+  OpenWin(1);
+  switch (AddFunc) {
+    case 1:
+      if (DateAddModify() == -1) return StMainMenu;
+      if (ValidDateCk(RemBuf.Date) < 0) {
+        ShowEdMsg(BadDateMsg1, BadDateMsg2);
+        AddFunc = 1;
+        return StEntryAction;
+      }
+      EvDateEntryFlag = 1;
+      return StEntryMenu;
+    case 2:
+      if (EventAddModify() == -1) return StMainMenu;
+      EventEntryFlag = 1;
+      return StEntryMenu;
+    case 3:
+      if (PriorWarnAddModify() == -1) return StMainMenu;
+      return StEntryMenu;
+    case 4:
+      std::memcpy(&RemWriteBuf, &RemBuf, sizeof RemWriteBuf);
+      if (ModifyFlag == 1) {
+        if (!RemChangeIsSafe(WriteRemRec(0, SrchRec))) {
+          ShowEdMsg(SaveFailMsg1, TryAgainMsg2);
+          return StEntryMenu;
+        }
+        return StFreshData;
+      }
+      if (EvDateEntryFlag == 0) {
+        ShowEdMsg(NoDateMsg1, NoDateMsg2);
+        AddFunc = 1;
+        return StEntryAction;
+      }
+      if (EventEntryFlag == 0) {
+        ShowEdMsg(NoEventMsg1, NoEventMsg2);
+        AddFunc = 2;
+        return StEntryAction;
+      }
+      if (!RemChangeIsSafe(WriteRemRec(1, 1))) {
+        ShowEdMsg(SaveFailMsg1, TryAgainMsg2);
+        return StEntryMenu;
+      }
+      SortFlag = 1;
+      return StFreshData;
+    default:
+      // ESC: the note being added or changed is abandoned; nothing is written.
+      return StMainMenu;
+  }
+}
+
+EdState DoSrchStep() {
+  // The count is taken once a step: nothing else changes the file while the step walks
+  // past deleted records, and a recount for each of them would make a step over a long run
+  // of deleted notes read the whole file again and again. A record that cannot be read is
+  // passed over like a deleted one, and a step that finds nothing readable in a whole
+  // round ends the search rather than going round for ever.
+  IErr = UpDateNumRemRecs();
+  bool Found = false;
+  if (NoticeFile.NumActiveRecs > 0) {
+    for (int32_t Tries = 0; Tries <= NoticeFile.NumRecs && !Found; ++Tries) {
+      if (FirstSrchFlag == 1) {
+        FirstSrchFlag = 0;
+        SrchRec = FindSrchStart();
+      } else {
+        SrchRec = SrchRec + 1;
+      }
+      if (SrchRec >= NoticeFile.NumRecs) SrchRec = 0;
+      Found = ReadRemRec(SrchRec) >= 1 && !RecIsDeleted(RemReadBuf);
+    }
+  }
+  if (!Found) {
+    // No active note: the search ends silently, and the fields last shown stay.
+    FirstSrchFlag = 1;
+    ModifyFlag = 0;
+    SrchFlag = 0;
+    return StMainMenu;
+  }
+  std::memcpy(&RemBuf, &RemReadBuf, sizeof RemBuf);
+  TermRemBufFields();
+  DrawRemBufFields();
+  return StMainMenu;
+}
+
+void DoQuit() {
+  OpenWin(3);
+  plat::SetTextBg(Black);
+  plat::ClrTextWin();
+  CloseRemFile();
+
+  const char* FailMsg = nullptr;
+  if (SortFlag == 1) plat::StdPrintf("%s", SortingMsg);
+  if (DelFlag == 1 || SortFlag == 1) {
+    if (DelFlag == 1 && SortFlag != 1) plat::StdPrintf("%s", ElimMsg);
+    plat::StdFlush();
+    plat::PresentNow();
+    if (CleanUpRemFile() < 0) FailMsg = CleanFailMsg;
+  }
+  if (SortFlag == 1 && FailMsg == nullptr) {
+    if (SortRemFile() < 0) {
+      FailMsg = SortFailMsg;
+    } else {
+      plat::StdPrintf("%s", FinishedMsg);
+    }
+  }
+  CloseRemFile();
+
+  plat::SetCursorShape(plat::CurNormal);
+  RestoreNormVideo();
+  // Written after the screen is cleared so that it is still there when the program ends.
+  if (FailMsg != nullptr) plat::StdPrintf("%s", FailMsg);
+  plat::StdFlush();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Entry points
+// ---------------------------------------------------------------------------------------
+
+// Browsing starts at the first active note, in file order, whose month and day come after
+// today's; the year plays no part. NumRecs when there is none: the step then wraps to 0.
+int32_t FindSrchStart() {
+  int32_t CurDayMoVal = ConvDayMoToLong(StrCur.CompDate);
+  for (int32_t RecNum = 0; RecNum < NoticeFile.NumRecs; ++RecNum) {
+    if (ReadRemRec(RecNum) < 1 || RecIsDeleted(RemReadBuf)) continue;
+    int32_t AlertDayMoVal = ConvDayMoToLong(RemReadBuf.Date);
+    if (AlertDayMoVal > CurDayMoVal) return RecNum;
+  }
+  return NoticeFile.NumRecs;
+}
+
+void RunEditor() {
+  InitWinDim();
+  DrawBorder();
+  DrawTitleWin();
+  EdState State = StFreshData;
+  while (State != StDone) {
+    switch (State) {
+      case StFreshData:
+        DrawAddBasicWin();
+        State = StMainMenu;
+        break;
+      case StMainMenu:
+        State = DoMainMenu();
+        break;
+      case StEntryMenu:
+        State = DoEntryMenu();
+        break;
+      case StEntryAction:
+        State = DoEntryAction();
+        break;
+      case StSrchStep:
+        State = DoSrchStep();
+        break;
+      case StQuit:
+        DoQuit();
+        State = StDone;
+        break;
+      case StDone:
+        break;
+    }
+  }
+}
+
+void ResetEditorGlobals() {
+  SrchFlag = ModifyFlag = DelFlag = SortFlag = EvDateEntryFlag = EventEntryFlag = 0;
+  SrchRec = 0;
+  FirstSrchFlag = 1;
+  FuncCom = 0;
+  AddFunc = 0;
+  IErr = 0;
+}
