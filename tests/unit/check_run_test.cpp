@@ -1,0 +1,249 @@
+// The whole check on small data files: notice screens, keys, marks left in the file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "check/CkRem.h"
+#include "console/Windows.h"
+#include "datafile/RemStore.h"
+#include "dates/DateStr.h"
+#include "platform/DosFs.h"
+#include "platform/Equip.h"
+#include "platform/Keyboard.h"
+#include "platform/Screen.h"
+#include "platform/SysDate.h"
+#include "startup/StartUp.h"
+#include "support/ScreenAsText.h"
+
+namespace fs = std::filesystem;
+using twtest::Bg;
+using twtest::Fg;
+using twtest::ScrText;
+
+namespace {
+
+RemRecordInfo Note(const char* Yearly, const char* Date, const char* Notice,
+                   const char* Event) {
+  RemRecordInfo R;
+  std::memset(&R, 0, sizeof R);
+  std::strncpy(R.Date, Date, sizeof R.Date - 1);
+  std::strncpy(R.AdvanceNotice, Notice, sizeof R.AdvanceNotice - 1);
+  std::strncpy(R.RemindEveryYear, Yearly, sizeof R.RemindEveryYear - 1);
+  std::strncpy(R.Event, Event, sizeof R.Event - 1);
+  return R;
+}
+
+std::string Bytes(const RemRecordInfo& R) {
+  return std::string(reinterpret_cast<const char*>(&R), sizeof R);
+}
+
+// The drive C: of one test: a fresh host folder holding \TAVO\TAVOK.DAT, and every global
+// at its start state with today's date set.
+class CheckRun : public ::testing::Test {
+ protected:
+  fs::path Root;
+  fs::path DatFile;
+
+  void SetUp() override {
+    char Tmpl[] = "/tmp/tw-check-unit-XXXXXX";
+    ASSERT_NE(mkdtemp(Tmpl), nullptr);
+    Root = Tmpl;
+    fs::create_directory(Root / "TAVO");
+    DatFile = Root / "TAVO" / "TAVOK.DAT";
+    plat::SetDriveMap('C', Root.string());
+    plat::ResetScreen();
+    plat::ResetKeyboard();
+    plat::EquipSetFake(2);  // 80 x 25 colour
+    ResetWindowGlobals();
+    ResetStoreGlobals();
+    ResetDateGlobals();
+    ResetStartUpGlobals();
+  }
+  void TearDown() override {
+    ResetStoreGlobals();  // closes the data file
+    plat::ResetKeyboard();
+    plat::EquipSetFake(-1);
+    plat::ResetSysDate();
+    plat::ResetDosFs();
+    fs::remove_all(Root);
+  }
+
+  void WriteFile(const std::string& Content) {
+    std::ofstream(DatFile, std::ios::binary) << Content;
+  }
+  void WriteNotes(const std::vector<RemRecordInfo>& Notes) {
+    std::string All;
+    for (const RemRecordInfo& R : Notes) All += Bytes(R);
+    WriteFile(All);
+  }
+  std::string ReadFile() {
+    std::ifstream In(DatFile, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), {});
+  }
+
+  // Start-up's part: today's date, the colours and the path, then the check.
+  int16_t RunCheck(int Y, int M, int D, const std::string& Keys) {
+    plat::ResetSysDate(Y, M, D);
+    EXPECT_EQ(GetASCDate(), 1);
+    EquipCk();
+    std::strcpy(ProgPath, "C:\\TAVO\\");
+    std::strcpy(DatPath, "C:\\TAVO\\TAVOK.DAT");
+    plat::KbdSetScript(Keys);
+    int16_t Result = CkReminders();
+    FlushStr();
+    return Result;
+  }
+};
+
+// Window 1 is screen columns 5 to 75 and rows 6 to 15; its text starts at column 6.
+TEST_F(CheckRun, NoticeScreenTextPositionsAndColours) {
+  WriteNotes({Note("N", "01/03/94", "5", "Dentist at nine")});
+  EXPECT_EQ(RunCheck(1993, 12, 30, "x"), 0);
+  EXPECT_EQ(plat::KbdScriptLeft(), 0u);
+
+  EXPECT_EQ(ScrText(7, 6, 40), "Today is Thursday December 30, 1993");
+  EXPECT_EQ(ScrText(8, 6, 41), "  You wished to be reminded about - ");
+  EXPECT_EQ(ScrText(10, 6, 45), "Dentist at nine" + std::string(25, ' '));
+  EXPECT_EQ(ScrText(11, 6, 45), std::string(40, ' '));
+  EXPECT_EQ(ScrText(13, 6, 43), "That occurs on Monday  January 3, 1994");
+  EXPECT_EQ(ScrText(17, 5, 63), "Press any key to check for additional reminder messages ...");
+
+  EXPECT_EQ(Fg(6, 7), 14);   // "Today is" in yellow
+  EXPECT_EQ(Fg(6, 8), 14);
+  EXPECT_EQ(Fg(6, 10), 15);  // the event in white
+  EXPECT_EQ(Fg(6, 13), 14);  // "That occurs on " in yellow
+  EXPECT_EQ(Fg(21, 13), 15); // the date in white
+  for (int Row : {7, 10, 13}) EXPECT_EQ(Bg(6, Row), 1);
+  EXPECT_EQ(Bg(5, 17), 7);
+  EXPECT_EQ(Fg(5, 17), 0);
+
+  // The frame and the title came with the notice.
+  EXPECT_EQ(plat::GetScrCell(4, 4).Ch, 0xC9);
+  EXPECT_EQ(plat::GetScrCell(76, 20).Ch, 0xBC);
+  EXPECT_NE(ScrText(5, 5, 75), std::string(71, ' '));
+  // A one-time note shown on a day before its date stays.
+  EXPECT_EQ(ReadFile(), Bytes(Note("N", "01/03/94", "5", "Dentist at nine")));
+}
+
+TEST_F(CheckRun, ThreeDueNotesNeedThreeKeysInFileOrder) {
+  WriteNotes({Note("Y", "01/01/93", "7", "First"), Note("N", "05/05/92", "3", "Gone"),
+              Note("Y", "12/31/80", "3", "Second"), Note("N", "01/02/94", "9", "Third")});
+  EXPECT_EQ(RunCheck(1993, 12, 30, std::string("a\0;b", 4) + "zz"), 1);
+  // F1 is two bytes but answers one prompt; the two spare keys are left over.
+  EXPECT_EQ(plat::KbdScriptLeft(), 2u);
+  EXPECT_EQ(ScrText(10, 6, 10), "Third");
+  EXPECT_EQ(ScrText(13, 6, 44), "That occurs on Sunday  January 2, 1994");
+  EXPECT_EQ(plat::GetScrCell(4, 4).Ch, 0xC9);
+}
+
+TEST_F(CheckRun, NothingDueDrawsNothing) {
+  WriteNotes({Note("Y", "07/04/93", "3", "Later"), Note("N", "06/01/89", "7", "2089")});
+  EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 0);
+  EXPECT_TRUE(plat::ScrIsBlank());
+  EXPECT_EQ(plat::KbdScriptLeft(), 1u);
+  EXPECT_EQ(WinX1[0], 0);  // the window table was never filled
+}
+
+// What a record deleted by the check holds: zero bytes and the three markers, nothing of
+// the note itself. Yearly notes, lower-case y included as one-time, are judged apart.
+TEST_F(CheckRun, ExpiredOneTimeNotesMarkedByteForByte) {
+  RemRecordInfo Old = Note("N", "05/05/92", "7", "Long past");
+  std::strcpy(Old.ID, "abcdefghij");
+  std::strcpy(Old.LastModDate, "01/01/92");
+  RemRecordInfo LowY = Note("y", "01/03/93", "5", "Lower-case y is one-time");
+  RemRecordInfo Yearly = Note("Y", "05/05/92", "7", "Yearly stays");
+  WriteNotes({Old, Yearly, LowY});
+
+  EXPECT_EQ(RunCheck(1993, 12, 30, ""), 1);
+  EXPECT_TRUE(plat::ScrIsBlank());  // none of them was due
+
+  RemRecordInfo Marked;
+  std::memset(&Marked, 0, sizeof Marked);
+  std::memcpy(Marked.ID, "////////", 9);
+  std::memcpy(Marked.Date, "////////", 9);
+  std::memcpy(Marked.Event, "////////", 9);
+  EXPECT_EQ(ReadFile(), Bytes(Marked) + Bytes(Yearly) + Bytes(Marked));
+}
+
+TEST_F(CheckRun, KeysEndingEarlyStillMarkExpired) {
+  WriteNotes({Note("N", "12/30/93", "0", "Due today"), Note("Y", "12/31/93", "2", "Due too"),
+              Note("N", "11/11/93", "0", "Expired")});
+  EXPECT_EQ(RunCheck(1993, 12, 30, ""), 1);
+  EXPECT_TRUE(plat::KbdAtEnd());
+  EXPECT_EQ(ScrText(10, 6, 12), "Due too");
+  std::string File = ReadFile();
+  ASSERT_EQ(File.size(), 3u * 115);
+  EXPECT_EQ(File.substr(0, 115), Bytes(Note("N", "12/30/93", "0", "Due today")));
+  EXPECT_EQ(File.substr(230, 9), std::string("////////\0", 9));
+}
+
+TEST_F(CheckRun, DeletedRecordsAndShortFilesAreSkipped) {
+  // A live note behind a deleted one, and the deleted one's fields look due.
+  RemRecordInfo Del = Note("Y", "12/30/93", "0", "deleted, must not show");
+  std::memcpy(Del.ID, "////////", 9);
+  RemRecordInfo NineSlashes = Note("Y", "12/30/93", "0", "nine slashes is live");
+  std::memcpy(NineSlashes.ID, "/////////", 10);
+  WriteNotes({Del, NineSlashes});
+  EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 0);
+  EXPECT_EQ(ScrText(10, 6, 25), "nine slashes is live");
+
+  for (size_t Size : {20u, 114u}) {
+    TearDown();
+    SetUp();
+    WriteFile(std::string(Size, 'Y'));
+    EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 0) << Size;
+    EXPECT_TRUE(plat::ScrIsBlank()) << Size;
+    EXPECT_EQ(ReadFile(), std::string(Size, 'Y'));
+  }
+}
+
+// Fields without a NUL must be read within their width: an 80-byte event shows 80
+// characters and nothing of the notice days behind it.
+TEST_F(CheckRun, FieldsWithoutTerminatorStayInTheirWidth) {
+  RemRecordInfo R = Note("Y", "12/30/93", "0", "");
+  std::memset(R.Event, 'E', sizeof R.Event);
+  std::memcpy(R.AdvanceNotice, "0000", 4);
+  std::memcpy(R.Date, "12/30/93X", 9);
+  WriteNotes({R});
+  EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 0);
+  EXPECT_EQ(ScrText(10, 6, 45), std::string(40, 'E'));
+  EXPECT_EQ(ScrText(11, 6, 46), std::string(40, 'E') + " ");
+}
+
+// Random bytes, control bytes and escape sequences: the check judges them like any note and
+// never crashes or reads outside a record.
+TEST_F(CheckRun, GarbageFileIsSurvived) {
+  std::string Noise;
+  uint32_t Seed = 12345;
+  for (int i = 0; i < 401 * 115; ++i) {
+    Seed = Seed * 1103515245u + 12345u;
+    Noise += static_cast<char>(Seed >> 16);
+  }
+  // The note with escape sequences comes last, so its notice is the one left on screen;
+  // a trailing fragment follows it.
+  RemRecordInfo Esc = Note("Y", "12/30/93", "0", "\x1b[2J\x1b]0;title\x07\x9b" "31m");
+  std::string All = Noise.substr(0, 400 * 115) + Bytes(Esc) + Noise.substr(0, 57);
+  WriteFile(All);
+  EXPECT_GE(RunCheck(1993, 12, 30, ""), 0);
+  EXPECT_EQ(plat::GetScrCell(6, 10).Ch, 0x1B);  // a glyph on the screen, nothing more
+  EXPECT_EQ(ReadFile().size(), All.size());
+}
+
+TEST_F(CheckRun, UnusableTodayExaminesNothing) {
+  WriteNotes({Note("N", "05/05/92", "7", "Long past")});
+  plat::ResetSysDate(1993, 12, 30);
+  std::strcpy(DatPath, "C:\\TAVO\\TAVOK.DAT");
+  std::strcpy(StrCur.CompDate, "00/01/93");
+  plat::KbdSetScript("");
+  EXPECT_EQ(CkReminders(), -1);
+  FlushStr();
+  EXPECT_EQ(ReadFile(), Bytes(Note("N", "05/05/92", "7", "Long past")));
+}
+
+}  // namespace
