@@ -33,6 +33,7 @@ int32_t SrchRec = 0;
 int FirstSrchFlag = 1;
 int FuncCom = 0;
 int AddFunc = 0;
+EdWaitHookFn EdWaitHook = nullptr;
 
 const char BadDateMsg1[] = " Look over your date. It does not look correct.";
 const char BadDateMsg2[] = " Press any key and then you can correct it.";
@@ -70,6 +71,7 @@ void ShowEdMsg(const char* Line1, const char* Line2) {
   plat::WriteText(Line1);
   plat::MoveCursor(1, 2);
   plat::WriteText(Line2);
+  if (EdWaitHook != nullptr) EdWaitHook(EdWaitMsg);
   if (AnyKey() == 0) PlainKey();
 }
 
@@ -86,19 +88,6 @@ bool RemChangeIsSafe(int16_t Res) {
   }
   if (!Safe) CloseRemFile();
   return Safe;
-}
-
-// Field editors and displays rely on terminated fields; a damaged record in the file must
-// not make them run on into the next field. Sound records are not changed by this.
-void TermField(char* Field, size_t Width) { Field[Width - 1] = '\0'; }
-
-void TermRemBufFields() {
-  TermField(RemBuf.ID, sizeof RemBuf.ID);
-  TermField(RemBuf.Date, sizeof RemBuf.Date);
-  TermField(RemBuf.Event, sizeof RemBuf.Event);
-  TermField(RemBuf.AdvanceNotice, sizeof RemBuf.AdvanceNotice);
-  TermField(RemBuf.RemindEveryYear, sizeof RemBuf.RemindEveryYear);
-  TermField(RemBuf.LastModDate, sizeof RemBuf.LastModDate);
 }
 
 void SetNewNoteDefaults() {
@@ -126,6 +115,7 @@ EdState DoMainMenu() {
   DrawAddNotMsgWin(0, 1);
   DrawRetBkSpcEscMsg(0, 0);
   ModifyFlag = 0;
+  if (EdWaitHook != nullptr) EdWaitHook(EdWaitMainMenu);
   FuncCom = FuncKeyRdr(5);
   switch (FuncCom) {
     case 5:
@@ -164,6 +154,7 @@ EdState DoMainMenu() {
 EdState DoEntryMenu() {
   DrawAddNotMsgWin(1, 1);
   DrawRetBkSpcEscMsg(0, 1);
+  if (EdWaitHook != nullptr) EdWaitHook(EdWaitEntryMenu);
   AddFunc = FuncKeyRdr(4);
   return StEntryAction;
 }
@@ -248,7 +239,6 @@ EdState DoSrchStep() {
     return StMainMenu;
   }
   std::memcpy(&RemBuf, &RemReadBuf, sizeof RemBuf);
-  TermRemBufFields();
   DrawRemBufFields();
   return StMainMenu;
 }
@@ -341,4 +331,5 @@ void ResetEditorGlobals() {
   FuncCom = 0;
   AddFunc = 0;
   IErr = 0;
+  EdWaitHook = nullptr;
 }

@@ -25,4 +25,10 @@ extern const char SaveFailMsg1[], DelFailMsg1[], TryAgainMsg2[];
 extern const char SortingMsg[], ElimMsg[], FinishedMsg[];
 extern const char CleanFailMsg[], SortFailMsg[];
 
-void ResetEditorGlobals();  // test seam: start state
+// Test seam: called just before a menu or a message waits for its key, so a test can see
+// the screen mid-run. Null in the program.
+enum EdWaitPoint : int { EdWaitMainMenu = 0, EdWaitEntryMenu = 1, EdWaitMsg = 2 };
+using EdWaitHookFn = void (*)(int Where);
+extern EdWaitHookFn EdWaitHook;
+
+void ResetEditorGlobals();  // test seam: start state (the hook included)

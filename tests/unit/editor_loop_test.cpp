@@ -1,0 +1,485 @@
+// Scripted editor sessions: a start file, the keys, and what the screen, standard output
+// and the data file show afterwards. Screens are taken as each menu or message waits.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/Windows.h"
+#include "datafile/RemRecord.h"
+#include "datafile/RemStore.h"
+#include "dates/DateStr.h"
+#include "editor/EdLoop.h"
+#include "platform/DosFs.h"
+#include "platform/Equip.h"
+#include "platform/Keyboard.h"
+#include "platform/Screen.h"
+#include "platform/StdOut.h"
+#include "platform/SysDate.h"
+#include "platform/Ticks.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Keys, records, screens
+// ---------------------------------------------------------------------------------------
+
+std::string FKey(int N) { return std::string{'\0', static_cast<char>(58 + N)}; }
+const std::string F1 = FKey(1), F2 = FKey(2), F3 = FKey(3), F4 = FKey(4), F5 = FKey(5);
+const std::string Esc = "\x1b", Ent = "\r", Bs = "\b";
+
+RemRecordInfo Note(const char* Yearly, const char* Date, const char* Days, const char* Event) {
+  RemRecordInfo R;
+  std::memset(&R, 0, sizeof R);
+  std::snprintf(R.RemindEveryYear, sizeof R.RemindEveryYear, "%s", Yearly);
+  std::snprintf(R.Date, sizeof R.Date, "%s", Date);
+  std::snprintf(R.AdvanceNotice, sizeof R.AdvanceNotice, "%s", Days);
+  std::snprintf(R.Event, sizeof R.Event, "%s", Event);
+  return R;
+}
+
+RemRecordInfo DeletedNote() {
+  RemRecordInfo R;
+  std::memset(&R, 0, sizeof R);
+  std::memcpy(R.ID, DelStr, sizeof DelStr);
+  std::memcpy(R.Date, DelStr, sizeof DelStr);
+  std::memcpy(R.Event, DelStr, sizeof DelStr);
+  return R;
+}
+
+struct Snap {
+  int Where;
+  std::vector<plat::ScrCell> Cells;
+  const plat::ScrCell& At(int Col, int Row) const { return Cells[(Row - 1) * 80 + (Col - 1)]; }
+  std::string Text(int Row, int From = 1, int To = 80) const {
+    std::string S;
+    for (int C = From; C <= To; ++C) S += static_cast<char>(At(C, Row).Ch);
+    return S;
+  }
+  int Fg(int Col, int Row) const { return At(Col, Row).Attr & 0x0F; }
+  // Fields of the data window in screen cells: window 1 starts at column 5, row 6.
+  std::string DateField() const { return Text(7, 6, 15); }
+  std::string EventRow1() const { return Text(10, 6, 45); }
+  std::string MenuLine() const { return Text(16, 5, 75); }
+  std::string MsgLine(int N) const { return Text(15 + N, 5, 75); }
+  bool ModifyDeleteGreyed() const { return Fg(14, 16) == DarkGrey && Fg(25, 16) == DarkGrey; }
+};
+
+std::vector<Snap> Snaps;
+std::function<void(int Where, size_t Index)> OnWait;
+
+void TakeSnap(int Where) {
+  Snap S{Where, {}};
+  for (int R = 1; R <= 25; ++R)
+    for (int C = 1; C <= 80; ++C) S.Cells.push_back(plat::GetScrCell(C, R));
+  Snaps.push_back(S);
+  if (OnWait) OnWait(Where, Snaps.size() - 1);
+}
+
+std::string Padded(const std::string& Text, size_t Width) {
+  std::string S = Text;
+  S.resize(Width, ' ');
+  return S;
+}
+
+// ---------------------------------------------------------------------------------------
+// Fixture: a temporary drive C: with C:\TAVO\, today 06/15/93, the colour table
+// ---------------------------------------------------------------------------------------
+
+class EditorLoop : public ::testing::Test {
+ protected:
+  fs::path Dir;
+
+  void SetUp() override {
+    std::random_device Rd;
+    Dir = fs::temp_directory_path() / ("tw-edloop-" + std::to_string(Rd()) + std::to_string(Rd()));
+    fs::create_directories(Dir / "TAVO");
+    plat::SetDriveMap('C', Dir.string());
+    plat::ResetScreen();
+    plat::ResetKeyboard();
+    plat::TicksSetFake({0});
+    plat::EquipSetFake(2);
+    SetToday(1993, 6, 15);
+    ResetStoreGlobals();
+    ResetEditorGlobals();
+    ResetWindowGlobals();
+    EquipCk();
+    plat::SetCursorShape(plat::CurHidden);
+    std::snprintf(ProgPath, sizeof ProgPath, "C:\\TAVO\\");
+    std::snprintf(DatPath, sizeof DatPath, "C:\\TAVO\\TAVOK.DAT");
+    Snaps.clear();
+    OnWait = nullptr;
+    EdWaitHook = TakeSnap;
+  }
+
+  void TearDown() override {
+    ResetEditorGlobals();
+    ResetStoreGlobals();
+    plat::ResetKeyboard();
+    plat::ResetTicks();
+    plat::EquipSetFake(-1);
+    plat::ResetDosFs();
+    OnWait = nullptr;
+    std::error_code Ec;
+    fs::remove_all(Dir, Ec);
+  }
+
+  static void SetToday(int Y, int M, int D) {
+    plat::ResetSysDate(Y, M, D);
+    ResetDateGlobals();
+    GetASCDate();
+  }
+
+  fs::path DatFile() const { return Dir / "TAVO" / "TAVOK.DAT"; }
+  fs::path BakFile() const { return Dir / "TAVO" / "TAVOK.BAK"; }
+
+  void WriteDat(const std::vector<RemRecordInfo>& Recs) const {
+    std::ofstream Out(DatFile(), std::ios::binary);
+    for (const auto& R : Recs) Out.write(reinterpret_cast<const char*>(&R), sizeof R);
+  }
+  static std::string Bytes(const fs::path& P) {
+    std::ifstream In(P, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), {});
+  }
+  static std::vector<RemRecordInfo> Recs(const fs::path& P) {
+    std::string B = Bytes(P);
+    std::vector<RemRecordInfo> Out(B.size() / sizeof(RemRecordInfo));
+    if (!Out.empty()) std::memcpy(Out.data(), B.data(), Out.size() * sizeof(RemRecordInfo));
+    return Out;
+  }
+
+  // Runs the editor to its end; standard output is returned, bells included.
+  std::string Run(const std::string& Keys) {
+    plat::KbdSetScript(Keys);
+    plat::StdCaptureStart();
+    RunEditor();
+    return plat::StdCaptureTake();
+  }
+
+  std::vector<int> Wheres() const {
+    std::vector<int> W;
+    for (const auto& S : Snaps) W.push_back(S.Where);
+    return W;
+  }
+
+  // The editor always hands back a blank screen in normal video and the normal cursor,
+  // with the data file closed.
+  void ExpectHandedBack() const {
+    EXPECT_TRUE(plat::ScrIsBlank());
+    EXPECT_EQ(plat::GetCursorShape(), plat::CurNormal);
+    EXPECT_EQ(NoticeFile.Status, 0);
+  }
+};
+
+const std::string Bell = "\a";
+
+// ---------------------------------------------------------------------------------------
+// Start screen and menu keys
+// ---------------------------------------------------------------------------------------
+
+TEST_F(EditorLoop, StartScreenAndKeysThatDoNothing) {
+  WriteDat({Note("N", "07/04/93", "7", "Picnic")});
+  const std::string Before = Bytes(DatFile());
+  std::string Ignored = FKey(6) + FKey(7) + FKey(8) + FKey(9) + FKey(10) + "x" + Ent + "\x03";
+  std::string Out = Run(Esc + F2 + F3 + Ignored + F5);
+
+  // Start, then ESC, F2 and F3 each draw the menu again; the ignored keys never leave the
+  // menu's own key loop.
+  ASSERT_EQ(Wheres(), (std::vector<int>{0, 0, 0, 0}));
+  const Snap& S = Snaps[0];
+  EXPECT_NE(S.Text(5).find("Tickwell Note"), std::string::npos);
+  EXPECT_EQ(S.Text(6, 5, 30), " Reminder Date (MO/DA/YR)-");
+  EXPECT_EQ(S.Text(9, 5, 32), " Event To Be Reminded About-");
+  EXPECT_EQ(S.Text(12, 5, 38), " Number of Days Of Advance Notice-");
+  EXPECT_EQ(S.DateField(), Padded("", 10));  // no fields before a search
+  EXPECT_EQ(S.MenuLine(), Padded(" F1 Add  F2 Modify  F3 Delete  F4 Search  F5 Quit  ", 71));
+  EXPECT_TRUE(S.ModifyDeleteGreyed());
+  EXPECT_EQ(S.Fg(6, 16), Blue);         // F1 key name
+  EXPECT_EQ(S.Fg(36, 16), Blue);        // F4 key name
+  EXPECT_EQ(S.Fg(18, 18), LightGrey);   // ENTER help line hidden
+  EXPECT_EQ(S.Fg(6, 19), LightGrey);    // ESC help line hidden
+  for (const auto& Later : Snaps) EXPECT_EQ(Later.Text(16), S.Text(16));
+
+  EXPECT_EQ(Out, "");  // no bell, no quit lines
+  EXPECT_EQ(Bytes(DatFile()), Before);
+  EXPECT_FALSE(fs::exists(BakFile()));
+  ExpectHandedBack();
+}
+
+// ---------------------------------------------------------------------------------------
+// Adding a note
+// ---------------------------------------------------------------------------------------
+
+TEST_F(EditorLoop, AddDoneAtOnceAsksForDateThenEventThenSavesAndSorts) {
+  WriteDat({Note("Y", "12/25/93", "3", "Christmas")});
+  const std::string Before = Bytes(DatFile());
+  // F4 at once: date message, any key, the date editor with today's date: ENTER, "n".
+  // F4 again: event message; F1 as its key must be eaten whole, not typed as ";".
+  // ENTER leaves the event empty, which is allowed; F4 saves.
+  std::string Out = Run(F1 + F4 + "k" + Ent + "n" + F4 + F1 + Ent + F4 + F5);
+
+  ASSERT_EQ(Wheres(), (std::vector<int>{0, 1, 2, 1, 2, 1, 0}));
+  EXPECT_EQ(Snaps[1].Fg(6, 18), LightGrey);  // entry menu: ENTER line hidden
+  EXPECT_EQ(Snaps[1].Fg(6, 19), Black);      // ESC line shown
+  EXPECT_EQ(Snaps[1].MenuLine(),
+            Padded(" F1 Date  F2 Event  F3 # Days Prior Warning  F4 Done - Save Reminder", 71));
+  EXPECT_EQ(Snaps[2].MsgLine(1), Padded(NoDateMsg1, 71));
+  EXPECT_EQ(Snaps[2].MsgLine(2), Padded(NoDateMsg2, 71));
+  EXPECT_EQ(Snaps[3].DateField(), " 06/15/93 ");
+  EXPECT_EQ(Snaps[4].MsgLine(1), Padded(NoEventMsg1, 71));
+  EXPECT_EQ(Snaps[4].MsgLine(2), Padded(NoEventMsg2, 71));
+  EXPECT_EQ(Snaps[6].DateField(), Padded("", 10));  // fresh data window after the save
+
+  EXPECT_EQ(Out, Bell + Bell + SortingMsg + FinishedMsg);
+  auto After = Recs(DatFile());
+  ASSERT_EQ(After.size(), 2u);
+  EXPECT_STREQ(After[0].Date, "06/15/93");
+  EXPECT_STREQ(After[0].Event, "");
+  EXPECT_STREQ(After[0].AdvanceNotice, "7");
+  EXPECT_STREQ(After[0].RemindEveryYear, "N");
+  EXPECT_STREQ(After[1].Event, "Christmas");
+  // The backup is the file before compaction: the old note and the appended one.
+  auto Bak = Recs(BakFile());
+  ASSERT_EQ(Bak.size(), 2u);
+  EXPECT_EQ(Bytes(BakFile()).substr(0, Before.size()), Before);
+  EXPECT_STREQ(Bak[1].Date, "06/15/93");
+  ExpectHandedBack();
+}
+
+TEST_F(EditorLoop, DateRefusedAfterTheYearlyQuestion) {
+  // The date is cleared and 13/01/93 typed; the yearly question comes first, then the
+  // refusal, then the date editor again, where ESC gives up the Add.
+  std::string Out = Run(F1 + F1 + std::string(8, '\b') + "13/01/93" + Ent + "y" + "k" + Esc + F5);
+
+  ASSERT_EQ(Wheres(), (std::vector<int>{0, 1, 2, 0}));
+  EXPECT_EQ(Snaps[2].MsgLine(1), Padded(BadDateMsg1, 71));
+  EXPECT_EQ(Snaps[2].MsgLine(2), Padded(BadDateMsg2, 71));
+  EXPECT_EQ(Snaps[2].Text(7, 19, 55), " Remind about this event every year. ");
+  EXPECT_STREQ(RemBuf.Date, "13/01/93");
+  EXPECT_STREQ(RemBuf.RemindEveryYear, "Y");
+  EXPECT_EQ(EvDateEntryFlag, 0);
+  EXPECT_EQ(Out, Bell);
+  EXPECT_TRUE(!fs::exists(DatFile()) || fs::file_size(DatFile()) == 0);
+  ExpectHandedBack();
+}
+
+TEST_F(EditorLoop, EscAbandonsAddAndModifyAndAnAddEndsTheSearch) {
+  WriteDat({Note("N", "07/04/93", "7", "Picnic")});
+  const std::string Before = Bytes(DatFile());
+  std::string Keys = F4 +                                   // Picnic shown
+                     F2 + F2 + "X" + Ent + Esc +             // event changed, ESC in the menu
+                     F2 + F3 + Bs + "9" + Esc +              // ESC inside a field editor
+                     F1 + F1 + Ent + "n" + F2 + "abc" + Ent + Esc +  // a whole Add given up
+                     F2 + F3 +                               // the search has ended: nothing
+                     F5;
+  std::string Out = Run(Keys);
+
+  ASSERT_EQ(Wheres(), (std::vector<int>{0, 0, 1, 1, 0, 1, 0, 1, 1, 1, 0, 0, 0}));
+  EXPECT_FALSE(Snaps[1].ModifyDeleteGreyed());
+  EXPECT_EQ(Snaps[1].EventRow1(), Padded("Picnic", 40));
+  EXPECT_TRUE(Snaps[10].ModifyDeleteGreyed());
+  EXPECT_EQ(SrchFlag, 0);
+  EXPECT_EQ(Out, "");
+  EXPECT_EQ(Bytes(DatFile()), Before);
+  EXPECT_FALSE(fs::exists(BakFile()));
+  ExpectHandedBack();
+}
+
+// ---------------------------------------------------------------------------------------
+// Browsing
+// ---------------------------------------------------------------------------------------
+
+struct BrowseCase {
+  const char* Name;
+  int Month, Day;  // today, in 1993
+  std::vector<RemRecordInfo> File;
+  std::vector<std::string> Shown;  // the date field after each F4
+};
+
+TEST_F(EditorLoop, BrowseOrder) {
+  const std::vector<BrowseCase> Cases = {
+      {"before, on, after today", 6, 15,
+       {Note("N", "03/01/93", "7", "Before"), Note("N", "06/15/93", "7", "Today"),
+        Note("N", "09/01/92", "7", "After")},
+       {"09/01/92", "03/01/93", "06/15/93", "09/01/92"}},
+      {"nothing after today", 12, 31,
+       {Note("N", "01/01/93", "7", "A"), DeletedNote(), Note("N", "02/02/94", "7", "B")},
+       {"01/01/93", "02/02/94", "01/01/93"}},
+      {"deleted records passed over, also at the wrap", 6, 15,
+       {DeletedNote(), Note("N", "07/01/93", "7", "A"), DeletedNote(),
+        Note("N", "02/01/93", "7", "B"), DeletedNote()},
+       {"07/01/93", "02/01/93", "07/01/93"}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    SetUp();
+    SetToday(1993, C.Month, C.Day);
+    WriteDat(C.File);
+    const std::string Before = Bytes(DatFile());
+    std::string Keys;
+    for (size_t I = 0; I < C.Shown.size(); ++I) Keys += F4;
+    EXPECT_EQ(Run(Keys + F5), "");
+    ASSERT_EQ(Snaps.size(), C.Shown.size() + 1);
+    for (size_t I = 0; I < C.Shown.size(); ++I) {
+      EXPECT_EQ(Snaps[I + 1].DateField(), " " + C.Shown[I] + " ");
+      EXPECT_EQ(Snaps[I + 1].Text(6, 5, 30), " Reminder Date (MO/DA/YR)-");  // labels stay
+      EXPECT_FALSE(Snaps[I + 1].ModifyDeleteGreyed());
+    }
+    EXPECT_EQ(Bytes(DatFile()), Before);  // browsing writes nothing
+  }
+}
+
+TEST_F(EditorLoop, SearchOnAFileWithNoActiveNoteEndsSilently) {
+  WriteDat({DeletedNote()});
+  EXPECT_EQ(Run(F4 + F2 + F5), "");
+  ASSERT_EQ(Wheres(), (std::vector<int>{0, 0, 0}));
+  EXPECT_TRUE(Snaps[1].ModifyDeleteGreyed());
+  EXPECT_EQ(Snaps[1].DateField(), Padded("", 10));
+  EXPECT_EQ(Bytes(DatFile()).size(), 115u);  // nothing deleted or added: left as it was
+}
+
+// ---------------------------------------------------------------------------------------
+// Deleting and modifying, and what the quit does after each
+// ---------------------------------------------------------------------------------------
+
+TEST_F(EditorLoop, DeleteTheShownNoteThenTheLastActiveOne) {
+  WriteDat({Note("N", "07/01/93", "7", "Alpha"), Note("N", "08/01/93", "7", "Beta")});
+  OnWait = [this](int, size_t Index) {
+    // Each delete is on the disk before the next key is read.
+    if (Index == 2) {
+      auto OnDisk = Recs(DatFile());
+      ASSERT_EQ(OnDisk.size(), 2u);
+      EXPECT_TRUE(RecIsDeleted(OnDisk[0]));
+      EXPECT_FALSE(RecIsDeleted(OnDisk[1]));
+    }
+  };
+  std::string Out = Run(F4 + F3 + F3 + F3 + F5);
+
+  ASSERT_EQ(Snaps.size(), 5u);
+  EXPECT_EQ(Snaps[1].EventRow1(), Padded("Alpha", 40));
+  EXPECT_EQ(Snaps[2].EventRow1(), Padded("Beta", 40));
+  // The last active note deleted: the search ends and its fields stay on the screen.
+  EXPECT_TRUE(Snaps[3].ModifyDeleteGreyed());
+  EXPECT_EQ(Snaps[3].EventRow1(), Padded("Beta", 40));
+  EXPECT_EQ(Snaps[3].DateField(), " 08/01/93 ");
+  EXPECT_EQ(Snaps[4].Text(10), Snaps[3].Text(10));  // F3 with no search does nothing
+
+  EXPECT_EQ(Out, ElimMsg);
+  EXPECT_EQ(fs::file_size(DatFile()), 0u);
+  auto Bak = Recs(BakFile());
+  ASSERT_EQ(Bak.size(), 2u);
+  EXPECT_TRUE(RecIsDeleted(Bak[0]) && RecIsDeleted(Bak[1]));
+  ExpectHandedBack();
+}
+
+TEST_F(EditorLoop, QuitAfterModifyOnlyLeavesOrderAndWritesNoMessage) {
+  WriteDat({Note("N", "07/04/93", "7", "Picnic"), Note("Y", "12/25/93", "3", "Christmas")});
+  std::string Before = Bytes(DatFile());
+  OnWait = [this](int Where, size_t Index) {
+    if (Where == EdWaitMainMenu && Index == 5) {  // after F4 Done: already on the disk
+      EXPECT_STREQ(Recs(DatFile())[0].AdvanceNotice, "14");
+    }
+  };
+  // Picnic shown; its notice days become 14 and its date 01/01/93; saved in place.
+  std::string Out =
+      Run(F4 + F2 + F3 + Bs + "14" + Ent + F1 + std::string(8, '\b') + "01/01/93" + Ent + "n" + F4 + F5);
+
+  ASSERT_EQ(Wheres(), (std::vector<int>{0, 0, 1, 1, 1, 0}));
+  EXPECT_EQ(Snaps[5].DateField(), Padded("", 10));  // fresh data window
+  EXPECT_EQ(Out, "");
+  auto After = Recs(DatFile());
+  ASSERT_EQ(After.size(), 2u);
+  EXPECT_STREQ(After[0].AdvanceNotice, "14");
+  EXPECT_STREQ(After[0].Date, "01/01/93");
+  EXPECT_STREQ(After[0].Event, "Picnic");
+  EXPECT_EQ(Bytes(DatFile()).substr(115), Before.substr(115));
+  EXPECT_FALSE(fs::exists(BakFile()));
+  EXPECT_EQ(SortFlag, 0);
+  ExpectHandedBack();
+}
+
+// ---------------------------------------------------------------------------------------
+// Failures told to the user
+// ---------------------------------------------------------------------------------------
+
+TEST_F(EditorLoop, FailedSaveIsToldAndCanBeTriedAgain) {
+  // The folder of the data file is missing, so the file can be neither opened nor made;
+  // the folder appears while the message waits, and F4 Done then saves the same note.
+  std::snprintf(DatPath, sizeof DatPath, "C:\\LATER\\TAVOK.DAT");
+  OnWait = [this](int Where, size_t) {
+    if (Where == EdWaitMsg) fs::create_directories(Dir / "LATER");
+  };
+  std::string Out = Run(F1 + F1 + Ent + "n" + F2 + "Dentist" + Ent + F4 + "k" + F4 + F5);
+
+  ASSERT_EQ(Wheres(), (std::vector<int>{0, 1, 1, 1, 2, 1, 0}));
+  EXPECT_EQ(Snaps[4].MsgLine(1), Padded(SaveFailMsg1, 71));
+  EXPECT_EQ(Snaps[4].MsgLine(2), Padded(TryAgainMsg2, 71));
+  EXPECT_LE(std::strlen(SaveFailMsg1), 70u);
+  EXPECT_LE(std::strlen(DelFailMsg1), 70u);
+  EXPECT_EQ(Out, Bell + SortingMsg + FinishedMsg);
+  auto After = Recs(Dir / "LATER" / "TAVOK.DAT");
+  ASSERT_EQ(After.size(), 1u);
+  EXPECT_STREQ(After[0].Event, "Dentist");
+  ExpectHandedBack();
+}
+
+TEST_F(EditorLoop, FailedDeleteIsToldAndTheNoteStays) {
+  WriteDat({Note("N", "07/01/93", "7", "Alpha"), Note("N", "08/01/93", "7", "Beta")});
+  // While Alpha is shown the data file goes away and a folder of its name takes its place.
+  OnWait = [this](int, size_t Index) {
+    if (Index == 1) {
+      fs::remove(DatFile());
+      fs::create_directory(DatFile());
+    }
+  };
+  std::string Out = Run(F4 + F3 + "k" + F5);
+
+  ASSERT_EQ(Wheres(), (std::vector<int>{0, 0, 2, 0}));
+  EXPECT_EQ(Snaps[2].MsgLine(1), Padded(DelFailMsg1, 71));
+  EXPECT_EQ(Snaps[2].MsgLine(2), Padded(TryAgainMsg2, 71));
+  EXPECT_EQ(Snaps[3].EventRow1(), Padded("Alpha", 40));
+  EXPECT_FALSE(Snaps[3].ModifyDeleteGreyed());
+  EXPECT_EQ(DelFlag, 0);
+  EXPECT_EQ(Out, Bell);  // nothing deleted: no compaction at the quit
+  ExpectHandedBack();
+}
+
+TEST_F(EditorLoop, FailedCompactionAtQuitIsToldAndLeavesTheFile) {
+  WriteDat({Note("N", "07/01/93", "7", "Alpha"), Note("N", "08/01/93", "7", "Beta")});
+  // A folder in the backup's place that cannot be replaced makes the compaction fail.
+  fs::create_directories(BakFile() / "KEEP");
+  std::string Out = Run(F4 + F3 + F5);
+
+  EXPECT_EQ(Out, std::string(ElimMsg) + CleanFailMsg);
+  auto After = Recs(DatFile());
+  ASSERT_EQ(After.size(), 2u);
+  EXPECT_TRUE(RecIsDeleted(After[0]));
+  EXPECT_STREQ(After[1].Event, "Beta");
+  ExpectHandedBack();
+}
+
+// ---------------------------------------------------------------------------------------
+// The end of the keys
+// ---------------------------------------------------------------------------------------
+
+TEST_F(EditorLoop, KeysEndingInAnAddAbandonItAndKeepWhatWasSaved) {
+  std::string Out = Run(F1 + F1 + Ent + "n" + F2 + "first" + Ent + F4 + F1 + F2 + "sec");
+
+  EXPECT_TRUE(plat::KbdAtEnd());
+  EXPECT_EQ(Out, std::string(SortingMsg) + FinishedMsg);
+  auto After = Recs(DatFile());
+  ASSERT_EQ(After.size(), 1u);
+  EXPECT_STREQ(After[0].Event, "first");
+  ExpectHandedBack();
+}
+
+}  // namespace
