@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The reminder check with standard input and output not a terminal: keys as bytes, keys that
+# run out early, no note due, files too short for a record, and files of garbage.
+set -uo pipefail
+BUILD=$1
+TAVOK=$BUILD/dist/TAVOK.EXE
+REMDAT=$BUILD/remdat
+export LC_ALL=C
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+export TICKWELL_DRIVE_C=$tmp/C TICKWELL_TODAY=1993-12-30
+mkdir -p "$tmp/C/TAVO"
+dat=$tmp/C/TAVO/TAVOK.DAT
+printf 'Checking for reminder notices ...\n' >"$tmp/checking"
+
+cat >"$tmp/notes.txt" <<'NOTES'
+Y 01/01/93 7 New Year's Day
+N 05/05/92 3 Long gone
+N 01/02/94 9 Dentist at nine
+Y 12/31/80 3 Escape \x1b[2J bytes
+N 12/01/93 0 Also gone
+NOTES
+"$REMDAT" write "$tmp/notes.txt" "$tmp/orig.dat" || { echo "FAIL: remdat"; exit 1; }
+{ printf '////////\0\0\0////////\0////////\0'; head -c 86 /dev/zero; } >"$tmp/marked"
+
+record() { dd if="$1" bs=115 skip="$2" count=1 status=none; }
+expect_marked() {  # label: records 1 and 4 deleted, 0, 2 and 3 as written
+  for n in 0 1 2 3 4; do
+    case $n in 1 | 4) want=$tmp/marked ;; *) record "$tmp/orig.dat" $n >"$tmp/want"; want=$tmp/want ;; esac
+    record "$dat" $n | cmp -s - "$want" || fail "$1: record $n"
+  done
+}
+
+# name | keys given on standard input (printf format)
+runs=(
+  "three keys|abc"
+  "extended keys|\\0;\\0Hx"
+  "keys end early|a"
+  "no keys|"
+)
+for r in "${runs[@]}"; do
+  name=${r%%|*} keys=${r#*|}
+  cp "$tmp/orig.dat" "$dat"
+  # shellcheck disable=SC2059
+  printf "$keys" | "$TAVOK" CK 'C:\TAVO\' >"$tmp/out" 2>"$tmp/err"
+  rc=$?
+  [ "$rc" = 0 ] || fail "$name: exit $rc"
+  cmp -s "$tmp/out" "$tmp/checking" || fail "$name: standard output differs"
+  expect_marked "$name"
+done
+
+# Nothing due: the one line, exit 0, the file untouched.
+"$REMDAT" write <(printf 'Y 07/04/93 3 Not yet\nN 06/01/89 7 Year 2089\n') "$dat"
+cp "$dat" "$tmp/before"
+"$TAVOK" CK 'C:\TAVO\' </dev/null >"$tmp/out"
+rc=$?
+[ "$rc" = 0 ] || fail "nothing due: exit $rc"
+cmp -s "$tmp/out" "$tmp/checking" || fail "nothing due: standard output differs"
+cmp -s "$dat" "$tmp/before" || fail "nothing due: data file changed"
+
+# 20 to 114 bytes: no whole record, nothing shown, exit 0.
+for size in 20 114; do
+  head -c "$size" /dev/zero | tr '\0' 'Y' >"$dat"
+  "$TAVOK" CK 'C:\TAVO\' </dev/null >"$tmp/out"
+  rc=$?
+  [ "$rc" = 0 ] || fail "$size bytes: exit $rc"
+  cmp -s "$tmp/out" "$tmp/checking" || fail "$size bytes: standard output differs"
+  [ "$(wc -c <"$dat")" -eq "$size" ] || fail "$size bytes: file changed size"
+done
+
+# Garbage: random bytes and records whose fields have no NUL at all. No crash, nothing on
+# standard output but the one line, the file keeps its size.
+awk 'BEGIN { srand(7); for (i = 0; i < 300 * 115; i++) printf "%c", int(rand() * 256) }' >"$dat"
+event=$(printf 'E%.0s' $(seq 1 80))
+for _ in $(seq 1 20); do printf 'ABCDEFGHIJK12/30/93X%s0000YY123456789' "$event" >>"$dat"; done
+head -c 40 /dev/urandom >>"$dat"
+size=$(wc -c <"$dat")
+printf 'kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk' |
+  "$TAVOK" CK 'C:\TAVO\' >"$tmp/out" 2>"$tmp/err"
+rc=$?
+[ "$rc" = 0 ] || fail "garbage: exit $rc"
+cmp -s "$tmp/out" "$tmp/checking" || fail "garbage: standard output differs"
+[ "$(wc -c <"$dat")" -eq "$size" ] || fail "garbage: file changed size"
+
+if [ "$fails" -gt 0 ]; then echo "$fails failure(s)"; exit 1; fi
+echo "check_pipes: all passed"
