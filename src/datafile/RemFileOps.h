@@ -9,3 +9,8 @@ int16_t CleanUpRemFile();
 // 0 when the file is sorted (or needed nothing), -1 when the data file stayed as it was
 // because a step failed.
 int16_t SortRemFile();
+
+// The order that the exchange sort of the file gives, worked out in memory: Order[P] is the
+// position before sorting of the record that ends up at P. Keys are ConvDayMoToLong of the
+// records' dates, Deleted 1 for a deleted record.
+void PlanRemSort(const int32_t* Keys, const uint8_t* Deleted, int32_t N, int32_t* Order);

@@ -1,0 +1,67 @@
+// File operations of the data-file module and the fault seam that tests drive.
+#include "datafile/DfIo.h"
+
+#include <cstring>
+
+#include "datafile/RemStore.h"
+#include "platform/DosFs.h"
+
+static DfFaultHookFn FaultHook = nullptr;
+static int32_t FaultOpNo = 0;
+
+void SetDfFaultHook(DfFaultHookFn Hook) {
+  FaultHook = Hook;
+  FaultOpNo = 0;
+}
+
+// True when the test hook wants the next operation to fail.
+static bool FaultNow() {
+  if (!FaultHook) return false;
+  return FaultHook(++FaultOpNo);
+}
+
+FILE* DfOpen(const char* DosPath, const char* Mode) {
+  if (FaultNow()) return nullptr;
+  return plat::DosOpen(DosPath, Mode, true);
+}
+
+bool DfWrite(const void* Buf, size_t Len, FILE* Fp, bool Flush) {
+  if (FaultNow()) {
+    // A full disk takes part of a block: write half and report the failure, so that the
+    // callers meet the fragment a real one leaves.
+    std::fwrite(Buf, 1, Len / 2, Fp);
+    std::fflush(Fp);
+    return false;
+  }
+  if (std::fwrite(Buf, 1, Len, Fp) != Len) return false;
+  return !Flush || std::fflush(Fp) == 0;
+}
+
+bool DfCommit(FILE* Fp) {
+  if (FaultNow()) return false;
+  return plat::CommitStream(Fp) == 0;
+}
+
+bool DfRename(const char* From, const char* To) {
+  if (FaultNow()) return false;
+  return plat::DosRename(From, To) == 0;
+}
+
+void MakeSidePath(char* Out, const char* Ext) {
+  constexpr size_t Cap = 30;
+  size_t Len = FieldLen(DatPath, Cap - 1);
+  std::memcpy(Out, DatPath, Len);
+  Out[Len] = '\0';
+  // Back to the last ".", as the backup name has always been made.
+  size_t Keep = Len;
+  while (Keep > 0 && Out[Keep - 1] != '.') --Keep;
+  if (Keep == 0) {
+    // No extension at all: add one rather than lose the whole name.
+    Keep = Len;
+    if (Keep < Cap - 1) Out[Keep++] = '.';
+  }
+  size_t ExtLen = std::strlen(Ext);
+  if (ExtLen > Cap - 1 - Keep) ExtLen = Cap - 1 - Keep;
+  std::memcpy(Out + Keep, Ext, ExtLen);
+  Out[Keep + ExtLen] = '\0';
+}

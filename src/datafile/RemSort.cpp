@@ -1,0 +1,177 @@
+// Sorting by month and day. The file has always been put in order by an exchange sort:
+// each position in turn keeps the smallest key among itself and the live records behind
+// it, exchanging whenever a later live record has a strictly smaller key. Its order is not
+// stable, and the editor's browsing and every data file sorted so far follow it, so that
+// exact order is kept; it is worked out in memory and the file is rewritten once.
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "datafile/DfIo.h"
+#include "datafile/RemFileOps.h"
+#include "datafile/RemStore.h"
+#include "dates/DateStr.h"
+
+// ---------------------------------------------------------------- the order
+
+// The exchange sort itself, on keys. Used only when a deleted record could move (its key
+// above some live key, which a file written by the system never has).
+static void PlanLiterally(const int32_t* Keys, const uint8_t* Deleted, int32_t N, int32_t* Order) {
+  for (int32_t I = 0; I < N; ++I) Order[I] = I;
+  for (int32_t A = 0; A + 1 < N; ++A) {
+    int32_t CkDateVal = Keys[Order[A]];
+    for (int32_t B = A + 1; B < N; ++B) {
+      if (Deleted[Order[B]] || Keys[Order[B]] >= CkDateVal) continue;
+      std::swap(Order[A], Order[B]);
+      CkDateVal = Keys[Order[A]];
+    }
+  }
+}
+
+// Counts, for a position, how many records already inserted stand before it.
+struct PosCounter {
+  std::vector<int32_t> Tree;
+  explicit PosCounter(int32_t N) : Tree(static_cast<size_t>(N) + 1, 0) {}
+  void Add(int32_t Pos) {
+    for (int32_t I = Pos + 1; I < static_cast<int32_t>(Tree.size()); I += I & -I) ++Tree[I];
+  }
+  int32_t Before(int32_t Pos) const {
+    int32_t Sum = 0;
+    for (int32_t I = Pos; I > 0; I -= I & -I) Sum += Tree[I];
+    return Sum;
+  }
+};
+
+// With the deleted records fixed, the live records are sorted among the live places, and
+// the keys come out in ascending order. What needs working out is the order within a run
+// of equal keys k. Seen from the records of key k, with "L" a record of a smaller key and
+// "K" one of key k, each step of the sort before the first k is placed does one of two
+// things to their sequence: if it starts with an L, that L goes; if it starts with K..K L,
+// the first of those K moves behind the others and the L goes. So the L records are used
+// up from the left, and each L met while the leading K records are gathered rotates them
+// by one. The records of key k leave in the order they have once every L is gone.
+static void PlanByKeyRuns(const int32_t* Keys, const uint8_t* Deleted, int32_t N, int32_t* Order) {
+  std::vector<int32_t> Live;  // original positions of the live records, in file order
+  Live.reserve(static_cast<size_t>(N));
+  for (int32_t I = 0; I < N; ++I)
+    if (!Deleted[I]) Live.push_back(I);
+  const int32_t M = static_cast<int32_t>(Live.size());
+
+  std::vector<int32_t> ByKey(static_cast<size_t>(M));  // indexes into Live
+  for (int32_t J = 0; J < M; ++J) ByKey[J] = J;
+  std::stable_sort(ByKey.begin(), ByKey.end(),
+                   [&](int32_t X, int32_t Y) { return Keys[Live[X]] < Keys[Live[Y]]; });
+
+  PosCounter Smaller(M);  // holds the records of keys below the run being placed
+  std::vector<int32_t> Placed;
+  Placed.reserve(static_cast<size_t>(M));
+  std::deque<int32_t> Run;
+  for (int32_t G = 0; G < M;) {
+    int32_t End = G;
+    while (End < M && Keys[Live[ByKey[End]]] == Keys[Live[ByKey[G]]]) ++End;
+    const int32_t AllSmaller = G;  // every record placed so far has a smaller key
+    Run.clear();
+    for (int32_t J = G; J < End; ++J) {
+      Run.push_back(ByKey[J]);
+      int32_t UpTo = J + 1 < End ? Smaller.Before(ByKey[J + 1]) : AllSmaller;
+      int32_t Turns = (UpTo - Smaller.Before(ByKey[J])) % static_cast<int32_t>(Run.size());
+      for (int32_t T = 0; T < Turns; ++T) {
+        Run.push_back(Run.front());
+        Run.pop_front();
+      }
+    }
+    for (int32_t J : Run) Placed.push_back(J);
+    for (int32_t J = G; J < End; ++J) Smaller.Add(ByKey[J]);
+    G = End;
+  }
+
+  for (int32_t I = 0; I < N; ++I) Order[I] = I;
+  for (int32_t J = 0; J < M; ++J) Order[Live[J]] = Live[Placed[J]];
+}
+
+void PlanRemSort(const int32_t* Keys, const uint8_t* Deleted, int32_t N, int32_t* Order) {
+  // A deleted record stays where it is as long as no live key is below its own; with the
+  // marker in its Date (key -1000) that always holds.
+  bool LiveKey = false;
+  int32_t MinLive = 0, MaxDeleted = 0;
+  bool AnyDeleted = false;
+  for (int32_t I = 0; I < N; ++I) {
+    if (Deleted[I]) {
+      if (!AnyDeleted || Keys[I] > MaxDeleted) MaxDeleted = Keys[I];
+      AnyDeleted = true;
+    } else {
+      if (!LiveKey || Keys[I] < MinLive) MinLive = Keys[I];
+      LiveKey = true;
+    }
+  }
+  if (AnyDeleted && LiveKey && MaxDeleted > MinLive)
+    PlanLiterally(Keys, Deleted, N, Order);
+  else
+    PlanByKeyRuns(Keys, Deleted, N, Order);
+}
+
+// ---------------------------------------------------------------- the file
+
+// Writes the records in their new order, then the bytes behind them as they were, to the
+// temporary file, and puts it in place of the data file.
+static bool WriteSorted(FILE* Src, const std::vector<RemRecordInfo>& Recs,
+                        const std::vector<int32_t>& Order) {
+  char TmpPath[30];
+  MakeSidePath(TmpPath, "TMP");
+  plat::DosRemove(TmpPath);
+  FILE* Tmp = DfOpen(TmpPath, "wb");
+  if (!Tmp) return false;
+  bool Ok = true;
+  for (size_t P = 0; Ok && P < Order.size(); ++P)
+    Ok = DfWrite(&Recs[static_cast<size_t>(Order[P])], RemRecSize, Tmp, false);
+  static char Chunk[4096];
+  size_t Got;
+  while (Ok && (Got = std::fread(Chunk, 1, sizeof Chunk, Src)) > 0)
+    Ok = DfWrite(Chunk, Got, Tmp, false);
+  Ok = Ok && !std::ferror(Src);
+  bool Done = DfCommit(Tmp) && Ok;
+  Done = std::fclose(Tmp) == 0 && Done;
+  if (Done && DfRename(TmpPath, DatPath)) {
+    plat::SyncFolderOf(DatPath);
+    return true;
+  }
+  plat::DosRemove(TmpPath);
+  return false;
+}
+
+int16_t SortRemFile() {
+  if (plat::FindFirst(DatPath, FileFndStruct, plat::FA_NORMAL) != 0) return 0;
+  int32_t N = NoticeFile.NumRecs;
+  if (N < 2) return 0;
+  CloseRemFile();
+  // The count is the store's; never more records than the file holds now.
+  int32_t InFile = FileFndStruct.ff_fsize / RemRecSize;
+  if (N > InFile) N = InFile;
+  if (N < 2) return 0;
+
+  FILE* Src = DfOpen(DatPath, "rb");
+  if (!Src) return -1;
+  std::vector<RemRecordInfo> Recs(static_cast<size_t>(N));
+  if (std::fread(Recs.data(), RemRecSize, static_cast<size_t>(N), Src) != static_cast<size_t>(N)) {
+    std::fclose(Src);
+    return -1;
+  }
+  std::vector<int32_t> Keys(static_cast<size_t>(N)), Order(static_cast<size_t>(N));
+  std::vector<uint8_t> Deleted(static_cast<size_t>(N));
+  for (int32_t I = 0; I < N; ++I) {
+    Keys[I] = ConvDayMoToLong(Recs[I].Date);
+    Deleted[I] = RecIsDeleted(Recs[I]) ? 1 : 0;
+  }
+  PlanRemSort(Keys.data(), Deleted.data(), N, Order.data());
+
+  bool Moved = false;
+  for (int32_t I = 0; I < N && !Moved; ++I) Moved = Order[I] != I;
+  bool Ok = !Moved || WriteSorted(Src, Recs, Order);
+  std::fclose(Src);
+  if (!Ok) return -1;
+  // The buffers as the pass over the file leaves them: the last two places' records.
+  std::memcpy(&RemWriteBuf, &Recs[static_cast<size_t>(Order[N - 2])], RemRecSize);
+  std::memcpy(&RemReadBuf, &Recs[static_cast<size_t>(Order[N - 1])], RemRecSize);
+  return 0;
+}

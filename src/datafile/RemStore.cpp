@@ -1,0 +1,165 @@
+// The record store: one buffered stream to TAVOK.DAT that stays open between operations,
+// reopened only when another mode is asked for, and the three record buffers.
+#include "datafile/RemStore.h"
+
+#include <cstring>
+
+#include "datafile/DfIo.h"
+
+FileInfo NoticeFile;
+plat::ffblk FileFndStruct;
+RemRecordInfo RemReadBuf, RemWriteBuf, RemBuf;
+
+char ProgPath[30];
+char DatabaseName[10] = "TAVOK.DAT";
+char DatPath[30];
+
+static int32_t RecsFromSize(int32_t Size) {
+  return Size >= RemRecSize ? Size / RemRecSize : 0;
+}
+
+static void CloseStream() {
+  if (NoticeFile.Status != 0 && NoticeFile.FilePtr) std::fclose(NoticeFile.FilePtr);
+  NoticeFile.FilePtr = nullptr;
+  NoticeFile.Status = 0;
+}
+
+// After a failed write the stream may hold bytes it could not deliver; start the next
+// operation on a fresh stream rather than let them land later at a surprise.
+static int16_t WriteFailed() {
+  CloseStream();
+  return -1;
+}
+
+// ---------------------------------------------------------------- opening
+
+int16_t OpenRemFile(int16_t Func) {
+  if (NoticeFile.Presence != 1) {
+    if (plat::FindFirst(DatPath, FileFndStruct, plat::FA_NORMAL) != 0) {
+      CloseStream();  // the file went away under an open stream
+      NoticeFile.FilePtr = DfOpen(DatPath, "wb");
+      if (!NoticeFile.FilePtr) return -1;
+      NoticeFile.Presence = 1;
+      std::fclose(NoticeFile.FilePtr);
+      NoticeFile.FilePtr = nullptr;
+      NoticeFile.Status = 0;
+      plat::FindFirst(DatPath, FileFndStruct, plat::FA_NORMAL);
+    }
+  }
+  NoticeFile.RecSize = RemRecSize;
+  // Once the store made the file itself, no look-up is made here: the count comes from the
+  // size that the last look-up of any operation left.
+  NoticeFile.NumRecs = RecsFromSize(FileFndStruct.ff_fsize);
+
+  if (NoticeFile.Status == Func) return 0;
+  CloseStream();
+  const char* Mode = Func == 4 ? "r+b" : Func == 3 ? "ab" : nullptr;
+  if (!Mode) return -2;
+  NoticeFile.FilePtr = DfOpen(DatPath, Mode);
+  if (!NoticeFile.FilePtr) return -1;
+  NoticeFile.Status = static_cast<uint8_t>(Func);
+  return 0;
+}
+
+void CloseRemFile() { CloseStream(); }
+
+// ---------------------------------------------------------------- single records
+
+static bool SeekRec(int32_t RecNum) {
+  if (RecNum < 0) return false;  // a failed seek would leave the stream elsewhere
+  long Pos = static_cast<long>(RecNum) * RemRecSize;
+  return std::fseek(NoticeFile.FilePtr, Pos, SEEK_SET) == 0;
+}
+
+int16_t ReadRemRec(int32_t RecNum) {
+  int16_t Res = OpenRemFile(4);
+  if (Res < 0) return Res;
+  if (!SeekRec(RecNum)) return -1;
+  return std::fread(&RemReadBuf, RemRecSize, 1, NoticeFile.FilePtr) == 1 ? 1 : -1;
+}
+
+// Writes RemWriteBuf at the stream's position and flushes it: a note the user saved is in
+// the file before the call returns, whatever happens to the program afterwards.
+static int16_t PutWriteBuf() {
+  if (!DfWrite(&RemWriteBuf, RemRecSize, NoticeFile.FilePtr, true)) return WriteFailed();
+  return 1;
+}
+
+int16_t WriteRemRec(int16_t Append, int32_t RecNum) {
+  int16_t Res = OpenRemFile(4);
+  if (Res < 0) return Res;
+  if (Append == 1) {
+    // The new record goes on the record boundary: a fragment left by an earlier failed
+    // write is overwritten instead of shifting the new note off its place.
+    FILE* Fp = NoticeFile.FilePtr;
+    if (std::fseek(Fp, 0, SEEK_END) != 0) return -1;
+    long End = std::ftell(Fp);
+    if (End < 0) return -1;
+    if (std::fseek(Fp, End - End % RemRecSize, SEEK_SET) != 0) return -1;
+  } else if (!SeekRec(RecNum)) {
+    return -1;
+  }
+  return PutWriteBuf();
+}
+
+int16_t MarkRecForDelete(int32_t RecNum) {
+  int16_t Res = OpenRemFile(4);
+  if (Res < 0) return Res;
+  // Only the three markers change; the rest of RemWriteBuf goes out as it stands.
+  std::memcpy(RemWriteBuf.ID, DelStr, sizeof DelStr);
+  std::memcpy(RemWriteBuf.Date, DelStr, sizeof DelStr);
+  std::memcpy(RemWriteBuf.Event, DelStr, sizeof DelStr);
+  if (!SeekRec(RecNum)) return -1;
+  return PutWriteBuf();
+}
+
+// ---------------------------------------------------------------- counting
+
+void FlushStr() {
+  if (NoticeFile.Status == 0 || !NoticeFile.FilePtr) return;
+  // Makes the size that the next look-up reports include every record written so far.
+  DfCommit(NoticeFile.FilePtr);
+}
+
+int16_t UpDateNumRemRecs() {
+  OpenRemFile(4);
+  FlushStr();
+  if (plat::FindFirst(DatPath, FileFndStruct, plat::FA_NORMAL) != 0) return -1;
+  NoticeFile.RecSize = RemRecSize;
+  NoticeFile.NumRecs = RecsFromSize(FileFndStruct.ff_fsize);
+  NoticeFile.NumActiveRecs = NoticeFile.NumRecs;
+  if (NoticeFile.Status != 4 || NoticeFile.NumRecs == 0) return 0;
+
+  // The whole file in blocks rather than a seek and a read per record; as before, the
+  // last record read is left in RemReadBuf.
+  static RemRecordInfo Block[512];
+  FILE* Fp = NoticeFile.FilePtr;
+  if (std::fseek(Fp, 0, SEEK_SET) != 0) return 0;
+  int32_t Left = NoticeFile.NumRecs;
+  while (Left > 0) {
+    size_t Want = Left < 512 ? static_cast<size_t>(Left) : 512;
+    size_t Got = std::fread(Block, RemRecSize, Want, Fp);
+    for (size_t I = 0; I < Got; ++I)
+      if (RecIsDeleted(Block[I])) --NoticeFile.NumActiveRecs;
+    if (Got > 0) std::memcpy(&RemReadBuf, &Block[Got - 1], RemRecSize);
+    if (Got < Want) break;  // the file shrank under us: the rest could not be read
+    Left -= static_cast<int32_t>(Got);
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------- test seam
+
+void ResetStoreGlobals() {
+  CloseStream();
+  std::memset(&NoticeFile, 0, sizeof NoticeFile);
+  NoticeFile.FilePtr = nullptr;
+  FileFndStruct = plat::ffblk{};
+  std::memset(&RemReadBuf, 0, sizeof RemReadBuf);
+  std::memset(&RemWriteBuf, 0, sizeof RemWriteBuf);
+  std::memset(&RemBuf, 0, sizeof RemBuf);
+  std::memset(ProgPath, 0, sizeof ProgPath);
+  std::memset(DatPath, 0, sizeof DatPath);
+  std::memcpy(DatabaseName, "TAVOK.DAT", sizeof DatabaseName);
+  SetDfFaultHook(nullptr);
+}
