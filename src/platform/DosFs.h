@@ -37,6 +37,10 @@ int FindFirst(const char* DosPath, ffblk& Out, int Attrib);
 // The names (as stored) of the files in a DOS folder that match a DOS wildcard pattern such
 // as "TAVO*.EXE"; for the command interpreter's copy.
 std::vector<std::string> FindAll(const char* DosPattern);
+// A file name against a DOS wildcard pattern, without regard to case: name and extension
+// are matched apart, "*" takes the rest of its part, "?" one character or none at the end;
+// a pattern without "." matches only names without an extension.
+bool MatchDosWild(const char* Pattern, const char* Name);
 
 // Streams. Modes as fopen's, plus "t" for DOS text: every line break is written as CR LF
 // and the CR before an LF is dropped on reading. Binary streams are host streams. Files
@@ -54,6 +58,9 @@ void SyncFolderOf(const char* DosPath);
 // Free space of a drive (1 is A:): 0 and Out filled for a mapped drive whose folder exists,
 // -1 otherwise. Within DOS limits: avail x sectors x bytes never exceeds 2,147,450,880.
 int GetDiskFree(int Drive, dfree& Out);
+// The DOS form of a host disk's size: 512-byte sectors, at most 64 to a cluster, at most
+// 65535 clusters (what GetDiskFree reports for the host's numbers).
+void ConvBytesToDosFree(uint64_t TotalBytes, uint64_t AvailBytes, dfree& Out);
 
 // Test seams.
 void SetDriveMap(char Letter, const std::string& HostFolder);  // "" removes the mapping

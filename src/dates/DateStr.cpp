@@ -1,0 +1,121 @@
+// Date strings MM/DD/YY, today's date, and the day numbers that every date comparison adds
+// up: the day of a 365-day year plus the full year times 365. Leap days do not exist in
+// that count, so 29 February and 1 March are the same day.
+#include "dates/DateStr.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "dates/DateField.h"
+#include "platform/StdOut.h"
+
+MyDate StrCur{};
+plat::date NumCur{};
+plat::dosdate_t TodayStruct{};
+
+namespace {
+
+// Days before each month on the 365-day calendar.
+constexpr int32_t DaysBeforeMo[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+
+}  // namespace
+
+// ===================================================================== field reading ===
+
+int16_t StrpLeadZeros(char* BufPtr) {
+  size_t Zeros = 0;
+  while (BufPtr[Zeros] == '0') ++Zeros;
+  size_t Len = std::strlen(BufPtr + Zeros);
+  std::memmove(BufPtr, BufPtr + Zeros, Len + 1);
+  return static_cast<int16_t>(Len);
+}
+
+int32_t ReadNumText(const char* Text) {
+  const char* p = Text;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  bool Neg = false;
+  if (*p == '-' || *p == '+') Neg = (*p++ == '-');
+  int32_t Val = 0;
+  // The texts read here hold at most four characters; the cap only keeps a longer one sane.
+  for (; *p >= '0' && *p <= '9'; ++p)
+    if (Val < 100000000) Val = Val * 10 + (*p - '0');
+  return Neg ? -Val : Val;
+}
+
+int16_t ReadDateField(const char* DateStr, int Pos) {
+  // Only the characters before the terminator exist; a short date has its later fields
+  // absent (empty), and nothing past the terminator is ever looked at.
+  size_t Len = (DateStr == nullptr) ? 0 : strnlen(DateStr, 8);
+  char Field[3] = {};
+  int n = 0;
+  for (int i = Pos; i < Pos + 2 && static_cast<size_t>(i) < Len; ++i) Field[n++] = DateStr[i];
+  Field[n] = '\0';
+  StrpLeadZeros(Field);
+  return static_cast<int16_t>(ReadNumText(Field));
+}
+
+// ===================================================================== today ===
+
+int16_t GetASCDate() {
+  plat::GetDate(NumCur);
+  // From 2100 on the year would need three digits, which StrCur.Yr cannot hold: such a
+  // clock is as wrong as one before 1992.
+  if (NumCur.da_year < 1992 || NumCur.da_year > 2099) {
+    static const char* const Pieces[5] = {
+        "                      ERROR",
+        "System date is not set. Please set date with DOS date command",
+        " and then re-boot(CTRL-ALT-DEL) the computer. If you still get",
+        " this error, the battery back-up for date and time may need to",
+        " replaced in your PC."};
+    for (const char* Piece : Pieces) plat::StdWrite(Piece, std::strlen(Piece));
+    return -1;
+  }
+  unsigned Yr = static_cast<unsigned>(NumCur.da_year > 1999 ? NumCur.da_year - 2000
+                                                            : NumCur.da_year - 1900);
+  std::snprintf(StrCur.Mo, sizeof StrCur.Mo, "%-2.2u", static_cast<unsigned>(NumCur.da_mon) % 100u);
+  std::snprintf(StrCur.Day, sizeof StrCur.Day, "%-2.2u", static_cast<unsigned>(NumCur.da_day) % 100u);
+  std::snprintf(StrCur.Yr, sizeof StrCur.Yr, "%-2.2u", Yr % 100u);
+  std::snprintf(StrCur.CompDate, sizeof StrCur.CompDate, "%.2s/%.2s/%.2s", StrCur.Mo, StrCur.Day,
+                StrCur.Yr);
+  return 1;
+}
+
+// ===================================================================== checks and numbers ===
+
+int16_t ValidDateCk(const char* DateStr) {
+  size_t Len = (DateStr == nullptr) ? 0 : strnlen(DateStr, 8);
+  if (Len < 6 || DateStr[2] != '/' || DateStr[5] != '/') return -1;
+  if (Len < 8) return -1;  // the year's two characters must be there; their value is free
+  int16_t Mo = ReadDateField(DateStr, 0);
+  if (Mo < 1 || Mo > 12) return -1;
+  int16_t Day = ReadDateField(DateStr, 3);
+  if (Day < 1 || Day > 31) return -1;
+  return 0;
+}
+
+int32_t ConvDayMoToLong(const char* DateStr) {
+  int16_t Mo = ReadDateField(DateStr, 0);
+  int32_t Before = (Mo >= 1 && Mo <= 12) ? DaysBeforeMo[Mo - 1] : -1000;
+  return Before + ReadDateField(DateStr, 3);
+}
+
+int32_t ConvYrToLong(const char* DateStr) {
+  int16_t Yy = ReadDateField(DateStr, 6);
+  int32_t FullYr = (Yy >= 90) ? 1900 + Yy : 2000 + Yy;
+  return FullYr * 365;
+}
+
+int32_t AdvNoticeStrToLong(const char* AdvNoticeStr) {
+  char Text[5] = {};
+  size_t Len = (AdvNoticeStr == nullptr) ? 0 : strnlen(AdvNoticeStr, 4);
+  if (Len > 0) std::memcpy(Text, AdvNoticeStr, Len);
+  Text[Len] = '\0';
+  StrpLeadZeros(Text);
+  return ReadNumText(Text);
+}
+
+void ResetDateGlobals() {
+  StrCur = MyDate{};
+  NumCur = plat::date{};
+  TodayStruct = plat::dosdate_t{};
+}

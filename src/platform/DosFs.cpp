@@ -1,0 +1,584 @@
+// DOS paths, streams and free space on host folders.
+//
+// DOS names know no case and are stored in upper case; host names do. A path is therefore
+// resolved one component at a time: a name that exists with exactly that spelling is taken,
+// else one that differs only in case, else (the name is new) its upper-case spelling.
+#include "platform/DosFs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+namespace plat {
+
+namespace {
+
+// ===================================================================== drive letters ===
+
+struct DriveSlot {
+  std::string Folder;    // host folder, "" when the letter is not available
+  bool MakeOnUse = false;  // the default C: folder is made the first time it is used
+};
+
+bool MapLoaded = false;
+DriveSlot Drives[26];
+int (*FakeDiskFree)(int Drive, dfree& Out) = nullptr;
+
+std::string DefaultCFolder() {
+  const char* Xdg = std::getenv("XDG_DATA_HOME");
+  // A relative XDG_DATA_HOME is to be ignored, as its own rules say.
+  if (Xdg != nullptr && Xdg[0] == '/') return std::string(Xdg) + "/tickwell/C";
+  const char* Home = std::getenv("HOME");
+  std::string HomeDir = (Home != nullptr) ? Home : "";
+  if (HomeDir.empty()) {
+    // Started without HOME (some service managers do that): the password entry knows it.
+    struct passwd Pw {};
+    struct passwd* Found = nullptr;
+    char Buf[4096];
+    if (getpwuid_r(getuid(), &Pw, Buf, sizeof Buf, &Found) == 0 && Found != nullptr &&
+        Found->pw_dir != nullptr)
+      HomeDir = Found->pw_dir;
+  }
+  if (HomeDir.empty() || HomeDir[0] != '/') return "";
+  return HomeDir + "/.local/share/tickwell/C";
+}
+
+void LoadDriveMap() {
+  if (MapLoaded) return;
+  for (int i = 0; i < 26; ++i) {
+    char Name[] = "TICKWELL_DRIVE_A";
+    Name[sizeof Name - 2] = static_cast<char>('A' + i);
+    const char* Val = std::getenv(Name);
+    Drives[i] = DriveSlot{};
+    if (Val != nullptr && Val[0] != '\0') Drives[i].Folder = Val;
+  }
+  if (Drives['C' - 'A'].Folder.empty()) {
+    Drives['C' - 'A'].Folder = DefaultCFolder();
+    Drives['C' - 'A'].MakeOnUse = !Drives['C' - 'A'].Folder.empty();
+  }
+  MapLoaded = true;
+}
+
+// mkdir -p with owner-only folders: the reminders are nobody else's business.
+bool MakeFolders(const std::string& Path) {
+  struct stat St {};
+  if (stat(Path.c_str(), &St) == 0) return S_ISDIR(St.st_mode);
+  for (size_t i = 1; i <= Path.size(); ++i) {
+    if (i < Path.size() && Path[i] != '/') continue;
+    std::string Part = Path.substr(0, i);
+    if (mkdir(Part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return stat(Path.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+}
+
+// The host folder of a drive letter, or "" when the letter is not available.
+std::string DriveFolder(char Letter) {
+  LoadDriveMap();
+  if (Letter >= 'a' && Letter <= 'z') Letter = static_cast<char>(Letter - 'a' + 'A');
+  if (Letter < 'A' || Letter > 'Z') return "";
+  DriveSlot& Slot = Drives[Letter - 'A'];
+  if (Slot.Folder.empty()) return "";
+  if (Slot.MakeOnUse) {
+    if (!MakeFolders(Slot.Folder)) return "";
+    Slot.MakeOnUse = false;
+  }
+  return Slot.Folder;
+}
+
+// ===================================================================== path resolution ===
+
+char UpChar(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; }
+
+bool SameNoCase(const char* A, const char* B) {
+  for (; *A != '\0' && *B != '\0'; ++A, ++B)
+    if (UpChar(*A) != UpChar(*B)) return false;
+  return *A == *B;
+}
+
+std::string UpperName(const std::string& Name) {
+  std::string Out = Name;
+  for (char& C : Out) C = UpChar(C);
+  return Out;
+}
+
+std::string JoinPath(const std::string& Folder, const std::string& Name) {
+  if (Folder.empty()) return Name;
+  if (Folder.back() == '/') return Folder + Name;
+  return Folder + "/" + Name;
+}
+
+// The stored spelling of Name in Folder, or "" when no entry matches. When several differ
+// only in case the smallest by bytes wins, so the choice never depends on directory order.
+std::string FindStoredName(const std::string& Folder, const std::string& Name) {
+  std::string Probe = JoinPath(Folder.empty() ? "." : Folder, Name);
+  struct stat St {};
+  if (lstat(Probe.c_str(), &St) == 0) return Name;
+  DIR* Dir = opendir(Folder.empty() ? "." : Folder.c_str());
+  if (Dir == nullptr) return "";
+  std::string Best;
+  while (dirent* Ent = readdir(Dir)) {
+    if (SameNoCase(Ent->d_name, Name.c_str()) && (Best.empty() || Best > Ent->d_name))
+      Best = Ent->d_name;
+  }
+  closedir(Dir);
+  return Best;
+}
+
+// Resolves a DOS path to a host path; false when its drive is not available. With a drive
+// letter the path is taken from the drive's root, and ".." never climbs above that root,
+// as on DOS. Without one it is a host path: relative to the current folder, or absolute.
+bool ResolvePath(const char* DosPath, std::string& Host) {
+  if (DosPath == nullptr) return false;
+  const char* Rest = DosPath;
+  std::string Base;
+  bool OnDrive = false;
+  if (((DosPath[0] >= 'A' && DosPath[0] <= 'Z') || (DosPath[0] >= 'a' && DosPath[0] <= 'z')) &&
+      DosPath[1] == ':') {
+    Base = DriveFolder(DosPath[0]);
+    if (Base.empty()) return false;
+    OnDrive = true;
+    Rest = DosPath + 2;
+  } else if (DosPath[0] == '/' || DosPath[0] == '\\') {
+    Base = "/";
+  }
+
+  std::vector<std::string> Parts;
+  std::string Cur;
+  for (const char* p = Rest;; ++p) {
+    if (*p == '\0' || *p == '/' || *p == '\\') {
+      if (!Cur.empty()) Parts.push_back(Cur);
+      Cur.clear();
+      if (*p == '\0') break;
+    } else {
+      Cur += *p;
+    }
+  }
+
+  std::vector<std::string> Done;  // resolved components below Base
+  bool Missing = false;
+  for (const std::string& Part : Parts) {
+    if (Part == ".") continue;
+    if (Part == "..") {
+      if (OnDrive) {
+        if (!Done.empty()) Done.pop_back();
+      } else {
+        Done.push_back(Part);
+      }
+      continue;
+    }
+    if (Missing) {
+      Done.push_back(UpperName(Part));
+      continue;
+    }
+    std::string Folder = Base;
+    for (const std::string& D : Done) Folder = JoinPath(Folder, D);
+    std::string Stored = FindStoredName(Folder, Part);
+    if (Stored.empty()) {
+      Missing = true;
+      Stored = UpperName(Part);
+    }
+    Done.push_back(Stored);
+  }
+
+  Host = Base;
+  for (const std::string& D : Done) Host = JoinPath(Host, D);
+  if (Host.empty()) Host = ".";
+  return true;
+}
+
+// Splits a DOS path at its last separator (or after "X:"): the folder part and the name.
+void SplitFolderName(const char* DosPath, std::string& Folder, std::string& Name) {
+  std::string Path = DosPath;
+  size_t Cut = Path.find_last_of("/\\");
+  if (Cut == std::string::npos) {
+    if (Path.size() >= 2 && Path[1] == ':') Cut = 1;
+  }
+  if (Cut == std::string::npos) {
+    Folder.clear();
+    Name = Path;
+  } else {
+    Folder = Path.substr(0, Cut + 1);
+    Name = Path.substr(Cut + 1);
+  }
+}
+
+void FillFfblk(const std::string& Name, const struct stat& St, ffblk& Out) {
+  ffblk Found{};
+  size_t Len = std::min(Name.size(), sizeof Found.ff_name - 1);
+  std::memcpy(Found.ff_name, Name.data(), Len);
+  Found.ff_name[Len] = '\0';
+  if (S_ISDIR(St.st_mode)) {
+    Found.ff_attrib = FA_DIREC;
+  } else {
+    Found.ff_attrib = FA_NORMAL;
+    // DOS sizes are 32 bits. A larger host file reports the largest size that stays
+    // positive, so no caller ever sees a negative size or record count.
+    Found.ff_fsize = (St.st_size > INT32_MAX) ? INT32_MAX : static_cast<int32_t>(St.st_size);
+  }
+  Out = Found;
+}
+
+// ===================================================================== DOS text streams ===
+//
+// A text stream sits on a host descriptor through fopencookie. Writing turns every LF into
+// CR LF. Reading drops a CR that stands directly before an LF; to know that, a CR at the
+// end of the raw buffer waits for the next read. Seeking is raw byte offsets (enough for
+// rewind); ftell after reading CR LF text is not exact.
+
+struct TextCookie {
+  int Fd = -1;
+  char Raw[4096];
+  size_t Pos = 0;  // next unread byte in Raw
+  size_t Len = 0;  // bytes held in Raw
+};
+
+std::map<FILE*, int>& TextStreamFds() {
+  static std::map<FILE*, int> Fds;  // for CommitStream: a cookie stream has no fileno
+  return Fds;
+}
+
+ssize_t ReadRaw(int Fd, char* Buf, size_t Size) {
+  ssize_t R;
+  do R = read(Fd, Buf, Size);
+  while (R < 0 && errno == EINTR);
+  return R;
+}
+
+bool WriteAll(int Fd, const char* Buf, size_t Size) {
+  while (Size > 0) {
+    ssize_t W = write(Fd, Buf, Size);
+    if (W < 0 && errno == EINTR) continue;
+    if (W <= 0) return false;
+    Buf += W;
+    Size -= static_cast<size_t>(W);
+  }
+  return true;
+}
+
+ssize_t TextRead(void* C, char* Buf, size_t Size) {
+  auto* T = static_cast<TextCookie*>(C);
+  size_t N = 0;
+  while (N < Size) {
+    if (T->Pos == T->Len) {
+      if (N > 0) break;
+      ssize_t R = ReadRaw(T->Fd, T->Raw, sizeof T->Raw);
+      if (R < 0) return -1;
+      T->Pos = 0;
+      T->Len = static_cast<size_t>(R);
+      if (R == 0) break;
+    }
+    char B = T->Raw[T->Pos];
+    if (B == '\r') {
+      if (T->Pos + 1 == T->Len) {
+        if (N > 0) break;  // hand out what we have; the CR is judged on the next call
+        T->Raw[0] = '\r';
+        T->Pos = 0;
+        ssize_t R = ReadRaw(T->Fd, T->Raw + 1, sizeof T->Raw - 1);
+        if (R < 0) {
+          T->Len = 1;
+          return -1;
+        }
+        T->Len = 1 + static_cast<size_t>(R);
+      }
+      if (T->Pos + 1 < T->Len && T->Raw[T->Pos + 1] == '\n') {
+        ++T->Pos;  // the CR of a CR LF pair
+        continue;
+      }
+    }
+    Buf[N++] = B;
+    ++T->Pos;
+  }
+  return static_cast<ssize_t>(N);
+}
+
+// Bytes read ahead but not handed out are given back, so that a write after reading lands
+// where the reader stands.
+bool DropReadAhead(TextCookie* T) {
+  if (T->Pos < T->Len) {
+    off_t Back = static_cast<off_t>(T->Len - T->Pos);
+    if (lseek(T->Fd, -Back, SEEK_CUR) < 0) return false;
+  }
+  T->Pos = T->Len = 0;
+  return true;
+}
+
+ssize_t TextWrite(void* C, const char* Buf, size_t Size) {
+  auto* T = static_cast<TextCookie*>(C);
+  if (!DropReadAhead(T)) return 0;
+  char Out[8192];
+  size_t Done = 0;
+  while (Done < Size) {
+    size_t Start = Done;
+    size_t O = 0;
+    while (Done < Size && O + 2 <= sizeof Out) {
+      if (Buf[Done] == '\n') Out[O++] = '\r';
+      Out[O++] = Buf[Done++];
+    }
+    // A short count tells the stream that the write failed (full disk): it sets its error.
+    if (!WriteAll(T->Fd, Out, O)) return static_cast<ssize_t>(Start);
+  }
+  return static_cast<ssize_t>(Size);
+}
+
+int TextSeek(void* C, off64_t* Offset, int Whence) {
+  auto* T = static_cast<TextCookie*>(C);
+  off64_t Want = *Offset;
+  if (Whence == SEEK_CUR) Want -= static_cast<off64_t>(T->Len - T->Pos);
+  T->Pos = T->Len = 0;
+  off_t R = lseek(T->Fd, static_cast<off_t>(Want), Whence);
+  if (R < 0) return -1;
+  *Offset = R;
+  return 0;
+}
+
+int TextClose(void* C) {
+  auto* T = static_cast<TextCookie*>(C);
+  int R = close(T->Fd);
+  delete T;
+  return R;
+}
+
+// ===================================================================== wildcards ===
+
+// One part (name or extension) against its pattern, the way DOS pads names into fixed
+// fields: "*" matches the rest, "?" any one character or the padding after the end.
+bool MatchDosPart(const std::string& Pat, const std::string& Name) {
+  size_t i = 0;
+  for (; i < Pat.size(); ++i) {
+    if (Pat[i] == '*') return true;
+    if (Pat[i] == '?') continue;
+    if (i >= Name.size() || UpChar(Pat[i]) != UpChar(Name[i])) return false;
+  }
+  return i >= Name.size();
+}
+
+void SplitExt(const std::string& Name, std::string& Base, std::string& Ext) {
+  size_t Dot = Name.rfind('.');
+  if (Dot == std::string::npos) {
+    Base = Name;
+    Ext.clear();
+  } else {
+    Base = Name.substr(0, Dot);
+    Ext = Name.substr(Dot + 1);
+  }
+}
+
+}  // namespace
+
+// ===================================================================== public ===
+
+std::string DosHostPath(const char* DosPath) {
+  std::string Host;
+  if (!ResolvePath(DosPath, Host)) return "";
+  return Host;
+}
+
+bool MatchDosWild(const char* Pattern, const char* Name) {
+  if (Pattern == nullptr || Name == nullptr) return false;
+  std::string PBase, PExt, NBase, NExt;
+  SplitExt(Pattern, PBase, PExt);
+  SplitExt(Name, NBase, NExt);
+  return MatchDosPart(PBase, NBase) && MatchDosPart(PExt, NExt);
+}
+
+int FindFirst(const char* DosPath, ffblk& Out, int Attrib) {
+  if (DosPath == nullptr) return -1;
+  std::string Folder, Name;
+  SplitFolderName(DosPath, Folder, Name);
+  if (Name.find_first_of("*?") != std::string::npos) {
+    std::vector<std::string> Names = FindAll(DosPath);
+    if (Names.empty()) return -1;
+    std::string Host;
+    if (!ResolvePath((Folder + Names.front()).c_str(), Host)) return -1;
+    struct stat St {};
+    if (stat(Host.c_str(), &St) != 0) return -1;
+    FillFfblk(Names.front(), St, Out);
+    return 0;
+  }
+  std::string Host;
+  if (!ResolvePath(DosPath, Host)) return -1;
+  struct stat St {};
+  if (stat(Host.c_str(), &St) != 0) return -1;
+  bool Wanted = S_ISREG(St.st_mode) || (S_ISDIR(St.st_mode) && (Attrib & FA_DIREC) != 0);
+  if (!Wanted) return -1;
+  size_t Slash = Host.find_last_of('/');
+  FillFfblk(Slash == std::string::npos ? Host : Host.substr(Slash + 1), St, Out);
+  return 0;
+}
+
+std::vector<std::string> FindAll(const char* DosPattern) {
+  std::vector<std::string> Names;
+  if (DosPattern == nullptr) return Names;
+  std::string Folder, Pattern;
+  SplitFolderName(DosPattern, Folder, Pattern);
+  if (Pattern.empty()) return Names;
+  std::string Host;
+  if (!ResolvePath(Folder.c_str(), Host)) return Names;
+  DIR* Dir = opendir(Host.c_str());
+  if (Dir == nullptr) return Names;
+  while (dirent* Ent = readdir(Dir)) {
+    // Dot files are the host's hidden files; DOS lists no hidden file to a normal search.
+    if (Ent->d_name[0] == '.') continue;
+    if (!MatchDosWild(Pattern.c_str(), Ent->d_name)) continue;
+    struct stat St {};
+    if (stat(JoinPath(Host, Ent->d_name).c_str(), &St) != 0 || !S_ISREG(St.st_mode)) continue;
+    Names.emplace_back(Ent->d_name);
+  }
+  closedir(Dir);
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
+FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly) {
+  if (DosPath == nullptr || Mode == nullptr) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  char Kind = Mode[0];
+  bool Plus = false, Text = false;
+  for (const char* p = Mode + 1; *p != '\0'; ++p) {
+    if (*p == '+') Plus = true;
+    else if (*p == 't') Text = true;
+    else if (*p != 'b') {
+      errno = EINVAL;
+      return nullptr;
+    }
+  }
+  int Flags = O_CLOEXEC;
+  switch (Kind) {
+    case 'r': Flags |= Plus ? O_RDWR : O_RDONLY; break;
+    case 'w': Flags |= (Plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+    case 'a': Flags |= (Plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+    default: errno = EINVAL; return nullptr;
+  }
+  std::string Host;
+  if (!ResolvePath(DosPath, Host)) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  // The mode applies only to a file this call creates; an existing file keeps its own.
+  int Fd = open(Host.c_str(), Flags, OwnerOnly ? 0600 : 0666);
+  if (Fd < 0) return nullptr;
+  struct stat St {};
+  if (fstat(Fd, &St) != 0 || S_ISDIR(St.st_mode)) {
+    close(Fd);
+    errno = EISDIR;
+    return nullptr;
+  }
+  char HostMode[4] = {Kind, Plus ? '+' : '\0', '\0', '\0'};
+  if (!Text) {
+    FILE* F = fdopen(Fd, HostMode);
+    if (F == nullptr) close(Fd);
+    return F;
+  }
+  auto* Cookie = new TextCookie;
+  Cookie->Fd = Fd;
+  cookie_io_functions_t Io{TextRead, TextWrite, TextSeek, TextClose};
+  FILE* F = fopencookie(Cookie, HostMode, Io);
+  if (F == nullptr) {
+    close(Fd);
+    delete Cookie;
+    return nullptr;
+  }
+  // A closed stream's address may come back for a new one; the entry is simply replaced.
+  TextStreamFds()[F] = Fd;
+  return F;
+}
+
+int CommitStream(FILE* Stream) {
+  if (Stream == nullptr) return -1;
+  if (fflush(Stream) != 0 || ferror(Stream)) return -1;
+  int Fd = fileno(Stream);
+  if (Fd < 0) {
+    auto It = TextStreamFds().find(Stream);
+    if (It == TextStreamFds().end()) return -1;
+    Fd = It->second;
+  }
+  if (fsync(Fd) != 0 && errno != EINVAL && errno != EROFS) return -1;
+  return 0;
+}
+
+int DosRename(const char* From, const char* To) {
+  std::string HostFrom, HostTo;
+  if (!ResolvePath(From, HostFrom) || !ResolvePath(To, HostTo)) return -1;
+  return rename(HostFrom.c_str(), HostTo.c_str()) == 0 ? 0 : -1;
+}
+
+int DosRemove(const char* DosPath) {
+  std::string Host;
+  if (!ResolvePath(DosPath, Host)) return -1;
+  return unlink(Host.c_str()) == 0 ? 0 : -1;
+}
+
+int DosMkdir(const char* DosPath) {
+  std::string Host;
+  if (!ResolvePath(DosPath, Host)) return -1;
+  // Owner-only, like the drive folder itself: the program folder holds personal notes.
+  return mkdir(Host.c_str(), 0700) == 0 ? 0 : -1;
+}
+
+void SyncFolderOf(const char* DosPath) {
+  std::string Host;
+  if (!ResolvePath(DosPath, Host)) return;
+  size_t Slash = Host.find_last_of('/');
+  std::string Folder = (Slash == std::string::npos) ? "." : (Slash == 0 ? "/" : Host.substr(0, Slash));
+  int Fd = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0) return;
+  fsync(Fd);
+  close(Fd);
+}
+
+void ConvBytesToDosFree(uint64_t TotalBytes, uint64_t AvailBytes, dfree& Out) {
+  // 512-byte sectors and at most 64 of them to a cluster: the largest DOS disk, 65535
+  // clusters of 32 KB, holds 2,147,450,880 bytes. A bigger host disk looks like that one.
+  const uint64_t BytesPerSec = 512;
+  uint64_t SecPerClus = 1;
+  while (SecPerClus < 64 && TotalBytes / (SecPerClus * BytesPerSec) > 65535) SecPerClus *= 2;
+  uint64_t ClusBytes = SecPerClus * BytesPerSec;
+  uint64_t Total = std::min<uint64_t>(TotalBytes / ClusBytes, 65535);
+  uint64_t Avail = std::min<uint64_t>(AvailBytes / ClusBytes, Total);
+  Out.df_total = static_cast<uint16_t>(Total);
+  Out.df_avail = static_cast<uint16_t>(Avail);
+  Out.df_sclus = static_cast<uint16_t>(SecPerClus);
+  Out.df_bsec = static_cast<uint16_t>(BytesPerSec);
+}
+
+int GetDiskFree(int Drive, dfree& Out) {
+  if (FakeDiskFree != nullptr) return FakeDiskFree(Drive, Out);
+  if (Drive < 1 || Drive > 26) return -1;
+  std::string Folder = DriveFolder(static_cast<char>('A' + Drive - 1));
+  if (Folder.empty()) return -1;
+  struct stat St {};
+  if (stat(Folder.c_str(), &St) != 0 || !S_ISDIR(St.st_mode)) return -1;
+  struct statvfs Vfs {};
+  if (statvfs(Folder.c_str(), &Vfs) != 0) return -1;
+  uint64_t Frag = Vfs.f_frsize != 0 ? Vfs.f_frsize : Vfs.f_bsize;
+  ConvBytesToDosFree(static_cast<uint64_t>(Vfs.f_blocks) * Frag,
+                     static_cast<uint64_t>(Vfs.f_bavail) * Frag, Out);
+  return 0;
+}
+
+void SetDriveMap(char Letter, const std::string& HostFolder) {
+  LoadDriveMap();
+  if (Letter >= 'a' && Letter <= 'z') Letter = static_cast<char>(Letter - 'a' + 'A');
+  if (Letter < 'A' || Letter > 'Z') return;
+  Drives[Letter - 'A'] = DriveSlot{HostFolder, false};
+}
+
+void DiskFreeSetFake(int (*Query)(int Drive, dfree& Out)) { FakeDiskFree = Query; }
+
+void ResetDosFs() {
+  MapLoaded = false;
+  FakeDiskFree = nullptr;
+}
+
+}  // namespace plat
