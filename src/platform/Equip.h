@@ -9,4 +9,7 @@ namespace plat {
 uint16_t GetEquipWord();
 void EquipSetFake(int VideoField);  // -1: from the terminal again
 
+// NO_COLOR is set to something (an empty value counts as unset).
+bool EnvNoColour();
+
 }  // namespace plat

@@ -30,17 +30,25 @@ void ClrTextWin();            // blanks in the current attribute, cursor to the 
 void MoveCursor(int X, int Y);  // relative to the window; ignored outside it
 int CursorX();                // relative to the window
 int CursorY();
-void WriteChar(uint8_t Ch);   // window output: wrap at the right edge, scroll below the last row
+// Window output: wrap at the right edge, scroll below the last row. Every byte is a glyph
+// here (control bytes too), so text from a data file cannot move the cursor or ring.
+// Writing the window's last cell scrolls the window at once, as the PC does.
+void WriteChar(uint8_t Ch);
 void WriteText(const char* Text);
 int PrintText(const char* Fmt, ...) __attribute__((format(printf, 1, 2)));  // "%c", "%s", ...
 void SetCursorShape(int Shape);
 int GetCursorShape();
-void SetTextMode(int Mode);   // 3 colour, 2 black and white; the window becomes the screen
+// 3 colour, 2 black and white (other numbers are ignored). Switching to another mode
+// clears the screen as the BIOS does (blanks in 0x07, cursor top-left, normal cursor
+// shape); staying in the same mode keeps the screen and the cursor. In both cases the
+// window becomes the screen and the attribute the normal one.
+void SetTextMode(int Mode);
 int GetTextMode();
 
 // Teletype output (standard output when it is the terminal): CR, LF, backspace and bell
 // act, text wraps at the screen edge and the whole screen scrolls; written cells keep
-// their attribute. Uses the one console cursor.
+// their attribute. Uses the one console cursor. LF only moves down a row, as on the PC;
+// the C library's "\n" to CR LF is StdWrite's business.
 void TtyWrite(const char* Bytes, size_t Len);
 
 // Read-back, for the presenter and for tests. Columns and rows are 1-based screen cells.
@@ -48,6 +56,8 @@ const ScrCell& GetScrCell(int Col, int Row);
 std::string GetScrRowText(int Row);          // the 80 code page 437 bytes of a row
 int GetCurAttr();
 void GetTextWin(int& Left, int& Top, int& Right, int& Bottom);
+void GetScrCursor(int& Col, int& Row);      // the cursor in screen cells
+int GetNormAttr();
 bool ScrIsBlank();                          // every cell a blank (any attribute)
 uint32_t GetScrGeneration();                // changes whenever anything visible changes
 int TakeBellCount();                        // bells rung since the last call

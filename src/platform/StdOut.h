@@ -15,5 +15,9 @@ void StdFlush();
 void StdCaptureStart();
 std::string StdCaptureTake();   // what was written since the capture started, capture ends
 bool StdIsTerminal();           // output lands on the virtual screen
+// Set by PlatInit from the host; tests use it to send standard output onto the virtual
+// screen. While the terminal is the target, each "\n" reaches the screen as CR LF, as a
+// DOS text stream writes it.
+void StdSetIsTerminal(bool OnScreen);
 
 }  // namespace plat

@@ -1,0 +1,18 @@
+// Code page 437 glyphs for a host terminal: every byte, control bytes included, is a
+// picture on the PC screen, so every byte gets a printable stand-in here and no byte of a
+// data file can ever reach the terminal as a control character.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+// The Unicode code point of the glyph the PC shows for Ch (0x00 shows as a blank).
+uint32_t Cp437ToUnicode(uint8_t Ch);
+// A printable ASCII character for terminals without UTF-8: box lines to + - |, accented
+// letters to their base letter, the other pictures to something alike or '.'.
+char Cp437ToAscii(uint8_t Ch);
+// Appends the glyph of Ch: as UTF-8 when Utf8, else as its ASCII stand-in.
+void AppendCp437Glyph(std::string& Out, uint8_t Ch, bool Utf8);
+
+}  // namespace plat

@@ -1,0 +1,301 @@
+// The presenter: copies the virtual screen out to the terminal through ncursesw.
+//
+// Nothing here starts the terminal library until the program first waits for a key or
+// asks to be presented, so a run that shows nothing sends not a single escape sequence.
+// At the end the terminal is given back and the rows the final screen still shows are
+// printed as plain lines, which keeps a message that "stays there" readable.
+#include "platform/Presenter.h"
+
+#include <curses.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cwchar>
+
+#include "platform/Cp437.h"
+#include "platform/Equip.h"
+#include "platform/Screen.h"
+
+namespace plat {
+
+static_assert(COLOR_BLACK == 0 && COLOR_RED == 1 && COLOR_GREEN == 2 && COLOR_YELLOW == 3 &&
+                  COLOR_BLUE == 4 && COLOR_MAGENTA == 5 && COLOR_CYAN == 6 && COLOR_WHITE == 7,
+              "PresLook colours are the terminal's colour numbers");
+
+// ========================================================================================
+// Pure parts
+// ========================================================================================
+
+int16_t MapDosColour(int DosColour) {
+  // DOS counts blue, green, red from bit 0; terminals count red, green, blue.
+  static constexpr int16_t ToTerm[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return ToTerm[DosColour & 7];
+}
+
+PresLook MapPresAttr(uint8_t Attr, int Colours) {
+  const int Fg = Attr & 0x0F;
+  const int Bg = (Attr >> 4) & 0x07;
+  PresLook L;
+  L.Blink = (Attr & 0x80) != 0;
+  L.Blank = Fg == Bg;
+  if (Colours == PresColour16) {
+    L.Fg = static_cast<int16_t>(MapDosColour(Fg) + (Fg & 8));
+    L.Bg = MapDosColour(Bg);
+    L.Pair = static_cast<int16_t>(1 + Bg * 16 + Fg);
+  } else if (Colours == PresColour8) {
+    L.Fg = MapDosColour(Fg);
+    L.Bg = MapDosColour(Bg);
+    L.Bold = (Fg & 8) != 0;
+    L.Pair = static_cast<int16_t>(1 + Bg * 8 + (Fg & 7));
+  } else {
+    // Without colours only light and dark remain: a light grey background, or dark text
+    // on any coloured one, shows reversed; bright text shows bold.
+    L.Fg = 7;
+    L.Bg = 0;
+    L.Bold = (Fg & 8) != 0;
+    L.Reverse = Bg == 7 || (Bg != 0 && (Fg & 7) == 0);
+    L.Pair = 0;
+  }
+  return L;
+}
+
+static bool CellHasChar(uint8_t Ch) { return Ch != ' ' && Ch != 0; }
+
+std::string MakeFinalRows(bool Utf8) {
+  int LastRow = 0;
+  for (int r = ScrRows; r >= 1 && LastRow == 0; --r)
+    for (int c = 1; c <= ScrCols; ++c)
+      if (CellHasChar(GetScrCell(c, r).Ch)) {
+        LastRow = r;
+        break;
+      }
+  std::string Out;
+  for (int r = 1; r <= LastRow; ++r) {
+    int LastCol = 0;
+    for (int c = ScrCols; c >= 1; --c)
+      if (CellHasChar(GetScrCell(c, r).Ch)) {
+        LastCol = c;
+        break;
+      }
+    for (int c = 1; c <= LastCol; ++c) AppendCp437Glyph(Out, GetScrCell(c, r).Ch, Utf8);
+    Out += '\n';
+  }
+  return Out;
+}
+
+// ========================================================================================
+// Host state
+// ========================================================================================
+
+namespace {
+
+bool OutIsTerm = false;
+bool InIsTerm = false;
+bool LocaleUtf8 = false;
+
+SCREEN* Term = nullptr;
+bool Active = false;
+bool TakeFailed = false;
+bool ShutDone = false;
+volatile sig_atomic_t Resized = 0;
+struct termios SavedModes;
+bool HaveSavedModes = false;
+
+int TermColours = PresMono;
+uint32_t DrawnGen = 0;
+bool ForceDraw = true;
+bool PairReady[129];
+
+void WriteAllToHost(const std::string& Text) {
+  const char* P = Text.data();
+  size_t Left = Text.size();
+  while (Left > 0) {
+    ssize_t N = ::write(1, P, Left);
+    if (N < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    P += N;
+    Left -= static_cast<size_t>(N);
+  }
+}
+
+// ----------------------------------------------------------------------------------------
+// Taking the terminal over
+// ----------------------------------------------------------------------------------------
+
+void TakeOver() {
+  HaveSavedModes = tcgetattr(1, &SavedModes) == 0;
+  Term = newterm(nullptr, stdout, stdin);
+  if (!Term) {
+    TakeFailed = true;
+    return;
+  }
+  set_term(Term);
+  raw();  // also ISIG off: Ctrl-C is the key byte 3
+  noecho();
+  nonl();
+  typeahead(-1);  // the keyboard reads input itself; never let curses peek at it
+  intrflush(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+
+  TermColours = PresMono;
+  if (!EnvNoColour() && has_colors() && start_color() == OK) {
+    if (COLORS >= 16 && COLOR_PAIRS > 128)
+      TermColours = PresColour16;
+    else if (COLORS >= 8 && COLOR_PAIRS >= 64)
+      TermColours = PresColour8;
+  }
+  std::fill(std::begin(PairReady), std::end(PairReady), false);
+  Active = true;
+  ForceDraw = true;
+}
+
+short PairFor(const PresLook& L) {
+  if (L.Pair <= 0 || L.Pair >= COLOR_PAIRS || L.Pair > 128) return 0;
+  if (!PairReady[L.Pair]) {
+    init_pair(L.Pair, L.Fg, L.Bg);
+    PairReady[L.Pair] = true;
+  }
+  return L.Pair;
+}
+
+// ----------------------------------------------------------------------------------------
+// Drawing
+// ----------------------------------------------------------------------------------------
+
+void DrawCell(int Row, int Col, const ScrCell& Cell, int Colours) {
+  PresLook L = MapPresAttr(Cell.Attr, Colours);
+  attr_t A = A_NORMAL;
+  if (L.Bold) A |= A_BOLD;
+  if (L.Blink) A |= A_BLINK;
+  if (L.Reverse) A |= A_REVERSE;
+  short Pair = Colours == PresMono ? 0 : PairFor(L);
+  uint8_t Ch = L.Blank ? ' ' : Cell.Ch;
+  if (LocaleUtf8) {
+    wchar_t W[2] = {static_cast<wchar_t>(Cp437ToUnicode(Ch)), 0};
+    if (wcwidth(W[0]) != 1) W[0] = static_cast<unsigned char>(Cp437ToAscii(Ch));
+    cchar_t CC;
+    setcchar(&CC, W, A, Pair, nullptr);
+    mvadd_wch(Row, Col, &CC);
+  } else {
+    chtype C = static_cast<unsigned char>(Cp437ToAscii(Ch));
+    mvaddch(Row, Col, C | A | static_cast<chtype>(COLOR_PAIR(Pair)));
+  }
+}
+
+void DrawScreen() {
+  // A black and white mode shows no colours even on a colour terminal.
+  const int Colours = GetTextMode() == 2 ? static_cast<int>(PresMono) : TermColours;
+  const int Rows = std::min(LINES, ScrRows);
+  const int Cols = std::min(COLS, ScrCols);
+  for (int r = 0; r < Rows; ++r)
+    for (int c = 0; c < Cols; ++c) DrawCell(r, c, GetScrCell(c + 1, r + 1), Colours);
+}
+
+void PlaceCursor() {
+  int Col = 1, Row = 1;
+  GetScrCursor(Col, Row);
+  int Shape = GetCursorShape();
+  bool Inside = Row <= LINES && Col <= COLS;
+  if (Shape == CurHidden || !Inside) {
+    curs_set(0);
+    return;
+  }
+  move(Row - 1, Col - 1);
+  curs_set(Shape == CurSolid ? 2 : 1);
+}
+
+void TakeResize() {
+  Resized = 0;
+  struct winsize WS;
+  if (ioctl(1, TIOCGWINSZ, &WS) == 0 && WS.ws_row > 0 && WS.ws_col > 0)
+    resizeterm(WS.ws_row, WS.ws_col);
+  erase();
+  clearok(curscr, TRUE);
+  ForceDraw = true;
+}
+
+void Refresh() {
+  if (Resized) TakeResize();
+  for (int n = TakeBellCount(); n > 0; --n) beep();
+  uint32_t Gen = GetScrGeneration();
+  if (!ForceDraw && Gen == DrawnGen) return;
+  ForceDraw = false;
+  DrawnGen = Gen;
+  DrawScreen();
+  PlaceCursor();
+  refresh();
+}
+
+bool TermStillThere() {
+  struct pollfd P = {1, POLLOUT, 0};
+  int N = poll(&P, 1, 0);
+  if (N != 1) return false;
+  if (P.revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
+  return (P.revents & POLLOUT) != 0;
+}
+
+}  // namespace
+
+// ========================================================================================
+// Interface
+// ========================================================================================
+
+bool HostOutIsTerm() { return OutIsTerm; }
+bool HostInIsTerm() { return InIsTerm; }
+bool PresActive() { return Active; }
+
+void PresSetHost(bool OutTerm, bool InTerm, bool Utf8) {
+  OutIsTerm = OutTerm;
+  InIsTerm = InTerm;
+  LocaleUtf8 = Utf8;
+}
+
+void PresNoteResize() { Resized = 1; }
+
+void PresUpdate() {
+  if (!OutIsTerm || ShutDone) return;
+  if (!Active) {
+    if (TakeFailed) return;
+    TakeOver();
+    if (!Active) return;
+  }
+  Refresh();
+}
+
+void PresPoll() {
+  if (Active && !ShutDone) Refresh();
+}
+
+void PresShutdown() {
+  if (ShutDone) return;
+  ShutDone = true;
+  if (Active) {
+    for (int n = TakeBellCount(); n > 0; --n) beep();
+    curs_set(1);
+    endwin();
+    Active = false;
+  }
+  if (OutIsTerm) WriteAllToHost(MakeFinalRows(LocaleUtf8));
+}
+
+void PresHangUp() {
+  if (ShutDone) return;
+  if (TermStillThere()) {
+    PresShutdown();
+    return;
+  }
+  ShutDone = true;
+  // Modes only: a terminal that has gone reads nothing, and a write could wait for ever.
+  if (Active && HaveSavedModes) tcsetattr(1, TCSANOW, &SavedModes);
+  Active = false;
+}
+
+}  // namespace plat
