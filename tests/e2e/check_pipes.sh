@@ -73,7 +73,7 @@ done
 
 # Garbage: random bytes and records whose fields have no NUL at all. No crash, nothing on
 # standard output but the one line, the file keeps its size.
-awk 'BEGIN { srand(7); for (i = 0; i < 300 * 115; i++) printf "%c", int(rand() * 256) }' >"$dat"
+awk 'BEGIN { srand(7); for (i = 0; i < 600 * 115; i++) printf "%c", int(rand() * 256) }' | head -c $((300 * 115)) >"$dat"
 event=$(printf 'E%.0s' $(seq 1 80))
 for _ in $(seq 1 20); do printf 'ABCDEFGHIJK12/30/93X%s0000YY123456789' "$event" >>"$dat"; done
 head -c 40 /dev/urandom >>"$dat"

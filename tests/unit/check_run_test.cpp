@@ -138,7 +138,7 @@ TEST_F(CheckRun, ThreeDueNotesNeedThreeKeysInFileOrder) {
   // F1 is two bytes but answers one prompt; the two spare keys are left over.
   EXPECT_EQ(plat::KbdScriptLeft(), 2u);
   EXPECT_EQ(ScrText(10, 6, 10), "Third");
-  EXPECT_EQ(ScrText(13, 6, 44), "That occurs on Sunday  January 2, 1994");
+  EXPECT_EQ(ScrText(13, 6, 44), "That occurs on Sunday  January 2, 1994 ");
   EXPECT_EQ(plat::GetScrCell(4, 4).Ch, 0xC9);
 }
 
