@@ -236,6 +236,7 @@ void FillFfblk(const std::string& Name, const struct stat& St, ffblk& Out) {
 
 struct TextCookie {
   int Fd = -1;
+  FILE* Stream = nullptr;
   char Raw[4096];
   size_t Pos = 0;  // next unread byte in Raw
   size_t Len = 0;  // bytes held in Raw
@@ -342,6 +343,7 @@ int TextSeek(void* C, off64_t* Offset, int Whence) {
 
 int TextClose(void* C) {
   auto* T = static_cast<TextCookie*>(C);
+  TextStreamFds().erase(T->Stream);
   int R = close(T->Fd);
   delete T;
   return R;
@@ -489,7 +491,7 @@ FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly) {
     delete Cookie;
     return nullptr;
   }
-  // A closed stream's address may come back for a new one; the entry is simply replaced.
+  Cookie->Stream = F;
   TextStreamFds()[F] = Fd;
   return F;
 }
