@@ -6,3 +6,4 @@ extern plat::dfree FreeDskSpcStruct;
 
 int InstallMain();  // the exit code: 0, or 99
 void GetDrvLtr(const char* DrvLtrStrPtr, char* DrvLtr);
+void ResetInstall();  // test seam: the globals of the installer as at start

@@ -8,4 +8,14 @@ namespace plat {
 
 int RunCommand(const char* CmdLine);  // 0 when the command ran, non-zero otherwise
 
+// The exit code of the last program that a command line ran (0 before any), the DOS
+// error level.
+int CmdErrorLevel();
+// The interpreter's own messages go to the host's standard output as they stand (true),
+// as a shell's would, instead of through StdWrite (false, the default). The program
+// tickwell-cmd sets this, so that its lines and the output of the programs it runs keep
+// their order on the terminal.
+void SetCmdDirectOut(bool On);
+void ResetCmdInterp();  // test seam: error level 0, messages through StdWrite
+
 }  // namespace plat

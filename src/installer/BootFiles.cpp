@@ -1,0 +1,239 @@
+// The boot file C:\AUTOEXEC.BAT and the command files C:\REMCK.BAT and C:\REMADD.BAT.
+//
+// Every file here is written whole into a temporary file beside it and then renamed over
+// the old one, so a crash or a full disk leaves either the former file or the new one,
+// never half of either. The boot file is rebuilt from its own content; C:\AUTOEXEC.REM
+// is only the user's copy of the former file, and it must be that before we touch the boot
+// file at all.
+#include "installer/BootFiles.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "console/StrHelp.h"
+#include "platform/CmdInterp.h"
+#include "platform/DosFs.h"
+
+namespace {
+
+const char BootName[] = "C:\\AUTOEXEC.BAT";
+const char BootBackName[] = "C:\\AUTOEXEC.REM";
+const char BootTmpName[] = "C:\\AUTOEXEC.$$$";
+const char RemCkTmpName[] = "C:\\REMCK.$$$";
+const char RemAddTmpName[] = "C:\\REMADD.$$$";
+
+// A line read from the boot file comes in pieces of at most this many characters (a read
+// with room for 159 including the terminator).
+constexpr int16_t PieceMax = 158;
+
+// ---------------------------------------------------------------------------------------
+// Small helpers
+// ---------------------------------------------------------------------------------------
+
+// "<Path>\TAVOK <Keyword> <Path>\", cut to fit Room-1 characters.
+void MkComLine(char* Dest, size_t Room, const char* Path, const char* Keyword) {
+  snprintf(Dest, Room, "%s\\TAVOK %s %s\\", Path, Keyword, Path);
+}
+
+// One piece of a text stream, as a line read with a limit of 159 returns it: up to and
+// including the next line break, or the next 158 characters of a longer line. The length
+// is returned so that a stray NUL byte in the file is copied like any other byte.
+int16_t ReadPiece(FILE* Stream, char* Buf) {
+  int16_t Len = 0;
+  while (Len < PieceMax) {
+    int Ch = getc(Stream);
+    if (Ch == EOF) break;
+    Buf[Len++] = static_cast<char>(Ch);
+    if (Ch == '\n') break;
+  }
+  Buf[Len] = '\0';
+  return Len;
+}
+
+bool SameNoCase(const char* Piece, int16_t Len, const char* Text) {
+  if (static_cast<size_t>(Len) != strlen(Text)) return false;
+  for (int16_t i = 0; i < Len; ++i) {
+    if (toupper(static_cast<unsigned char>(Piece[i])) !=
+        toupper(static_cast<unsigned char>(Text[i])))
+      return false;
+  }
+  return true;
+}
+
+// True when both files exist and hold the same bytes.
+bool SameFileBytes(const char* DosA, const char* DosB) {
+  FILE* A = plat::DosOpen(DosA, "rb");
+  if (!A) return false;
+  FILE* B = plat::DosOpen(DosB, "rb");
+  if (!B) {
+    fclose(A);
+    return false;
+  }
+  bool Same = true;
+  char BufA[512];
+  char BufB[512];
+  for (;;) {
+    size_t NA = fread(BufA, 1, sizeof BufA, A);
+    size_t NB = fread(BufB, 1, sizeof BufB, B);
+    if (NA != NB || memcmp(BufA, BufB, NA) != 0) {
+      Same = false;
+      break;
+    }
+    if (NA == 0) break;
+  }
+  if (ferror(A) || ferror(B)) Same = false;
+  fclose(A);
+  fclose(B);
+  return Same;
+}
+
+// Makes the finished temporary file durable and puts it in place of DosPath.
+int FinishTmp(FILE* Tmp, bool Ok, const char* TmpName, const char* DosPath) {
+  if (ferror(Tmp) || plat::CommitStream(Tmp) != 0) Ok = false;
+  if (fclose(Tmp) != 0) Ok = false;
+  if (Ok && plat::DosRename(TmpName, DosPath) == 0) {
+    plat::SyncFolderOf(DosPath);
+    return 0;
+  }
+  plat::DosRemove(TmpName);
+  return -1;
+}
+
+// A three-line command file: "echo off", the command line, "echo on".
+int WriteComFile(const char* DosPath, const char* TmpName, const char* ComStr,
+                 const char* Mode) {
+  FILE* Tmp = plat::DosOpen(TmpName, Mode);
+  if (!Tmp) return -1;
+  bool Ok = fputs("echo off\n", Tmp) >= 0 && fputs(ComStr, Tmp) >= 0 &&
+            fputs("\n", Tmp) >= 0 && fputs("echo on\n", Tmp) >= 0;
+  return FinishTmp(Tmp, Ok, TmpName, DosPath);
+}
+
+}  // namespace
+
+// =======================================================================================
+// The boot-file step of the installation
+// =======================================================================================
+
+int BootFileStep(const char* Path) {
+  plat::ffblk Found;
+  if (plat::FindFirst("c:\\autoexec.bat", Found, plat::FA_NORMAL) == 0) {
+    // The backup is refreshed on every installation, even when the check line is there.
+    if (plat::RunCommand("Copy c:\\autoexec.bat c:\\autoexec.rem") != 0) return -1;
+    return ModAuto(Path) < 0 ? -1 : 0;
+  }
+  return MakeAuto(Path) < 0 ? -1 : 0;
+}
+
+// =======================================================================================
+// ModAuto: put the check block before the last line of an existing boot file
+// =======================================================================================
+
+int ModAuto(const char* Path) {
+  char ComLine[80];
+  char ComPlusLine[80];
+  char CurLine[162];
+  int32_t LineCnt = 0;
+  int16_t ExFlag = 0;
+  int16_t IFlag = 0;
+  int32_t Cnt = 0;
+  // Pieces in front of the piece that starts the last line: the block goes there, so that
+  // it never lands inside a line longer than one piece.
+  int32_t LastLineAt = 0;
+
+  MkComLine(ComLine, sizeof ComLine - 1, Path, "CK");  // room left for the line break
+  snprintf(ComPlusLine, sizeof ComPlusLine, "%s", ComLine);
+  StrCatChar(ComPlusLine, 10);
+
+  // Opening for update also tells us whether we may change the file at all.
+  FILE* Boot = plat::DosOpen(BootName, "r+t");
+  if (!Boot) return -1;
+
+  bool AtLineStart = true;
+  while (IFlag == 0) {
+    int16_t Len = ReadPiece(Boot, CurLine);
+    if (Len == 0) {
+      IFlag = -1;
+      break;
+    }
+    // Only a whole line counts: the tail of a long line that happens to read like the
+    // check line is not one.
+    if (AtLineStart) {
+      LastLineAt = LineCnt;
+      if (SameNoCase(CurLine, Len, ComPlusLine)) {
+        ExFlag = 1;
+        IFlag = -1;
+      }
+    }
+    ++LineCnt;
+    AtLineStart = CurLine[Len - 1] == '\n';
+  }
+  if (ExFlag == 1) {
+    fclose(Boot);
+    return 1;
+  }
+  if (ferror(Boot)) {
+    fclose(Boot);
+    return -1;
+  }
+
+  // The user's former boot file must be safe in the backup before we replace it.
+  if (!SameFileBytes(BootName, BootBackName)) {
+    fclose(Boot);
+    return -1;
+  }
+
+  FILE* Tmp = plat::DosOpen(BootTmpName, "wt");
+  if (!Tmp) {
+    fclose(Boot);
+    return -1;
+  }
+  rewind(Boot);
+  bool Ok = true;
+  for (Cnt = 0; Cnt < LastLineAt && Ok; ++Cnt) {
+    int16_t Len = ReadPiece(Boot, CurLine);
+    Ok = fwrite(CurLine, 1, static_cast<size_t>(Len), Tmp) == static_cast<size_t>(Len);
+  }
+  Ok = Ok && fputs("echo off\n", Tmp) >= 0 && fputs(ComPlusLine, Tmp) >= 0 &&
+       fputs("echo on\n", Tmp) >= 0;
+  // The former last line, every piece of it, with or without its line break.
+  while (Ok) {
+    int16_t Len = ReadPiece(Boot, CurLine);
+    if (Len == 0) break;
+    Ok = fwrite(CurLine, 1, static_cast<size_t>(Len), Tmp) == static_cast<size_t>(Len);
+  }
+  if (ferror(Boot)) Ok = false;
+  fclose(Boot);
+  return FinishTmp(Tmp, Ok, BootTmpName, BootName);
+}
+
+// =======================================================================================
+// MakeAuto: a new boot file holding only the check block
+// =======================================================================================
+
+int MakeAuto(const char* Path) {
+  char ComLine[80];
+  MkComLine(ComLine, sizeof ComLine, Path, "CK");
+  return WriteComFile(BootName, BootTmpName, ComLine, "w+t") == 0 ? 1 : -1;
+}
+
+// =======================================================================================
+// MkRemBat: C:\REMCK.BAT and C:\REMADD.BAT
+// =======================================================================================
+
+int MkRemBat(const char* Path) {
+  char ComStrCk[60];
+  char ComStrAdd[60];
+  char RemCk[40];
+  char RemAdd[40];
+  MkComLine(ComStrCk, sizeof ComStrCk, Path, "CK");
+  MkComLine(ComStrAdd, sizeof ComStrAdd, Path, "ADDDEL");
+  snprintf(RemCk, sizeof RemCk, "%s", "C:\\REMCK.BAT");
+  snprintf(RemAdd, sizeof RemAdd, "%s", "C:\\REMADD.BAT");
+
+  if (WriteComFile(RemCk, RemCkTmpName, ComStrCk, "wt") != 0) return -1;
+  if (WriteComFile(RemAdd, RemAddTmpName, ComStrAdd, "wt") != 0) return -1;
+  return 1;
+}

@@ -1,0 +1,211 @@
+// TAVSETUP: finds the hard disks, lets the user choose one, tests its free space, and puts
+// the reminder program, its data file and the boot and command files in place.
+//
+// Nothing is written before the drive is settled. From then on every step is checked: a
+// step that fails is named on the screen and the run ends with 99, so a half-done
+// installation is never reported as a success.
+#include "installer/Install.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "console/Keys.h"
+#include "console/StrHelp.h"
+#include "installer/BootFiles.h"
+#include "platform/CmdInterp.h"
+#include "platform/Keyboard.h"
+#include "platform/Screen.h"
+#include "platform/StdOut.h"
+
+plat::dfree FreeDskSpcStruct;
+
+namespace {
+
+plat::ffblk FileFndStruct;
+
+constexpr int16_t MaxListDrvs = 7;  // C: to I: fit the letter list
+constexpr int32_t MinFreeBytes = 110000;
+constexpr int ExitFailed = 99;
+
+// A failed query leaves FreeDskSpcStruct as it was.
+uint16_t QueryFreeSpace(uint16_t DrvNum) {
+  plat::dfree Answer;
+  if (plat::GetDiskFree(DrvNum, Answer) != 0) return 1;
+  FreeDskSpcStruct = Answer;
+  return 0;
+}
+
+int StopNoKeys() {
+  plat::StdPrintf("\nNo more keys to read: nothing was installed.\n");
+  return ExitFailed;
+}
+
+int StopFailed(const char* What) {
+  plat::StdPrintf("\nInstallation failed: %s.\n", What);
+  return ExitFailed;
+}
+
+}  // namespace
+
+void ResetInstall() {
+  FreeDskSpcStruct = plat::dfree{};
+  FileFndStruct = plat::ffblk{};
+}
+
+// =======================================================================================
+// GetDrvLtr: wait for a letter of the list
+// =======================================================================================
+
+void GetDrvLtr(const char* DrvLtrStrPtr, char* DrvLtr) {
+  int16_t Len = static_cast<int16_t>(strlen(DrvLtrStrPtr));
+  DrvLtr[0] = '\0';
+  while (DrvLtr[0] == '\0') {
+    unsigned char Cmd = plat::ReadKeyByte();
+    if (plat::KbdAtEnd()) return;  // no letter can come any more: DrvLtr stays empty
+    if (Cmd > 96) Cmd = static_cast<unsigned char>(Cmd - 32);
+    for (int16_t Cnt = 0; Cnt < Len; ++Cnt) {
+      if (static_cast<unsigned char>(DrvLtrStrPtr[Cnt]) == Cmd) {
+        if (Cmd != ' ') StrCatChar(DrvLtr, Cmd);
+        break;
+      }
+    }
+  }
+}
+
+// =======================================================================================
+// The installation, top to bottom
+// =======================================================================================
+
+int InstallMain() {
+  uint16_t DrvNum;
+  uint16_t IFlag;
+  int32_t DrvFSpc;
+  int Ans;
+  int16_t Cnt;
+  char DrvLtr;
+  const char Spc = ' ';
+  char DrvLtrStr[15];
+  char DrvLtr2[10];
+  unsigned char CFlag = 0;
+  char ComBuf[25];
+  char ComBuf2[25];
+  int16_t NumDrvs = 0;
+
+  plat::SetTextWin(1, 1, plat::ScrCols, plat::ScrRows);
+  plat::ClrTextWin();
+  plat::StdPrintf("     Tickwell  Installation\n\n");
+  plat::StdPrintf("Please wait a moment while we check out your PC ...\n\n");
+
+  // Hard disks are C: upwards, up to the first drive that does not answer.
+  for (DrvNum = 3; DrvNum <= 26; ++DrvNum) {
+    IFlag = QueryFreeSpace(DrvNum);
+    if (IFlag != 0) break;
+    ++NumDrvs;
+  }
+  if (NumDrvs == 0) {
+    plat::StdPrintf("No hard disk was found to install on.\n");
+    return ExitFailed;
+  }
+  if (NumDrvs > MaxListDrvs) NumDrvs = MaxListDrvs;
+
+  DrvLtr2[0] = '\0';
+  if (NumDrvs == 1) {
+    CFlag = 1;
+    StrCatChar(DrvLtr2, 'C');
+  }
+
+  for (;;) {
+    if (CFlag == 0) {
+      do {
+        plat::StdPrintf("\nWhich drive do you wish to install on?");
+        DrvLtrStr[0] = '\0';
+        DrvLtr = 'C';
+        for (Cnt = 0; Cnt < NumDrvs; ++Cnt) {
+          StrCatChar(DrvLtrStr, static_cast<unsigned char>(DrvLtr));
+          StrCatChar(DrvLtrStr, static_cast<unsigned char>(Spc));
+          ++DrvLtr;
+        }
+        plat::StdPrintf(" %s \n", DrvLtrStr);
+        GetDrvLtr(DrvLtrStr, DrvLtr2);
+        if (plat::KbdAtEnd()) return StopNoKeys();
+        plat::StdPrintf("You have selected to install on Drive %s. Is this selection\n", DrvLtr2);
+        plat::StdPrintf("correct (Y or N) ?");
+        Ans = YesNo();
+        if (plat::KbdAtEnd()) return StopNoKeys();
+        plat::StdPrintf(" %c\n", Ans);
+      } while (Ans != 'Y');
+    }
+
+    DrvNum = static_cast<uint16_t>(DrvLtr2[0] - 64);
+    QueryFreeSpace(DrvNum);
+    DrvFSpc = static_cast<int32_t>(
+        static_cast<uint32_t>(FreeDskSpcStruct.df_avail) *
+        (static_cast<uint32_t>(FreeDskSpcStruct.df_sclus) * FreeDskSpcStruct.df_bsec));
+    if (DrvFSpc >= MinFreeBytes) break;
+
+    plat::StdPrintf("\nDrive %s does not have enough free space. It only has %li.", DrvLtr2,
+                    static_cast<long>(DrvFSpc));
+    if (CFlag == 1) {
+      plat::StdPrintf("\nYou need to free up some space on it then re-install.");
+      return ExitFailed;
+    }
+    plat::StdPrintf("\nDo you wish to select another (Y or N)?");
+    Ans = YesNo();
+    if (plat::KbdAtEnd()) return StopNoKeys();
+    plat::StdPrintf(" %c\n", Ans);
+    if (Ans != 'Y') break;  // the user installs on this drive all the same
+  }
+
+  // From here on the disk is written.
+  snprintf(DrvLtr2 + 1, sizeof DrvLtr2 - 1, "%s", ":\\TAVO");
+
+  if (BootFileStep(DrvLtr2) != 0)
+    return StopFailed("the boot file C:\\AUTOEXEC.BAT could not be updated");
+
+  if (plat::FindFirst(DrvLtr2, FileFndStruct, plat::FA_DIREC) != 0) {
+    plat::DosMkdir(DrvLtr2);
+    if (plat::FindFirst(DrvLtr2, FileFndStruct, plat::FA_DIREC) != 0) {
+      char What[60];
+      snprintf(What, sizeof What, "the directory %s could not be made", DrvLtr2);
+      return StopFailed(What);
+    }
+  }
+  // A file of that name counts as existing, but the copies below would land on it.
+  if ((FileFndStruct.ff_attrib & plat::FA_DIREC) == 0) {
+    char What[60];
+    snprintf(What, sizeof What, "%s is not a directory", DrvLtr2);
+    return StopFailed(What);
+  }
+
+  if (MkRemBat(DrvLtr2) != 1)
+    return StopFailed("the command files C:\\REMCK.BAT and C:\\REMADD.BAT could not be written");
+
+  snprintf(ComBuf, sizeof ComBuf, "copy TAVO*.EXE %s", DrvLtr2);
+  int CopyRes = plat::RunCommand(ComBuf);
+  snprintf(ComBuf2, sizeof ComBuf2, "%s\\TAVOK.EXE", DrvLtr2);
+  if (CopyRes != 0 || plat::FindFirst(ComBuf2, FileFndStruct, plat::FA_NORMAL) != 0) {
+    char What[60];
+    snprintf(What, sizeof What, "the program files could not be copied to %s", DrvLtr2);
+    return StopFailed(What);
+  }
+
+  snprintf(ComBuf2, sizeof ComBuf2, "%s\\TAVOK.DAT", DrvLtr2);
+  if (plat::FindFirst(ComBuf2, FileFndStruct, plat::FA_NORMAL) != 0) {
+    snprintf(ComBuf2, sizeof ComBuf2, "copy TAVOK.DAT %s", DrvLtr2);
+    CopyRes = plat::RunCommand(ComBuf2);
+    snprintf(ComBuf2, sizeof ComBuf2, "%s\\TAVOK.DAT", DrvLtr2);
+    if (CopyRes != 0 || plat::FindFirst(ComBuf2, FileFndStruct, plat::FA_NORMAL) != 0) {
+      char What[60];
+      snprintf(What, sizeof What, "the reminder file could not be copied to %s", DrvLtr2);
+      return StopFailed(What);
+    }
+  }
+
+  plat::StdPrintf("Success. The installation is complete....\n");
+  plat::StdPrintf("You can type C:\\REMADD to look over the reminder file or.\n");
+  plat::StdPrintf("you can type C:\\REMCK to manually check for a reminder.\n");
+  plat::StdPrintf("Each time you start up your PC, the reminders will be checked\n");
+  plat::StdPrintf("automatically.\n\n");
+  return 0;
+}

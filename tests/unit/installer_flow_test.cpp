@@ -1,0 +1,329 @@
+// The installer from start to end: drive count and choice, free-space test, the files it
+// leaves, and the runs that must end with 99 and nothing written.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "installer/Install.h"
+#include "platform/CmdInterp.h"
+#include "platform/DosFs.h"
+#include "platform/Keyboard.h"
+#include "platform/StdOut.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& P) {
+  std::ifstream In(P, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+void Spit(const fs::path& P, const std::string& Bytes) {
+  std::ofstream Out(P, std::ios::binary | std::ios::trunc);
+  Out << Bytes;
+}
+
+// The fake free-space query: drives C: onwards answer, each with its own free bytes.
+struct FakeDrive {
+  uint16_t Avail, SecPerClus, BytesPerSec;
+};
+int FakeCount = 0;
+FakeDrive FakeDrives[26];
+int FakeQueries = 0;
+
+int FakeQuery(int Drive, plat::dfree& Out) {
+  ++FakeQueries;
+  int i = Drive - 3;
+  if (i < 0 || i >= FakeCount) return -1;
+  Out.df_total = 65535;
+  Out.df_avail = FakeDrives[i].Avail;
+  Out.df_sclus = FakeDrives[i].SecPerClus;
+  Out.df_bsec = FakeDrives[i].BytesPerSec;
+  return 0;
+}
+
+constexpr FakeDrive Plenty = {4000, 4, 512};      // 8,192,000 bytes
+constexpr FakeDrive Exactly = {55000, 2, 1};      // 110,000 bytes
+constexpr FakeDrive JustShort = {317, 347, 1};    // 109,999 bytes
+
+const std::string Title =
+    "     Tickwell  Installation\n\nPlease wait a moment while we check out your PC ...\n\n";
+const std::string Success =
+    "Success. The installation is complete....\n"
+    "You can type C:\\REMADD to look over the reminder file or.\n"
+    "you can type C:\\REMCK to manually check for a reminder.\n"
+    "Each time you start up your PC, the reminders will be checked\n"
+    "automatically.\n\n";
+const std::string AskCD = "\nWhich drive do you wish to install on? C D  \n";
+
+std::string Confirm(char Ltr, char Ans) {
+  return std::string("You have selected to install on Drive ") + Ltr +
+         ". Is this selection\ncorrect (Y or N) ? " + Ans + "\n";
+}
+
+class InstallTest : public ::testing::Test {
+ protected:
+  fs::path Root, Dist;
+  fs::path Drv[26];
+  fs::path Cwd;
+  std::string Out;
+
+  void SetUp() override {
+    char Templ[] = "/tmp/tw-install-XXXXXX";
+    Root = mkdtemp(Templ);
+    Dist = Root / "dist";
+    fs::create_directories(Dist);
+    Spit(Dist / "TAVOK.EXE", "the program");
+    fs::permissions(Dist / "TAVOK.EXE", fs::perms(0755));
+    Spit(Dist / "TAVSETUP.EXE", "the installer");
+    Spit(Dist / "TAVOK.DAT", "starting notes");
+    fs::permissions(Dist / "TAVOK.DAT", fs::perms(0644));
+    plat::ResetDosFs();
+    for (char L = 'C'; L <= 'K'; ++L) {
+      Drv[L - 'A'] = Root / std::string(1, L);
+      fs::create_directories(Drv[L - 'A']);
+      plat::SetDriveMap(L, Drv[L - 'A'].string());
+    }
+    plat::DiskFreeSetFake(FakeQuery);
+    FakeCount = 0;
+    FakeQueries = 0;
+    plat::ResetCmdInterp();
+    ResetInstall();
+    Cwd = fs::current_path();
+    fs::current_path(Dist);
+  }
+  void TearDown() override {
+    fs::current_path(Cwd);
+    plat::ResetDosFs();
+    plat::ResetKeyboard();
+    fs::remove_all(Root);
+  }
+  void Drives(std::initializer_list<FakeDrive> List) {
+    FakeCount = 0;
+    for (const FakeDrive& D : List) FakeDrives[FakeCount++] = D;
+  }
+  int Run(const std::string& Keys) {
+    plat::KbdSetScript(Keys);
+    plat::StdCaptureStart();
+    int Code = InstallMain();
+    Out = plat::StdCaptureTake();
+    return Code;
+  }
+  const fs::path& D(char L) { return Drv[L - 'A']; }
+  bool NothingWritten() {
+    for (char L = 'C'; L <= 'K'; ++L)
+      if (!fs::is_empty(D(L))) return false;
+    return true;
+  }
+};
+
+// =======================================================================================
+// GetDrvLtr
+// =======================================================================================
+
+TEST(GetDrvLtrTest, TakesOnlyLettersOfTheList) {
+  using namespace std::string_literals;
+  struct {
+    std::string Keys;
+    const char* Ltr;
+    size_t Left;
+  } Cases[] = {
+      {"d", "D", 0},
+      {"Dx", "D", 1},
+      {"E \r\x1b" "c", "C", 0},   // not in the list, blank, Enter, Esc: ignored
+      {"\0D"s, "D", 0},             // F10: the 0 is ignored, scan code 68 is "D"
+      {"\0C"s, "C", 0},             // F9
+      {"\xe3\xe4" "d", "D", 0},     // 227 - 32 is no letter of the list
+      {"", "", 0},                  // the keys end: nothing chosen, no waiting
+  };
+  for (auto& K : Cases) {
+    SCOPED_TRACE(K.Keys);
+    plat::KbdSetScript(K.Keys);
+    char Ltr[4] = "?";
+    GetDrvLtr("C D ", Ltr);
+    EXPECT_STREQ(Ltr, K.Ltr);
+    EXPECT_EQ(plat::KbdScriptLeft(), K.Left);
+  }
+  plat::ResetKeyboard();
+}
+
+// =======================================================================================
+// Drive count, choice and free space
+// =======================================================================================
+
+TEST_F(InstallTest, OnlyDriveCWithEnoughSpaceInstallsWithoutAQuestion) {
+  Drives({Exactly});
+  EXPECT_EQ(Run(""), 0);
+  EXPECT_EQ(Out, Title + "TAVOK.EXE\n        1 file(s) copied\n        1 file(s) copied\n" +
+                     Success);
+  EXPECT_EQ(FakeQueries, 3);  // C:, D: (fails), then C: for its space
+  EXPECT_EQ(Slurp(D('C') / "AUTOEXEC.BAT"),
+            "echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n");
+  EXPECT_EQ(Slurp(D('C') / "REMCK.BAT"), "echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n");
+  EXPECT_EQ(Slurp(D('C') / "REMADD.BAT"),
+            "echo off\r\nC:\\TAVO\\TAVOK ADDDEL C:\\TAVO\\\r\necho on\r\n");
+  EXPECT_EQ(Slurp(D('C') / "TAVO" / "TAVOK.EXE"), "the program");
+  EXPECT_EQ(Slurp(D('C') / "TAVO" / "TAVOK.DAT"), "starting notes");
+  EXPECT_FALSE(fs::exists(D('C') / "TAVO" / "TAVSETUP.EXE"));
+  EXPECT_FALSE(fs::exists(D('C') / "AUTOEXEC.REM"));
+  // The program stays a program; the notes are the user's alone.
+  EXPECT_EQ(fs::status(D('C') / "TAVO" / "TAVOK.EXE").permissions() & fs::perms::owner_exec,
+            fs::perms::owner_exec);
+  EXPECT_EQ(fs::status(D('C') / "TAVO" / "TAVOK.DAT").permissions(), fs::perms(0600));
+}
+
+TEST_F(InstallTest, OnlyDriveCShortOfSpaceEndsWith99AndWritesNothing) {
+  Drives({JustShort});
+  Spit(D('C') / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+  EXPECT_EQ(Run("yY"), 99);
+  EXPECT_EQ(Out, Title +
+                     "\nDrive C does not have enough free space. It only has 109999."
+                     "\nYou need to free up some space on it then re-install.");
+  EXPECT_EQ(plat::KbdScriptLeft(), 2u);
+  EXPECT_EQ(Slurp(D('C') / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(D('C')), fs::directory_iterator()), 1);
+}
+
+// The product is taken in 32 bits and compared signed: a huge answer reads as negative.
+TEST_F(InstallTest, FreeSpaceIsASigned32BitProduct) {
+  Drives({{65535, 128, 512}});
+  EXPECT_EQ(Run(""), 99);
+  EXPECT_NE(Out.find("It only has -65536."), std::string::npos);
+}
+
+TEST_F(InstallTest, TwoDrivesAskAndIgnoreOtherKeys) {
+  Drives({Plenty, Plenty});
+  EXPECT_EQ(Run("E \rdY"), 0);
+  EXPECT_EQ(Out.substr(0, Title.size() + AskCD.size() + Confirm('D', 'Y').size()),
+            Title + AskCD + Confirm('D', 'Y'));
+  EXPECT_TRUE(fs::exists(D('D') / "TAVO" / "TAVOK.DAT"));
+  EXPECT_EQ(Slurp(D('C') / "REMADD.BAT"),
+            "echo off\r\nD:\\TAVO\\TAVOK ADDDEL D:\\TAVO\\\r\necho on\r\n");
+  EXPECT_FALSE(fs::exists(D('C') / "TAVO"));
+}
+
+TEST_F(InstallTest, AnsweringNoAsksAgainWithTheSameLetters) {
+  Drives({Plenty, Plenty, {0, 0, 0}});  // E: answers but the question still lists three
+  EXPECT_EQ(Run("cNCy"), 0);
+  const std::string Ask3 = "\nWhich drive do you wish to install on? C D E  \n";
+  EXPECT_EQ(Out.substr(0, Title.size() + 2 * Ask3.size() + 2 * Confirm('C', 'N').size()),
+            Title + Ask3 + Confirm('C', 'N') + Ask3 + Confirm('C', 'Y'));
+  EXPECT_TRUE(fs::exists(D('C') / "TAVO" / "TAVOK.EXE"));
+}
+
+TEST_F(InstallTest, SeveralDrivesShortOfSpaceOfferAnotherChoice) {
+  const std::string Short =
+      "\nDrive D does not have enough free space. It only has 109999."
+      "\nDo you wish to select another (Y or N)?";
+  Drives({Exactly, JustShort});
+  EXPECT_EQ(Run("dYycY"), 0);
+  EXPECT_EQ(Out.substr(0, Title.size() + 2 * AskCD.size() + Short.size() + 3 +
+                              2 * Confirm('D', 'Y').size()),
+            Title + AskCD + Confirm('D', 'Y') + Short + " Y\n" + AskCD + Confirm('C', 'Y'));
+  EXPECT_TRUE(fs::exists(D('C') / "TAVO" / "TAVOK.EXE"));
+  EXPECT_FALSE(fs::exists(D('D') / "TAVO"));
+
+  // "N": the user installs on the small drive all the same.
+  fs::remove_all(D('C'));
+  fs::create_directories(D('C'));
+  EXPECT_EQ(Run("dYn"), 0);
+  EXPECT_NE(Out.find(Short + " N\n" + "TAVOK.EXE\n"), std::string::npos);
+  EXPECT_TRUE(fs::exists(D('D') / "TAVO" / "TAVOK.EXE"));
+}
+
+TEST_F(InstallTest, MoreThanSevenDrivesOfferCToI) {
+  Drives({Plenty, Plenty, Plenty, Plenty, Plenty, Plenty, Plenty, Plenty, Plenty});
+  EXPECT_EQ(Run("jkiY"), 0);
+  EXPECT_NE(Out.find("\nWhich drive do you wish to install on? C D E F G H I  \n" +
+                     Confirm('I', 'Y')),
+            std::string::npos);
+  EXPECT_TRUE(fs::exists(D('I') / "TAVO" / "TAVOK.EXE"));
+}
+
+TEST_F(InstallTest, NoDriveAnswersEndsAtOnce) {
+  Drives({});
+  EXPECT_EQ(Run("c"), 99);
+  EXPECT_EQ(Out, Title + "No hard disk was found to install on.\n");
+  EXPECT_EQ(plat::KbdScriptLeft(), 1u);
+}
+
+TEST_F(InstallTest, EndOfKeysStopsWithNothingWritten) {
+  Drives({Plenty, JustShort});
+  for (const char* Keys : {"", "d", "dY"}) {
+    SCOPED_TRACE(Keys);
+    EXPECT_EQ(Run(Keys), 99);
+    EXPECT_EQ(Out.find("Success"), std::string::npos);
+    EXPECT_TRUE(NothingWritten());
+  }
+}
+
+// =======================================================================================
+// A second installation, and steps that fail
+// =======================================================================================
+
+TEST_F(InstallTest, SecondInstallationKeepsTheNotesAndTheBootFile) {
+  Drives({Plenty});
+  Spit(D('C') / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+  ASSERT_EQ(Run(""), 0);
+  const std::string Boot = Slurp(D('C') / "AUTOEXEC.BAT");
+  EXPECT_EQ(Boot, "echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\nPATH C:\\DOS\r\n");
+  EXPECT_EQ(Slurp(D('C') / "AUTOEXEC.REM"), "PATH C:\\DOS\r\n");
+
+  Spit(D('C') / "TAVO" / "TAVOK.DAT", "my own notes");
+  Spit(Dist / "TAVOK.EXE", "a newer program");
+  ASSERT_EQ(Run(""), 0);
+  EXPECT_EQ(Out, Title + "        1 file(s) copied\nTAVOK.EXE\n        1 file(s) copied\n" +
+                     Success);
+  EXPECT_EQ(Slurp(D('C') / "AUTOEXEC.BAT"), Boot);
+  EXPECT_EQ(Slurp(D('C') / "AUTOEXEC.REM"), Boot);
+  EXPECT_EQ(Slurp(D('C') / "TAVO" / "TAVOK.DAT"), "my own notes");
+  EXPECT_EQ(Slurp(D('C') / "TAVO" / "TAVOK.EXE"), "a newer program");
+}
+
+TEST_F(InstallTest, AFailedCopyIsReportedNotSuccess) {
+  Drives({Plenty});
+  fs::remove(Dist / "TAVOK.EXE");
+  EXPECT_EQ(Run(""), 99);
+  EXPECT_EQ(Out.find("Success"), std::string::npos);
+  EXPECT_NE(Out.find("File not found - TAVO*.EXE\n        0 file(s) copied\n"
+                     "\nInstallation failed: the program files could not be copied to C:\\TAVO.\n"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(D('C') / "TAVO" / "TAVOK.DAT"));
+
+  fs::remove_all(D('C'));
+  fs::create_directories(D('C'));
+  Spit(Dist / "TAVOK.EXE", "the program");
+  fs::remove(Dist / "TAVOK.DAT");
+  EXPECT_EQ(Run(""), 99);
+  EXPECT_NE(Out.find("Installation failed: the reminder file could not be copied to C:\\TAVO.\n"),
+            std::string::npos);
+}
+
+// A file named like the program folder counts as existing, so no folder is made; nothing
+// may then be copied over that file.
+TEST_F(InstallTest, AFileInPlaceOfTheFolderIsReportedAndKept) {
+  Drives({Plenty});
+  Spit(D('C') / "TAVO", "someone's file");
+  EXPECT_EQ(Run(""), 99);
+  EXPECT_NE(Out.find("Installation failed: C:\\TAVO is not a directory.\n"), std::string::npos);
+  EXPECT_EQ(Slurp(D('C') / "TAVO"), "someone's file");
+  EXPECT_EQ(Out.find("Success"), std::string::npos);
+}
+
+TEST_F(InstallTest, AFailedBootFileStepIsReported) {
+  Drives({Plenty});
+  fs::create_directories(D('C') / "AUTOEXEC.REM");  // the backup cannot be written
+  Spit(D('C') / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+  EXPECT_EQ(Run(""), 99);
+  EXPECT_NE(Out.find("Installation failed: the boot file C:\\AUTOEXEC.BAT could not be updated.\n"),
+            std::string::npos);
+  EXPECT_EQ(Slurp(D('C') / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\n");
+  EXPECT_FALSE(fs::exists(D('C') / "TAVO"));
+}
+
+}  // namespace
