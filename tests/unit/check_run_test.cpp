@@ -18,7 +18,6 @@
 #include "platform/Keyboard.h"
 #include "platform/Screen.h"
 #include "platform/SysDate.h"
-#include "startup/StartUp.h"
 #include "support/ScreenAsText.h"
 
 namespace fs = std::filesystem;
@@ -63,7 +62,6 @@ class CheckRun : public ::testing::Test {
     ResetWindowGlobals();
     ResetStoreGlobals();
     ResetDateGlobals();
-    ResetStartUpGlobals();
   }
   void TearDown() override {
     ResetStoreGlobals();  // closes the data file
