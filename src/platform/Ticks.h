@@ -1,6 +1,7 @@
 // The BIOS tick counter: 32 bits, 18.2 ticks a second since local midnight, back to 0 at
 // midnight (1,573,040 ticks a day).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,9 +11,11 @@ constexpr uint32_t TicksPerDay = 1573040;
 
 uint32_t GetTickCount();
 
-// Test seam: every read returns the next value of the list (the last one repeats) and then,
-// once the list is used up, advances by one tick per read so no wait can hang.
+// Test seam: every read returns the next value of the list and then, once the list is used
+// up, goes on from the last value by one tick per read (back to 0 at midnight), so no wait
+// can hang. An empty list starts at 0.
 void TicksSetFake(const std::vector<uint32_t>& Values);
+size_t TicksFakeReads();   // reads of the fake counter since it was set
 void ResetTicks();  // back to the host clock
 
 }  // namespace plat
