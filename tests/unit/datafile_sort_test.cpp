@@ -1,0 +1,224 @@
+// Sorting by month and day: the order of the exchange sort, which the file has always been
+// given, compared with that sort itself done record by record in a file.
+#include <random>
+
+#include "datafile_fixture.h"
+#include "dates/DateStr.h"
+
+namespace {
+
+// The exchange sort as it has always run on the file: a seek and a read per comparison,
+// two writes per exchange.
+void ExchangeSortInFile(const std::string& HostPath) {
+  FILE* F = std::fopen(HostPath.c_str(), "r+b");
+  ASSERT_NE(F, nullptr);
+  std::fseek(F, 0, SEEK_END);
+  const long N = std::ftell(F) / 115;
+  RemRecordInfo Rd, Wr;
+  for (long Cnt = 0; Cnt + 1 < N; ++Cnt) {
+    std::fseek(F, Cnt * 115, SEEK_SET);
+    ASSERT_EQ(std::fread(&Rd, 115, 1, F), 1u);
+    int32_t CkDateVal = ConvDayMoToLong(Rd.Date);
+    Wr = Rd;
+    for (long Cnt2 = Cnt + 1; Cnt2 < N; ++Cnt2) {
+      std::fseek(F, Cnt2 * 115, SEEK_SET);
+      ASSERT_EQ(std::fread(&Rd, 115, 1, F), 1u);
+      if (RecIsDeleted(Rd)) continue;
+      int32_t TestDateVal = ConvDayMoToLong(Rd.Date);
+      if (TestDateVal < CkDateVal) {
+        std::fseek(F, Cnt * 115, SEEK_SET);
+        std::fwrite(&Rd, 115, 1, F);
+        std::fseek(F, Cnt2 * 115, SEEK_SET);
+        std::fwrite(&Wr, 115, 1, F);
+        Wr = Rd;
+        CkDateVal = ConvDayMoToLong(Wr.Date);
+      }
+    }
+  }
+  std::fclose(F);
+}
+
+// The same on keys alone, for many quick comparisons of the order.
+std::vector<int32_t> ExchangeSortOnKeys(const std::vector<int32_t>& Keys,
+                                        const std::vector<uint8_t>& Deleted) {
+  std::vector<int32_t> At(Keys.size());
+  for (size_t I = 0; I < At.size(); ++I) At[I] = static_cast<int32_t>(I);
+  for (size_t A = 0; A + 1 < At.size(); ++A) {
+    int32_t Ck = Keys[At[A]];
+    for (size_t B = A + 1; B < At.size(); ++B)
+      if (!Deleted[At[B]] && Keys[At[B]] < Ck) {
+        std::swap(At[A], At[B]);
+        Ck = Keys[At[A]];
+      }
+  }
+  return At;
+}
+
+std::vector<std::string> DatesOf(const std::string& File) {
+  std::vector<std::string> Out;
+  for (size_t P = 0; P + 115 <= File.size(); P += 115) Out.emplace_back(File.data() + P + 11);
+  return Out;
+}
+
+// Random notes where equal keys are common: a few days around the end of February, any
+// year, each note told apart by its event text; deleted ones as the editor leaves them.
+std::vector<RemRecordInfo> RandomNotes(std::mt19937& Rng, int N, int DeletedPct, bool OddDeleted) {
+  static const char* Days[] = {"02/27", "02/28", "02/29", "03/01", "03/02", "01/15", "12/31",
+                               "13/05", "00/00"};
+  std::vector<RemRecordInfo> Recs;
+  for (int I = 0; I < N; ++I) {
+    char Date[9], Event[40];
+    std::snprintf(Date, sizeof Date, "%s/%02d", Days[Rng() % 9], static_cast<int>(Rng() % 100));
+    std::snprintf(Event, sizeof Event, "note %d", I);
+    RemRecordInfo R = MakeRec(Date, Event);
+    if (static_cast<int>(Rng() % 100) < DeletedPct) {
+      R = MakeDeleted(&R);
+      // A record deleted by other means may keep a real date: then it can move.
+      if (OddDeleted && Rng() % 4 == 0) std::memcpy(R.Date, Date, 9);
+    }
+    Recs.push_back(R);
+  }
+  return Recs;
+}
+
+int32_t KeyOf(const RemRecordInfo& R) { return ConvDayMoToLong(R.Date); }
+
+}  // namespace
+
+TEST_F(DataDir, SortOrderExamples) {
+  struct Case {
+    std::vector<const char*> In, Out;
+  } Cases[] = {
+      {{"12/25/93", "01/01/95", "07/04/94"}, {"01/01/95", "07/04/94", "12/25/93"}},
+      // Equal keys are never exchanged with each other, but the first March note is
+      // carried behind the second when it is exchanged with the January one.
+      {{"03/15/93", "03/15/95", "01/01/94"}, {"01/01/94", "03/15/95", "03/15/93"}},
+      {{"03/01/93", "02/29/96"}, {"03/01/93", "02/29/96"}},
+      {{"02/29/96", "03/01/93"}, {"02/29/96", "03/01/93"}},
+      {{"05/01/93", "////////", "01/01/94"}, {"01/01/94", "////////", "05/01/93"}},
+  };
+  for (const Case& C : Cases) {
+    std::vector<RemRecordInfo> Recs;
+    for (const char* D : C.In)
+      Recs.push_back(std::strcmp(D, DelStr) == 0 ? MakeDeleted() : MakeRec(D, D));
+    ResetStoreGlobals();
+    std::strcpy(DatPath, "C:\\TAVOK.DAT");
+    PutRecs(Recs);
+    ASSERT_EQ(UpDateNumRemRecs(), 0);
+    EXPECT_EQ(SortRemFile(), 0);
+    EXPECT_EQ(NoticeFile.Status, 0);
+    std::vector<std::string> Want(C.Out.begin(), C.Out.end());
+    EXPECT_EQ(DatesOf(Slurp("TAVOK.DAT")), Want) << C.In[0];
+  }
+}
+
+// The operations that the fault seam sees: none at all for a file the sort leaves alone.
+static int32_t OpsSeen;
+static bool CountOps(int32_t) {
+  ++OpsSeen;
+  return false;
+}
+
+TEST_F(DataDir, SortLeavesSmallAndSortedFilesUnopened) {
+  std::vector<std::vector<RemRecordInfo>> Files = {
+      {}, {MakeRec("12/01/93", "one")}, {MakeRec("01/01/93", "a"), MakeRec("02/01/93", "b")}};
+  for (const auto& Recs : Files) {
+    ResetStoreGlobals();
+    std::strcpy(DatPath, "C:\\TAVOK.DAT");
+    PutRecs(Recs);
+    ASSERT_EQ(UpDateNumRemRecs(), 0);
+    OpsSeen = 0;
+    SetDfFaultHook(CountOps);
+    EXPECT_EQ(SortRemFile(), 0);
+    // Fewer than two records: not even opened; sorted already: read, never rewritten.
+    EXPECT_EQ(OpsSeen, Recs.size() < 2 ? 0 : 1) << Recs.size();
+    EXPECT_EQ(Slurp("TAVOK.DAT"), RecBytes(Recs));
+  }
+  std::remove(Host("TAVOK.DAT").c_str());
+  EXPECT_EQ(SortRemFile(), 0);  // no data file: nothing to do
+  EXPECT_FALSE(Exists("TAVOK.DAT"));
+}
+
+TEST_F(DataDir, SortKeepsTheBytesBehindTheCountedRecords) {
+  // The store's count is what the sort goes by; what stands behind it stays as it was.
+  std::vector<RemRecordInfo> Recs = {MakeRec("09/01/93", "b"), MakeRec("01/01/93", "a")};
+  PutRecs(Recs, "frag");
+  ASSERT_EQ(UpDateNumRemRecs(), 0);
+  ASSERT_EQ(SortRemFile(), 0);
+  EXPECT_EQ(Slurp("TAVOK.DAT"), RecBytes({Recs[1], Recs[0]}) + "frag");
+  EXPECT_EQ(Mode("TAVOK.DAT"), 0600u);
+  EXPECT_FALSE(Exists("TAVOK.TMP"));
+}
+
+TEST(DataFileSortPlan, MatchesTheExchangeSortOnRandomKeys) {
+  std::mt19937 Rng(1234);
+  for (int Round = 0; Round < 3000; ++Round) {
+    int N = 2 + static_cast<int>(Rng() % (Round < 2500 ? 40 : 600));
+    int Spread = 1 + static_cast<int>(Rng() % 12);  // few distinct keys: many ties
+    std::vector<int32_t> Keys(N);
+    std::vector<uint8_t> Del(N);
+    for (int I = 0; I < N; ++I) {
+      Keys[I] = static_cast<int32_t>(Rng() % Spread);
+      Del[I] = Rng() % 5 == 0;
+      if (Del[I]) Keys[I] = Round % 7 == 0 ? static_cast<int32_t>(Rng() % Spread) : -1000;
+    }
+    switch (Round % 4) {
+      case 1: std::sort(Keys.begin(), Keys.end()); break;
+      case 2: std::sort(Keys.rbegin(), Keys.rend()); break;
+      default: break;
+    }
+    std::vector<int32_t> Got(N);
+    PlanRemSort(Keys.data(), Del.data(), N, Got.data());
+    ASSERT_EQ(Got, ExchangeSortOnKeys(Keys, Del)) << "round " << Round;
+  }
+}
+
+TEST_F(DataDir, SortGivesTheFileTheExchangeSortGives) {
+  std::mt19937 Rng(99);
+  for (int Round = 0; Round < 60; ++Round) {
+    std::vector<RemRecordInfo> Recs =
+        RandomNotes(Rng, 2 + static_cast<int>(Rng() % 150), Round % 3 == 0 ? 0 : 15, Round % 10 == 9);
+    auto ByKey = [](const RemRecordInfo& X, const RemRecordInfo& Y) { return KeyOf(X) < KeyOf(Y); };
+    if (Round % 5 == 1) std::stable_sort(Recs.begin(), Recs.end(), ByKey);
+    if (Round % 5 == 2) std::stable_sort(Recs.rbegin(), Recs.rend(), ByKey);
+    if (Round % 5 == 3) {  // sorted, then one note added at the end
+      std::stable_sort(Recs.begin(), Recs.end(), ByKey);
+      Recs.push_back(MakeRec("02/29/93", "added"));
+    }
+    ResetStoreGlobals();
+    std::strcpy(DatPath, "C:\\TAVOK.DAT");
+    PutRecs(Recs);
+    Put("ORACLE.DAT", RecBytes(Recs));
+    ExchangeSortInFile(Host("ORACLE.DAT"));
+    ASSERT_EQ(UpDateNumRemRecs(), 0);
+    ASSERT_EQ(SortRemFile(), 0);
+    ASSERT_EQ(Slurp("TAVOK.DAT"), Slurp("ORACLE.DAT")) << "round " << Round;
+  }
+}
+
+TEST_F(DataDir, CompactsAndSortsMoreThan32767Records) {
+  std::mt19937 Rng(7);
+  std::vector<RemRecordInfo> Recs = RandomNotes(Rng, 40000, 10, false);
+  std::stable_sort(Recs.rbegin(), Recs.rend(), [](const RemRecordInfo& X, const RemRecordInfo& Y) {
+    return KeyOf(X) < KeyOf(Y);
+  });
+  size_t Live = 0;
+  for (const RemRecordInfo& R : Recs) Live += RecIsDeleted(R) ? 0 : 1;
+  PutRecs(Recs);
+  ASSERT_EQ(CleanUpRemFile(), 1);
+  ASSERT_EQ(NoticeFile.NumRecs, static_cast<int32_t>(Live));
+  ASSERT_EQ(SortRemFile(), 0);
+  std::string Disk = Slurp("TAVOK.DAT");
+  ASSERT_EQ(Disk.size(), Live * 115);
+  std::vector<std::string> Events;
+  int32_t Prev = -2000;
+  for (size_t P = 0; P < Disk.size(); P += 115) {
+    RemRecordInfo R;
+    std::memcpy(&R, Disk.data() + P, 115);
+    ASSERT_LE(Prev, KeyOf(R)) << P / 115;
+    Prev = KeyOf(R);
+    Events.emplace_back(R.Event);
+  }
+  std::sort(Events.begin(), Events.end());
+  EXPECT_EQ(std::unique(Events.begin(), Events.end()), Events.end()) << "a note twice";
+}

@@ -1,0 +1,225 @@
+// The record layout and the record store: opening, counting, single-record reads, writes
+// and marks, and what each leaves in the globals.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstddef>
+
+#include "datafile_fixture.h"
+
+// ---------------------------------------------------------------- record format
+
+TEST(DataFileRecord, FieldReadNeverRunsIntoTheNext) {
+  RemRecordInfo R;
+  std::memset(&R, 'x', sizeof R);  // no terminator anywhere
+  EXPECT_EQ(FieldLen(R.ID, sizeof R.ID), 11u);
+  EXPECT_EQ(FieldLen(R.Event, sizeof R.Event), 80u);
+  R.Event[5] = '\0';
+  EXPECT_EQ(FieldLen(R.Event, sizeof R.Event), 5u);
+}
+
+TEST(DataFileRecord, DeletedExactlyWhenIdIsTheMarker) {
+  struct Case {
+    const char* Id;
+    size_t Len;
+    bool Deleted;
+  } Cases[] = {
+      {"////////", 9, true},
+      {"////////\0ab", 11, true},  // bytes behind the terminator do not count
+      {"/////////", 10, false},    // nine slashes
+      {"////////x", 10, false},
+      {"", 1, false},
+  };
+  for (const Case& C : Cases) {
+    RemRecordInfo R = MakeRec("01/01/93", "x");
+    std::memcpy(R.ID, C.Id, C.Len);
+    EXPECT_EQ(RecIsDeleted(R), C.Deleted) << C.Id;
+  }
+  // The markers in Date and Event make no deleted record of a live ID.
+  RemRecordInfo Live = MakeDeleted();
+  Live.ID[0] = '\0';
+  EXPECT_FALSE(RecIsDeleted(Live));
+}
+
+// ---------------------------------------------------------------- opening
+
+TEST_F(DataDir, FirstOpenCreatesAnEmptyOwnerOnlyFile) {
+  ASSERT_EQ(OpenRemFile(4), 0);
+  EXPECT_EQ(NoticeFile.Presence, 1);
+  EXPECT_EQ(NoticeFile.Status, 4);
+  EXPECT_EQ(NoticeFile.NumRecs, 0);
+  EXPECT_EQ(NoticeFile.RecSize, 115);
+  ASSERT_TRUE(Exists("TAVOK.DAT"));
+  EXPECT_EQ(Slurp("TAVOK.DAT"), "");
+  EXPECT_EQ(Mode("TAVOK.DAT"), 0600u);
+}
+
+TEST_F(DataDir, RecordCountFollowsTheSize) {
+  struct Case {
+    size_t Size;
+    int32_t Recs;
+  } Cases[] = {{0, 0}, {19, 0}, {114, 0}, {115, 1}, {230, 2}, {231, 2}};
+  for (const Case& C : Cases) {
+    ResetStoreGlobals();
+    std::strcpy(DatPath, "C:\\TAVOK.DAT");
+    Put("TAVOK.DAT", std::string(C.Size, 'a'));
+    ASSERT_EQ(OpenRemFile(4), 0);
+    EXPECT_EQ(NoticeFile.NumRecs, C.Recs) << C.Size;
+    EXPECT_EQ(NoticeFile.Presence, 0);  // found, not created
+    ASSERT_EQ(UpDateNumRemRecs(), 0);
+    EXPECT_EQ(NoticeFile.NumRecs, C.Recs) << C.Size;
+    EXPECT_EQ(ReadRemRec(C.Recs), -1) << "the fragment is never read";
+  }
+}
+
+TEST_F(DataDir, SameModeKeepsTheStreamOtherModeReopens) {
+  PutRecs({MakeRec("01/01/93", "a"), MakeRec("02/02/93", "b")});
+  ASSERT_EQ(ReadRemRec(0), 1);
+  FILE* Fp = NoticeFile.FilePtr;
+  long Pos = std::ftell(Fp);
+  EXPECT_EQ(OpenRemFile(4), 0);
+  EXPECT_EQ(NoticeFile.FilePtr, Fp);
+  EXPECT_EQ(std::ftell(NoticeFile.FilePtr), Pos);
+
+  EXPECT_EQ(OpenRemFile(3), 0);
+  EXPECT_EQ(NoticeFile.Status, 3);
+  EXPECT_EQ(OpenRemFile(5), -2);
+  EXPECT_EQ(NoticeFile.Status, 0);
+  EXPECT_EQ(ReadRemRec(1), 1);  // and it opens again in mode 4
+  EXPECT_STREQ(RemReadBuf.Event, "b");
+}
+
+TEST_F(DataDir, NothingWorksWithoutAFileEveryCallSaysSo) {
+  std::strcpy(DatPath, "C:\\NOFOLDER\\TAVOK.DAT");
+  EXPECT_EQ(OpenRemFile(4), -1);
+  EXPECT_EQ(NoticeFile.Status, 0);
+  EXPECT_EQ(NoticeFile.FilePtr, nullptr);
+  EXPECT_EQ(ReadRemRec(0), -1);
+  EXPECT_EQ(WriteRemRec(1, 0), -1);
+  EXPECT_EQ(MarkRecForDelete(0), -1);
+  EXPECT_EQ(UpDateNumRemRecs(), -1);
+}
+
+// ---------------------------------------------------------------- reading and writing
+
+TEST_F(DataDir, ReadsOnlyWholeRecordsInsideTheFile) {
+  PutRecs({MakeRec("01/01/93", "a"), MakeRec("02/02/93", "b")});
+  EXPECT_EQ(ReadRemRec(1), 1);
+  EXPECT_STREQ(RemReadBuf.Event, "b");
+  EXPECT_EQ(ReadRemRec(2), -1);
+  EXPECT_EQ(ReadRemRec(-1), -1);
+}
+
+TEST_F(DataDir, AppendGoesToTheEndWhateverTheNumberOverwriteHitsIt) {
+  struct Case {
+    int16_t Append;
+    int32_t RecNum;
+    int32_t Lands;  // record that holds the new bytes
+    size_t Recs;    // records in the file afterwards
+  } Cases[] = {{1, 0, 3, 4}, {1, 1, 3, 4}, {1, 99, 3, 4}, {0, 1, 1, 3}, {2, 1, 1, 3}};
+  std::vector<RemRecordInfo> Start = {MakeRec("01/01/93", "a"), MakeRec("02/02/93", "b"),
+                                      MakeRec("03/03/93", "c")};
+  for (const Case& C : Cases) {
+    ResetStoreGlobals();
+    std::strcpy(DatPath, "C:\\TAVOK.DAT");
+    PutRecs(Start);
+    RemWriteBuf = MakeRec("12/24/93", "new", "14", "N", "tail");
+    ASSERT_EQ(WriteRemRec(C.Append, C.RecNum), 1);
+    // On disk at once, without a flush or close by anyone.
+    std::string Disk = Slurp("TAVOK.DAT");
+    ASSERT_EQ(Disk.size(), C.Recs * 115) << C.Append << " " << C.RecNum;
+    EXPECT_EQ(Disk.substr(static_cast<size_t>(C.Lands) * 115, 115), RecBytes({RemWriteBuf}));
+    EXPECT_EQ(Disk.substr(0, 115), C.Lands == 0 ? RecBytes({RemWriteBuf}) : RecBytes({Start[0]}));
+  }
+}
+
+TEST_F(DataDir, AppendAfterAFragmentStartsOnTheRecordBoundary) {
+  PutRecs({MakeRec("01/01/93", "a"), MakeRec("02/02/93", "b")}, std::string(57, 'z'));
+  RemWriteBuf = MakeRec("05/05/93", "after the fragment");
+  ASSERT_EQ(WriteRemRec(1, 1), 1);
+  std::string Disk = Slurp("TAVOK.DAT");
+  ASSERT_EQ(Disk.size(), 345u);
+  EXPECT_EQ(Disk.substr(230), RecBytes({RemWriteBuf}));
+  ASSERT_EQ(UpDateNumRemRecs(), 0);
+  EXPECT_EQ(NoticeFile.NumRecs, 3);
+  ASSERT_EQ(ReadRemRec(2), 1);
+  EXPECT_STREQ(RemReadBuf.Event, "after the fragment");
+}
+
+TEST_F(DataDir, MarkWritesTheMarkersOverTheWriteBuffer) {
+  RemRecordInfo A = MakeRec("01/01/93", "a"), B = MakeRec("02/02/93", "b");
+  PutRecs({A, B});
+  // The check never fills RemWriteBuf: its deleted record is zero bytes and the markers.
+  ASSERT_EQ(MarkRecForDelete(1), 1);
+  EXPECT_EQ(Slurp("TAVOK.DAT"), RecBytes({A, MakeDeleted()}));
+
+  // In the editor the buffer holds the note saved last; only the markers replace it, and
+  // they stay in the buffer.
+  RemRecordInfo Saved = MakeRec("07/04/93", "Independence picnic", "10", "Y", "old");
+  RemWriteBuf = Saved;
+  ASSERT_EQ(MarkRecForDelete(0), 1);
+  EXPECT_EQ(Slurp("TAVOK.DAT"), RecBytes({MakeDeleted(&Saved), MakeDeleted()}));
+  EXPECT_EQ(RecBytes({RemWriteBuf}), RecBytes({MakeDeleted(&Saved)}));
+
+  ASSERT_EQ(UpDateNumRemRecs(), 0);
+  EXPECT_EQ(NoticeFile.NumActiveRecs, 0);
+  ASSERT_EQ(MarkRecForDelete(0), 1);  // again: still deleted, counts the same
+  ASSERT_EQ(UpDateNumRemRecs(), 0);
+  EXPECT_EQ(NoticeFile.NumRecs, 2);
+  EXPECT_EQ(NoticeFile.NumActiveRecs, 0);
+}
+
+// ---------------------------------------------------------------- counting
+
+TEST_F(DataDir, CountingLeavesTheLastRecordInTheReadBuffer) {
+  RemRecordInfo Last = MakeRec("03/03/93", "c");
+  PutRecs({MakeRec("01/01/93", "a"), MakeDeleted(), Last});
+  ASSERT_EQ(UpDateNumRemRecs(), 0);
+  EXPECT_EQ(NoticeFile.NumRecs, 3);
+  EXPECT_EQ(NoticeFile.NumActiveRecs, 2);
+  EXPECT_EQ(NoticeFile.Status, 4);
+  EXPECT_EQ(RecBytes({RemReadBuf}), RecBytes({Last}));
+
+  RemWriteBuf = MakeRec("04/04/93", "d");
+  ASSERT_EQ(WriteRemRec(1, 1), 1);
+  ASSERT_EQ(UpDateNumRemRecs(), 0);
+  EXPECT_EQ(NoticeFile.NumRecs, 4);
+  EXPECT_EQ(NoticeFile.NumActiveRecs, 3);
+  EXPECT_STREQ(RemReadBuf.Event, "d");
+}
+
+TEST_F(DataDir, CountsMoreThan32767Records) {
+  std::vector<RemRecordInfo> Recs(40000, MakeRec("06/01/93", "x"));
+  for (size_t I = 0; I < Recs.size(); I += 7) Recs[I] = MakeDeleted();
+  Recs.back() = MakeRec("06/02/93", "the last one");
+  PutRecs(Recs);
+  ASSERT_EQ(UpDateNumRemRecs(), 0);
+  EXPECT_EQ(NoticeFile.NumRecs, 40000);
+  EXPECT_EQ(NoticeFile.NumActiveRecs, 40000 - 5715);
+  EXPECT_STREQ(RemReadBuf.Event, "the last one");
+  EXPECT_EQ(ReadRemRec(39999), 1);
+}
+
+// ---------------------------------------------------------------- a save survives a kill
+
+TEST_F(DataDir, ASavedNoteIsInTheFileWhenTheProgramIsKilledRightAfter) {
+  PutRecs({MakeRec("01/01/93", "a")});
+  pid_t Pid = fork();
+  ASSERT_GE(Pid, 0);
+  if (Pid == 0) {
+    RemWriteBuf = MakeRec("09/09/93", "saved, then killed");
+    WriteRemRec(1, 1);
+    RemWriteBuf = MakeRec("01/01/93", "changed in place");
+    WriteRemRec(0, 0);
+    MarkRecForDelete(5);  // far past the end: a gap of zero records, then the marks
+    _exit(0);             // no stream is flushed or closed on the way out
+  }
+  int St = 0;
+  ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
+  ASSERT_TRUE(WIFEXITED(St));
+  std::string Disk = Slurp("TAVOK.DAT");
+  ASSERT_EQ(Disk.size(), 6u * 115);
+  EXPECT_EQ(Disk.substr(0, 115), RecBytes({MakeRec("01/01/93", "changed in place")}));
+  EXPECT_EQ(Disk.substr(115, 115), RecBytes({MakeRec("09/09/93", "saved, then killed")}));
+  EXPECT_EQ(Disk.substr(575, 9), std::string(DelStr, 9));
+}
