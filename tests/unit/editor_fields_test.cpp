@@ -180,9 +180,10 @@ TEST_F(FieldsTest, DateTakesEightCharactersThenAsksAboutEveryYear) {
   EXPECT_EQ(DataRow(2, 2, 11), " 12/25/92 ");
   EXPECT_EQ(Bg(DataCol0 + 2, DataRow0 + 2), 7);
   EXPECT_EQ(DataRow(2, 15, 51), " Remind about this event every year. ");
-  EXPECT_EQ(ScrText(MsgRow0 + 1, MsgCol0 + 1, MsgCol0 + 55),
-            " Do you want to be reminded about this event each year");
-  EXPECT_EQ(ScrText(MsgRow0 + 2, MsgCol0 + 1, MsgCol0 + 12), " (Y or N)? ");
+  const std::string Question = " Do you want to be reminded about this event each year";
+  EXPECT_EQ(ScrText(MsgRow0 + 1, MsgCol0 + 1, MsgCol0 + 71),
+            Question + std::string(71 - Question.size(), ' '));
+  EXPECT_EQ(ScrText(MsgRow0 + 2, MsgCol0 + 1, MsgCol0 + 12), " (Y or N)?  ");
   // 14 keys with a click in the field (the cursor key once); the answer is read silently.
   EXPECT_EQ(Clicks(), 14u);
   ExpectFinished();
