@@ -1,0 +1,155 @@
+// Failures and kills at every step of compaction and sorting, and a full disk during a
+// save: no note may be lost or doubled, and a failure is told.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "datafile_fixture.h"
+
+namespace {
+
+int32_t FailAt = 0;  // the operation that fails (or ends the process), 0 for none
+bool Hit = false;
+
+bool FailNth(int32_t OpNo) {
+  if (OpNo != FailAt) return false;
+  Hit = true;
+  return true;
+}
+
+bool DieAtNth(int32_t OpNo) {
+  if (OpNo == FailAt) _exit(77);  // as a kill: nothing flushed, nothing closed
+  return false;
+}
+
+bool FailAll(int32_t) { return true; }
+
+class Quit : public DataDir {
+ protected:
+  // Before, after compaction, after the sort that follows.
+  std::string Orig, Compacted, Sorted;
+
+  void SetUp() override {
+    DataDir::SetUp();
+    RemRecordInfo A = MakeRec("09/01/93", "school starts", "7", "Y", "old text");
+    RemRecordInfo B = MakeRec("01/15/94", "dentist", "3", "N");
+    RemRecordInfo C = MakeRec("02/29/96", "leap day");
+    RemRecordInfo D = MakeRec("03/01/93", "spring");
+    Orig = RecBytes({A, MakeDeleted(&B), B, MakeDeleted(), C, D}) + "frag";
+    Compacted = RecBytes({A, B, C, D});
+    Sorted = RecBytes({B, C, D, A});
+  }
+  void Start() {
+    ResetStoreGlobals();
+    std::strcpy(DatPath, "C:\\TAVOK.DAT");
+    Put("TAVOK.DAT", Orig);
+    Put("TAVOK.BAK", "an older backup");
+  }
+};
+
+}  // namespace
+
+TEST_F(Quit, CompactionFailingAtAnyStepLeavesTheDataFileWhole) {
+  bool SawFailure = false;
+  for (FailAt = 1;; ++FailAt) {
+    Start();
+    Hit = false;
+    SetDfFaultHook(FailNth);
+    int16_t Res = CleanUpRemFile();
+    SetDfFaultHook(nullptr);
+    if (Res == -1) {
+      SawFailure = true;
+      EXPECT_EQ(Slurp("TAVOK.DAT"), Orig) << "step " << FailAt;
+      std::string Bak = Slurp("TAVOK.BAK");
+      EXPECT_TRUE(Bak == Orig || Bak == "an older backup") << "step " << FailAt;
+    } else {
+      EXPECT_EQ(Res, 1) << "step " << FailAt;
+      EXPECT_EQ(Slurp("TAVOK.DAT"), Compacted) << "step " << FailAt;
+      EXPECT_EQ(Slurp("TAVOK.BAK"), Orig) << "step " << FailAt;
+    }
+    EXPECT_FALSE(Exists("TAVOK.TMP")) << "step " << FailAt;
+    if (!Hit) break;
+  }
+  EXPECT_TRUE(SawFailure);
+  EXPECT_GT(FailAt, 8);  // the backup's and the new file's opens, writes, commits, renames
+}
+
+TEST_F(Quit, SortFailingAtAnyStepLeavesTheDataFileWhole) {
+  bool SawFailure = false;
+  for (FailAt = 1;; ++FailAt) {
+    Start();
+    Put("TAVOK.DAT", Compacted);
+    ASSERT_EQ(UpDateNumRemRecs(), 0);
+    Hit = false;
+    SetDfFaultHook(FailNth);
+    int16_t Res = SortRemFile();
+    SetDfFaultHook(nullptr);
+    ASSERT_TRUE(Res == 0 || Res == -1);
+    SawFailure = SawFailure || Res == -1;
+    EXPECT_EQ(Slurp("TAVOK.DAT"), Res == 0 ? Sorted : Compacted) << "step " << FailAt;
+    EXPECT_FALSE(Exists("TAVOK.TMP")) << "step " << FailAt;
+    if (!Hit) break;
+  }
+  EXPECT_TRUE(SawFailure);
+}
+
+TEST_F(Quit, KilledAtAnyStepOfTheQuitTheNotesAreThereOnce) {
+  int32_t Steps = 0;
+  for (FailAt = 1;; ++FailAt) {
+    Start();
+    pid_t Pid = fork();
+    ASSERT_GE(Pid, 0);
+    if (Pid == 0) {
+      SetDfFaultHook(DieAtNth);
+      CleanUpRemFile();
+      SortRemFile();
+      _exit(0);
+    }
+    int St = 0;
+    ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
+    ASSERT_TRUE(WIFEXITED(St));
+    ASSERT_TRUE(Exists("TAVOK.DAT")) << "killed at " << FailAt;
+    std::string Dat = Slurp("TAVOK.DAT");
+    EXPECT_TRUE(Dat == Orig || Dat == Compacted || Dat == Sorted) << "killed at " << FailAt;
+    std::string Bak = Slurp("TAVOK.BAK");
+    EXPECT_TRUE(Bak == Orig || Bak == "an older backup") << "killed at " << FailAt;
+    if (WEXITSTATUS(St) == 0) break;
+    ASSERT_EQ(WEXITSTATUS(St), 77);
+    ++Steps;
+  }
+  EXPECT_GT(Steps, 8);
+  EXPECT_EQ(Slurp("TAVOK.DAT"), Sorted);  // the run that was not killed
+}
+
+TEST_F(Quit, AFullDiskDuringASaveLeavesTheEarlierNotes) {
+  RemRecordInfo A = MakeRec("01/01/93", "a"), B = MakeRec("02/02/93", "b"),
+                C = MakeRec("03/03/93", "c");
+  PutRecs({A, B, C});
+  ASSERT_EQ(UpDateNumRemRecs(), 0);
+
+  SetDfFaultHook(FailAll);  // the stream is open: the first thing to fail is the write
+  RemWriteBuf = MakeRec("04/04/93", "does not fit");
+  EXPECT_EQ(WriteRemRec(1, 1), -1);
+  FailAt = 2;  // the reopening goes through, the write does not
+  SetDfFaultHook(FailNth);
+  EXPECT_EQ(WriteRemRec(0, 1), -1);
+  SetDfFaultHook(FailNth);
+  EXPECT_EQ(MarkRecForDelete(2), -1);
+  SetDfFaultHook(nullptr);
+
+  // Half blocks landed where the writes went; nothing else changed.
+  std::string Disk = Slurp("TAVOK.DAT");
+  ASSERT_EQ(Disk.size(), 3u * 115 + 57);
+  EXPECT_EQ(Disk.substr(0, 115), RecBytes({A}));
+  EXPECT_EQ(Disk.substr(115 + 57, 58), RecBytes({B}).substr(57));
+  EXPECT_EQ(Disk.substr(230 + 57, 58), RecBytes({C}).substr(57));
+
+  // Space again: the next note goes on the record boundary over the fragment.
+  RemWriteBuf = MakeRec("05/05/93", "fits now");
+  ASSERT_EQ(WriteRemRec(1, 1), 1);
+  ASSERT_EQ(UpDateNumRemRecs(), 0);
+  EXPECT_EQ(NoticeFile.NumRecs, 4);
+  ASSERT_EQ(ReadRemRec(3), 1);
+  EXPECT_STREQ(RemReadBuf.Event, "fits now");
+  ASSERT_EQ(ReadRemRec(0), 1);
+  EXPECT_STREQ(RemReadBuf.Event, "a");
+}
