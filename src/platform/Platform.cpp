@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Keyboard.h"
 #include "platform/Presenter.h"
 #include "platform/StdOut.h"
 
@@ -35,6 +36,7 @@ void OnHangUpTimeout(int) {
 void OnFatal(int Sig) {
   if (!InFatal) {
     InFatal = 1;
+    KbdRestoreTerm();  // raw mode the keyboard set itself when the screen was not ours
     if (Sig == SIGHUP) {
       struct sigaction Guard = {};
       Guard.sa_handler = OnHangUpTimeout;

@@ -60,12 +60,21 @@ rc=$?
   fail "check with nothing due wrote: $(od -c "$WORK/nothing.out" | head -5)"
 
 # ---------------------------------------------------------------------------------------
-# In tmux: what stays on the terminal, and its modes afterwards
+# In tmux: what stays on the terminal, and its modes afterwards. Each case runs under a
+# plain sh in its own window (an interactive shell would mend the modes itself and hide
+# a fault), and the window stays open afterwards for the checks.
 
-STATE='echo "rc=$?"; stty -a | tr " ;" "\n\n" | grep -x -e icanon -e -icanon -e echo -e -echo -e isig -e -isig | tr "\n" " "; echo "ST""OP"'
+STATE='echo "rc=$?"; stty -a | tr " ;" "\n\n" | grep -x -e icanon -e -icanon -e echo -e -echo -e isig -e -isig | tr "\n" " "; echo "ST""OP"; exec sleep 600'
 
+tmux -L "$SOCK" new-session -d -x 100 -y 40 -n idle "sleep 600" || fail "tmux new-session"
 
-pane() { tmux -L "$SOCK" capture-pane -p -S -60; }
+start_case() {  # NAME COMMAND
+  CASE=$1
+  tmux -L "$SOCK" new-window -d -n "$CASE" "sh -c '$2; $STATE'" || fail "$CASE: new-window"
+  CASE_PID=$(tmux -L "$SOCK" display -p -t "$CASE" '#{pane_pid}')
+}
+
+pane() { tmux -L "$SOCK" capture-pane -p -t "$CASE"; }
 
 wait_for() {
   for _ in $(seq 1 100); do
@@ -73,49 +82,56 @@ wait_for() {
     sleep 0.1
   done
   pane
-  fail "waited in vain for: $1"
+  fail "$CASE: waited in vain for: $1"
 }
 
-run() { tmux -L "$SOCK" send-keys -l "$1"; tmux -L "$SOCK" send-keys Enter; }
+program_pid() {
+  local p
+  p=$(pgrep -P "$CASE_PID" -x TAVOK.EXE)
+  [ -n "$p" ] || fail "$CASE: program not found"
+  echo "$p"
+}
 
 check_handed_back() {
   wait_for ' STOP$'
   pane | grep -q -x -e 'isig icanon echo STOP' ||
-    fail "$1: terminal modes not restored: $(pane | grep ' STOP$')"
-  [ "$(tmux -L "$SOCK" display -p '#{cursor_flag} #{alternate_on}')" = "1 0" ] ||
-    fail "$1: cursor hidden or alternate screen still on"
+    fail "$CASE: terminal modes not restored: $(pane | grep ' STOP$')"
+  [ "$(tmux -L "$SOCK" display -p -t "$CASE" '#{cursor_flag} #{alternate_on}')" = "1 0" ] ||
+    fail "$CASE: cursor hidden or alternate screen still on"
 }
 
-tmux -L "$SOCK" new-session -d -x 100 -y 40 "env PS1='$ ' bash --norc --noprofile" ||
-  fail "tmux new-session"
-wait_for '^\$'
-SHELL_PID=$(tmux -L "$SOCK" display -p '#{pane_pid}')
-
 # A refused start-up leaves exactly its lines.
-run "clear; $TAVOK CK; $STATE"
-check_handed_back "refused start-up"
-# The first rows of the pane: the command ran after "clear", so its output is at the top.
-after_command() { tmux -L "$SOCK" capture-pane -p | sed -n "1,${1}p"; }
-after_command 7 >"$WORK/pane.got"
+start_case refused "$TAVOK CK"
+check_handed_back
+pane | sed -n '1,7p' >"$WORK/pane.got"
 printf '%s\n' "${MESSAGE[@]}" rc=99 >"$WORK/pane.want"
 diff "$WORK/pane.want" "$WORK/pane.got" >/dev/null ||
   fail "refused start-up left: $(cat "$WORK/pane.got")"
 
 # The editor quits with F5: the screen is blank at the end, so nothing is left behind.
-run "clear; $TAVOK ADDDEL 'C:\\TAVO\\'; $STATE"
+start_case quit "$TAVOK ADDDEL C:\\\\TAVO\\\\"
 wait_for 'F5 Quit'
-tmux -L "$SOCK" send-keys F5
-check_handed_back "editor quit"
-[ "$(after_command 1)" = "rc=0" ] || fail "editor quit left: $(after_command 3)"
+tmux -L "$SOCK" send-keys -t quit F5
+check_handed_back
+[ "$(pane | sed -n 1p)" = "rc=0" ] || fail "editor quit left: $(pane | sed -n 1,3p)"
 
 # Stopped by a signal while waiting for a key: handed back, then the final screen's rows.
-run "clear; $TAVOK ADDDEL 'C:\\TAVO\\'; $STATE"
+start_case term "$TAVOK ADDDEL C:\\\\TAVO\\\\"
 wait_for 'F5 Quit'
-PROG=$(pgrep -P "$SHELL_PID" -x TAVOK.EXE)
-[ -n "$PROG" ] || fail "editor process not found"
-kill -TERM "$PROG"
-check_handed_back "SIGTERM"
+kill -TERM "$(program_pid)"
+check_handed_back
 pane | grep -q -x 'rc=143' || fail "SIGTERM: exit status"
 pane | grep -q 'Tickwell Note' || fail "SIGTERM: the final screen's rows were not printed"
+
+# Output to a file, keys from the terminal: the keyboard's own raw mode is put back too.
+start_case termfile "$TAVOK ADDDEL C:\\\\TAVO\\\\ >$WORK/editor.out"
+PANE_TTY=$(tmux -L "$SOCK" display -p -t termfile '#{pane_tty}')
+for _ in $(seq 1 100); do
+  stty -a -F "$PANE_TTY" 2>/dev/null | grep -q -e '-icanon' && break
+  sleep 0.1
+done
+stty -a -F "$PANE_TTY" | grep -q -e '-icanon' || fail "termfile: the editor never read a key"
+kill -TERM "$(program_pid)"
+check_handed_back
 
 echo "terminal_restore: all passed"
