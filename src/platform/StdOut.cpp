@@ -97,4 +97,10 @@ bool StdIsTerminal() { return OnTerminal; }
 
 void StdSetIsTerminal(bool OnScreen) { OnTerminal = OnScreen; }
 
+void ResetStdOut() {
+  Capturing = false;
+  Captured.clear();
+  OnTerminal = HostOutIsTerm();
+}
+
 }  // namespace plat

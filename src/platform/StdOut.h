@@ -19,5 +19,6 @@ bool StdIsTerminal();           // output lands on the virtual screen
 // screen. While the terminal is the target, each "\n" reaches the screen as CR LF, as a
 // DOS text stream writes it.
 void StdSetIsTerminal(bool OnScreen);
+void ResetStdOut();  // no capture, and the target PlatInit chose (the host in unit tests)
 
 }  // namespace plat

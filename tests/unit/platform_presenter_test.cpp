@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Cp437.h"
+#include "platform/Equip.h"
 #include "platform/Presenter.h"
 #include "platform/Screen.h"
 
@@ -152,6 +153,17 @@ TEST_F(FinalRowsTest, RowsUpToTheLastTextTrimmedAsGlyphs) {
   EXPECT_EQ(plat::MakeFinalRows(true),
             Head + "   \xE2\x95\x94\xE2\x95\x90\xE2\x89\xA1 \xE2\x86\x90\n");
   EXPECT_EQ(plat::MakeFinalRows(false), Head + "   +-= <\n");
+}
+
+// ---------------------------------------------------------------------------------------
+
+TEST(Equipment, VideoFieldFromTheFakeOrColourWithoutATerminal) {
+  for (int Field = 0; Field < 4; ++Field) {
+    plat::EquipSetFake(Field);
+    EXPECT_EQ(plat::GetEquipWord(), Field << 4);
+  }
+  plat::EquipSetFake(-1);
+  EXPECT_EQ(plat::GetEquipWord(), 0x20);  // no terminal here: the colour adapter
 }
 
 }  // namespace

@@ -18,11 +18,10 @@ class StdOutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::ResetScreen();
-    plat::StdSetIsTerminal(false);
+    plat::ResetStdOut();
   }
   void TearDown() override {
-    plat::StdCaptureTake();
-    plat::StdSetIsTerminal(false);
+    plat::ResetStdOut();
     plat::ResetScreen();
   }
 };
