@@ -19,8 +19,15 @@ static bool CommitAndRename(FILE* Tmp, const char* TmpPath, const char* Dest) {
   return true;
 }
 
+// What the backup copy saw of the file.
+struct CopySeen {
+  int64_t Bytes = 0;
+  int32_t Deleted = 0;  // among the whole records
+  RemRecordInfo Last;   // the last whole record
+};
+
 // TAVOK.BAK becomes a byte-for-byte copy of the data file, fragment and all.
-static bool BackUpDatFile(const char* TmpPath) {
+static bool BackUpDatFile(const char* TmpPath, CopySeen& Seen) {
   FILE* Src = DfOpen(DatPath, "rb");
   if (!Src) return false;
   FILE* Tmp = DfOpen(TmpPath, "wb");
@@ -28,11 +35,18 @@ static bool BackUpDatFile(const char* TmpPath) {
     std::fclose(Src);
     return false;
   }
-  static char Chunk[64 * 1024];
+  // Whole records to a chunk, so that the records can be looked at on the way.
+  static RemRecordInfo Chunk[570];
   bool Ok = true;
   size_t Got;
-  while (Ok && (Got = std::fread(Chunk, 1, sizeof Chunk, Src)) > 0)
+  while (Ok && (Got = std::fread(Chunk, 1, sizeof Chunk, Src)) > 0) {
     Ok = DfWrite(Chunk, Got, Tmp, false);
+    size_t Whole = Got / RemRecSize;
+    for (size_t I = 0; I < Whole; ++I)
+      if (RecIsDeleted(Chunk[I])) ++Seen.Deleted;
+    if (Whole > 0) std::memcpy(&Seen.Last, &Chunk[Whole - 1], RemRecSize);
+    Seen.Bytes += static_cast<int64_t>(Got);
+  }
   Ok = Ok && !std::ferror(Src);
   std::fclose(Src);
   if (!Ok) {
@@ -79,7 +93,18 @@ int16_t CleanUpRemFile() {
 
   // The older backup is replaced by the rename; until then it stays as it was.
   plat::DosRemove(TmpPath);  // a leftover of an interrupted run
-  if (!BackUpDatFile(TmpPath) || !WriteCompacted(TmpPath, NumRecs)) {
+  CopySeen Seen;
+  bool Ok = BackUpDatFile(TmpPath, Seen);
+  // With nothing deleted and no fragment the compacted file would be this one again, byte
+  // for byte: the rewrite is left out, and the buffers get what it would have left.
+  bool Same = Seen.Deleted == 0 && Seen.Bytes == static_cast<int64_t>(NumRecs) * RemRecSize;
+  if (Ok && Same) {
+    if (NumRecs > 0) std::memcpy(&RemReadBuf, &Seen.Last, RemRecSize);
+    if (NumRecs > 0) std::memcpy(&RemWriteBuf, &Seen.Last, RemRecSize);
+  } else if (Ok) {
+    Ok = WriteCompacted(TmpPath, NumRecs);
+  }
+  if (!Ok) {
     plat::DosRemove(TmpPath);
     return -1;  // TAVOK.DAT is untouched
   }

@@ -1,7 +1,7 @@
 // Compaction: deleted records out, the former file kept byte for byte as TAVOK.BAK.
 #include "datafile_fixture.h"
 
-TEST_F(DataDir, CompactionKeepsLiveRecordsInOrderAndTheWholeOldFileAsBackup) {
+TEST_F(DataFile, CompactionKeepsLiveRecordsInOrderAndTheWholeOldFileAsBackup) {
   RemRecordInfo A = MakeRec("05/01/93", "first", "7", "Y", "left behind");
   RemRecordInfo B = MakeRec("01/01/94", "second", "", "N");
   RemRecordInfo C = MakeRec("12/24/93", "third");
@@ -24,7 +24,7 @@ TEST_F(DataDir, CompactionKeepsLiveRecordsInOrderAndTheWholeOldFileAsBackup) {
   EXPECT_EQ(RecBytes({RemWriteBuf}), RecBytes({C}));
 }
 
-TEST_F(DataDir, CompactionResultsAndSizes) {
+TEST_F(DataFile, CompactionResultsAndSizes) {
   RemRecordInfo A = MakeRec("05/01/93", "a"), B = MakeRec("06/01/93", "b");
   struct Case {
     const char* What;
@@ -32,6 +32,7 @@ TEST_F(DataDir, CompactionResultsAndSizes) {
     int16_t Result;
   } Cases[] = {
       {"fragment dropped", RecBytes({A, B}) + "x", RecBytes({A, B}), 1},
+      {"nothing to drop", RecBytes({A, B}), RecBytes({A, B}), 1},
       {"all deleted", RecBytes({MakeDeleted(), MakeDeleted(&A)}), "", 1},
       {"empty file", "", "", 0},
       {"fragment alone", "short", "", 0},
@@ -45,10 +46,14 @@ TEST_F(DataDir, CompactionResultsAndSizes) {
     EXPECT_EQ(Slurp("TAVOK.BAK"), C.Before) << C.What;
     EXPECT_EQ(NoticeFile.NumRecs, static_cast<int32_t>(C.After.size() / 115)) << C.What;
     EXPECT_EQ(NoticeFile.NumActiveRecs, NoticeFile.NumRecs) << C.What;
+    if (!C.After.empty()) {
+      EXPECT_EQ(RecBytes({RemWriteBuf}), C.After.substr(C.After.size() - 115)) << C.What;
+      EXPECT_EQ(RecBytes({RemReadBuf}), C.After.substr(C.After.size() - 115)) << C.What;
+    }
   }
 }
 
-TEST_F(DataDir, CompactionWritesWhatTheStoreLeftUnflushed) {
+TEST_F(DataFile, CompactionWritesWhatTheStoreLeftUnflushed) {
   PutRecs({MakeRec("01/01/93", "a")});
   RemWriteBuf = MakeRec("02/02/93", "added in this run");
   ASSERT_EQ(WriteRemRec(1, 1), 1);
@@ -57,7 +62,7 @@ TEST_F(DataDir, CompactionWritesWhatTheStoreLeftUnflushed) {
   EXPECT_EQ(Slurp("TAVOK.DAT"), RecBytes({MakeRec("02/02/93", "added in this run")}));
 }
 
-TEST_F(DataDir, CompactionOfMoreThan32767Records) {
+TEST_F(DataFile, CompactionOfMoreThan32767Records) {
   std::vector<RemRecordInfo> Recs(40000, MakeRec("06/01/93", "x"));
   for (size_t I = 0; I < Recs.size(); I += 2) Recs[I] = MakeDeleted();
   PutRecs(Recs);
@@ -67,7 +72,7 @@ TEST_F(DataDir, CompactionOfMoreThan32767Records) {
   EXPECT_EQ(Slurp("TAVOK.BAK").size(), 40000u * 115);
 }
 
-TEST_F(DataDir, CompactionThatCannotStartLeavesTheFileAndSaysSo) {
+TEST_F(DataFile, CompactionThatCannotStartLeavesTheFileAndSaysSo) {
   std::strcpy(DatPath, "C:\\NOFOLDER\\TAVOK.DAT");
   EXPECT_EQ(CleanUpRemFile(), -1);
   EXPECT_EQ(NoticeFile.Status, 0);

@@ -23,13 +23,13 @@ bool DieAtNth(int32_t OpNo) {
 
 bool FailAll(int32_t) { return true; }
 
-class Quit : public DataDir {
+class DataFileQuit : public DataFile {
  protected:
   // Before, after compaction, after the sort that follows.
   std::string Orig, Compacted, Sorted;
 
   void SetUp() override {
-    DataDir::SetUp();
+    DataFile::SetUp();
     RemRecordInfo A = MakeRec("09/01/93", "school starts", "7", "Y", "old text");
     RemRecordInfo B = MakeRec("01/15/94", "dentist", "3", "N");
     RemRecordInfo C = MakeRec("02/29/96", "leap day");
@@ -48,7 +48,7 @@ class Quit : public DataDir {
 
 }  // namespace
 
-TEST_F(Quit, CompactionFailingAtAnyStepLeavesTheDataFileWhole) {
+TEST_F(DataFileQuit, CompactionFailingAtAnyStepLeavesTheDataFileWhole) {
   bool SawFailure = false;
   for (FailAt = 1;; ++FailAt) {
     Start();
@@ -73,7 +73,7 @@ TEST_F(Quit, CompactionFailingAtAnyStepLeavesTheDataFileWhole) {
   EXPECT_GT(FailAt, 8);  // the backup's and the new file's opens, writes, commits, renames
 }
 
-TEST_F(Quit, SortFailingAtAnyStepLeavesTheDataFileWhole) {
+TEST_F(DataFileQuit, SortFailingAtAnyStepLeavesTheDataFileWhole) {
   bool SawFailure = false;
   for (FailAt = 1;; ++FailAt) {
     Start();
@@ -92,7 +92,7 @@ TEST_F(Quit, SortFailingAtAnyStepLeavesTheDataFileWhole) {
   EXPECT_TRUE(SawFailure);
 }
 
-TEST_F(Quit, KilledAtAnyStepOfTheQuitTheNotesAreThereOnce) {
+TEST_F(DataFileQuit, KilledAtAnyStepOfTheQuitTheNotesAreThereOnce) {
   int32_t Steps = 0;
   for (FailAt = 1;; ++FailAt) {
     Start();
@@ -120,7 +120,7 @@ TEST_F(Quit, KilledAtAnyStepOfTheQuitTheNotesAreThereOnce) {
   EXPECT_EQ(Slurp("TAVOK.DAT"), Sorted);  // the run that was not killed
 }
 
-TEST_F(Quit, AFullDiskDuringASaveLeavesTheEarlierNotes) {
+TEST_F(DataFileQuit, AFullDiskDuringASaveLeavesTheEarlierNotes) {
   RemRecordInfo A = MakeRec("01/01/93", "a"), B = MakeRec("02/02/93", "b"),
                 C = MakeRec("03/03/93", "c");
   PutRecs({A, B, C});

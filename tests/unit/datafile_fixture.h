@@ -54,7 +54,7 @@ inline std::string RecBytes(const std::vector<RemRecordInfo>& Recs) {
   return S;
 }
 
-class DataDir : public ::testing::Test {
+class DataFile : public ::testing::Test {
  protected:
   std::string Dir;
 

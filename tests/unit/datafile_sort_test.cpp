@@ -85,7 +85,7 @@ int32_t KeyOf(const RemRecordInfo& R) { return ConvDayMoToLong(R.Date); }
 
 }  // namespace
 
-TEST_F(DataDir, SortOrderExamples) {
+TEST_F(DataFile, SortOrderExamples) {
   struct Case {
     std::vector<const char*> In, Out;
   } Cases[] = {
@@ -119,7 +119,7 @@ static bool CountOps(int32_t) {
   return false;
 }
 
-TEST_F(DataDir, SortLeavesSmallAndSortedFilesUnopened) {
+TEST_F(DataFile, SortLeavesSmallAndSortedFilesUnopened) {
   std::vector<std::vector<RemRecordInfo>> Files = {
       {}, {MakeRec("12/01/93", "one")}, {MakeRec("01/01/93", "a"), MakeRec("02/01/93", "b")}};
   for (const auto& Recs : Files) {
@@ -139,7 +139,7 @@ TEST_F(DataDir, SortLeavesSmallAndSortedFilesUnopened) {
   EXPECT_FALSE(Exists("TAVOK.DAT"));
 }
 
-TEST_F(DataDir, SortKeepsTheBytesBehindTheCountedRecords) {
+TEST_F(DataFile, SortKeepsTheBytesBehindTheCountedRecords) {
   // The store's count is what the sort goes by; what stands behind it stays as it was.
   std::vector<RemRecordInfo> Recs = {MakeRec("09/01/93", "b"), MakeRec("01/01/93", "a")};
   PutRecs(Recs, "frag");
@@ -173,7 +173,7 @@ TEST(DataFileSortPlan, MatchesTheExchangeSortOnRandomKeys) {
   }
 }
 
-TEST_F(DataDir, SortGivesTheFileTheExchangeSortGives) {
+TEST_F(DataFile, SortGivesTheFileTheExchangeSortGives) {
   std::mt19937 Rng(99);
   for (int Round = 0; Round < 60; ++Round) {
     std::vector<RemRecordInfo> Recs =
@@ -196,7 +196,7 @@ TEST_F(DataDir, SortGivesTheFileTheExchangeSortGives) {
   }
 }
 
-TEST_F(DataDir, CompactsAndSortsMoreThan32767Records) {
+TEST_F(DataFile, CompactsAndSortsMoreThan32767Records) {
   std::mt19937 Rng(7);
   std::vector<RemRecordInfo> Recs = RandomNotes(Rng, 40000, 10, false);
   std::stable_sort(Recs.rbegin(), Recs.rend(), [](const RemRecordInfo& X, const RemRecordInfo& Y) {

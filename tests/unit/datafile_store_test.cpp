@@ -43,7 +43,7 @@ TEST(DataFileRecord, DeletedExactlyWhenIdIsTheMarker) {
 
 // ---------------------------------------------------------------- opening
 
-TEST_F(DataDir, FirstOpenCreatesAnEmptyOwnerOnlyFile) {
+TEST_F(DataFile, FirstOpenCreatesAnEmptyOwnerOnlyFile) {
   ASSERT_EQ(OpenRemFile(4), 0);
   EXPECT_EQ(NoticeFile.Presence, 1);
   EXPECT_EQ(NoticeFile.Status, 4);
@@ -54,7 +54,7 @@ TEST_F(DataDir, FirstOpenCreatesAnEmptyOwnerOnlyFile) {
   EXPECT_EQ(Mode("TAVOK.DAT"), 0600u);
 }
 
-TEST_F(DataDir, RecordCountFollowsTheSize) {
+TEST_F(DataFile, RecordCountFollowsTheSize) {
   struct Case {
     size_t Size;
     int32_t Recs;
@@ -72,7 +72,7 @@ TEST_F(DataDir, RecordCountFollowsTheSize) {
   }
 }
 
-TEST_F(DataDir, SameModeKeepsTheStreamOtherModeReopens) {
+TEST_F(DataFile, SameModeKeepsTheStreamOtherModeReopens) {
   PutRecs({MakeRec("01/01/93", "a"), MakeRec("02/02/93", "b")});
   ASSERT_EQ(ReadRemRec(0), 1);
   FILE* Fp = NoticeFile.FilePtr;
@@ -89,7 +89,7 @@ TEST_F(DataDir, SameModeKeepsTheStreamOtherModeReopens) {
   EXPECT_STREQ(RemReadBuf.Event, "b");
 }
 
-TEST_F(DataDir, NothingWorksWithoutAFileEveryCallSaysSo) {
+TEST_F(DataFile, NothingWorksWithoutAFileEveryCallSaysSo) {
   std::strcpy(DatPath, "C:\\NOFOLDER\\TAVOK.DAT");
   EXPECT_EQ(OpenRemFile(4), -1);
   EXPECT_EQ(NoticeFile.Status, 0);
@@ -102,7 +102,7 @@ TEST_F(DataDir, NothingWorksWithoutAFileEveryCallSaysSo) {
 
 // ---------------------------------------------------------------- reading and writing
 
-TEST_F(DataDir, ReadsOnlyWholeRecordsInsideTheFile) {
+TEST_F(DataFile, ReadsOnlyWholeRecordsInsideTheFile) {
   PutRecs({MakeRec("01/01/93", "a"), MakeRec("02/02/93", "b")});
   EXPECT_EQ(ReadRemRec(1), 1);
   EXPECT_STREQ(RemReadBuf.Event, "b");
@@ -110,7 +110,7 @@ TEST_F(DataDir, ReadsOnlyWholeRecordsInsideTheFile) {
   EXPECT_EQ(ReadRemRec(-1), -1);
 }
 
-TEST_F(DataDir, AppendGoesToTheEndWhateverTheNumberOverwriteHitsIt) {
+TEST_F(DataFile, AppendGoesToTheEndWhateverTheNumberOverwriteHitsIt) {
   struct Case {
     int16_t Append;
     int32_t RecNum;
@@ -133,7 +133,7 @@ TEST_F(DataDir, AppendGoesToTheEndWhateverTheNumberOverwriteHitsIt) {
   }
 }
 
-TEST_F(DataDir, AppendAfterAFragmentStartsOnTheRecordBoundary) {
+TEST_F(DataFile, AppendAfterAFragmentStartsOnTheRecordBoundary) {
   PutRecs({MakeRec("01/01/93", "a"), MakeRec("02/02/93", "b")}, std::string(57, 'z'));
   RemWriteBuf = MakeRec("05/05/93", "after the fragment");
   ASSERT_EQ(WriteRemRec(1, 1), 1);
@@ -146,7 +146,7 @@ TEST_F(DataDir, AppendAfterAFragmentStartsOnTheRecordBoundary) {
   EXPECT_STREQ(RemReadBuf.Event, "after the fragment");
 }
 
-TEST_F(DataDir, MarkWritesTheMarkersOverTheWriteBuffer) {
+TEST_F(DataFile, MarkWritesTheMarkersOverTheWriteBuffer) {
   RemRecordInfo A = MakeRec("01/01/93", "a"), B = MakeRec("02/02/93", "b");
   PutRecs({A, B});
   // The check never fills RemWriteBuf: its deleted record is zero bytes and the markers.
@@ -171,7 +171,7 @@ TEST_F(DataDir, MarkWritesTheMarkersOverTheWriteBuffer) {
 
 // ---------------------------------------------------------------- counting
 
-TEST_F(DataDir, CountingLeavesTheLastRecordInTheReadBuffer) {
+TEST_F(DataFile, CountingLeavesTheLastRecordInTheReadBuffer) {
   RemRecordInfo Last = MakeRec("03/03/93", "c");
   PutRecs({MakeRec("01/01/93", "a"), MakeDeleted(), Last});
   ASSERT_EQ(UpDateNumRemRecs(), 0);
@@ -188,7 +188,7 @@ TEST_F(DataDir, CountingLeavesTheLastRecordInTheReadBuffer) {
   EXPECT_STREQ(RemReadBuf.Event, "d");
 }
 
-TEST_F(DataDir, CountsMoreThan32767Records) {
+TEST_F(DataFile, CountsMoreThan32767Records) {
   std::vector<RemRecordInfo> Recs(40000, MakeRec("06/01/93", "x"));
   for (size_t I = 0; I < Recs.size(); I += 7) Recs[I] = MakeDeleted();
   Recs.back() = MakeRec("06/02/93", "the last one");
@@ -202,7 +202,7 @@ TEST_F(DataDir, CountsMoreThan32767Records) {
 
 // ---------------------------------------------------------------- a save survives a kill
 
-TEST_F(DataDir, ASavedNoteIsInTheFileWhenTheProgramIsKilledRightAfter) {
+TEST_F(DataFile, ASavedNoteIsInTheFileWhenTheProgramIsKilledRightAfter) {
   PutRecs({MakeRec("01/01/93", "a")});
   pid_t Pid = fork();
   ASSERT_GE(Pid, 0);
