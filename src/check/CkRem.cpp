@@ -2,6 +2,7 @@
 // note due today, and one-time notes whose day has passed marked deleted.
 #include "check/CkRem.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "console/Windows.h"
@@ -67,6 +68,35 @@ void ShowNotice(int16_t& FirstPass, const char* EventTxt, const char* DateTxt) {
   DrawAnykeyInMsgWin();
 }
 
+// Records in file order, read from the store's open stream a block at a time: at boot the
+// check reads every record, and a look-up and a seek for each one (the store's own single
+// reads) would cost many times the reading itself. Only whole records count; when the
+// stream is not there the store's read takes over for that record.
+class RecWalker {
+ public:
+  // Fills RemReadBuf with record RecNum: 1, or -1 when it cannot be read.
+  int16_t Read(int32_t RecNum) {
+    if (RecNum < First || RecNum >= First + Count) {
+      First = RecNum;
+      Count = 0;
+      FILE* Fp = NoticeFile.FilePtr;
+      if (NoticeFile.Status != 4 || Fp == nullptr ||
+          std::fseek(Fp, static_cast<long>(RecNum) * RemRecSize, SEEK_SET) != 0)
+        return ReadRemRec(RecNum);
+      Count = static_cast<int32_t>(std::fread(Block, RemRecSize, BlockRecs, Fp));
+      if (Count == 0) return -1;
+    }
+    std::memcpy(&RemReadBuf, &Block[RecNum - First], sizeof RemReadBuf);
+    return 1;
+  }
+
+ private:
+  static constexpr size_t BlockRecs = 512;
+  RemRecordInfo Block[BlockRecs];
+  int32_t First = 0;
+  int32_t Count = 0;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -108,6 +138,49 @@ NoteVerdict JudgeNote(int32_t CurDayMoVal, int32_t CurYrVal, int32_t AlertDayMoV
 }
 
 // ---------------------------------------------------------------------------------------
+// The numbers of one note. Every note the editor writes has plain digits in its date and
+// notice days; those are read here directly, since the check reads every record at every
+// boot. Anything else goes through the date code's general reading, which gives the same
+// numbers for plain digits.
+// ---------------------------------------------------------------------------------------
+namespace {
+
+inline bool IsDigit(char Ch) { return Ch >= '0' && Ch <= '9'; }
+inline int32_t TwoDigits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
+
+const int32_t DaysBeforeMonth[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+
+}  // namespace
+
+void GetNoteDayNums(const RemRecordInfo& Rec, int32_t& AlertDayMoVal, int32_t& AlertYrVal,
+                    int32_t& AdvNotice) {
+  const char* D = Rec.Date;
+  const char* N = Rec.AdvanceNotice;
+  size_t NLen = FieldLen(N, sizeof Rec.AdvanceNotice);
+  bool PlainNotice = true;
+  for (size_t i = 0; i < NLen; ++i) PlainNotice = PlainNotice && IsDigit(N[i]);
+
+  if (PlainNotice && IsDigit(D[0]) && IsDigit(D[1]) && IsDigit(D[3]) && IsDigit(D[4]) &&
+      IsDigit(D[6]) && IsDigit(D[7])) {
+    int32_t Mo = TwoDigits(D);
+    int32_t Yy = TwoDigits(D + 6);
+    AlertDayMoVal = (Mo >= 1 && Mo <= 12 ? DaysBeforeMonth[Mo] : -1000) + TwoDigits(D + 3);
+    AlertYrVal = (Yy >= 90 ? 1900 + Yy : 2000 + Yy) * 365;
+    AdvNotice = 0;
+    for (size_t i = 0; i < NLen; ++i) AdvNotice = AdvNotice * 10 + (N[i] - '0');
+    return;
+  }
+
+  char DateTxt[sizeof Rec.Date + 1];
+  char NoticeTxt[sizeof Rec.AdvanceNotice + 1];
+  CopyField(DateTxt, Rec.Date);
+  CopyField(NoticeTxt, Rec.AdvanceNotice);
+  AlertDayMoVal = ConvDayMoToLong(DateTxt);
+  AlertYrVal = ConvYrToLong(DateTxt);
+  AdvNotice = AdvNoticeStrToLong(NoticeTxt);
+}
+
+// ---------------------------------------------------------------------------------------
 // The check itself: 1 when a one-time note was marked deleted, 0 when none was, -1 when
 // today's date does not give a usable day number.
 // ---------------------------------------------------------------------------------------
@@ -122,36 +195,37 @@ int16_t CkReminders() {
   if (CurDayMoVal < 0) return -1;
   int32_t CurYrVal = ConvYrToLong(StrCur.CompDate);
 
-  // Terminated copies of the fields of the record in hand.
-  char DateTxt[sizeof RemReadBuf.Date + 1];
-  char EventTxt[sizeof RemReadBuf.Event + 1];
-  char NoticeTxt[sizeof RemReadBuf.AdvanceNotice + 1];
+  // UpDateNumRemRecs leaves the store's stream open for reading and writing; the walk
+  // reads on from there. A mark rewrites only the record in hand, so the block read before
+  // it still holds the records that follow.
+  static RecWalker Walker;
+  Walker = RecWalker();
 
   for (int32_t RecNum = 0; RecNum < NoticeFile.NumRecs; ++RecNum) {
     // A record that cannot be read is passed over: the buffer would still hold another
     // note's bytes, and that note must not be shown or deleted in its name.
-    if (ReadRemRec(RecNum) != 1) continue;
+    if (Walker.Read(RecNum) != 1) continue;
     if (RecIsDeleted(RemReadBuf)) continue;
 
-    CopyField(DateTxt, RemReadBuf.Date);
-    CopyField(EventTxt, RemReadBuf.Event);
-    CopyField(NoticeTxt, RemReadBuf.AdvanceNotice);
-
-    int32_t AdvNotice = AdvNoticeStrToLong(NoticeTxt);
-    int32_t AlertDayMoVal = ConvDayMoToLong(DateTxt);
-    int32_t AlertYrVal = ConvYrToLong(DateTxt);
+    int32_t AlertDayMoVal, AlertYrVal, AdvNotice;
+    GetNoteDayNums(RemReadBuf, AlertDayMoVal, AlertYrVal, AdvNotice);
     bool EveryYear = RemReadBuf.RemindEveryYear[0] == 'Y';
 
     NoteVerdict Verdict =
         JudgeNote(CurDayMoVal, CurYrVal, AlertDayMoVal, AlertYrVal, AdvNotice, EveryYear);
-    if (Verdict.InWindowFlag == 1) ShowNotice(FirstPass, EventTxt, DateTxt);
+    if (Verdict.InWindowFlag == 1) {
+      char DateTxt[sizeof RemReadBuf.Date + 1];
+      char EventTxt[sizeof RemReadBuf.Event + 1];
+      CopyField(DateTxt, RemReadBuf.Date);
+      CopyField(EventTxt, RemReadBuf.Event);
+      ShowNotice(FirstPass, EventTxt, DateTxt);
+    }
     if (Verdict.ExpiredFlag == 1) {
       MarkRecForDelete(RecNum);
       DelFlag = 1;
     }
   }
-  // The marks sit in the stream's buffer until the next seek; get the last of them to
-  // the disk now rather than at the program's end.
+  // Make the marks durable now rather than leave that to the program's end.
   if (DelFlag == 1) FlushStr();
   return DelFlag;
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "datafile/RemRecord.h"
+
 int16_t CkReminders();
 
 // The verdict on one note for today, the window arithmetic of the check on its own so it
@@ -13,3 +15,8 @@ struct NoteVerdict {
 };
 NoteVerdict JudgeNote(int32_t CurDayMoVal, int32_t CurYrVal, int32_t AlertDayMoVal,
                       int32_t AlertYrVal, int32_t AdvNotice, bool EveryYear);
+
+// A note's day of the year, year number and days of notice, as the date code reads its
+// Date and AdvanceNotice fields (never past either field).
+void GetNoteDayNums(const RemRecordInfo& Rec, int32_t& AlertDayMoVal, int32_t& AlertYrVal,
+                    int32_t& AdvNotice);

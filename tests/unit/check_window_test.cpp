@@ -1,6 +1,8 @@
 // The notice window of a note, judged for one day at a time.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "check/CkRem.h"
@@ -94,6 +96,46 @@ TEST(CheckWindow, YearlyNeverExpires) {
     ASSERT_EQ(V.ExpiredFlag, 0) << "day " << Day;
     EXPECT_EQ(V.InWindowFlag, (Day <= 3 || Day >= 363) ? 1 : 0) << "day " << Day;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The check reads plain-digit fields itself; every such field must give exactly what the
+// date code gives, and anything else must still go through the date code.
+TEST(CheckWindow, NoteNumbersAgreeWithDateCode) {
+  RemRecordInfo R;
+  auto Agree = [&R](const char* Date, const char* Notice) {
+    std::memset(&R, 0, sizeof R);
+    std::memcpy(R.Date, Date, strnlen(Date, sizeof R.Date));
+    std::memcpy(R.AdvanceNotice, Notice, strnlen(Notice, sizeof R.AdvanceNotice));
+    char D[10] = {}, N[5] = {};
+    std::memcpy(D, R.Date, strnlen(R.Date, sizeof R.Date));
+    std::memcpy(N, R.AdvanceNotice, strnlen(R.AdvanceNotice, sizeof R.AdvanceNotice));
+    int32_t DayMo, Yr, Adv;
+    GetNoteDayNums(R, DayMo, Yr, Adv);
+    return DayMo == ConvDayMoToLong(D) && Yr == ConvYrToLong(D) && Adv == AdvNoticeStrToLong(N);
+  };
+  char Date[9];
+  for (int Mo = 0; Mo < 100; ++Mo)
+    for (int Dy = 0; Dy < 100; Dy += 3) {
+      std::snprintf(Date, sizeof Date, "%02d/%02d/%02d", Mo, Dy, (Mo * 7 + Dy) % 100);
+      ASSERT_TRUE(Agree(Date, "7")) << Date;
+    }
+  for (int Yy = 0; Yy < 100; ++Yy) {
+    std::snprintf(Date, sizeof Date, "06/15/%02d", Yy);
+    ASSERT_TRUE(Agree(Date, "")) << Date;
+  }
+  char Notice[16];
+  for (int Len = 1, Max = 10; Len <= 4; ++Len, Max *= 10)
+    for (int V = 0; V < Max; ++V) {
+      std::snprintf(Notice, sizeof Notice, "%0*d", Len, V);
+      ASSERT_TRUE(Agree("01/03/94", Notice)) << Notice;
+    }
+  // Not plain digits: blanks, signs, a marker, a short date, an empty date.
+  for (const char* D : {" 1/ 3/94", "-1/03/94", "////////", "01/03/9", "", "1/3/94", "01/03/+4"})
+    for (const char* N : {"7", " 7", "-5", "+9", "7x", "x"}) EXPECT_TRUE(Agree(D, N)) << D << " " << N;
 }
 
 }  // namespace
