@@ -201,6 +201,28 @@ TEST_F(CheckRun, DeletedRecordsAndShortFilesAreSkipped) {
   }
 }
 
+// A mark that fails (a full disk) closes the store's stream; the walk goes on over the
+// records after it, marking and showing them as if nothing had happened. The failure falls
+// on the last record of a block, so the next record is read once the stream is gone.
+TEST_F(CheckRun, FailedMarkDoesNotStopTheWalk) {
+  std::vector<RemRecordInfo> Notes(511, Note("Y", "07/04/93", "3", "Not due"));
+  Notes.push_back(Note("N", "05/05/92", "7", "First past"));
+  Notes.push_back(Note("N", "06/06/92", "7", "Second past"));
+  Notes.push_back(Note("Y", "12/30/93", "0", "Still shown"));
+  WriteNotes(Notes);
+  // Operations of the data-file module: the open, the commit of the count, then the first
+  // mark's write, which fails.
+  SetDfFaultHook([](int32_t OpNo) { return OpNo == 3; });
+  EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 1);
+  EXPECT_EQ(ScrText(10, 6, 16), "Still shown");
+  EXPECT_EQ(plat::KbdScriptLeft(), 0u);
+  std::string File = ReadFile();
+  ASSERT_EQ(File.size(), 514u * 115);
+  EXPECT_EQ(File.substr(510 * 115, 115), Bytes(Notes[510]));
+  EXPECT_EQ(File.substr(512 * 115, 29), std::string("////////\0\0\0////////\0////////\0", 29));
+  EXPECT_EQ(File.substr(513 * 115), Bytes(Notes[513]));
+}
+
 // Fields without a NUL must be read within their width: an 80-byte event shows 80
 // characters and nothing of the notice days behind it.
 TEST_F(CheckRun, FieldsWithoutTerminatorStayInTheirWidth) {
