@@ -92,6 +92,22 @@ program_pid() {
   echo "$p"
 }
 
+# Keys typed before a menu read are thrown away as type-ahead: wait until the program has
+# been asleep in its key poll for a few samples in a row before pressing anything.
+wait_reading() {
+  local pid=$1 calm=0
+  for _ in $(seq 1 100); do
+    if grep -q poll "/proc/$pid/wchan" 2>/dev/null; then
+      calm=$((calm + 1))
+      [ "$calm" -ge 3 ] && return 0
+    else
+      calm=0
+    fi
+    sleep 0.1
+  done
+  fail "$CASE: the program never waited for a key"
+}
+
 check_handed_back() {
   wait_for ' STOP$'
   pane | grep -q -x -e 'isig icanon echo STOP' ||
@@ -111,6 +127,7 @@ diff "$WORK/pane.want" "$WORK/pane.got" >/dev/null ||
 # The editor quits with F5: the screen is blank at the end, so nothing is left behind.
 start_case quit "$TAVOK ADDDEL C:\\\\TAVO\\\\"
 wait_for 'F5 Quit'
+wait_reading "$(program_pid)"
 tmux -L "$SOCK" send-keys -t quit F5
 check_handed_back
 [ "$(pane | sed -n 1p)" = "rc=0" ] || fail "editor quit left: $(pane | sed -n 1,3p)"
