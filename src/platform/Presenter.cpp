@@ -51,7 +51,10 @@ PresLook MapPresAttr(uint8_t Attr, int Colours) {
     L.Fg = MapDosColour(Fg);
     L.Bg = MapDosColour(Bg);
     L.Bold = (Fg & 8) != 0;
-    L.Pair = static_cast<int16_t>(1 + Bg * 8 + (Fg & 7));
+    // Terminals with 8 colours often have just 64 pairs, 0 being the fixed default: the
+    // combination given the last number is black on black, the one nobody misses.
+    const int N = Bg * 8 + (Fg & 7);
+    L.Pair = static_cast<int16_t>(N == 0 ? 64 : N);
   } else {
     // Without colours only light and dark remain: a light grey background, or dark text
     // on any coloured one, shows reversed; bright text shows bold.
