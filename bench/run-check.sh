@@ -47,9 +47,11 @@ echo "data file: $(wc -c <"$dat") bytes, $(($(wc -c <"$dat") / 115)) records"
 out=$(TICKWELL_DRIVE_C=$tmp/C TICKWELL_TODAY=1993-07-15 "$TAVOK" CK 'C:\TAVO\' </dev/null)
 [ "$out" = "Checking for reminder notices ..." ] || { echo "unexpected check output: $out" >&2; exit 1; }
 [ "$(remind -q "$tmp/notes.rem" 1993-07-15)" = "No reminders." ] || echo "note: remind finds reminders" >&2
-# Programs are started directly (no shell in between), output to /dev/null, no input.
+# Programs are started directly (no shell or env in between), output to /dev/null, no
+# input; TAVOK's drive and date come from the environment, which the other tools ignore.
+export TICKWELL_DRIVE_C=$tmp/C TICKWELL_TODAY=1993-07-15
 dospath='C:\TAVO\'
-check="env TICKWELL_DRIVE_C=$tmp/C TICKWELL_TODAY=1993-07-15 $TAVOK CK '$dospath'"
+check="$TAVOK CK '$dospath'"
 readfile="cat $dat"
 rem="remind -q $tmp/notes.rem 1993-07-15"
 cal="calendar -f $tmp/calendar -t 19930715 -A 7"

@@ -156,7 +156,8 @@ void GetNoteDayNums(const RemRecordInfo& Rec, int32_t& AlertDayMoVal, int32_t& A
                     int32_t& AdvNotice) {
   const char* D = Rec.Date;
   const char* N = Rec.AdvanceNotice;
-  size_t NLen = FieldLen(N, sizeof Rec.AdvanceNotice);
+  size_t NLen = 0;
+  while (NLen < sizeof Rec.AdvanceNotice && N[NLen] != '\0') ++NLen;
   bool PlainNotice = true;
   for (size_t i = 0; i < NLen; ++i) PlainNotice = PlainNotice && IsDigit(N[i]);
 
@@ -205,7 +206,8 @@ int16_t CkReminders() {
     // A record that cannot be read is passed over: the buffer would still hold another
     // note's bytes, and that note must not be shown or deleted in its name.
     if (Walker.Read(RecNum) != 1) continue;
-    if (RecIsDeleted(RemReadBuf)) continue;
+    // Deleted exactly when ID reads "////////" up to its NUL: the marker with its NUL.
+    if (std::memcmp(RemReadBuf.ID, DelStr, sizeof DelStr) == 0) continue;
 
     int32_t AlertDayMoVal, AlertYrVal, AdvNotice;
     GetNoteDayNums(RemReadBuf, AlertDayMoVal, AlertYrVal, AdvNotice);

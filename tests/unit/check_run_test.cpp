@@ -183,8 +183,9 @@ TEST_F(CheckRun, KeysEndingEarlyStillMarkExpired) {
 
 TEST_F(CheckRun, DeletedRecordsAndShortFilesAreSkipped) {
   // A live note behind a deleted one, and the deleted one's fields look due.
+  // Bytes after the marker's NUL are whatever the editor's write buffer held.
   RemRecordInfo Del = Note("Y", "12/30/93", "0", "deleted, must not show");
-  std::memcpy(Del.ID, "////////", 9);
+  std::memcpy(Del.ID, "////////\0XY", 11);
   RemRecordInfo NineSlashes = Note("Y", "12/30/93", "0", "nine slashes is live");
   std::memcpy(NineSlashes.ID, "/////////", 10);
   WriteNotes({Del, NineSlashes});
