@@ -6,6 +6,7 @@
 #include <string>
 
 #include "check/CkRem.h"
+#include "datafile/RemRecord.h"
 #include "dates/DateStr.h"
 
 namespace {
@@ -135,7 +136,8 @@ TEST(CheckWindow, NoteNumbersAgreeWithDateCode) {
     }
   // Not plain digits: blanks, signs, a marker, a short date, an empty date.
   for (const char* D : {" 1/ 3/94", "-1/03/94", "////////", "01/03/9", "", "1/3/94", "01/03/+4"})
-    for (const char* N : {"7", " 7", "-5", "+9", "7x", "x"}) EXPECT_TRUE(Agree(D, N)) << D << " " << N;
+    for (const char* N : {"7", " 7", "-5", "+9", "7x", "x"})
+      EXPECT_TRUE(Agree(D, N)) << D << " " << N;
 }
 
 }  // namespace
