@@ -72,8 +72,10 @@ int16_t GetASCDate() {
   }
   unsigned Yr = static_cast<unsigned>(NumCur.da_year > 1999 ? NumCur.da_year - 2000
                                                             : NumCur.da_year - 1900);
-  std::snprintf(StrCur.Mo, sizeof StrCur.Mo, "%-2.2u", static_cast<unsigned>(NumCur.da_mon) % 100u);
-  std::snprintf(StrCur.Day, sizeof StrCur.Day, "%-2.2u", static_cast<unsigned>(NumCur.da_day) % 100u);
+  unsigned Mo = static_cast<unsigned>(NumCur.da_mon) % 100u;
+  unsigned Day = static_cast<unsigned>(NumCur.da_day) % 100u;
+  std::snprintf(StrCur.Mo, sizeof StrCur.Mo, "%-2.2u", Mo);
+  std::snprintf(StrCur.Day, sizeof StrCur.Day, "%-2.2u", Day);
   std::snprintf(StrCur.Yr, sizeof StrCur.Yr, "%-2.2u", Yr % 100u);
   std::snprintf(StrCur.CompDate, sizeof StrCur.CompDate, "%.2s/%.2s/%.2s", StrCur.Mo, StrCur.Day,
                 StrCur.Yr);

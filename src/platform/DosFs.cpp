@@ -532,7 +532,8 @@ void SyncFolderOf(const char* DosPath) {
   std::string Host;
   if (!ResolvePath(DosPath, Host)) return;
   size_t Slash = Host.find_last_of('/');
-  std::string Folder = (Slash == std::string::npos) ? "." : (Slash == 0 ? "/" : Host.substr(0, Slash));
+  std::string Folder =
+      (Slash == std::string::npos) ? "." : (Slash == 0 ? "/" : Host.substr(0, Slash));
   int Fd = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (Fd < 0) return;
   fsync(Fd);

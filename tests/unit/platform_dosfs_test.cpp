@@ -209,11 +209,12 @@ TEST_F(DosFsTest, TextStreamsWriteCrLfAndDropTheCrBeforeLf) {
 // lone CR.
 TEST_F(DosFsTest, TextLinesLongerThanTheReadBlock) {
   std::string Long(4095, 'a');
-  std::string Raw = Long + "\r\n" + std::string(4093, 'b') + "\rX\r\n" + std::string(9000, 'c') + "\r\n";
+  std::string Bs(4093, 'b'), Cs(9000, 'c');
+  std::string Raw = Long + "\r\n" + Bs + "\rX\r\n" + Cs + "\r\n";
   Put("LONG.TXT", Raw);
   FILE* F = plat::DosOpen("C:\\LONG.TXT", "rt");
   ASSERT_NE(F, nullptr);
-  EXPECT_EQ(ReadAll(F), Long + "\n" + std::string(4093, 'b') + "\rX\n" + std::string(9000, 'c') + "\n");
+  EXPECT_EQ(ReadAll(F), Long + "\n" + Bs + "\rX\n" + Cs + "\n");
   fclose(F);
 
   // Pieces of at most 158 characters, as the boot-file code reads them.
