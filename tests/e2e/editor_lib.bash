@@ -2,8 +2,9 @@
 # script's own, and ways to send keys and read the screen back.
 #
 # The editor throws away keys typed before it is ready for them, as the PC did, so every
-# key is sent only once the screen shows that the last one has been taken: the terminal is
-# brought up to date only when the program waits for its next key.
+# key is sent only once the screen shows that the last one has been taken; and since a
+# menu is shown at once but pauses a tenth of a second before it takes its key, a key for
+# a menu waits out that pause first.
 
 set -euo pipefail
 
@@ -59,9 +60,12 @@ wait_for() {
   fail "the screen never showed: $1"
 }
 
+MENU_PAUSE=0.3
+
 # Sends one key (tmux key name) and waits until the screen or the cursor has changed.
 key() {
   local before i
+  sleep "$MENU_PAUSE"
   before=$(state)
   tmux -L "$TMUXSOCK" send-keys "$1"
   for i in $(seq 1 300); do
@@ -73,12 +77,14 @@ key() {
 
 # Sends one key that must change nothing visible, then gives it time to be taken.
 quiet_key() {
+  sleep "$MENU_PAUSE"
   tmux -L "$TMUXSOCK" send-keys "$1"
   sleep 0.4
 }
 
 # Sends a key and then waits for a text.
 key_for() {
+  sleep "$MENU_PAUSE"
   tmux -L "$TMUXSOCK" send-keys "$1"
   wait_for "$2"
 }
@@ -87,6 +93,7 @@ key_for() {
 # (The greyed entry menu stays on the screen meanwhile, so its text alone tells nothing.)
 enter_to_entry_menu() {
   local i
+  sleep "$MENU_PAUSE"
   tmux -L "$TMUXSOCK" send-keys Enter
   for i in $(seq 1 300); do
     if ! screen | grep -qF "ENTER key accepts" && screen | grep -qF "F4 Done - Save Reminder"; then

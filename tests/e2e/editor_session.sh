@@ -103,6 +103,7 @@ key_for F3 "Call home"
 expect_eq "$(records "$WORK/TAVO/TAVOK.DAT" | sed -n 1p)" "Y 12/25/93 3 Christmas" "no change of order before the quit"
 
 # ---- quit
+sleep "$MENU_PAUSE"
 tmux -L "$TMUXSOCK" send-keys F5
 wait_for "ended"
 expect_eq "$(cat "$WORK/rc")" "rc=0" "exit status"
