@@ -326,4 +326,15 @@ TEST_F(InstallTest, AFailedBootFileStepIsReported) {
   EXPECT_FALSE(fs::exists(D('C') / "TAVO"));
 }
 
+TEST_F(InstallTest, UnwrittenCommandFilesAreReported) {
+  Drives({Plenty});
+  fs::create_directories(D('C') / "REMCK.BAT");  // in the way of the new file
+  EXPECT_EQ(Run(""), 99);
+  EXPECT_NE(Out.find("Installation failed: the command files C:\\REMCK.BAT and C:\\REMADD.BAT "
+                     "could not be written.\n"),
+            std::string::npos);
+  EXPECT_EQ(Out.find("Success"), std::string::npos);
+  EXPECT_FALSE(fs::exists(D('C') / "TAVO" / "TAVOK.EXE"));
+}
+
 }  // namespace
