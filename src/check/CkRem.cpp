@@ -137,48 +137,13 @@ NoteVerdict JudgeNote(int32_t CurDayMoVal, int32_t CurYrVal, int32_t AlertDayMoV
   return Verdict;
 }
 
-// ---------------------------------------------------------------------------------------
-// The numbers of one note. Every note the editor writes has plain digits in its date and
-// notice days; those are read here directly, since the check reads every record at every
-// boot. Anything else goes through the date code's general reading, which gives the same
-// numbers for plain digits.
-// ---------------------------------------------------------------------------------------
-namespace {
-
-inline bool IsDigit(char Ch) { return Ch >= '0' && Ch <= '9'; }
-inline int32_t TwoDigits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
-
-const int32_t DaysBeforeMonth[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-
-}  // namespace
-
+// The numbers of one note, as the date code reads its Date and AdvanceNotice fields; both
+// readers stop at the field's width, so a field without its NUL never runs on.
 void GetNoteDayNums(const RemRecordInfo& Rec, int32_t& AlertDayMoVal, int32_t& AlertYrVal,
                     int32_t& AdvNotice) {
-  const char* D = Rec.Date;
-  const char* N = Rec.AdvanceNotice;
-  size_t NLen = 0;
-  while (NLen < sizeof Rec.AdvanceNotice && N[NLen] != '\0') ++NLen;
-  bool PlainNotice = true;
-  for (size_t i = 0; i < NLen; ++i) PlainNotice = PlainNotice && IsDigit(N[i]);
-
-  if (PlainNotice && IsDigit(D[0]) && IsDigit(D[1]) && IsDigit(D[3]) && IsDigit(D[4]) &&
-      IsDigit(D[6]) && IsDigit(D[7])) {
-    int32_t Mo = TwoDigits(D);
-    int32_t Yy = TwoDigits(D + 6);
-    AlertDayMoVal = (Mo >= 1 && Mo <= 12 ? DaysBeforeMonth[Mo] : -1000) + TwoDigits(D + 3);
-    AlertYrVal = (Yy >= 90 ? 1900 + Yy : 2000 + Yy) * 365;
-    AdvNotice = 0;
-    for (size_t i = 0; i < NLen; ++i) AdvNotice = AdvNotice * 10 + (N[i] - '0');
-    return;
-  }
-
-  char DateTxt[sizeof Rec.Date + 1];
-  char NoticeTxt[sizeof Rec.AdvanceNotice + 1];
-  CopyField(DateTxt, Rec.Date);
-  CopyField(NoticeTxt, Rec.AdvanceNotice);
-  AlertDayMoVal = ConvDayMoToLong(DateTxt);
-  AlertYrVal = ConvYrToLong(DateTxt);
-  AdvNotice = AdvNoticeStrToLong(NoticeTxt);
+  AlertDayMoVal = ConvDayMoToLong(Rec.Date);
+  AlertYrVal = ConvYrToLong(Rec.Date);
+  AdvNotice = AdvNoticeStrToLong(Rec.AdvanceNotice);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -206,8 +171,7 @@ int16_t CkReminders() {
     // A record that cannot be read is passed over: the buffer would still hold another
     // note's bytes, and that note must not be shown or deleted in its name.
     if (Walker.Read(RecNum) != 1) continue;
-    // Deleted exactly when ID reads "////////" up to its NUL: the marker with its NUL.
-    if (std::memcmp(RemReadBuf.ID, DelStr, sizeof DelStr) == 0) continue;
+    if (RecIsDeleted(RemReadBuf)) continue;
 
     int32_t AlertDayMoVal, AlertYrVal, AdvNotice;
     GetNoteDayNums(RemReadBuf, AlertDayMoVal, AlertYrVal, AdvNotice);

@@ -118,7 +118,9 @@ int16_t MarkRecForDelete(int32_t RecNum) {
 void FlushStr() {
   if (NoticeFile.Status == 0 || !NoticeFile.FilePtr) return;
   // Makes the size that the next look-up reports include every record written so far.
-  DfCommit(NoticeFile.FilePtr);
+  // Every write is flushed as it is made, so this is cheap; no sync to the disk here, as
+  // the check runs it at every boot on a file it may never change.
+  std::fflush(NoticeFile.FilePtr);
 }
 
 int16_t UpDateNumRemRecs() {

@@ -45,7 +45,18 @@ int32_t ReadNumText(const char* Text) {
 int16_t ReadDateField(const char* DateStr, int Pos) {
   // Only the characters before the terminator exist; a short date has its later fields
   // absent (empty), and nothing past the terminator is ever looked at.
-  size_t Len = (DateStr == nullptr) ? 0 : strnlen(DateStr, 8);
+  if (DateStr == nullptr) return 0;
+  // Two plain digits within the text, as every date the editor writes has them, read the
+  // same as through the general path below; the check reads three fields of every note at
+  // every boot, so this path stays short.
+  if (Pos >= 0 && Pos + 2 <= 8) {
+    int i = 0;
+    while (i < Pos + 2 && DateStr[i] != '\0') ++i;
+    char Hi = DateStr[Pos], Lo = DateStr[Pos + 1];
+    if (i == Pos + 2 && Hi >= '0' && Hi <= '9' && Lo >= '0' && Lo <= '9')
+      return static_cast<int16_t>((Hi - '0') * 10 + (Lo - '0'));
+  }
+  size_t Len = strnlen(DateStr, 8);
   char Field[3] = {};
   int n = 0;
   for (int i = Pos; i < Pos + 2 && static_cast<size_t>(i) < Len; ++i) Field[n++] = DateStr[i];
@@ -108,8 +119,16 @@ int32_t ConvYrToLong(const char* DateStr) {
 }
 
 int32_t AdvNoticeStrToLong(const char* AdvNoticeStr) {
+  if (AdvNoticeStr == nullptr) return 0;
+  // Plain digits up to the terminator (the usual case) read as they stand.
+  int32_t Plain = 0;
+  size_t i = 0;
+  for (; i < 4 && AdvNoticeStr[i] >= '0' && AdvNoticeStr[i] <= '9'; ++i)
+    Plain = Plain * 10 + (AdvNoticeStr[i] - '0');
+  if (i == 4 || AdvNoticeStr[i] == '\0') return Plain;
+
   char Text[5] = {};
-  size_t Len = (AdvNoticeStr == nullptr) ? 0 : strnlen(AdvNoticeStr, 4);
+  size_t Len = strnlen(AdvNoticeStr, 4);
   if (Len > 0) std::memcpy(Text, AdvNoticeStr, Len);
   Text[Len] = '\0';
   StrpLeadZeros(Text);

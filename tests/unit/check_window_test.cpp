@@ -103,8 +103,8 @@ TEST(CheckWindow, YearlyNeverExpires) {
 
 namespace {
 
-// The check reads plain-digit fields itself; every such field must give exactly what the
-// date code gives, and anything else must still go through the date code.
+// A note's numbers read straight from its record fields must be what the date code gives
+// for the same fields as terminated texts: no field may read on into the next one.
 TEST(CheckWindow, NoteNumbersAgreeWithDateCode) {
   RemRecordInfo R;
   auto Agree = [&R](const char* Date, const char* Notice) {
