@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
   const int Quits = argc > 2 ? std::atoi(argv[2]) : 5;
   const std::string F1{'\0', 59}, F2{'\0', 60}, F4{'\0', 62}, F5{'\0', 63};
 
-  fs::path Dir = fs::temp_directory_path() / ("tw-edbench-" + std::to_string(std::random_device()()));
+  fs::path Dir =
+      fs::temp_directory_path() / ("tw-edbench-" + std::to_string(std::random_device()()));
   fs::create_directories(Dir / "TAVO");
   const fs::path Dat = Dir / "TAVO" / "TAVOK.DAT";
 
@@ -109,9 +110,12 @@ int main(int argc, char** argv) {
   RunEditor();
   plat::StdCaptureTake();
   std::vector<double> StepMs;
-  for (size_t I = 2; I < MenuTimes.size(); ++I) StepMs.push_back(Ms(MenuTimes[I] - MenuTimes[I - 1]));
-  std::printf("data file: %d notes, %ju bytes\n", NumNotes, static_cast<uintmax_t>(fs::file_size(Dat)));
-  std::printf("%-34s %8.3f ms\n", "first browse step (finds the start)", Ms(MenuTimes[1] - MenuTimes[0]));
+  for (size_t I = 2; I < MenuTimes.size(); ++I)
+    StepMs.push_back(Ms(MenuTimes[I] - MenuTimes[I - 1]));
+  std::printf("data file: %d notes, %ju bytes\n", NumNotes,
+              static_cast<uintmax_t>(fs::file_size(Dat)));
+  std::printf("%-34s %8.3f ms\n", "first browse step (finds the start)",
+              Ms(MenuTimes[1] - MenuTimes[0]));
   Report("browse step (F4 Search)", StepMs);
 
   // ---- the first step when no note comes after today: the start is looked for through
@@ -121,7 +125,8 @@ int main(int argc, char** argv) {
   plat::StdCaptureStart();
   RunEditor();
   plat::StdCaptureTake();
-  std::printf("%-34s %8.3f ms\n", "first step, no note after today", Ms(MenuTimes[1] - MenuTimes[0]));
+  std::printf("%-34s %8.3f ms\n", "first step, no note after today",
+              Ms(MenuTimes[1] - MenuTimes[0]));
 
   // ---- the quit after one added note
   std::vector<double> QuitMs;

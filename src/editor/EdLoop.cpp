@@ -48,8 +48,10 @@ const char TryAgainMsg2[] = " Press any key and then you can try again.";
 const char SortingMsg[] = "Please wait while I put your reminder notes in order ...\n";
 const char ElimMsg[] = "Please wait while I eliminate the reminder notes you have deleted ...\n";
 const char FinishedMsg[] = "Finished ...\n";
-const char CleanFailMsg[] = "Your reminder notes could not be put in order. TAVOK.DAT is unchanged.\n";
-const char SortFailMsg[] = "Your reminder notes could not be sorted. TAVOK.DAT keeps its former order.\n";
+const char CleanFailMsg[] =
+    "Your reminder notes could not be put in order. TAVOK.DAT is unchanged.\n";
+const char SortFailMsg[] =
+    "Your reminder notes could not be sorted. TAVOK.DAT keeps its former order.\n";
 
 namespace {
 

@@ -391,7 +391,8 @@ TEST_F(EditorLoop, QuitAfterModifyOnlyLeavesOrderAndWritesNoMessage) {
   };
   // Picnic shown; its notice days become 14 and its date 01/01/93; saved in place.
   std::string Out =
-      Run(F4 + F2 + F3 + Bs + "14" + Ent + F1 + std::string(8, '\b') + "01/01/93" + Ent + "n" + F4 + F5);
+      Run(F4 + F2 + F3 + Bs + "14" + Ent + F1 + std::string(8, '\b') + "01/01/93" + Ent + "n" +
+          F4 + F5);
 
   ASSERT_EQ(Wheres(), (std::vector<int>{0, 0, 1, 1, 1, 0}));
   EXPECT_EQ(Snaps[5].DateField(), Padded("", 10));  // fresh data window
@@ -464,6 +465,36 @@ TEST_F(EditorLoop, FailedCompactionAtQuitIsToldAndLeavesTheFile) {
   ASSERT_EQ(After.size(), 2u);
   EXPECT_TRUE(RecIsDeleted(After[0]));
   EXPECT_STREQ(After[1].Event, "Beta");
+  ExpectHandedBack();
+}
+
+int32_t DfOpsSeen = 0, DfFailFrom = 0;
+bool CountOrFailDfOp(int32_t OpNo) {
+  DfOpsSeen = OpNo;
+  return DfFailFrom > 0 && OpNo >= DfFailFrom;
+}
+
+TEST_F(EditorLoop, FailedSortAtQuitIsToldAndKeepsEveryNote) {
+  // The sort's last file operation is made to fail: the number is found by a first run
+  // of the same session that only counts.
+  const std::string Keys = F1 + F1 + Ent + "n" + F2 + "New" + Ent + F4 + F5;
+  std::string Out;
+  for (int Pass = 0; Pass < 2; ++Pass) {
+    if (Pass == 1) {
+      TearDown();
+      SetUp();
+    }
+    WriteDat({Note("Y", "12/25/93", "3", "Christmas")});
+    DfFailFrom = Pass == 0 ? 0 : DfOpsSeen;
+    SetDfFaultHook(CountOrFailDfOp);
+    Out = Run(Keys);
+    SetDfFaultHook(nullptr);
+  }
+  EXPECT_EQ(Out, std::string(SortingMsg) + SortFailMsg);
+  auto After = Recs(DatFile());
+  ASSERT_EQ(After.size(), 2u);
+  EXPECT_STREQ(After[0].Event, "Christmas");  // compacted, in its former order
+  EXPECT_STREQ(After[1].Event, "New");
   ExpectHandedBack();
 }
 
