@@ -68,35 +68,6 @@ void ShowNotice(int16_t& FirstPass, const char* EventTxt, const char* DateTxt) {
   DrawAnykeyInMsgWin();
 }
 
-// Records in file order, read from the store's open stream a block at a time: at boot the
-// check reads every record, and a look-up and a seek for each one (the store's own single
-// reads) would cost many times the reading itself. Only whole records count; when the
-// stream is not there the store's read takes over for that record.
-class RecWalker {
- public:
-  // Fills RemReadBuf with record RecNum: 1, or -1 when it cannot be read.
-  int16_t Read(int32_t RecNum) {
-    if (RecNum < First || RecNum >= First + Count) {
-      First = RecNum;
-      Count = 0;
-      FILE* Fp = NoticeFile.FilePtr;
-      if (NoticeFile.Status != 4 || Fp == nullptr ||
-          std::fseek(Fp, static_cast<long>(RecNum) * RemRecSize, SEEK_SET) != 0)
-        return ReadRemRec(RecNum);
-      Count = static_cast<int32_t>(std::fread(Block, RemRecSize, BlockRecs, Fp));
-      if (Count == 0) return -1;
-    }
-    std::memcpy(&RemReadBuf, &Block[RecNum - First], sizeof RemReadBuf);
-    return 1;
-  }
-
- private:
-  static constexpr size_t BlockRecs = 512;
-  RemRecordInfo Block[BlockRecs];
-  int32_t First = 0;
-  int32_t Count = 0;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -161,16 +132,10 @@ int16_t CkReminders() {
   if (CurDayMoVal < 0) return -1;
   int32_t CurYrVal = ConvYrToLong(StrCur.CompDate);
 
-  // UpDateNumRemRecs leaves the store's stream open for reading and writing; the walk
-  // reads on from there. A mark rewrites only the record in hand, so the block read before
-  // it still holds the records that follow.
-  static RecWalker Walker;
-  Walker = RecWalker();
-
   for (int32_t RecNum = 0; RecNum < NoticeFile.NumRecs; ++RecNum) {
     // A record that cannot be read is passed over: the buffer would still hold another
     // note's bytes, and that note must not be shown or deleted in its name.
-    if (Walker.Read(RecNum) != 1) continue;
+    if (ReadRemRecSeq(RecNum) != 1) continue;
     if (RecIsDeleted(RemReadBuf)) continue;
 
     int32_t AlertDayMoVal, AlertYrVal, AdvNotice;

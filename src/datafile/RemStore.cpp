@@ -18,7 +18,19 @@ static int32_t RecsFromSize(int32_t Size) {
   return Size >= RemRecSize ? Size / RemRecSize : 0;
 }
 
+// Records read ahead by ReadRemRecSeq: valid only until the stream is written, closed or
+// reopened.
+namespace {
+constexpr int32_t AheadRecs = 512;
+RemRecordInfo AheadBlock[AheadRecs];
+int32_t AheadFirst = 0;
+int32_t AheadCount = 0;
+}  // namespace
+
+static void ForgetReadAhead() { AheadCount = 0; }
+
 static void CloseStream() {
+  ForgetReadAhead();
   if (NoticeFile.Status != 0 && NoticeFile.FilePtr) std::fclose(NoticeFile.FilePtr);
   NoticeFile.FilePtr = nullptr;
   NoticeFile.Status = 0;
@@ -81,6 +93,7 @@ int16_t ReadRemRec(int32_t RecNum) {
 // Writes RemWriteBuf at the stream's position and flushes it: a note the user saved is in
 // the file before the call returns, whatever happens to the program afterwards.
 static int16_t PutWriteBuf() {
+  ForgetReadAhead();
   if (!DfWrite(&RemWriteBuf, RemRecSize, NoticeFile.FilePtr, true)) return WriteFailed();
   return 1;
 }
@@ -130,24 +143,26 @@ int16_t UpDateNumRemRecs() {
   NoticeFile.RecSize = RemRecSize;
   NoticeFile.NumRecs = RecsFromSize(FileFndStruct.ff_fsize);
   NoticeFile.NumActiveRecs = NoticeFile.NumRecs;
-  if (NoticeFile.Status != 4 || NoticeFile.NumRecs == 0) return 0;
-
-  // The whole file in blocks rather than a seek and a read per record; as before, the
-  // last record read is left in RemReadBuf.
-  static RemRecordInfo Block[512];
-  FILE* Fp = NoticeFile.FilePtr;
-  if (std::fseek(Fp, 0, SEEK_SET) != 0) return 0;
-  int32_t Left = NoticeFile.NumRecs;
-  while (Left > 0) {
-    size_t Want = Left < 512 ? static_cast<size_t>(Left) : 512;
-    size_t Got = std::fread(Block, RemRecSize, Want, Fp);
-    for (size_t I = 0; I < Got; ++I)
-      if (RecIsDeleted(Block[I])) --NoticeFile.NumActiveRecs;
-    if (Got > 0) std::memcpy(&RemReadBuf, &Block[Got - 1], RemRecSize);
-    if (Got < Want) break;  // the file shrank under us: the rest could not be read
-    Left -= static_cast<int32_t>(Got);
-  }
+  if (NoticeFile.Status != 4) return 0;  // nothing can be read: the count is not reliable
+  // As before, the last record read is left in RemReadBuf. A record that cannot be read
+  // is not judged on the bytes of the one before it.
+  for (int32_t N = 0; N < NoticeFile.NumRecs; ++N)
+    if (ReadRemRecSeq(N) == 1 && RecIsDeleted(RemReadBuf)) --NoticeFile.NumActiveRecs;
   return 0;
+}
+
+int16_t ReadRemRecSeq(int32_t RecNum) {
+  if (RecNum < 0) return -1;
+  if (RecNum < AheadFirst || RecNum >= AheadFirst + AheadCount) {
+    AheadFirst = RecNum;
+    AheadCount = 0;
+    FILE* Fp = NoticeFile.FilePtr;
+    if (NoticeFile.Status != 4 || Fp == nullptr || !SeekRec(RecNum)) return ReadRemRec(RecNum);
+    AheadCount = static_cast<int32_t>(std::fread(AheadBlock, RemRecSize, AheadRecs, Fp));
+    if (AheadCount == 0) return -1;
+  }
+  std::memcpy(&RemReadBuf, &AheadBlock[RecNum - AheadFirst], sizeof RemReadBuf);
+  return 1;
 }
 
 // ---------------------------------------------------------------- test seam

@@ -27,6 +27,11 @@ extern char DatPath[30];
 
 int16_t OpenRemFile(int16_t Func);
 int16_t ReadRemRec(int32_t RecNum);
+// ReadRemRec for passes over the whole file (the count, the check, the search start):
+// the same result in RemReadBuf, but the records come from the store's open stream a block
+// at a time, where a look-up and a seek for each record would cost many times the reading.
+// Falls back to ReadRemRec when the stream is not open for reading and writing.
+int16_t ReadRemRecSeq(int32_t RecNum);
 int16_t WriteRemRec(int16_t Append, int32_t RecNum);
 int16_t MarkRecForDelete(int32_t RecNum);
 void FlushStr();

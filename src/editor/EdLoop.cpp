@@ -287,43 +287,12 @@ void DoQuit() {
 
 // Browsing starts at the first active note, in file order, whose month and day come after
 // today's; the year plays no part. NumRecs when there is none: the step then wraps to 0.
-//
-// With no note after today the whole file is looked through, and one seek and read per
-// record makes that a quarter of a second on a full file; so the file is read in blocks on
-// a stream of its own (the store's stream has just been flushed by the recount). Should
-// that stream not open, the records are read one by one through the store.
-namespace {
-
-bool IsLaterNote(const RemRecordInfo& Rec, int32_t CurDayMoVal) {
-  return !RecIsDeleted(Rec) && ConvDayMoToLong(Rec.Date) > CurDayMoVal;
-}
-
-int32_t FindSrchStartInBlocks(FILE* Fp, int32_t CurDayMoVal) {
-  static RemRecordInfo Block[256];
-  int32_t RecNum = 0;
-  while (RecNum < NoticeFile.NumRecs) {
-    int32_t Want = NoticeFile.NumRecs - RecNum;
-    if (Want > 256) Want = 256;
-    size_t Got = std::fread(Block, sizeof(RemRecordInfo), static_cast<size_t>(Want), Fp);
-    for (size_t I = 0; I < Got; ++I, ++RecNum)
-      if (IsLaterNote(Block[I], CurDayMoVal)) return RecNum;
-    if (Got < static_cast<size_t>(Want)) break;
-  }
-  return NoticeFile.NumRecs;
-}
-
-}  // namespace
-
 int32_t FindSrchStart() {
   int32_t CurDayMoVal = ConvDayMoToLong(StrCur.CompDate);
-  if (FILE* Fp = plat::DosOpen(DatPath, "rb")) {
-    int32_t RecNum = FindSrchStartInBlocks(Fp, CurDayMoVal);
-    std::fclose(Fp);
-    return RecNum;
-  }
   for (int32_t RecNum = 0; RecNum < NoticeFile.NumRecs; ++RecNum) {
-    if (ReadRemRec(RecNum) < 1) continue;
-    if (IsLaterNote(RemReadBuf, CurDayMoVal)) return RecNum;
+    if (ReadRemRecSeq(RecNum) < 1) continue;
+    if (!RecIsDeleted(RemReadBuf) && ConvDayMoToLong(RemReadBuf.Date) > CurDayMoVal)
+      return RecNum;
   }
   return NoticeFile.NumRecs;
 }

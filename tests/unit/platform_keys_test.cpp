@@ -288,6 +288,11 @@ class KeyboardPty : public Keyboard {
 
 TEST_F(KeyboardPty, DecodesKeysInRawModeAndPutsTheTerminalBack) {
   ASSERT_TRUE(LFlags() & ICANON);
+  // A plain key first: the control bytes below must not meet the line discipline while it
+  // is still canonical (it would act on Ctrl-C and DEL itself, in its own time).
+  Type("k");
+  EXPECT_EQ(plat::ReadKeyByte(), 'k');
+  ASSERT_EQ(LFlags() & (ICANON | ECHO | ISIG), 0u);
   Type("\x1b[15;5~\x03\x7f");
   EXPECT_EQ(plat::ReadKeyByte(), 0);
   EXPECT_EQ(plat::ReadKeyByte(), 98);
