@@ -42,20 +42,28 @@ int32_t ReadNumText(const char* Text) {
   return Neg ? -Val : Val;
 }
 
-int16_t ReadDateField(const char* DateStr, int Pos) {
+namespace {
+
+// Two plain digits at Pos with no terminator before them, as every date the editor writes
+// has: read directly, with the same result as the general reading. The check reads three
+// fields of every note at every boot, so this stays short (and inlined below).
+inline bool ReadPlainField(const char* DateStr, int Pos, int16_t& Val) {
+  for (int i = 0; i < Pos; ++i)
+    if (DateStr[i] == '\0') return false;
+  unsigned Hi = static_cast<unsigned char>(DateStr[Pos]) - '0';
+  if (Hi > 9) return false;
+  unsigned Lo = static_cast<unsigned char>(DateStr[Pos + 1]) - '0';  // Pos holds a digit
+  if (Lo > 9) return false;
+  Val = static_cast<int16_t>(Hi * 10 + Lo);
+  return true;
+}
+
+inline int16_t ReadField(const char* DateStr, int Pos) {
   // Only the characters before the terminator exist; a short date has its later fields
   // absent (empty), and nothing past the terminator is ever looked at.
   if (DateStr == nullptr) return 0;
-  // Two plain digits within the text, as every date the editor writes has them, read the
-  // same as through the general path below; the check reads three fields of every note at
-  // every boot, so this path stays short.
-  if (Pos >= 0 && Pos + 2 <= 8) {
-    int i = 0;
-    while (i < Pos + 2 && DateStr[i] != '\0') ++i;
-    char Hi = DateStr[Pos], Lo = DateStr[Pos + 1];
-    if (i == Pos + 2 && Hi >= '0' && Hi <= '9' && Lo >= '0' && Lo <= '9')
-      return static_cast<int16_t>((Hi - '0') * 10 + (Lo - '0'));
-  }
+  int16_t Val;
+  if (Pos >= 0 && Pos <= 6 && ReadPlainField(DateStr, Pos, Val)) return Val;
   size_t Len = strnlen(DateStr, 8);
   char Field[3] = {};
   int n = 0;
@@ -64,6 +72,10 @@ int16_t ReadDateField(const char* DateStr, int Pos) {
   StrpLeadZeros(Field);
   return static_cast<int16_t>(ReadNumText(Field));
 }
+
+}  // namespace
+
+int16_t ReadDateField(const char* DateStr, int Pos) { return ReadField(DateStr, Pos); }
 
 // ===================================================================== today ===
 
@@ -99,21 +111,21 @@ int16_t ValidDateCk(const char* DateStr) {
   size_t Len = (DateStr == nullptr) ? 0 : strnlen(DateStr, 8);
   if (Len < 6 || DateStr[2] != '/' || DateStr[5] != '/') return -1;
   if (Len < 8) return -1;  // the year's two characters must be there; their value is free
-  int16_t Mo = ReadDateField(DateStr, 0);
+  int16_t Mo = ReadField(DateStr, 0);
   if (Mo < 1 || Mo > 12) return -1;
-  int16_t Day = ReadDateField(DateStr, 3);
+  int16_t Day = ReadField(DateStr, 3);
   if (Day < 1 || Day > 31) return -1;
   return 0;
 }
 
 int32_t ConvDayMoToLong(const char* DateStr) {
-  int16_t Mo = ReadDateField(DateStr, 0);
+  int16_t Mo = ReadField(DateStr, 0);
   int32_t Before = (Mo >= 1 && Mo <= 12) ? DaysBeforeMo[Mo - 1] : -1000;
-  return Before + ReadDateField(DateStr, 3);
+  return Before + ReadField(DateStr, 3);
 }
 
 int32_t ConvYrToLong(const char* DateStr) {
-  int16_t Yy = ReadDateField(DateStr, 6);
+  int16_t Yy = ReadField(DateStr, 6);
   int32_t FullYr = (Yy >= 90) ? 1900 + Yy : 2000 + Yy;
   return FullYr * 365;
 }
