@@ -4,6 +4,8 @@
 // continues where the window left it.
 #include "platform/Screen.h"
 
+#include "platform/Format.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -146,22 +148,14 @@ void WriteText(const char* Text) {
 }
 
 int PrintText(const char* Fmt, ...) {
-  char Small[256];
+  std::string Text;
   va_list Args;
   va_start(Args, Fmt);
-  int Len = std::vsnprintf(Small, sizeof Small, Fmt, Args);
+  bool Done = FormatText(Text, Fmt, Args);
   va_end(Args);
-  if (Len < 0) return Len;
-  if (static_cast<size_t>(Len) < sizeof Small) {
-    for (int i = 0; i < Len; ++i) WriteChar(static_cast<uint8_t>(Small[i]));
-    return Len;
-  }
-  std::vector<char> Big(static_cast<size_t>(Len) + 1);
-  va_start(Args, Fmt);
-  std::vsnprintf(Big.data(), Big.size(), Fmt, Args);
-  va_end(Args);
-  for (int i = 0; i < Len; ++i) WriteChar(static_cast<uint8_t>(Big[static_cast<size_t>(i)]));
-  return Len;
+  if (!Done) return -1;
+  for (char Ch : Text) WriteChar(static_cast<uint8_t>(Ch));
+  return static_cast<int>(Text.size());
 }
 
 // ----------------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // it), to the host's fd 1 untouched otherwise, or into memory for tests.
 #include "platform/StdOut.h"
 
+#include "platform/Format.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,22 +59,14 @@ void StdWrite(const char* Bytes, size_t Len) {
 }
 
 int StdPrintf(const char* Fmt, ...) {
-  char Small[512];
+  std::string Text;
   va_list Args;
   va_start(Args, Fmt);
-  int Len = std::vsnprintf(Small, sizeof Small, Fmt, Args);
+  bool Done = FormatText(Text, Fmt, Args);
   va_end(Args);
-  if (Len < 0) return Len;
-  if (static_cast<size_t>(Len) < sizeof Small) {
-    StdWrite(Small, static_cast<size_t>(Len));
-    return Len;
-  }
-  std::vector<char> Big(static_cast<size_t>(Len) + 1);
-  va_start(Args, Fmt);
-  std::vsnprintf(Big.data(), Big.size(), Fmt, Args);
-  va_end(Args);
-  StdWrite(Big.data(), static_cast<size_t>(Len));
-  return Len;
+  if (!Done) return -1;
+  StdWrite(Text.data(), Text.size());
+  return static_cast<int>(Text.size());
 }
 
 void StdFlush() {

@@ -75,7 +75,12 @@ pane | grep -qF "New Year's Day" && fail "the notice stayed on the screen"
 # ---- C:\REMADD.BAT opens the editor ----
 run "./tickwell-cmd 'C:\\REMADD.BAT'"
 wait_text 'F1 Add  F2 Modify  F3 Delete  F4 Search  F5 Quit' || exit 1
-send F5
+# The menu shows before its short pause, and a key pressed during the pause is dropped
+# as typed ahead: press F5 again until the editor has taken it.
+for _ in $(seq 1 20); do
+  send F5
+  for _ in $(seq 1 10); do pane | grep -q 'rc=' && break 2; sleep 0.1; done
+done
 wait_text 'rc=' || exit 1
 pane | grep -qx 'rc=0' || fail "REMADD exit: $(pane | grep rc=)"
 

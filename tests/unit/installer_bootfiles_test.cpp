@@ -11,20 +11,14 @@
 #include "platform/CmdInterp.h"
 #include "platform/DosFs.h"
 #include "platform/StdOut.h"
+#include "support/HostFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const fs::path& P) {
-  std::ifstream In(P, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
-
-void Spit(const fs::path& P, const std::string& Bytes) {
-  std::ofstream Out(P, std::ios::binary | std::ios::trunc);
-  Out << Bytes;
-}
+using twtest::Slurp;
+using twtest::Spit;
 
 std::string Block(const std::string& Dir) {
   return "echo off\r\n" + Dir + "\\TAVOK CK " + Dir + "\\\r\necho on\r\n";
