@@ -47,9 +47,10 @@ void TermField(char* Field, size_t Width) {
 // The key loop shared by the three editors
 // ---------------------------------------------------------------------------------------
 
-struct FieldSpec {
+struct FieldRules {
   char* Field;
   size_t Width;                          // bytes of the record field, NUL included
+  char* DispBuf;                         // the field's display buffer
   bool (*Accepts)(unsigned char Cmd);
   int16_t (*Measure)(char* Field);       // length for the limit test; may tidy the field
   void (*Draw)();
@@ -72,8 +73,8 @@ void DrawPrior() { DispPrior(DispPriorBuf, RemBuf.AdvanceNotice, 2, 8); }
 
 // Runs until ENTER (1) or ESC (-1). The field has been terminated by the caller and its
 // start value saved in TempStrBuf.
-int RunFieldKeys(const FieldSpec& Spec, const char* TempStrBuf) {
-  const int16_t Limit = static_cast<int16_t>(Spec.Width - 1);
+int RunFieldKeys(const FieldRules& Rules, const char* TempStrBuf) {
+  const int16_t Limit = static_cast<int16_t>(Rules.Width - 1);
   for (;;) {
     const unsigned char Cmd = AnyKey();
     if (Cmd == 0) {
@@ -84,21 +85,35 @@ int RunFieldKeys(const FieldSpec& Spec, const char* TempStrBuf) {
     if (ComKeyFilter(Cmd) > 0) {
       if (Cmd == 13) return 1;
       if (Cmd == 8) {
-        StripLastChar(Spec.Field);
-        Spec.Draw();
+        StripLastChar(Rules.Field);
+        Rules.Draw();
         continue;
       }
       // ESC: the field gets its start value back; the screen keeps the abandoned text
       // until it is next drawn.
-      CopyBounded(Spec.Field, TempStrBuf, Spec.Width - 1);
+      CopyBounded(Rules.Field, TempStrBuf, Rules.Width - 1);
       return -1;
     }
-    if (Spec.Accepts(Cmd)) {
-      if (Spec.Measure(Spec.Field) < Limit) StrCatChar(Spec.Field, Cmd);
-      Spec.Draw();
+    if (Rules.Accepts(Cmd)) {
+      if (Rules.Measure(Rules.Field) < Limit) StrCatChar(Rules.Field, Cmd);
+      Rules.Draw();
     }
     // Any other key has clicked and changes nothing.
   }
+}
+
+// The common start of the three editors: the field terminated, its start value kept, the
+// display buffer emptied, the field drawn in the field colours with the block cursor; then
+// the key loop.
+int EditField(const FieldRules& Rules) {
+  char TempStrBuf[81];
+  TermField(Rules.Field, Rules.Width);
+  CopyBounded(TempStrBuf, Rules.Field, Rules.Width - 1);
+  Rules.DispBuf[0] = '\0';
+  BlkLtGrey();
+  Rules.Draw();
+  plat::SetCursorShape(plat::CurSolid);
+  return RunFieldKeys(Rules, TempStrBuf);
 }
 
 void EndFieldEdit() {
@@ -128,16 +143,8 @@ void AskEveryYr() {
 // ---------------------------------------------------------------------------------------
 
 int DateAddModify() {
-  char TempStrBuf[10];
-  TermField(RemBuf.Date, sizeof RemBuf.Date);
-  CopyBounded(TempStrBuf, RemBuf.Date, sizeof RemBuf.Date - 1);
-  DispDateBuf[0] = '\0';
-  BlkLtGrey();
-  DrawDate();
-  plat::SetCursorShape(plat::CurSolid);
-
-  const FieldSpec Spec = {RemBuf.Date, sizeof RemBuf.Date, DateKey, StrpSpcs, DrawDate};
-  const int RetVal = RunFieldKeys(Spec, TempStrBuf);
+  const int RetVal =
+      EditField({RemBuf.Date, sizeof RemBuf.Date, DispDateBuf, DateKey, StrpSpcs, DrawDate});
   // The question is asked whatever the date holds; the editor loop validates it later.
   if (RetVal == 1) AskEveryYr();
   EndFieldEdit();
@@ -145,36 +152,19 @@ int DateAddModify() {
 }
 
 int EventAddModify() {
-  char TempStrBuf[81];
-  TermField(RemBuf.Event, sizeof RemBuf.Event);
-  CopyBounded(TempStrBuf, RemBuf.Event, sizeof RemBuf.Event - 1);
-  DispEventBuf[0] = '\0';
-  BlkLtGrey();
-  DrawEvent();
-  plat::SetCursorShape(plat::CurSolid);
-
-  const FieldSpec Spec = {RemBuf.Event, sizeof RemBuf.Event, EventKey, MeasureEvent, DrawEvent};
-  const int RetVal = RunFieldKeys(Spec, TempStrBuf);
+  const int RetVal = EditField(
+      {RemBuf.Event, sizeof RemBuf.Event, DispEventBuf, EventKey, MeasureEvent, DrawEvent});
   EndFieldEdit();
   return RetVal;
 }
 
 // The value is not validated: empty, 0 and leading zeros are all taken as typed.
 int PriorWarnAddModify() {
-  char TempStrBuf[5];
-  TermField(RemBuf.AdvanceNotice, sizeof RemBuf.AdvanceNotice);
-  CopyBounded(TempStrBuf, RemBuf.AdvanceNotice, sizeof RemBuf.AdvanceNotice - 1);
-  DispPriorBuf[0] = '\0';
   YellowBlue();
   plat::MoveCursor(8, 8);
   plat::WriteText("Days");
-  BlkLtGrey();
-  DrawPrior();
-  plat::SetCursorShape(plat::CurSolid);
-
-  const FieldSpec Spec = {RemBuf.AdvanceNotice, sizeof RemBuf.AdvanceNotice, DigitKey, StrpSpcs,
-                          DrawPrior};
-  const int RetVal = RunFieldKeys(Spec, TempStrBuf);
+  const int RetVal = EditField({RemBuf.AdvanceNotice, sizeof RemBuf.AdvanceNotice, DispPriorBuf,
+                                DigitKey, StrpSpcs, DrawPrior});
   EndFieldEdit();
   return RetVal;
 }
