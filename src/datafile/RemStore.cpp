@@ -83,6 +83,17 @@ static bool SeekRec(int32_t RecNum) {
   return std::fseek(NoticeFile.FilePtr, Pos, SEEK_SET) == 0;
 }
 
+// For a write in place: record RecNum must already be in the file. Writing further on
+// would leave blank records before it (for example when the file was removed while the
+// editor ran and has just been made afresh), and they would read as notes.
+static bool SeekExistingRec(int32_t RecNum) {
+  FILE* Fp = NoticeFile.FilePtr;
+  if (RecNum < 0 || std::fseek(Fp, 0, SEEK_END) != 0) return false;
+  long End = std::ftell(Fp);
+  if (End < 0 || static_cast<long>(RecNum) * RemRecSize >= End) return false;
+  return SeekRec(RecNum);
+}
+
 int16_t ReadRemRec(int32_t RecNum) {
   int16_t Res = OpenRemFile(4);
   if (Res < 0) return Res;
@@ -109,7 +120,7 @@ int16_t WriteRemRec(int16_t Append, int32_t RecNum) {
     long End = std::ftell(Fp);
     if (End < 0) return -1;
     if (std::fseek(Fp, End - End % RemRecSize, SEEK_SET) != 0) return -1;
-  } else if (!SeekRec(RecNum)) {
+  } else if (!SeekExistingRec(RecNum)) {
     return -1;
   }
   return PutWriteBuf();
@@ -122,7 +133,7 @@ int16_t MarkRecForDelete(int32_t RecNum) {
   std::memcpy(RemWriteBuf.ID, DelStr, sizeof DelStr);
   std::memcpy(RemWriteBuf.Date, DelStr, sizeof DelStr);
   std::memcpy(RemWriteBuf.Event, DelStr, sizeof DelStr);
-  if (!SeekRec(RecNum)) return -1;
+  if (!SeekExistingRec(RecNum)) return -1;
   return PutWriteBuf();
 }
 

@@ -50,6 +50,8 @@ const char ElimMsg[] = "Please wait while I eliminate the reminder notes you hav
 const char FinishedMsg[] = "Finished ...\n";
 const char CleanFailMsg[] =
     "Your reminder notes could not be put in order. TAVOK.DAT is unchanged.\n";
+const char ElimFailMsg[] =
+    "The notes you deleted could not be removed from the file. TAVOK.DAT is unchanged.\n";
 const char SortFailMsg[] =
     "Your reminder notes could not be sorted. TAVOK.DAT keeps its former order.\n";
 
@@ -261,7 +263,7 @@ void DoQuit() {
     if (DelFlag == 1 && SortFlag != 1) plat::StdPrintf("%s", ElimMsg);
     plat::StdFlush();
     plat::PresentNow();
-    if (CleanUpRemFile() < 0) FailMsg = CleanFailMsg;
+    if (CleanUpRemFile() < 0) FailMsg = SortFlag == 1 ? CleanFailMsg : ElimFailMsg;
   }
   if (SortFlag == 1 && FailMsg == nullptr) {
     if (SortRemFile() < 0) {

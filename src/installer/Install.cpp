@@ -46,6 +46,20 @@ int StopFailed(const char* What) {
   return ExitFailed;
 }
 
+// A step after the boot file failed: the boot file already names the new folder, which
+// the user must know to put it right or to install again.
+int StopFailedAfterBootFile(const char* What, const char* Path) {
+  StopFailed(What);
+  plat::ffblk Bak;
+  if (plat::FindFirst("C:\\AUTOEXEC.REM", Bak, plat::FA_NORMAL) == 0)
+    plat::StdPrintf("C:\\AUTOEXEC.BAT already checks reminders in %s; the former one is "
+                    "C:\\AUTOEXEC.REM.\n", Path);
+  else
+    plat::StdPrintf("C:\\AUTOEXEC.BAT, made by this installation, already checks reminders "
+                    "in %s.\n", Path);
+  return ExitFailed;
+}
+
 }  // namespace
 
 void ResetInstall() {
@@ -168,18 +182,19 @@ int InstallMain() {
     if (plat::FindFirst(DrvLtr2, FileFndStruct, plat::FA_DIREC) != 0) {
       char What[60];
       snprintf(What, sizeof What, "the directory %s could not be made", DrvLtr2);
-      return StopFailed(What);
+      return StopFailedAfterBootFile(What, DrvLtr2);
     }
   }
   // A file of that name counts as existing, but the copies below would land on it.
   if ((FileFndStruct.ff_attrib & plat::FA_DIREC) == 0) {
     char What[60];
     snprintf(What, sizeof What, "%s is not a directory", DrvLtr2);
-    return StopFailed(What);
+    return StopFailedAfterBootFile(What, DrvLtr2);
   }
 
   if (MkRemBat(DrvLtr2) != 1)
-    return StopFailed("the command files C:\\REMCK.BAT and C:\\REMADD.BAT could not be written");
+    return StopFailedAfterBootFile(
+        "the command files C:\\REMCK.BAT and C:\\REMADD.BAT could not be written", DrvLtr2);
 
   snprintf(ComBuf, sizeof ComBuf, "copy TAVO*.EXE %s", DrvLtr2);
   int CopyRes = plat::RunCommand(ComBuf);
@@ -187,7 +202,7 @@ int InstallMain() {
   if (CopyRes != 0 || plat::FindFirst(ComBuf2, FileFndStruct, plat::FA_NORMAL) != 0) {
     char What[60];
     snprintf(What, sizeof What, "the program files could not be copied to %s", DrvLtr2);
-    return StopFailed(What);
+    return StopFailedAfterBootFile(What, DrvLtr2);
   }
 
   snprintf(ComBuf2, sizeof ComBuf2, "%s\\TAVOK.DAT", DrvLtr2);
@@ -198,7 +213,7 @@ int InstallMain() {
     if (CopyRes != 0 || plat::FindFirst(ComBuf2, FileFndStruct, plat::FA_NORMAL) != 0) {
       char What[60];
       snprintf(What, sizeof What, "the reminder file could not be copied to %s", DrvLtr2);
-      return StopFailed(What);
+      return StopFailedAfterBootFile(What, DrvLtr2);
     }
   }
 

@@ -212,8 +212,11 @@ bool TargetFinish(CopyTarget& T, bool Ok) {
 
 int DoCopy(const std::string& ArgText) {
   std::vector<std::string> Args;
-  for (const std::string& W : SplitWords(ArgText))
-    if (W[0] != '/') Args.push_back(W);  // /A /B /V /Y change nothing here
+  for (const std::string& W : SplitWords(ArgText)) {
+    // /A /B /V /Y change nothing here; any other word is a path, a host one included.
+    bool Switch = W.size() == 2 && W[0] == '/' && std::strchr("ABVYabvy", W[1]) != nullptr;
+    if (!Switch) Args.push_back(W);
+  }
   if (Args.empty()) {
     CmdWrite("Required parameter missing\n");
     return 1;
@@ -417,6 +420,11 @@ int RunProgram(const std::string& Word, const std::string& ArgText) {
   sigaction(SIGINT, &Ignore, &OldInt);
   sigaction(SIGQUIT, &Ignore, &OldQuit);
 
+  // A pipe that closes on a successful exec: a byte in it says the program could not be
+  // started at all (not a program of this host), which is told rather than passed over.
+  int ExecFail[2] = {-1, -1};
+  if (pipe2(ExecFail, O_CLOEXEC) != 0) ExecFail[0] = ExecFail[1] = -1;
+
   pid_t Child = fork();
   if (Child == 0) {
     struct sigaction Dfl = {};
@@ -428,7 +436,25 @@ int RunProgram(const std::string& Word, const std::string& ArgText) {
     sigemptyset(&None);
     sigprocmask(SIG_SETMASK, &None, nullptr);
     execv(HostPath.c_str(), Argv.data());
+    if (ExecFail[1] >= 0) {
+      char One = 1;
+      ssize_t Ignored = write(ExecFail[1], &One, 1);
+      (void)Ignored;
+    }
     _exit(127);
+  }
+  bool NotStarted = false;
+  if (ExecFail[1] >= 0) close(ExecFail[1]);
+  if (ExecFail[0] >= 0) {
+    if (Child > 0) {
+      char One;
+      ssize_t Got;
+      do {
+        Got = read(ExecFail[0], &One, 1);
+      } while (Got < 0 && errno == EINTR);
+      NotStarted = Got == 1;
+    }
+    close(ExecFail[0]);
   }
   int Res = 1;
   if (Child > 0) {
@@ -441,6 +467,10 @@ int RunProgram(const std::string& Word, const std::string& ArgText) {
       ErrorLevel = WIFEXITED(Status) ? WEXITSTATUS(Status)
                                      : (WIFSIGNALED(Status) ? 128 + WTERMSIG(Status) : 1);
       Res = 0;
+    }
+    if (NotStarted) {
+      CmdWrite("Bad command or file name\n");
+      Res = 1;
     }
   } else {
     CmdWrite("Not enough memory\n");

@@ -115,7 +115,6 @@ std::string JoinPath(const std::string& Folder, const std::string& Name) {
   if (Folder.back() == '/') return Folder + Name;
   return Folder + "/" + Name;
 }
-
 // The stored spelling of Name in Folder, or "" when no entry matches. When several differ
 // only in case the smallest by bytes wins, so the choice never depends on directory order.
 std::string FindStoredName(const std::string& Folder, const std::string& Name) {
@@ -191,7 +190,7 @@ bool ResolvePath(const char* DosPath, std::string& Host) {
 
   Host = Base;
   for (const std::string& D : Done) Host = JoinPath(Host, D);
-  if (Host.empty()) Host = ".";
+  if (Host.empty()) Host.push_back('.');  // not = ".": g++ 12 at -O3 warns falsely on it
   return true;
 }
 

@@ -20,7 +20,8 @@ namespace {
 
 volatile sig_atomic_t InFatal = 0;
 
-constexpr int FatalSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGSEGV, SIGABRT};
+constexpr int FatalSignals[] = {SIGHUP,  SIGTERM, SIGINT, SIGQUIT, SIGSEGV,
+                                SIGABRT, SIGBUS,  SIGFPE, SIGILL};
 
 void OnHangUpTimeout(int) {
   // Handing a hung-up terminal back took too long: end as the hang-up would have.

@@ -67,13 +67,21 @@ PresLook MapPresAttr(uint8_t Attr, int Colours) {
   return L;
 }
 
-static bool CellHasChar(uint8_t Ch) { return Ch != ' ' && Ch != 0; }
+// What a cell shows: its character, or a blank where the text has its background's
+// colour (a hidden help line), as the terminal draws it.
+static uint8_t ShownChar(const ScrCell& Cell) {
+  return MapPresAttr(Cell.Attr, PresMono).Blank ? ' ' : Cell.Ch;
+}
+static bool CellHasChar(const ScrCell& Cell) {
+  uint8_t Ch = ShownChar(Cell);
+  return Ch != ' ' && Ch != 0;
+}
 
 std::string MakeFinalRows(bool Utf8) {
   int LastRow = 0;
   for (int r = ScrRows; r >= 1 && LastRow == 0; --r)
     for (int c = 1; c <= ScrCols; ++c)
-      if (CellHasChar(GetScrCell(c, r).Ch)) {
+      if (CellHasChar(GetScrCell(c, r))) {
         LastRow = r;
         break;
       }
@@ -81,11 +89,11 @@ std::string MakeFinalRows(bool Utf8) {
   for (int r = 1; r <= LastRow; ++r) {
     int LastCol = 0;
     for (int c = ScrCols; c >= 1; --c)
-      if (CellHasChar(GetScrCell(c, r).Ch)) {
+      if (CellHasChar(GetScrCell(c, r))) {
         LastCol = c;
         break;
       }
-    for (int c = 1; c <= LastCol; ++c) AppendCp437Glyph(Out, GetScrCell(c, r).Ch, Utf8);
+    for (int c = 1; c <= LastCol; ++c) AppendCp437Glyph(Out, ShownChar(GetScrCell(c, r)), Utf8);
     Out += '\n';
   }
   return Out;
@@ -135,6 +143,9 @@ void WriteAllToHost(const std::string& Text) {
 void TakeOver() {
   HaveSavedModes = tcgetattr(1, &SavedModes) == 0;
   Term = newterm(nullptr, stdout, stdin);
+  // A terminal type the system does not know: most terminals understand the plain ANSI
+  // sequences, which beats showing nothing while keys are awaited.
+  if (!Term) Term = newterm("ansi", stdout, stdin);
   if (!Term) {
     TakeFailed = true;
     return;
@@ -180,7 +191,7 @@ void DrawCell(int Row, int Col, const ScrCell& Cell, int Colours) {
   if (L.Blink) A |= A_BLINK;
   if (L.Reverse) A |= A_REVERSE;
   short Pair = Colours == PresMono ? 0 : PairFor(L);
-  uint8_t Ch = L.Blank ? ' ' : Cell.Ch;
+  uint8_t Ch = ShownChar(Cell);
   if (LocaleUtf8) {
     wchar_t W[2] = {static_cast<wchar_t>(Cp437ToUnicode(Ch)), 0};
     if (wcwidth(W[0]) != 1) W[0] = static_cast<unsigned char>(Cp437ToAscii(Ch));
@@ -212,7 +223,9 @@ void PlaceCursor() {
     return;
   }
   move(Row - 1, Col - 1);
-  curs_set(Shape == CurSolid ? 2 : 1);
+  // Some terminals' "very visible" cursor does not undo a hidden one: show it first.
+  curs_set(1);
+  if (Shape == CurSolid) curs_set(2);
 }
 
 void TakeResize() {

@@ -203,7 +203,7 @@ TEST_F(DataFile, CountsMoreThan32767Records) {
 // ---------------------------------------------------------------- a save survives a kill
 
 TEST_F(DataFile, ASavedNoteIsInTheFileWhenTheProgramIsKilledRightAfter) {
-  PutRecs({MakeRec("01/01/93", "a")});
+  PutRecs({MakeRec("01/01/93", "a"), MakeRec("02/02/93", "b")});
   pid_t Pid = fork();
   ASSERT_GE(Pid, 0);
   if (Pid == 0) {
@@ -211,15 +211,34 @@ TEST_F(DataFile, ASavedNoteIsInTheFileWhenTheProgramIsKilledRightAfter) {
     WriteRemRec(1, 1);
     RemWriteBuf = MakeRec("01/01/93", "changed in place");
     WriteRemRec(0, 0);
-    MarkRecForDelete(5);  // far past the end: a gap of zero records, then the marks
-    _exit(0);             // no stream is flushed or closed on the way out
+    MarkRecForDelete(1);
+    _exit(0);  // no stream is flushed or closed on the way out
   }
   int St = 0;
   ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
   ASSERT_TRUE(WIFEXITED(St));
   std::string Disk = Slurp("TAVOK.DAT");
-  ASSERT_EQ(Disk.size(), 6u * 115);
+  ASSERT_EQ(Disk.size(), 3u * 115);
   EXPECT_EQ(Disk.substr(0, 115), RecBytes({MakeRec("01/01/93", "changed in place")}));
-  EXPECT_EQ(Disk.substr(115, 115), RecBytes({MakeRec("09/09/93", "saved, then killed")}));
-  EXPECT_EQ(Disk.substr(575, 9), std::string(DelStr, 9));
+  EXPECT_EQ(Disk.substr(115, 9), std::string(DelStr, 9));
+  EXPECT_EQ(Disk.substr(230, 115), RecBytes({MakeRec("09/09/93", "saved, then killed")}));
+}
+
+// A write in place or a mark of a record the file does not hold is refused: going on past
+// the end would leave blank records that read as notes (the file removed while the editor
+// ran is made afresh, empty, by the next operation).
+TEST_F(DataFile, InPlaceWritesPastTheEndAreRefused) {
+  PutRecs({MakeRec("01/01/93", "a")});
+  const std::string Before = Slurp("TAVOK.DAT");
+  RemWriteBuf = MakeRec("05/05/93", "nowhere");
+  EXPECT_EQ(WriteRemRec(0, 1), -1);
+  EXPECT_EQ(MarkRecForDelete(3), -1);
+  EXPECT_EQ(Slurp("TAVOK.DAT"), Before);
+
+  ResetStoreGlobals();
+  ::unlink((Dir + "/TAVOK.DAT").c_str());
+  std::strcpy(DatPath, "C:\\TAVOK.DAT");
+  EXPECT_EQ(MarkRecForDelete(0), -1);
+  EXPECT_EQ(WriteRemRec(0, 0), -1);
+  EXPECT_EQ(Slurp("TAVOK.DAT"), "");
 }

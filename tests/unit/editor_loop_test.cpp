@@ -454,13 +454,31 @@ TEST_F(EditorLoop, FailedDeleteIsToldAndTheNoteStays) {
   ExpectHandedBack();
 }
 
+// The data file removed while a note is shown: the store makes an empty one on its next
+// operation, and neither a delete nor a save may then count as done or leave blank records.
+TEST_F(EditorLoop, RemovedDataFileMakesDeleteAndSaveFail) {
+  WriteDat({Note("N", "07/01/93", "7", "Alpha"), Note("N", "08/01/93", "7", "Beta")});
+  OnWait = [this](int, size_t Index) {
+    if (Index == 1) fs::remove(DatFile());
+  };
+  std::string Out = Run(F4 + F3 + "k" + F2 + F4 + "k" + Esc + F5);
+
+  ASSERT_EQ(Wheres(), (std::vector<int>{0, 0, 2, 0, 1, 2, 1, 0}));
+  EXPECT_EQ(Snaps[2].MsgLine(1), Padded(DelFailMsg1, 71));
+  EXPECT_EQ(Snaps[5].MsgLine(1), Padded(SaveFailMsg1, 71));
+  EXPECT_EQ(DelFlag, 0);
+  EXPECT_EQ(SortFlag, 0);
+  EXPECT_TRUE(Recs(DatFile()).empty());
+  ExpectHandedBack();
+}
+
 TEST_F(EditorLoop, FailedCompactionAtQuitIsToldAndLeavesTheFile) {
   WriteDat({Note("N", "07/01/93", "7", "Alpha"), Note("N", "08/01/93", "7", "Beta")});
   // A folder in the backup's place that cannot be replaced makes the compaction fail.
   fs::create_directories(BakFile() / "KEEP");
   std::string Out = Run(F4 + F3 + F5);
 
-  EXPECT_EQ(Out, std::string(ElimMsg) + CleanFailMsg);
+  EXPECT_EQ(Out, std::string(ElimMsg) + ElimFailMsg);
   auto After = Recs(DatFile());
   ASSERT_EQ(After.size(), 2u);
   EXPECT_TRUE(RecIsDeleted(After[0]));

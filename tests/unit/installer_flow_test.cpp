@@ -285,7 +285,9 @@ TEST_F(InstallTest, AFailedCopyIsReportedNotSuccess) {
   EXPECT_EQ(Run(""), 99);
   EXPECT_EQ(Out.find("Success"), std::string::npos);
   EXPECT_NE(Out.find("File not found - TAVO*.EXE\n        0 file(s) copied\n"
-                     "\nInstallation failed: the program files could not be copied to C:\\TAVO.\n"),
+                     "\nInstallation failed: the program files could not be copied to C:\\TAVO.\n"
+                     "C:\\AUTOEXEC.BAT, made by this installation, already checks reminders in "
+                     "C:\\TAVO.\n"),
             std::string::npos);
   EXPECT_FALSE(fs::exists(D('C') / "TAVO" / "TAVOK.DAT"));
 

@@ -181,3 +181,24 @@ TEST_F(CmdInterpTest, ABatchFileThatRunsItselfStops) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host path in a copy is a path, not a switch: only /A /B /V /Y are switches.
+TEST_F(CmdInterpTest, CopyTakesHostPathsAndItsFourSwitches) {
+  Spit(C / "REMCK.BAT", "echo off\r\n");
+  fs::create_directories(Root / "dst");
+  EXPECT_EQ(Run(("copy /v C:\\REMCK.BAT " + (Root / "dst").string() + "/ /Y").c_str()), 0);
+  EXPECT_EQ(Slurp(Root / "dst" / "REMCK.BAT"), "echo off\r\n");
+  EXPECT_FALSE(fs::exists(Here / "REMCK.BAT"));
+}
+
+// A file that passes for a program but cannot be started is told, not passed over.
+TEST_F(CmdInterpTest, AProgramThatCannotStartIsTold) {
+  Spit(C / "JUNK.EXE", "MZjunk");
+  fs::permissions(C / "JUNK.EXE", fs::perms(0755));
+  EXPECT_NE(Run("C:\\JUNK"), 0);
+  EXPECT_EQ(Out, "Bad command or file name\n");
+}
+
+}  // namespace
