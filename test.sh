@@ -7,9 +7,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs" </dev/null
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON >/dev/null
 cmake --build build-sanitize -j"$jobs"
-ctest --test-dir build-sanitize -L unit --output-on-failure -j"$jobs"
+ctest --test-dir build-sanitize -L unit --output-on-failure -j"$jobs" </dev/null
 echo "All tests passed."

@@ -20,12 +20,12 @@ int FakeField = -1;
 int HostWord = -1;
 
 uint16_t AskTerminal() {
-  if (!HostOutIsTerm()) return VideoColour80;
+  if (!HostHasDisplay()) return VideoColour80;
   if (EnvNoColour()) return VideoMono80;
   if (PresActive()) return has_colors() && COLORS >= 8 ? VideoColour80 : VideoMono80;
   TERMINAL* Before = cur_term;
   int Err = 0;
-  if (setupterm(nullptr, 1, &Err) != OK) return VideoMono80;  // unknown terminal type
+  if (setupterm(nullptr, HostDisplayFd(), &Err) != OK) return VideoMono80;  // unknown terminal type
   int Colours = tigetnum("colors");
   del_curterm(cur_term);
   set_curterm(Before);

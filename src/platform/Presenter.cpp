@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -109,6 +110,13 @@ bool OutIsTerm = false;
 bool InIsTerm = false;
 bool LocaleUtf8 = false;
 
+// Where the screen is shown: standard output when it is the terminal; otherwise, while the
+// keys come from a terminal, that terminal itself (as the PC's screen never depended on
+// where its standard output went: a check started with its output sent to a file still
+// shows its notices to the user who has to answer them).
+int DispFd = -1;
+FILE* DispFile = nullptr;
+
 SCREEN* Term = nullptr;
 bool Active = false;
 bool TakeFailed = false;
@@ -126,7 +134,7 @@ void WriteAllToHost(const std::string& Text) {
   const char* P = Text.data();
   size_t Left = Text.size();
   while (Left > 0) {
-    ssize_t N = ::write(1, P, Left);
+    ssize_t N = ::write(DispFd, P, Left);
     if (N < 0) {
       if (errno == EINTR) continue;
       return;
@@ -141,11 +149,16 @@ void WriteAllToHost(const std::string& Text) {
 // ----------------------------------------------------------------------------------------
 
 void TakeOver() {
-  HaveSavedModes = tcgetattr(1, &SavedModes) == 0;
-  Term = newterm(nullptr, stdout, stdin);
+  if (DispFile == nullptr) DispFile = fdopen(DispFd, "w");
+  if (DispFile == nullptr) {
+    TakeFailed = true;
+    return;
+  }
+  HaveSavedModes = tcgetattr(DispFd, &SavedModes) == 0;
+  Term = newterm(nullptr, DispFile, stdin);
   // A terminal type the system does not know: most terminals understand the plain ANSI
   // sequences, which beats showing nothing while keys are awaited.
-  if (!Term) Term = newterm("ansi", stdout, stdin);
+  if (!Term) Term = newterm("ansi", DispFile, stdin);
   if (!Term) {
     TakeFailed = true;
     return;
@@ -231,7 +244,7 @@ void PlaceCursor() {
 void TakeResize() {
   Resized = 0;
   struct winsize WS;
-  if (ioctl(1, TIOCGWINSZ, &WS) == 0 && WS.ws_row > 0 && WS.ws_col > 0)
+  if (ioctl(DispFd, TIOCGWINSZ, &WS) == 0 && WS.ws_row > 0 && WS.ws_col > 0)
     resizeterm(WS.ws_row, WS.ws_col);
   erase();
   clearok(curscr, TRUE);
@@ -251,7 +264,7 @@ void Refresh() {
 }
 
 bool TermStillThere() {
-  struct pollfd P = {1, POLLOUT, 0};
+  struct pollfd P = {DispFd, POLLOUT, 0};
   int N = poll(&P, 1, 0);
   if (N != 1) return false;
   if (P.revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
@@ -272,12 +285,24 @@ void PresSetHost(bool OutTerm, bool InTerm, bool Utf8) {
   OutIsTerm = OutTerm;
   InIsTerm = InTerm;
   LocaleUtf8 = Utf8;
+  if (DispFd >= 0 && DispFd != 1) close(DispFd);
+  DispFd = -1;
+  if (OutTerm) {
+    DispFd = 1;
+    DispFile = stdout;
+  } else if (InTerm) {
+    DispFd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    DispFile = nullptr;
+  }
 }
+
+bool HostHasDisplay() { return DispFd >= 0; }
+int HostDisplayFd() { return DispFd; }
 
 void PresNoteResize() { Resized = 1; }
 
 void PresUpdate() {
-  if (!OutIsTerm || ShutDone) return;
+  if (DispFd < 0 || ShutDone) return;
   if (!Active) {
     if (TakeFailed) return;
     TakeOver();
@@ -293,13 +318,16 @@ void PresPoll() {
 void PresShutdown() {
   if (ShutDone) return;
   ShutDone = true;
+  const bool WasShown = Active;
   if (Active) {
     for (int n = TakeBellCount(); n > 0; --n) beep();
     curs_set(1);
     endwin();
     Active = false;
   }
-  if (OutIsTerm) WriteAllToHost(MakeFinalRows(LocaleUtf8));
+  // Standard output on the terminal wrote onto the screen: what it still shows is printed.
+  // A screen shown on the terminal beside a redirected output leaves its rows there too.
+  if (OutIsTerm || WasShown) WriteAllToHost(MakeFinalRows(LocaleUtf8));
 }
 
 void PresHangUp() {
@@ -310,7 +338,7 @@ void PresHangUp() {
   }
   ShutDone = true;
   // Modes only: a terminal that has gone reads nothing, and a write could wait for ever.
-  if (Active && HaveSavedModes) tcsetattr(1, TCSANOW, &SavedModes);
+  if (Active && HaveSavedModes) tcsetattr(DispFd, TCSANOW, &SavedModes);
   Active = false;
 }
 

@@ -10,6 +10,10 @@ namespace plat {
 
 bool HostOutIsTerm();   // standard output is a terminal (decided once by PlatInit)
 bool HostInIsTerm();    // standard input is a terminal
+// The screen can be shown: on standard output when it is the terminal, else on the
+// terminal the keys come from. Its descriptor, -1 without one.
+bool HostHasDisplay();
+int HostDisplayFd();
 
 void PresUpdate();      // take the terminal over if not yet, then copy the screen out
 bool PresActive();      // the terminal is taken over
