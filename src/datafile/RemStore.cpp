@@ -68,6 +68,10 @@ int16_t OpenRemFile(int16_t Func) {
   const char* Mode = Func == 4 ? "r+b" : Func == 3 ? "ab" : nullptr;
   if (!Mode) return -2;
   NoticeFile.FilePtr = DfOpen(DatPath, Mode);
+  // A data file that may be read but not written still shows its notes: it is opened for
+  // reading, and every write to it fails (and is told) instead of the whole file going
+  // unread.
+  if (!NoticeFile.FilePtr && Func == 4) NoticeFile.FilePtr = DfOpen(DatPath, "rb");
   if (!NoticeFile.FilePtr) return -1;
   NoticeFile.Status = static_cast<uint8_t>(Func);
   return 0;

@@ -242,3 +242,22 @@ TEST_F(DataFile, InPlaceWritesPastTheEndAreRefused) {
   EXPECT_EQ(WriteRemRec(0, 0), -1);
   EXPECT_EQ(Slurp("TAVOK.DAT"), "");
 }
+
+namespace {
+
+bool FailFirstOpOnly(int32_t OpNo) { return OpNo == 1; }
+
+// A data file that cannot be opened for writing (the first open, for reading and writing,
+// is made to fail) is still read; a write to it fails and changes nothing.
+TEST_F(DataFile, AFileThatCannotBeWrittenIsStillRead) {
+  PutRecs({MakeRec("01/01/93", "a"), MakeRec("02/02/93", "b")});
+  const std::string Before = Slurp("TAVOK.DAT");
+  SetDfFaultHook(FailFirstOpOnly);
+  ASSERT_EQ(ReadRemRec(1), 1);
+  EXPECT_STREQ(RemReadBuf.Event, "b");
+  RemWriteBuf = MakeRec("03/03/93", "c");
+  EXPECT_EQ(WriteRemRec(0, 0), -1);
+  EXPECT_EQ(Slurp("TAVOK.DAT"), Before);
+}
+
+}  // namespace
