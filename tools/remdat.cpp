@@ -7,6 +7,8 @@
 //
 //   Y 01/01/93 7 New Year's Day       RemindEveryYear, Date, AdvanceNotice, Event to the end
 //   id=<text> lmd=<text> N ...        leading tokens set ID and LastModDate
+//   raw Y 13/45/93 7 ...              a note as it stands, even one the editor could not
+//                                     have stored (without "raw" such a line is refused)
 //   deleted                           zero bytes and the three "////////" markers
 //   fragment <bytes>                  last line only: bytes behind the last whole record
 //
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "datafile/RemRecord.h"
+#include "dates/DateStr.h"
 
 namespace {
 
@@ -113,6 +116,26 @@ std::string NextToken(const std::string& Line, size_t& Pos) {
 // One line of the list: a record, a fragment, or nothing (blank or comment).
 enum class LineKind { Skip, Record, Fragment, Bad };
 
+// Why a live note is not one the editor could have stored, or null when it is. Values are
+// read up to their terminators: bytes behind them are whatever an earlier value left.
+const char* NoteProblem(const RemRecordInfo& Rec) {
+  if (RecIsDeleted(Rec)) return nullptr;
+  auto Value = [](const char* Field, size_t Width) {
+    return std::string(Field, FieldLen(Field, Width));
+  };
+  const std::string Yr = Value(Rec.RemindEveryYear, sizeof Rec.RemindEveryYear);
+  if (Yr != "Y" && Yr != "N") return "the yearly flag must be Y or N";
+  const std::string Date = Value(Rec.Date, sizeof Rec.Date);
+  if (Date.size() != 8 || ValidDateCk(Date.c_str()) < 0)
+    return "the date must be MM/DD/YY, with a month of 1 to 12 and a day of 1 to 31";
+  for (char C : Value(Rec.AdvanceNotice, sizeof Rec.AdvanceNotice))
+    if (C < '0' || C > '9') return "the days of notice must be digits";
+  for (char C : Value(Rec.Event, sizeof Rec.Event))
+    if (static_cast<unsigned char>(C) < 32 || static_cast<unsigned char>(C) > 125)
+      return "the event may hold only the characters from the blank to }";
+  return nullptr;
+}
+
 LineKind ParseLine(const std::string& Line, RemRecordInfo& Rec, std::string& Frag,
                    std::string& Why) {
   size_t Pos = 0;
@@ -143,6 +166,8 @@ LineKind ParseLine(const std::string& Line, RemRecordInfo& Rec, std::string& Fra
     return LineKind::Fragment;
   }
 
+  const bool Raw = Tok == "raw";
+  if (Raw) Tok = NextToken(Line, Pos);
   bool HaveId = false, HaveLmd = false;
   while (true) {
     bool IsId = Tok.rfind("id=", 0) == 0, IsLmd = Tok.rfind("lmd=", 0) == 0;
@@ -167,6 +192,10 @@ LineKind ParseLine(const std::string& Line, RemRecordInfo& Rec, std::string& Fra
   if (!SetField(Rec, YearField, Tok, Why) || !SetField(Rec, DateField, Date, Why) ||
       !SetField(Rec, AdvField, Adv, Why) || !SetField(Rec, EventField, Event, Why))
     return LineKind::Bad;
+  if (const char* Problem = Raw ? nullptr : NoteProblem(Rec)) {
+    Why = std::string(Problem) + " (begin the line with \"raw\" to write it as it stands)";
+    return LineKind::Bad;
+  }
   return LineKind::Record;
 }
 
@@ -312,8 +341,8 @@ int CmdPrint(const char* DatFile) {
       std::puts("deleted");
       continue;
     }
-    std::string Line;
-    bool First = true;
+    std::string Line = NoteProblem(R) ? "raw " : "";
+    bool First = Line.empty();
     auto Lead = [&](const char* Tag, const FieldRef& F) {
       if (FieldText(R, F, Place::Token) == "-") return;
       Line += std::string(Tag) + FieldText(R, F, Place::Token) + " ";

@@ -21,7 +21,7 @@ cat >"$tmp/notes.txt" <<'NOTES'
 Y 01/01/93 7 New Year's Day
 N 05/05/92 3 Long gone
 N 01/02/94 9 Dentist at nine
-Y 12/31/80 3 Escape \x1b[2J and \x1b]0;pwned\x07 bytes
+raw Y 12/31/80 3 Escape \x1b[2J and \x1b]0;pwned\x07 bytes
 NOTES
 "$REMDAT" write "$tmp/notes.txt" "$tmp/C/TAVO/TAVOK.DAT" || { echo "FAIL: remdat"; exit 1; }
 cp "$tmp/C/TAVO/TAVOK.DAT" "$tmp/orig.dat"

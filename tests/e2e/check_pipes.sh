@@ -20,7 +20,7 @@ cat >"$tmp/notes.txt" <<'NOTES'
 Y 01/01/93 7 New Year's Day
 N 05/05/92 3 Long gone
 N 01/02/94 9 Dentist at nine
-Y 12/31/80 3 Escape \x1b[2J bytes
+raw Y 12/31/80 3 Escape \x1b[2J bytes
 N 12/01/93 0 Also gone
 NOTES
 "$REMDAT" write "$tmp/notes.txt" "$tmp/orig.dat" || { echo "FAIL: remdat"; exit 1; }

@@ -33,10 +33,10 @@ cat >"$tmp/odd.txt" <<'LIST'
 
 Y 01/01/93 7 New Year's Day
 N 12/30/93 5 Dentist\x00ppointment with Dr. X, the rest of an older text
-id=\x01\x02 lmd=12/01/93 y 02/29/96 007 \x20leading and trailing blank\x20
+raw id=\x01\x02 lmd=12/01/93 y 02/29/96 007 \x20leading and trailing blank\x20
 deleted
 id=//////// N //////// - ////////\x00kept behind the marker
-- 13/45/93 - -
+raw - 13/45/93 - -
 N 03/01/93 365 12345678901234567890123456789012345678901234567890123456789012345678901234567890
 fragment \x00\x01#\\z
 LIST
@@ -58,6 +58,8 @@ Y 01/01/93 7
 Y 01/01/93 7 bad \q escape
 Y 1234567890 7 date too long
 deleted again
+Y 1/1/94 7 a typo in the date
+Q 01/01/93 7 no such flag
 fragment abc
 Y 01/01/93 7 nothing may follow the fragment
 LIST
@@ -65,10 +67,10 @@ LIST
 rc=$?
 [ "$rc" -eq 1 ] || fail "bad list exit status $rc"
 [ "$(cat "$tmp/target.dat")" = "keep me" ] || fail "a bad list changed the target"
-for n in 2 3 4 5 7; do
+for n in 2 3 4 5 6 7 9; do
   grep -q "bad.txt:$n: " "$tmp/err.txt" || fail "line $n not refused"
 done
-grep -q 'bad.txt:1: \|bad.txt:6: ' "$tmp/err.txt" && fail "a good line refused"
+grep -q 'bad.txt:1: \|bad.txt:8: ' "$tmp/err.txt" && fail "a good line refused"
 ls "$tmp"/target.dat.* >/dev/null 2>&1 && fail "a temporary file left behind"
 
 # A check right after installation finds a valid database: on a day with nothing due it
