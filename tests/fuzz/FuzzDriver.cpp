@@ -53,6 +53,6 @@ int main(int Argc, char** Argv) {
     }
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(In.data()), In.size());
   }
-  std::puts("key decoder: 200000 generated inputs decoded");
+  std::puts("200000 generated inputs run");
   return 0;
 }
