@@ -9,7 +9,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs" --target tavok tavsetup tickwell-cmd starter_data >/dev/null
 
 drive_c=${TICKWELL_DRIVE_C:-${XDG_DATA_HOME:-$HOME/.local/share}/tickwell/C}
-if [ ! -f "$drive_c/REMCK.BAT" ]; then
+if [ ! -x "$drive_c/TAVO/TAVOK.EXE" ] || [ ! -f "$drive_c/REMCK.BAT" ]; then
   (cd build/dist && ./TAVSETUP.EXE)
 fi
 exec build/dist/tickwell-cmd 'C:\REMCK.BAT'
