@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds Tickwell, installs it on the default drive C: when it is not installed yet, and
-# runs the reminder check there, as a PC does at every start.
+# Installs the packages a fresh Debian machine lacks, builds Tickwell, installs it on the
+# default drive C: when it is not installed yet, and runs the reminder check there, as a
+# PC does at every start.
 set -euo pipefail
 cd "$(dirname "$0")"
+bash .ci/deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds Tickwell and runs every test: the unit and end-to-end tests of the normal build,
-# then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs the packages a fresh Debian machine lacks, builds Tickwell and runs every test: the
+# unit and end-to-end tests of the normal build, then the unit tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
+bash .ci/deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
