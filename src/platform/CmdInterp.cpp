@@ -258,7 +258,7 @@ int DoCopy(const std::string& ArgText) {
   if (!ToFolder) {
     HostDest = DosHostPath(Dest.c_str());
     if (HostDest.empty()) {
-      CmdWrite("Invalid drive specification\n" + CopiedLine(0));
+      CmdWrite("Invalid drive\n" + CopiedLine(0));
       return 1;
     }
     char Last = Dest.back();

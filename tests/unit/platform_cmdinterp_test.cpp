@@ -111,7 +111,7 @@ TEST_F(CmdInterpTest, CopyFailuresSayWhat) {
   } Cases[] = {
       {"copy NONE*.EXE D:\\", "File not found - NONE*.EXE\n        0 file(s) copied\n"},
       {"copy NONE.EXE D:\\", "File not found - NONE.EXE\n        0 file(s) copied\n"},
-      {"copy A.TXT Q:\\", "Invalid drive specification\n        0 file(s) copied\n"},
+      {"copy A.TXT Q:\\", "Invalid drive\n        0 file(s) copied\n"},
       {"copy A.TXT A.TXT", "File cannot be copied onto itself\n        0 file(s) copied\n"},
       {"copy A.TXT D:\\NOFOLDER\\A.TXT", "File creation error\n        0 file(s) copied\n"},
       {"copy", "Required parameter missing\n"},
