@@ -21,11 +21,10 @@ using twtest::ScrText;
 
 namespace {
 
-// Window 1 starts at screen column 5, row 6.
-constexpr int DataCol0 = 4;
-constexpr int DataRow0 = 5;
-constexpr int MsgCol0 = 4;
-constexpr int MsgRow0 = 15;
+using twtest::DataCol0;
+using twtest::DataRow0;
+using twtest::MsgCol0;
+using twtest::MsgRow0;
 
 const std::string F1("\0;", 2);
 const std::string Up("\0H", 2);

@@ -20,9 +20,8 @@ using twtest::ScrText;
 
 namespace {
 
-// Window 2 starts at screen column 5, row 16.
-constexpr int MsgCol0 = 4;
-constexpr int MsgRow0 = 15;
+using twtest::MsgCol0;
+using twtest::MsgRow0;
 
 class ScreensTest : public ::testing::Test {
  protected:
