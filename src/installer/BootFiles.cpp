@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "console/StrHelp.h"
-#include "platform/CmdInterp.h"
+#include "shell/CmdInterp.h"
 #include "platform/DosFs.h"
 
 namespace {
@@ -121,7 +121,7 @@ int BootFileStep(const char* Path) {
   plat::ffblk Found;
   if (plat::FindFirst("c:\\autoexec.bat", Found, plat::FA_NORMAL) == 0) {
     // The backup is refreshed on every installation, even when the check line is there.
-    if (plat::RunCommand("Copy c:\\autoexec.bat c:\\autoexec.rem") != 0) return -1;
+    if (shell::RunCommand("Copy c:\\autoexec.bat c:\\autoexec.rem") != 0) return -1;
     return ModAuto(Path) < 0 ? -1 : 0;
   }
   return MakeAuto(Path) < 0 ? -1 : 0;

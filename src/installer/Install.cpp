@@ -13,7 +13,7 @@
 #include "console/Keys.h"
 #include "console/StrHelp.h"
 #include "installer/BootFiles.h"
-#include "platform/CmdInterp.h"
+#include "shell/CmdInterp.h"
 #include "platform/Keyboard.h"
 #include "platform/Screen.h"
 #include "platform/StdOut.h"
@@ -197,7 +197,7 @@ int InstallMain() {
         "the command files C:\\REMCK.BAT and C:\\REMADD.BAT could not be written", DrvLtr2);
 
   snprintf(ComBuf, sizeof ComBuf, "copy TAVO*.EXE %s", DrvLtr2);
-  int CopyRes = plat::RunCommand(ComBuf);
+  int CopyRes = shell::RunCommand(ComBuf);
   snprintf(ComBuf2, sizeof ComBuf2, "%s\\TAVOK.EXE", DrvLtr2);
   if (CopyRes != 0 || plat::FindFirst(ComBuf2, FileFndStruct, plat::FA_NORMAL) != 0) {
     char What[60];
@@ -208,7 +208,7 @@ int InstallMain() {
   snprintf(ComBuf2, sizeof ComBuf2, "%s\\TAVOK.DAT", DrvLtr2);
   if (plat::FindFirst(ComBuf2, FileFndStruct, plat::FA_NORMAL) != 0) {
     snprintf(ComBuf2, sizeof ComBuf2, "copy TAVOK.DAT %s", DrvLtr2);
-    CopyRes = plat::RunCommand(ComBuf2);
+    CopyRes = shell::RunCommand(ComBuf2);
     snprintf(ComBuf2, sizeof ComBuf2, "%s\\TAVOK.DAT", DrvLtr2);
     if (CopyRes != 0 || plat::FindFirst(ComBuf2, FileFndStruct, plat::FA_NORMAL) != 0) {
       char What[60];

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "installer/BootFiles.h"
-#include "platform/CmdInterp.h"
+#include "shell/CmdInterp.h"
 #include "platform/DosFs.h"
 #include "platform/StdOut.h"
 #include "support/HostFiles.h"
@@ -38,7 +38,7 @@ class BootFilesTest : public ::testing::Test {
     fs::create_directories(C);
     plat::ResetDosFs();
     plat::SetDriveMap('C', C.string());
-    plat::ResetCmdInterp();
+    shell::ResetCmdInterp();
   }
   void TearDown() override {
     plat::ResetDosFs();

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "installer/Install.h"
-#include "platform/CmdInterp.h"
+#include "shell/CmdInterp.h"
 #include "platform/DosFs.h"
 #include "platform/Keyboard.h"
 #include "platform/StdOut.h"
@@ -86,7 +86,7 @@ class InstallTest : public ::testing::Test {
     plat::DiskFreeSetFake(FakeQuery);
     FakeCount = 0;
     FakeQueries = 0;
-    plat::ResetCmdInterp();
+    shell::ResetCmdInterp();
     ResetInstall();
     Cwd = fs::current_path();
     fs::current_path(Dist);

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/CmdInterp.h"
+#include "shell/CmdInterp.h"
 #include "platform/DosFs.h"
 #include "platform/StdOut.h"
 #include "support/HostFiles.h"
@@ -35,7 +35,7 @@ class CmdInterpTest : public ::testing::Test {
     plat::ResetDosFs();
     plat::SetDriveMap('C', C.string());
     plat::SetDriveMap('D', D.string());
-    plat::ResetCmdInterp();
+    shell::ResetCmdInterp();
     Cwd = fs::current_path();
     fs::current_path(Here);
   }
@@ -46,7 +46,7 @@ class CmdInterpTest : public ::testing::Test {
   }
   int Run(const char* Line) {
     plat::StdCaptureStart();
-    int Res = plat::RunCommand(Line);
+    int Res = shell::RunCommand(Line);
     Out = plat::StdCaptureTake();
     return Res;
   }
@@ -142,7 +142,7 @@ TEST_F(CmdInterpTest, RunsAProgramByItsDosPathWithItsArguments) {
   EXPECT_EQ(Run("c:\\tavo\\tavok CK C:\\TAVO\\"), 0);
   EXPECT_EQ(Out, "");
   EXPECT_EQ(Slurp(Root / "args"), "CK\nC:\\TAVO\\\n");
-  EXPECT_EQ(plat::CmdErrorLevel(), 7);
+  EXPECT_EQ(shell::CmdErrorLevel(), 7);
 
   EXPECT_EQ(Run("C:\\TAVO\\TAVOK.EXE ADDDEL  C:\\TAVO\\ $HOME"), 0);
   EXPECT_EQ(Slurp(Root / "args"), "ADDDEL\nC:\\TAVO\\\n$HOME\n");

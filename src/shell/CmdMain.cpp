@@ -6,13 +6,13 @@
 // that of the last program the line ran, or 1 when the command itself failed.
 #include <string>
 
-#include "platform/CmdInterp.h"
+#include "shell/CmdInterp.h"
 #include "platform/Platform.h"
 #include "platform/StdOut.h"
 
 int main(int argc, char** argv) {
   plat::PlatInit();
-  plat::SetCmdDirectOut(true);
+  shell::SetCmdDirectOut(true);
   if (argc < 2) {
     const char Usage[] = "usage: tickwell-cmd COMMAND-LINE   (for example 'C:\\REMCK.BAT')\n";
     plat::StdWrite(Usage, sizeof Usage - 1);
@@ -23,6 +23,6 @@ int main(int argc, char** argv) {
     Line += ' ';
     Line += argv[i];
   }
-  if (plat::RunCommand(Line.c_str()) != 0) return 1;
-  return plat::CmdErrorLevel();
+  if (shell::RunCommand(Line.c_str()) != 0) return 1;
+  return shell::CmdErrorLevel();
 }

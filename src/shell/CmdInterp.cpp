@@ -7,7 +7,7 @@
 // line, after an empty line, until "echo off". The prompt is always "C:\>" whatever the
 // folder; a line beginning with "@" is not shown. A batch file named from another one
 // runs and returns (as DOS's CALL would); %1 and the like are not replaced.
-#include "platform/CmdInterp.h"
+#include "shell/CmdInterp.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -25,8 +25,10 @@
 #include "platform/DosFs.h"
 #include "platform/StdOut.h"
 
-namespace plat {
+namespace shell {
 namespace {
+
+using namespace plat;
 
 bool DirectOut = false;
 int ErrorLevel = 0;
@@ -533,4 +535,4 @@ void ResetCmdInterp() {
   BatchDepth = 0;
 }
 
-}  // namespace plat
+}  // namespace shell

@@ -4,7 +4,7 @@
 // without regard to case). Anything else prints "Bad command or file name".
 #pragma once
 
-namespace plat {
+namespace shell {
 
 int RunCommand(const char* CmdLine);  // 0 when the command ran, non-zero otherwise
 
@@ -18,4 +18,4 @@ int CmdErrorLevel();
 void SetCmdDirectOut(bool On);
 void ResetCmdInterp();  // test seam: error level 0, messages through StdWrite
 
-}  // namespace plat
+}  // namespace shell
