@@ -8,12 +8,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -439,6 +442,33 @@ std::vector<std::string> FindAll(const char* DosPattern) {
   return Names;
 }
 
+namespace {
+
+// The stream of an open descriptor, binary or DOS text; the descriptor is closed when no
+// stream can be made.
+FILE* StreamOnFd(int Fd, char Kind, bool Plus, bool Text) {
+  char HostMode[4] = {Kind, Plus ? '+' : '\0', '\0', '\0'};
+  if (!Text) {
+    FILE* F = fdopen(Fd, HostMode);
+    if (F == nullptr) close(Fd);
+    return F;
+  }
+  auto* Cookie = new TextCookie;
+  Cookie->Fd = Fd;
+  cookie_io_functions_t Io{TextRead, TextWrite, TextSeek, TextClose};
+  FILE* F = fopencookie(Cookie, HostMode, Io);
+  if (F == nullptr) {
+    close(Fd);
+    delete Cookie;
+    return nullptr;
+  }
+  Cookie->Stream = F;
+  TextStreamFds()[F] = Fd;
+  return F;
+}
+
+}  // namespace
+
 FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly) {
   if (DosPath == nullptr || Mode == nullptr) {
     errno = EINVAL;
@@ -475,24 +505,7 @@ FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly) {
     errno = EISDIR;
     return nullptr;
   }
-  char HostMode[4] = {Kind, Plus ? '+' : '\0', '\0', '\0'};
-  if (!Text) {
-    FILE* F = fdopen(Fd, HostMode);
-    if (F == nullptr) close(Fd);
-    return F;
-  }
-  auto* Cookie = new TextCookie;
-  Cookie->Fd = Fd;
-  cookie_io_functions_t Io{TextRead, TextWrite, TextSeek, TextClose};
-  FILE* F = fopencookie(Cookie, HostMode, Io);
-  if (F == nullptr) {
-    close(Fd);
-    delete Cookie;
-    return nullptr;
-  }
-  Cookie->Stream = F;
-  TextStreamFds()[F] = Fd;
-  return F;
+  return StreamOnFd(Fd, Kind, Plus, Text);
 }
 
 int CommitStream(FILE* Stream) {
@@ -506,6 +519,73 @@ int CommitStream(FILE* Stream) {
   }
   if (fsync(Fd) != 0 && errno != EINVAL && errno != EROFS) return -1;
   return 0;
+}
+
+FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTempPath) {
+  DosTempPath.clear();
+  if (DosTarget == nullptr || Mode == nullptr || Mode[0] != 'w') {
+    errno = EINVAL;
+    return nullptr;
+  }
+  bool Plus = std::strchr(Mode, '+') != nullptr;
+  bool Text = std::strchr(Mode, 't') != nullptr;
+  std::string DosFolder, Name;
+  SplitFolderName(DosTarget, DosFolder, Name);
+  std::string HostFolder;
+  if (!DosFolder.empty() && !ResolvePath(DosFolder.c_str(), HostFolder)) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  static const char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static unsigned Counter = 0;
+  for (int Try = 0; Try < 100; ++Try) {
+    // An 8.3 name, so that DOS programs can see it too: "TW" and six random letters or
+    // digits, drawn afresh on every try.
+    unsigned char Rand[6] = {};
+    if (getrandom(Rand, sizeof Rand, 0) != static_cast<ssize_t>(sizeof Rand)) {
+      unsigned Mix = static_cast<unsigned>(getpid()) * 2654435761u ^
+                     static_cast<unsigned>(time(nullptr)) ^ (++Counter * 40503u);
+      for (unsigned char& R : Rand) R = static_cast<unsigned char>(Mix >>= 5);
+    }
+    std::string TmpName = "TW";
+    for (unsigned char R : Rand) TmpName += Digits[R % 36];
+    TmpName += ".$$$";
+    std::string Host = JoinPath(HostFolder, TmpName);
+    int Fd = open(Host.c_str(),
+                  (Plus ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (Fd < 0) {
+      if (errno == EEXIST) continue;
+      return nullptr;
+    }
+    FILE* F = StreamOnFd(Fd, 'w', Plus, Text);
+    if (F == nullptr) {
+      unlink(Host.c_str());
+      return nullptr;
+    }
+    DosTempPath = DosFolder + TmpName;
+    return F;
+  }
+  errno = EEXIST;
+  return nullptr;
+}
+
+int DosReplaceFile(const char* DosTemp, const char* DosTarget) {
+  std::string HostTemp, HostTarget;
+  if (!ResolvePath(DosTemp, HostTemp) || !ResolvePath(DosTarget, HostTarget)) return -1;
+  // A symlinked target keeps its link: the file it points to is replaced.
+  char Real[PATH_MAX];
+  struct stat Link {};
+  if (lstat(HostTarget.c_str(), &Link) == 0 && S_ISLNK(Link.st_mode)) {
+    if (realpath(HostTarget.c_str(), Real) == nullptr) return -1;
+    HostTarget = Real;
+  }
+  struct stat Old {};
+  if (stat(HostTarget.c_str(), &Old) == 0) {
+    // The new file takes the old one's mode and, where this user may give it, its owner.
+    if (chown(HostTemp.c_str(), Old.st_uid, Old.st_gid) != 0 && errno != EPERM) return -1;
+    if (chmod(HostTemp.c_str(), Old.st_mode & 07777) != 0) return -1;
+  }
+  return rename(HostTemp.c_str(), HostTarget.c_str()) == 0 ? 0 : -1;
 }
 
 int DosRename(const char* From, const char* To) {

@@ -49,6 +49,15 @@ FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly = false);
 // Flushes the stream and makes its content durable (the DOS "commit the recorded size").
 // 0 on success.
 int CommitStream(FILE* Stream);
+// A new file of the program's own beside DosTarget: created exclusively (O_EXCL, never
+// through a symlink or hard link planted at the name) under a fresh name in the target's
+// folder, readable and writable by the owner only, opened with Mode ("wb", "wt", "w+b").
+// DosTempPath gets the temporary file's DOS path. nullptr when it cannot be made.
+FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTempPath);
+// Puts a finished temporary file in the place of DosTarget in one step. An existing target
+// lends the new file its mode and owner; a target that is a symlink keeps its link and the
+// file it points to is the one replaced. 0 or -1.
+int DosReplaceFile(const char* DosTemp, const char* DosTarget);
 int DosRename(const char* From, const char* To);   // 0 or -1; replaces an existing To
 int DosRemove(const char* DosPath);                // 0 or -1
 int DosMkdir(const char* DosPath);                 // 0 or -1

@@ -1,0 +1,39 @@
+#include "platform/DataLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/DosFs.h"
+
+namespace plat {
+
+int TryLockData(const char* DosDataPath) {
+  if (DosDataPath == nullptr) return LOCK_FAILED;
+  std::string Host = DosHostPath(DosDataPath);
+  if (Host.empty()) return LOCK_FAILED;
+  size_t Slash = Host.find_last_of('/');
+  std::string Folder =
+      (Slash == std::string::npos) ? "." : (Slash == 0 ? "/" : Host.substr(0, Slash));
+  int Fd = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0) return LOCK_FAILED;
+  // flock locks belong to the open file description: a second TryLockData in this same
+  // process opens its own and is refused like another run would be.
+  if (flock(Fd, LOCK_EX | LOCK_NB) != 0) {
+    int Err = errno;
+    close(Fd);
+    return Err == EWOULDBLOCK ? LOCK_BUSY : LOCK_FAILED;
+  }
+  return Fd;
+}
+
+void UnlockData(int LockId) {
+  if (LockId < 0) return;
+  flock(LockId, LOCK_UN);
+  close(LockId);
+}
+
+}  // namespace plat
