@@ -12,6 +12,7 @@
 #include "dates/FullDate.h"
 #include "editor/EdScreens.h"
 #include "editor/FieldEd.h"
+#include "platform/DataLock.h"
 #include "platform/Screen.h"
 #include "platform/SysDate.h"
 
@@ -66,6 +67,20 @@ void ShowNotice(int16_t& FirstPass, const char* EventTxt, const char* DateTxt) {
   plat::WriteText(DayStr);
 
   DrawAnykeyInMsgWin();
+}
+
+// A past one-time note is marked deleted only under the data file's lock, taken for this
+// one mark and never while a notice waits for its key. An editor open in another terminal
+// holds the lock for its whole session; the note is then left for a later check. One that
+// ran while a notice waited may have moved the note or renamed a new file into place, so
+// under the lock the mark goes ahead only while the file at the path is still the one this
+// check read and the record still holds the bytes it read.
+bool MarkExpiredNote(int32_t RecNum, const RemRecordInfo& AsRead) {
+  int LockId = plat::TryLockData(DatPath);
+  if (LockId < 0) return false;
+  bool Marked = RemFileIsAtPath() && MarkRecForDeleteIfSame(RecNum, AsRead) == 1;
+  plat::UnlockData(LockId);
+  return Marked;
 }
 
 }  // namespace
@@ -152,8 +167,8 @@ int16_t CkReminders() {
       ShowNotice(FirstPass, EventTxt, DateTxt);
     }
     if (Verdict.ExpiredFlag == 1) {
-      MarkRecForDelete(RecNum);
-      DelFlag = 1;
+      const RemRecordInfo AsRead = RemReadBuf;
+      if (MarkExpiredNote(RecNum, AsRead)) DelFlag = 1;
     }
   }
   // Make the marks durable now rather than leave that to the program's end.

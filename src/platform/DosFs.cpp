@@ -508,15 +508,23 @@ FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly) {
   return StreamOnFd(Fd, Kind, Plus, Text);
 }
 
+namespace {
+
+// The host descriptor under a stream, binary or DOS text; -1 when there is none.
+int StreamFd(FILE* Stream) {
+  int Fd = fileno(Stream);
+  if (Fd >= 0) return Fd;
+  auto It = TextStreamFds().find(Stream);
+  return It == TextStreamFds().end() ? -1 : It->second;
+}
+
+}  // namespace
+
 int CommitStream(FILE* Stream) {
   if (Stream == nullptr) return -1;
   if (fflush(Stream) != 0 || ferror(Stream)) return -1;
-  int Fd = fileno(Stream);
-  if (Fd < 0) {
-    auto It = TextStreamFds().find(Stream);
-    if (It == TextStreamFds().end()) return -1;
-    Fd = It->second;
-  }
+  int Fd = StreamFd(Stream);
+  if (Fd < 0) return -1;
   if (fsync(Fd) != 0 && errno != EINVAL && errno != EROFS) return -1;
   return 0;
 }
@@ -586,6 +594,16 @@ int DosReplaceFile(const char* DosTemp, const char* DosTarget) {
     if (chmod(HostTemp.c_str(), Old.st_mode & 07777) != 0) return -1;
   }
   return rename(HostTemp.c_str(), HostTarget.c_str()) == 0 ? 0 : -1;
+}
+
+bool DosStreamIsFileAt(FILE* Stream, const char* DosPath) {
+  if (Stream == nullptr) return false;
+  int Fd = StreamFd(Stream);
+  std::string Host;
+  if (Fd < 0 || !ResolvePath(DosPath, Host)) return false;
+  struct stat Open {}, AtPath {};
+  if (fstat(Fd, &Open) != 0 || stat(Host.c_str(), &AtPath) != 0) return false;
+  return Open.st_dev == AtPath.st_dev && Open.st_ino == AtPath.st_ino;
 }
 
 int DosRename(const char* From, const char* To) {

@@ -58,6 +58,10 @@ FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTem
 // lends the new file its mode and owner; a target that is a symlink keeps its link and the
 // file it points to is the one replaced. 0 or -1.
 int DosReplaceFile(const char* DosTemp, const char* DosTarget);
+// True when Stream is open on the file that DosPath names now: the same file (device and
+// inode), not one that was removed since or had another file copied or renamed over its
+// name. False when no file is at DosPath.
+bool DosStreamIsFileAt(FILE* Stream, const char* DosPath);
 int DosRename(const char* From, const char* To);   // 0 or -1; replaces an existing To
 int DosRemove(const char* DosPath);                // 0 or -1
 int DosMkdir(const char* DosPath);                 // 0 or -1
