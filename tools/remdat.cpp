@@ -27,6 +27,7 @@
 
 #include "datafile/RemRecord.h"
 #include "dates/DateStr.h"
+#include "platform/DataLock.h"
 
 namespace {
 
@@ -230,6 +231,25 @@ bool WriteFileAtomically(const std::string& Dest, const std::string& Bytes) {
   return false;
 }
 
+// Only one run changes a data file at a time: an editor open on this file (or a check
+// marking in it) holds the lock of its folder, and the new file would pull the notes away
+// under it.
+int WriteUnderLock(const char* DatFile, const std::string& Bytes) {
+  int LockId = plat::TryLockData(DatFile);
+  if (LockId < 0) {
+    if (LockId == plat::LOCK_BUSY)
+      std::fprintf(stderr, "remdat: %s is open in the editor: close it and try again; "
+                   "nothing written\n", DatFile);
+    else
+      std::fprintf(stderr, "remdat: %s: its folder cannot be locked (does it exist, may "
+                   "you read it?); nothing written\n", DatFile);
+    return 2;
+  }
+  bool Ok = WriteFileAtomically(DatFile, Bytes);
+  plat::UnlockData(LockId);
+  return Ok ? 0 : 2;
+}
+
 int CmdWrite(const char* ListPath, const char* DatFile) {
   FILE* In = std::fopen(ListPath, "rb");
   if (!In) {
@@ -278,7 +298,7 @@ int CmdWrite(const char* ListPath, const char* DatFile) {
     std::fprintf(stderr, "remdat: nothing written to %s\n", DatFile);
     return 1;
   }
-  return WriteFileAtomically(DatFile, Out) ? 0 : 2;
+  return WriteUnderLock(DatFile, Out);
 }
 
 // ---------------------------------------------------------------- printing

@@ -14,6 +14,7 @@
 #include "console/StrHelp.h"
 #include "installer/BootFiles.h"
 #include "shell/CmdInterp.h"
+#include "platform/DataLock.h"
 #include "platform/Keyboard.h"
 #include "platform/Screen.h"
 #include "platform/StdOut.h"
@@ -58,6 +59,28 @@ int StopFailedAfterBootFile(const char* What, const char* Path) {
     plat::StdPrintf("C:\\AUTOEXEC.BAT, made by this installation, already checks reminders "
                     "in %s.\n", Path);
   return ExitFailed;
+}
+
+// The starting notes go in only where there are none, and under the data file's lock: an
+// editor open on the folder in another terminal may be about to make its own file there.
+enum class NotesStep { Done, CopyFailed, Busy, NoLock };
+
+NotesStep PutStartingNotes(const char* Folder) {
+  char DatFile[25];
+  snprintf(DatFile, sizeof DatFile, "%s\\TAVOK.DAT", Folder);
+  plat::ffblk Found;
+  if (plat::FindFirst(DatFile, Found, plat::FA_NORMAL) == 0) return NotesStep::Done;
+  int LockId = plat::TryLockData(DatFile);
+  if (LockId < 0) return LockId == plat::LOCK_BUSY ? NotesStep::Busy : NotesStep::NoLock;
+  NotesStep Step = NotesStep::Done;
+  if (plat::FindFirst(DatFile, Found, plat::FA_NORMAL) != 0) {
+    char ComBuf[25];
+    snprintf(ComBuf, sizeof ComBuf, "copy TAVOK.DAT %s", Folder);
+    if (shell::RunCommand(ComBuf) != 0 || plat::FindFirst(DatFile, Found, plat::FA_NORMAL) != 0)
+      Step = NotesStep::CopyFailed;
+  }
+  plat::UnlockData(LockId);
+  return Step;
 }
 
 }  // namespace
@@ -205,16 +228,20 @@ int InstallMain() {
     return StopFailedAfterBootFile(What, DrvLtr2);
   }
 
-  snprintf(ComBuf2, sizeof ComBuf2, "%s\\TAVOK.DAT", DrvLtr2);
-  if (plat::FindFirst(ComBuf2, FileFndStruct, plat::FA_NORMAL) != 0) {
-    snprintf(ComBuf2, sizeof ComBuf2, "copy TAVOK.DAT %s", DrvLtr2);
-    CopyRes = shell::RunCommand(ComBuf2);
-    snprintf(ComBuf2, sizeof ComBuf2, "%s\\TAVOK.DAT", DrvLtr2);
-    if (CopyRes != 0 || plat::FindFirst(ComBuf2, FileFndStruct, plat::FA_NORMAL) != 0) {
-      char What[60];
+  NotesStep Notes = PutStartingNotes(DrvLtr2);
+  if (Notes != NotesStep::Done) {
+    char What[120];
+    if (Notes == NotesStep::Busy)
+      snprintf(What, sizeof What,
+               "the reminder notes in %s are open in the editor; close it and install again",
+               DrvLtr2);
+    else if (Notes == NotesStep::NoLock)
+      snprintf(What, sizeof What,
+               "the reminder notes in %s could not be locked for writing; install again",
+               DrvLtr2);
+    else
       snprintf(What, sizeof What, "the reminder file could not be copied to %s", DrvLtr2);
-      return StopFailedAfterBootFile(What, DrvLtr2);
-    }
+    return StopFailedAfterBootFile(What, DrvLtr2);
   }
 
   plat::StdPrintf("Success. The installation is complete....\n");
