@@ -357,3 +357,40 @@ TEST_F(DosFsTest, FreeSpaceInDosForm) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------ file identity ---
+
+namespace {
+
+// Whether a stream is still on the file at its path: a copy over the file keeps it (same
+// file, new bytes), a rename over it or a removal does not.
+class StreamIdentity : public DosFsTest {};
+
+TEST_F(StreamIdentity, FollowsTheFileNotTheName) {
+  Put("TAVO/TAVOK.DAT", "notes");
+  for (const char* Mode : {"r+b", "rt"}) {
+    SCOPED_TRACE(Mode);
+    FILE* F = plat::DosOpen("C:\\TAVO\\TAVOK.DAT", Mode);
+    ASSERT_NE(F, nullptr);
+    EXPECT_TRUE(plat::DosStreamIsFileAt(F, "c:\\tavo\\tavok.dat"));
+    EXPECT_FALSE(plat::DosStreamIsFileAt(F, "C:\\TAVO\\OTHER.DAT"));  // not there
+
+    Put("TAVO/TAVOK.DAT", "copied over");  // truncated and written: still the same file
+    EXPECT_TRUE(plat::DosStreamIsFileAt(F, "C:\\TAVO\\TAVOK.DAT"));
+
+    Put("TAVO/NEW.DAT", "renamed in");
+    fs::rename(Root + "/TAVO/NEW.DAT", Root + "/TAVO/TAVOK.DAT");
+    EXPECT_FALSE(plat::DosStreamIsFileAt(F, "C:\\TAVO\\TAVOK.DAT"));
+    fclose(F);
+
+    F = plat::DosOpen("C:\\TAVO\\TAVOK.DAT", Mode);
+    ASSERT_NE(F, nullptr);
+    fs::remove(Root + "/TAVO/TAVOK.DAT");
+    EXPECT_FALSE(plat::DosStreamIsFileAt(F, "C:\\TAVO\\TAVOK.DAT"));
+    fclose(F);
+    Put("TAVO/TAVOK.DAT", "notes");
+  }
+  EXPECT_FALSE(plat::DosStreamIsFileAt(nullptr, "C:\\TAVO\\TAVOK.DAT"));
+}
+
+}  // namespace
