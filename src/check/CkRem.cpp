@@ -69,20 +69,6 @@ void ShowNotice(int16_t& FirstPass, const char* EventTxt, const char* DateTxt) {
   DrawAnykeyInMsgWin();
 }
 
-// A past one-time note is marked deleted only under the data file's lock, taken for this
-// one mark and never while a notice waits for its key. An editor open in another terminal
-// holds the lock for its whole session; the note is then left for a later check. One that
-// ran while a notice waited may have moved the note or renamed a new file into place, so
-// under the lock the mark goes ahead only while the file at the path is still the one this
-// check read and the record still holds the bytes it read.
-bool MarkExpiredNote(int32_t RecNum, const RemRecordInfo& AsRead) {
-  int LockId = plat::TryLockData(DatPath);
-  if (LockId < 0) return false;
-  bool Marked = RemFileIsAtPath() && MarkRecForDeleteIfSame(RecNum, AsRead) == 1;
-  plat::UnlockData(LockId);
-  return Marked;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -130,6 +116,20 @@ void GetNoteDayNums(const RemRecordInfo& Rec, int32_t& AlertDayMoVal, int32_t& A
   AlertDayMoVal = ConvDayMoToLong(Rec.Date);
   AlertYrVal = ConvYrToLong(Rec.Date);
   AdvNotice = AdvNoticeStrToLong(Rec.AdvanceNotice);
+}
+
+// A past one-time note is marked deleted only under the data file's lock, taken for this
+// one mark and never while a notice waits for its key. An editor open in another terminal
+// holds the lock for its whole session; the note is then left for a later check. One that
+// ran while a notice waited may have moved the note or renamed a new file into place, so
+// under the lock the mark goes ahead only while the file at the path is still the one this
+// check read and the record still holds the bytes it read.
+bool MarkExpiredNote(int32_t RecNum, const RemRecordInfo& AsRead) {
+  int LockId = plat::TryLockData(DatPath);
+  if (LockId < 0) return false;
+  bool Marked = RemFileIsAtPath() && MarkRecForDeleteIfSame(RecNum, AsRead) == 1;
+  plat::UnlockData(LockId);
+  return Marked;
 }
 
 // ---------------------------------------------------------------------------------------

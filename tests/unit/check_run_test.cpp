@@ -13,6 +13,7 @@
 #include "console/Windows.h"
 #include "datafile/RemStore.h"
 #include "dates/DateStr.h"
+#include "platform/DataLock.h"
 #include "platform/DosFs.h"
 #include "platform/Equip.h"
 #include "platform/Keyboard.h"
@@ -265,6 +266,67 @@ TEST_F(CheckRun, UnusableTodayExaminesNothing) {
   EXPECT_EQ(CkReminders(), -1);
   FlushStr();
   EXPECT_EQ(ReadFile(), Bytes(Note("N", "05/05/92", "7", "Long past")));
+}
+
+// ---------------------------------------------------------------------------------------
+// Beside other runs
+// ---------------------------------------------------------------------------------------
+
+// An editor in another terminal holds the data file's lock: the check shows what is due,
+// marks nothing and does not wait; a later check, with the editor gone, marks the note.
+TEST_F(CheckRun, BesideAnOpenEditorShowsEverythingAndMarksLater) {
+  const RemRecordInfo Due = Note("Y", "12/31/93", "3", "New Year's Eve");
+  const RemRecordInfo Past = Note("N", "11/11/93", "0", "Long past");
+  WriteNotes({Past, Due});
+  int Editor = plat::TryLockData("C:\\TAVO\\TAVOK.DAT");
+  ASSERT_GE(Editor, 0);
+  EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 0);
+  EXPECT_EQ(ScrText(10, 6, 19), "New Year's Eve");
+  EXPECT_EQ(plat::KbdScriptLeft(), 0u);
+  EXPECT_EQ(ReadFile(), Bytes(Past) + Bytes(Due));
+  plat::UnlockData(Editor);
+
+  ResetStoreGlobals();
+  EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 1);
+  EXPECT_EQ(ReadFile().substr(0, 9), std::string("////////\0", 9));
+  EXPECT_EQ(ReadFile().substr(115), Bytes(Due));
+  // The check let go of the lock after its mark.
+  int After = plat::TryLockData("C:\\TAVO\\TAVOK.DAT");
+  EXPECT_GE(After, 0);
+  plat::UnlockData(After);
+}
+
+// While a notice waited, an editor ran: it changed the note in place, or its quit renamed a
+// new data file into place. The mark then lands nowhere, not even on identical bytes in the
+// new file.
+TEST_F(CheckRun, NoMarkAfterTheFileChangedWhileANoticeWaited) {
+  const RemRecordInfo Past = Note("N", "11/11/93", "0", "Long past");
+  const RemRecordInfo Other = Note("N", "01/05/94", "3", "Someone else");
+  enum How { Untouched, ChangedInPlace, RenamedIn };
+  for (How Change : {Untouched, ChangedInPlace, RenamedIn}) {
+    SCOPED_TRACE(Change);
+    ResetStoreGlobals();
+    std::strcpy(DatPath, "C:\\TAVO\\TAVOK.DAT");
+    WriteNotes({Other, Past});
+    ASSERT_EQ(UpDateNumRemRecs(), 0);
+    ASSERT_EQ(ReadRemRecSeq(1), 1);
+    const RemRecordInfo AsRead = RemReadBuf;
+    std::string Now = Bytes(Other) + Bytes(Past);
+    if (Change == ChangedInPlace) {
+      Now = Bytes(Past) + Bytes(Other);
+      WriteFile(Now);
+    }
+    if (Change == RenamedIn) {
+      std::ofstream(Root / "TAVO" / "NEW.DAT", std::ios::binary) << Now;
+      fs::rename(Root / "TAVO" / "NEW.DAT", DatFile);
+    }
+    EXPECT_EQ(MarkExpiredNote(1, AsRead), Change == Untouched);
+    if (Change == Untouched) {
+      EXPECT_EQ(ReadFile().substr(115, 9), std::string("////////\0", 9));
+    } else {
+      EXPECT_EQ(ReadFile(), Now);
+    }
+  }
 }
 
 }  // namespace
