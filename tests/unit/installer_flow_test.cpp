@@ -10,6 +10,7 @@
 
 #include "installer/Install.h"
 #include "shell/CmdInterp.h"
+#include "platform/DataLock.h"
 #include "platform/DosFs.h"
 #include "platform/Keyboard.h"
 #include "platform/StdOut.h"
@@ -331,6 +332,27 @@ TEST_F(InstallTest, UnwrittenCommandFilesAreReported) {
             std::string::npos);
   EXPECT_EQ(Out.find("Success"), std::string::npos);
   EXPECT_FALSE(fs::exists(D('C') / "TAVO" / "TAVOK.EXE"));
+}
+
+// An editor open on the program folder in another terminal holds the data file's lock: the
+// starting notes are not put in beside it, and the user is told to close it. Notes that are
+// already there need no lock, as nothing is written to them.
+TEST_F(InstallTest, NotesOpenInTheEditorAreNotCopiedOver) {
+  Drives({Plenty});
+  fs::create_directories(D('C') / "TAVO");
+  int Editor = plat::TryLockData("C:\\TAVO\\TAVOK.DAT");
+  ASSERT_GE(Editor, 0);
+  EXPECT_EQ(Run(""), 99);
+  EXPECT_NE(Out.find("\nInstallation failed: the reminder notes in C:\\TAVO are open in the "
+                     "editor; close it and install again.\n"),
+            std::string::npos);
+  EXPECT_EQ(Out.find("Success"), std::string::npos);
+  EXPECT_FALSE(fs::exists(D('C') / "TAVO" / "TAVOK.DAT"));
+
+  Spit(D('C') / "TAVO" / "TAVOK.DAT", "my own notes");
+  EXPECT_EQ(Run(""), 0);
+  EXPECT_EQ(Slurp(D('C') / "TAVO" / "TAVOK.DAT"), "my own notes");
+  plat::UnlockData(Editor);
 }
 
 }  // namespace
