@@ -92,6 +92,16 @@ expect_grep 'Your reminder notes in C:\\TAVO\\ are open in another editor\.' "$(
 expect_grep '(^| )icanon( |$)' "$(cat "$WORK/stty1")" "terminal back in cooked mode"
 expect_grep '(^| )echo( |$)' "$(cat "$WORK/stty1")" "terminal echoes again"
 
+# A folder that cannot be locked at all is refused the same way, never edited unlocked.
+set +e
+env TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C="$WORK" "$TAVOK" ADDDEL 'C:\NOWHERE\' </dev/null >"$WORK/out"
+RC=$?
+set -e
+expect_eq "$RC" "99" "an editor on a folder that is not there"
+expect_grep "Your reminder notes in C:.NOWHERE. cannot be locked for editing\." \
+  "$(cat "$WORK/out")" "the refusal of an unlockable folder"
+[ ! -e "$WORK/NOWHERE" ] || fail "the editor made the folder"
+
 # Nor may the data-file tool pull the notes away under the editor.
 set +e
 "$REMDAT" write "$WORK/notes.txt" "$DAT" 2>"$WORK/err"
