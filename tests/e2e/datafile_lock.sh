@@ -91,6 +91,7 @@ expect_grep 'Your reminder notes in C:\\TAVO\\ are open in another editor\.' "$(
   "the refusal names the folder"
 expect_grep '(^| )icanon( |$)' "$(cat "$WORK/stty1")" "terminal back in cooked mode"
 expect_grep '(^| )echo( |$)' "$(cat "$WORK/stty1")" "terminal echoes again"
+expect_eq "$(tmux -L "$TMUXSOCK" display -p -t "$W1" '#{cursor_flag}')" "1" "cursor shown again"
 
 # A folder that cannot be locked at all is refused the same way, never edited unlocked.
 set +e
