@@ -66,7 +66,7 @@ void AppendBounded(char* Dest, size_t DestSize, const char* Src, size_t MaxAdd) 
 // editor in another terminal) or cannot be taken at all, nothing is written and the
 // refusal stays on the screen as start-up refusals do.
 int LockNotesForEditor() {
-  int LockId = plat::TryLockData(DatPath);
+  int LockId = plat::LockDataWithin(DatPath, 500);
   if (LockId >= 0) return LockId;
   const char* Folder = ProgPath[0] != '\0' ? ProgPath : "this folder";
   plat::StdPrintf(LockId == plat::LOCK_BUSY ? NotesBusyMsg : NoLockMsg, Folder);
