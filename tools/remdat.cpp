@@ -15,6 +15,7 @@
 
 #include "datafile/NoteText.h"
 #include "datafile/RemRecord.h"
+#include "RemdatHelp.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ int Usage() {
 }  // namespace
 
 int main(int Argc, char** Argv) {
+  if (int Rc = AnswerRemdatHelp(Argc, Argv); Rc >= 0) return Rc;
   if (Argc == 4 && std::strcmp(Argv[1], "write") == 0) return CmdWrite(Argv[2], Argv[3]);
   if (Argc == 3 && std::strcmp(Argv[1], "print") == 0) return CmdPrint(Argv[2]);
   return Usage();
