@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/Locate.h"
 #include "platform/HostFile.h"
+#include "platform/HostRun.h"
 #include "shell/CmdInterp.h"
 
 namespace cli {
@@ -41,6 +42,7 @@ int RunCommandFile(const Words& Args, const char* CmdFile) {
   return Run(CmdFile);
 }
 
+// The interpreter's own form, run as the program tickwell-cmd with its arguments.
 int RunRealLogin(const char* Verb) {
   const std::string Cmd = CmdProgram();
   if (Cmd.empty()) {
@@ -48,8 +50,10 @@ int RunRealLogin(const char* Verb) {
              "distribution folder");
     return ExitFailed;
   }
-  if (!Nameable(Cmd)) return ExitFailed;
-  return Run(Cmd + " --login " + Verb);
+  const int Rc = plat::RunHostProgram(Cmd, {"--login", Verb});
+  if (Rc >= 0) return Rc;
+  Complain("cannot run " + Cmd);
+  return ExitFailed;
 }
 
 }  // namespace
