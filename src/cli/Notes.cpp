@@ -63,6 +63,12 @@ int Import(const std::string& ListName, const std::string& Text, const Installat
     Complain("nothing written: " + DatPath + " is as it was");
     return ExitFailed;
   }
+  // An empty list is nearly always a cut-off file; and with no notes the check at every
+  // login would only ask for a database. The editor is the way to delete notes.
+  if (Recs.empty()) {
+    Complain(ListName + " holds no notes. Nothing written: " + DatPath + " is as it was");
+    return ExitFailed;
+  }
   if (Recs.size() > MaxRecords) {
     Complain(ListName + " holds " + std::to_string(Recs.size()) + " notes; a data file holds at "
              "most 32767. Nothing written");
@@ -95,7 +101,8 @@ int Import(const std::string& ListName, const std::string& Text, const Installat
   }
   plat::UnlockData(Lock);
   if (Rc != ExitOk) return Rc;
-  Say(std::to_string(Recs.size()) + " records from " + ListName + " are now the notes in " +
+  Say(std::to_string(Recs.size()) + (Recs.size() == 1 ? " record" : " records") + " from " +
+      ListName + " are now the notes in " +
       BothPaths(DatPath) + ".\n");
   if (HadNotes) Say("The former notes are kept in " + BothPaths(BakPath) + ".\n");
   return ExitOk;

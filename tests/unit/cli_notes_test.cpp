@@ -94,6 +94,10 @@ TEST_F(Notes, ImportRefusesAndChangesNothing) {
   EXPECT_NE(Err.find("list.txt:4: the yearly flag"), std::string::npos) << Err;
   EXPECT_EQ(Err.find("list.txt:1:"), std::string::npos) << Err;
 
+  Spit(List, "# only a comment\n\n");
+  EXPECT_EQ(Tickwell({"import", List.string()}), 1);
+  EXPECT_NE(Err.find("holds no notes"), std::string::npos) << Err;
+
   EXPECT_EQ(Tickwell({"import", (Root / "missing.txt").string()}), 1);
   EXPECT_NE(Err.find("missing.txt: No such file"), std::string::npos) << Err;
 
