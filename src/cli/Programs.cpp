@@ -1,5 +1,6 @@
-// check, edit, install and login: each is a command line for the interpreter, as the
-// user of the DOS system would have typed it, so what runs is exactly the installed system.
+// check, edit and install: each is a command line for the interpreter, as the user of the
+// DOS system would have typed it, so what runs is exactly the installed system. login is
+// the interpreter program's own form, tickwell-cmd --login.
 #include <cstdio>
 
 #include "cli/Cli.h"
