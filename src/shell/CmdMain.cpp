@@ -7,10 +7,12 @@
 #include <string>
 
 #include "shell/CmdInterp.h"
+#include "shell/CmdHelp.h"
 #include "platform/Platform.h"
 #include "platform/StdOut.h"
 
 int main(int argc, char** argv) {
+  if (int Rc = AnswerCmdHelp(argc, argv); Rc >= 0) return Rc;
   plat::PlatInit();
   shell::SetCmdDirectOut(true);
   if (argc < 2) {
