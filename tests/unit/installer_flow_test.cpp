@@ -181,6 +181,10 @@ TEST_F(InstallTest, OnlyDriveCWithEnoughSpaceInstallsWithoutAQuestion) {
   EXPECT_EQ(Slurp(D('C') / "TAVO" / "TAVOK.DAT"), "starting notes");
   EXPECT_FALSE(fs::exists(D('C') / "TAVO" / "TAVSETUP.EXE"));
   EXPECT_FALSE(fs::exists(D('C') / "AUTOEXEC.REM"));
+  const std::string Profile = Slurp(Home / ".profile");
+  EXPECT_NE(Profile.find(" TICKWELL_DRIVE_C='" + D('C').string() + "' "), std::string::npos);
+  EXPECT_NE(Profile.find(" '" + (Dist / "tickwell-cmd").string() + "' --boot 'C:\\AUTOEXEC.BAT'"),
+            std::string::npos);
   // The program stays a program; the notes are the user's alone.
   EXPECT_EQ(fs::status(D('C') / "TAVO" / "TAVOK.EXE").permissions() & fs::perms::owner_exec,
             fs::perms::owner_exec);
@@ -319,19 +323,23 @@ TEST_F(InstallTest, MissingDistributionFilesStopBeforeAnyWrite) {
   EXPECT_EQ(Slurp(D('C') / "TAVO" / "TAVOK.DAT"), "my notes");
 }
 
-TEST_F(InstallTest, UnwritableTargetsStopBeforeAnyWrite) {
+TEST_F(InstallTest, ALoginLineThatCannotBeAddedStopsBeforeAnyWrite) {
+  Drives({Plenty});
+  Spit(D('C') / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+  Host.Home = "";  // started with no home folder at all
+  EXPECT_EQ(Run(""), 99);
+  EXPECT_EQ(Out, Title + "\nInstallation failed: the login check cannot be added: the home "
+                         "folder is not known (HOME is not set).\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(D('C')), fs::directory_iterator()), 1);
+}
+
+TEST_F(InstallTest, AReadOnlyBootFileStopsBeforeAnyWrite) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write anything";
   Drives({Plenty});
   Spit(D('C') / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
   fs::permissions(D('C') / "AUTOEXEC.BAT", fs::perms(0444));
   EXPECT_EQ(Run(""), 99);
-  EXPECT_NE(Out.find("Installation failed: the boot file C:\\AUTOEXEC.BAT cannot be written.\n"),
-            std::string::npos);
-  fs::permissions(D('C') / "AUTOEXEC.BAT", fs::perms(0644));
-  fs::permissions(Home, fs::perms(0500));
-  EXPECT_EQ(Run(""), 99);
-  fs::permissions(Home, fs::perms(0700));
-  EXPECT_NE(Out.find("Installation failed: the login check cannot be added: "), std::string::npos);
+  EXPECT_EQ(Out, Title + "\nInstallation failed: the boot file C:\\AUTOEXEC.BAT cannot be written.\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(D('C')), fs::directory_iterator()), 1);
   EXPECT_FALSE(HookAdded());
 }
