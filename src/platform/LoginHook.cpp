@@ -103,6 +103,7 @@ HostView GetHost() {
       if (V.Shell.empty() && Found->pw_shell != nullptr) V.Shell = Found->pw_shell;
     }
   }
+  while (V.Home.size() > 1 && V.Home.back() == '/') V.Home.pop_back();
   V.ConfigHome = EnvText("XDG_CONFIG_HOME");
   V.ZDotDir = EnvText("ZDOTDIR");
   V.CmdPath = FindCmd();
