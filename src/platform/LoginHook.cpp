@@ -257,8 +257,9 @@ bool IsMarkedLine(const std::string& Line) {
   return L.size() >= N && L.compare(L.size() - N, N, Marker) == 0;
 }
 
-// The script without its marked lines; Count says how many there were.
-std::string WithoutMarked(const std::string& Text, int& Count) {
+// The script with its first marked line replaced by New (taken out when New is empty) and
+// any further marked lines taken out; Count says how many there were.
+std::string ReplaceMarked(const std::string& Text, const std::string& New, int& Count) {
   std::string Out;
   Count = 0;
   size_t At = 0;
@@ -266,10 +267,10 @@ std::string WithoutMarked(const std::string& Text, int& Count) {
     size_t End = Text.find('\n', At);
     size_t Next = End == std::string::npos ? Text.size() : End + 1;
     std::string Line = Text.substr(At, (End == std::string::npos ? Text.size() : End) - At);
-    if (IsMarkedLine(Line))
-      ++Count;
-    else
+    if (!IsMarkedLine(Line))
       Out.append(Text, At, Next - At);
+    else if (Count++ == 0 && !New.empty())
+      Out += New + "\n";
     At = Next;
   }
   return Out;
@@ -296,7 +297,7 @@ void FillStatus(const HostView& V, LoginHookInfo& Out) {
   for (const std::string& S : AllScripts(V)) {
     std::string Text;
     int Count = 0;
-    if (ReadHostFile(S, Text) == 1) WithoutMarked(Text, Count);
+    if (ReadHostFile(S, Text) == 1) ReplaceMarked(Text, "", Count);
     if (Count > 0) {
       Script = S;
       Out.InScript = true;
@@ -316,7 +317,7 @@ bool TakeOutOf(const std::string& Script, LoginHookInfo& Out) {
     return false;
   }
   int Count = 0;
-  std::string Rest = WithoutMarked(Text, Count);
+  std::string Rest = ReplaceMarked(Text, "", Count);
   if (Count == 0) return true;
   if (!ReplaceHostFile(Script + BackupSuffix, Text, 0600, false) ||
       !ReplaceHostFile(Script, Rest, 0644, true)) {
@@ -375,27 +376,20 @@ int LoginHookOn(LoginHookInfo& Out) {
   std::string Line, Why;
   MakeLine(V, Line, Why);
 
-  // One line in all: an older one in another script (another shell, a .bash_profile made
-  // since) goes.
-  for (const std::string& S : AllScripts(V)) {
-    if (S == Script) continue;
-    if (!TakeOutOf(S, Out)) return -1;
-  }
-  Out.Changed = false;
-  Out.Backup[0] = '\0';
   Put(Out.Script, sizeof Out.Script, Script);
-
   std::string Text;
   int Got = ReadHostFile(Script, Text);
   if (Got < 0) {
     Fail(Out, Script + " cannot be read");
     return -1;
   }
+  // A line already there is updated where it stands; else the line goes at the end.
   int Count = 0;
-  std::string Rest = WithoutMarked(Text, Count);
-  std::string Want = Rest;
-  if (!Want.empty() && Want.back() != '\n') Want += '\n';
-  Want += Line + "\n";
+  std::string Want = ReplaceMarked(Text, Line, Count);
+  if (Count == 0) {
+    if (!Want.empty() && Want.back() != '\n') Want += '\n';
+    Want += Line + "\n";
+  }
   if (Want != Text) {
     if (Got == 1) {
       if (!ReplaceHostFile(Script + BackupSuffix, Text, 0600, false)) {
@@ -411,6 +405,18 @@ int LoginHookOn(LoginHookInfo& Out) {
     Out.Changed = true;
   }
   Out.InScript = true;
+
+  // One line in all: an older one in another script (another shell, a .bash_profile made
+  // since) goes, once the new one is in place.
+  LoginHookInfo Other;
+  for (const std::string& S : AllScripts(V)) {
+    if (S == Script) continue;
+    if (!TakeOutOf(S, Other)) {
+      Fail(Out, Other.Why);
+      return -1;
+    }
+    Out.Changed = Out.Changed || Other.Changed;
+  }
 
   std::string Entry = EntryPath(V);
   std::string Have;

@@ -89,11 +89,15 @@ TEST_F(LoginHookTest, OnTwiceLeavesOneLineAndOffTakesOutExactlyIt) {
   EXPECT_FALSE(Info.Changed);
   EXPECT_EQ(Slurp(Home / ".profile"), Once);
 
-  // A new place for the program: still one line, the new one.
+  // A new place for the program: still one line, the new one, where the old one stood.
+  Spit(Home / ".profile", Slurp(Home / ".profile") + "alias z=w\n");
   Host.CmdPath = "/usr/local/bin/tickwell-cmd";
   ASSERT_EQ(plat::LoginHookOn(Info), 0);
-  EXPECT_EQ(Lines(Slurp(Home / ".profile"), "tickwell-login-check"), 1);
-  EXPECT_EQ(Lines(Slurp(Home / ".profile"), "/usr/local/bin/tickwell-cmd"), 1);
+  const std::string Moved = Slurp(Home / ".profile");
+  EXPECT_EQ(Lines(Moved, "tickwell-login-check"), 1);
+  EXPECT_EQ(Lines(Moved, "/usr/local/bin/tickwell-cmd"), 1);
+  EXPECT_LT(Moved.find("tickwell-login-check"), Moved.find("alias z=w"));
+  Spit(Home / ".profile", Moved.substr(0, Moved.find("alias z=w")));
 
   // The shell changed to bash with a .bash_profile: the line moves, never doubles.
   Spit(Home / ".bash_profile", ". ~/.profile\n");
