@@ -118,7 +118,8 @@ bool CanMakeIn(const std::string& Folder) {
   std::string F = Folder;
   while (!F.empty()) {
     struct stat St {};
-    if (stat(F.c_str(), &St) == 0) return S_ISDIR(St.st_mode) && access(F.c_str(), W_OK | X_OK) == 0;
+    if (stat(F.c_str(), &St) == 0)
+      return S_ISDIR(St.st_mode) && access(F.c_str(), W_OK | X_OK) == 0;
     if (F == "/") return false;
     F = FolderOf(F);
   }

@@ -28,10 +28,13 @@ int LoginCommand(const char* What) {
     }
     Say(std::string("The login check is on: ") + Info.Script + " runs C:\\AUTOEXEC.BAT at " +
         "every login, and " + Info.Autostart + " at every graphical login.\n");
-    if (Info.Backup[0] != '\0') Say(std::string("The former script is kept as ") + Info.Backup + ".\n");
+    if (Info.Backup[0] != '\0')
+      Say(std::string("The former script is kept as ") + Info.Backup + ".\n");
     return 0;
   }
   if (std::strcmp(What, "off") == 0) {
+    plat::LoginHookStatus(Info);
+    const std::string Entry = Info.HasAutostart ? Info.Autostart : "";
     if (plat::LoginHookOff(Info) != 0) {
       Say(std::string("The login check could not be taken out: ") + Info.Why + ".\n");
       return 1;
@@ -40,17 +43,18 @@ int LoginCommand(const char* What) {
       Say("The login check was not on; nothing was changed.\n");
       return 0;
     }
+    Say("The login check is off.\n");
     if (Info.Backup[0] != '\0')
-      Say(std::string("The login check is off: its line was taken out of ") + Info.Script +
-          " (the former script is kept as " + Info.Backup + ").\n");
-    else
-      Say("The login check is off.\n");
+      Say(std::string("Its line was taken out of ") + Info.Script +
+          "; the former script is kept as " + Info.Backup + ".\n");
+    if (!Entry.empty()) Say("Removed " + Entry + ".\n");
     return 0;
   }
   if (std::strcmp(What, "status") == 0) {
     plat::LoginHookStatus(Info);
     if (Info.InScript)
-      Say(std::string("The login check is on: ") + Info.Script + " runs C:\\AUTOEXEC.BAT at every login.\n");
+      Say(std::string("The login check is on: ") + Info.Script +
+          " runs C:\\AUTOEXEC.BAT at every login.\n");
     else
       Say(std::string("The login check is off: no line in ") + Info.Script + ".\n");
     Say(std::string(Info.HasAutostart ? "Graphical logins are checked through "
@@ -67,7 +71,8 @@ int LoginCommand(const char* What) {
 int main(int argc, char** argv) {
   plat::PlatInit();
   shell::SetCmdDirectOut(true);
-  if (argc == 3 && std::strcmp(argv[1], "--login") == 0) return LoginCommand(argv[2]);
+  if (argc >= 2 && std::strcmp(argv[1], "--login") == 0)
+    return LoginCommand(argc == 3 ? argv[2] : "");
   int First = 1;
   if (argc >= 2 && std::strcmp(argv[1], "--boot") == 0) {
     shell::SetBootMode(true);

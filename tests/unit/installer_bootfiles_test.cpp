@@ -234,7 +234,8 @@ TEST_F(BootFilesTest, LinksPlantedAtTemporaryNamesAreLeftAlone) {
       EXPECT_EQ(fs::hard_link_count(C / F), 1u) << F;
     }
     EXPECT_EQ(Boot(), Block("C:\\TAVO"));
-    for (const char* N : Names) EXPECT_EQ(Hard, fs::is_regular_file(fs::symlink_status(C / N))) << N;
+    for (const char* N : Names)
+      EXPECT_EQ(Hard, fs::is_regular_file(fs::symlink_status(C / N))) << N;
   }
   // Nothing of ours is left behind.
   for (const auto& E : fs::directory_iterator(C))

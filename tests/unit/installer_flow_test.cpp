@@ -339,7 +339,8 @@ TEST_F(InstallTest, AReadOnlyBootFileStopsBeforeAnyWrite) {
   Spit(D('C') / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
   fs::permissions(D('C') / "AUTOEXEC.BAT", fs::perms(0444));
   EXPECT_EQ(Run(""), 99);
-  EXPECT_EQ(Out, Title + "\nInstallation failed: the boot file C:\\AUTOEXEC.BAT cannot be written.\n");
+  EXPECT_EQ(Out, Title +
+                     "\nInstallation failed: the boot file C:\\AUTOEXEC.BAT cannot be written.\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(D('C')), fs::directory_iterator()), 1);
   EXPECT_FALSE(HookAdded());
 }

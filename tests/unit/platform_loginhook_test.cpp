@@ -102,7 +102,8 @@ TEST_F(LoginHookTest, OnTwiceLeavesOneLineAndOffTakesOutExactlyIt) {
   // The shell changed to bash with a .bash_profile: the line moves, never doubles.
   Spit(Home / ".bash_profile", ". ~/.profile\n");
   ASSERT_EQ(plat::LoginHookOn(Info), 0);
-  EXPECT_EQ(Lines(Slurp(Home / ".profile") + Slurp(Home / ".bash_profile"), "tickwell-login-check"), 1);
+  EXPECT_EQ(Lines(Slurp(Home / ".profile") + Slurp(Home / ".bash_profile"), "tickwell-login-check"),
+            1);
 
   plat::LoginHookStatus(Info);
   EXPECT_TRUE(Info.InScript);
