@@ -13,6 +13,7 @@
 #include "editor/EdScreens.h"
 #include "editor/FieldEd.h"
 #include "platform/DataLock.h"
+#include "platform/Notice.h"
 #include "platform/Screen.h"
 #include "platform/SysDate.h"
 
@@ -27,9 +28,11 @@ void CopyField(char (&Dest)[N + 1], const char (&Field)[N]) {
   Dest[Len] = '\0';
 }
 
-// The notice screen of one due note; returns after the user's key.
+// The notice screen of one due note; returns after the user's key. A screen that no
+// terminal shows goes out before the key is awaited, so the notice is never lost.
 void ShowNotice(int16_t& FirstPass, const char* EventTxt, const char* DateTxt) {
   char DayStr[40];
+  char OccursTxt[60];
 
   if (FirstPass == 1) {
     InitWinDim();
@@ -65,7 +68,10 @@ void ShowNotice(int16_t& FirstPass, const char* EventTxt, const char* DateTxt) {
   MakeFullDate(DayStr, DateTxt);
   DayStr[sizeof DayStr - 1] = '\0';
   plat::WriteText(DayStr);
+  snprintf(OccursTxt, sizeof OccursTxt, "That occurs on %s", DayStr);
 
+  DrawAnykeyPrompt();
+  plat::DeliverOffScreen(EventTxt, OccursTxt);
   DrawAnykeyInMsgWin();
 }
 

@@ -234,7 +234,11 @@ void FillFfblk(const std::string& Name, const struct stat& St, ffblk& Out) {
 // A text stream sits on a host descriptor through fopencookie. Writing turns every LF into
 // CR LF. Reading drops a CR that stands directly before an LF; to know that, a CR at the
 // end of the raw buffer waits for the next read. Seeking is raw byte offsets (enough for
-// rewind); ftell after reading CR LF text is not exact.
+// rewind); ftell after reading CR LF text is not exact. A Ctrl-Z (26) ends the text on
+// reading, as DOS's text mode has it: what follows is not text (an old editor's end mark,
+// or anything at all), and a reader that went past it would run lines DOS never ran.
+
+constexpr char CtrlZ = 0x1A;
 
 struct TextCookie {
   int Fd = -1;
@@ -242,6 +246,7 @@ struct TextCookie {
   char Raw[4096];
   size_t Pos = 0;  // next unread byte in Raw
   size_t Len = 0;  // bytes held in Raw
+  bool AtCtrlZ = false;  // the text has ended at a Ctrl-Z
 };
 
 std::map<FILE*, int>& TextStreamFds() {
@@ -270,7 +275,7 @@ bool WriteAll(int Fd, const char* Buf, size_t Size) {
 ssize_t TextRead(void* C, char* Buf, size_t Size) {
   auto* T = static_cast<TextCookie*>(C);
   size_t N = 0;
-  while (N < Size) {
+  while (N < Size && !T->AtCtrlZ) {
     if (T->Pos == T->Len) {
       if (N > 0) break;
       ssize_t R = ReadRaw(T->Fd, T->Raw, sizeof T->Raw);
@@ -280,6 +285,10 @@ ssize_t TextRead(void* C, char* Buf, size_t Size) {
       if (R == 0) break;
     }
     char B = T->Raw[T->Pos];
+    if (B == CtrlZ) {
+      T->AtCtrlZ = true;
+      break;
+    }
     if (B == '\r') {
       if (T->Pos + 1 == T->Len) {
         if (N > 0) break;  // hand out what we have; the CR is judged on the next call
@@ -337,6 +346,7 @@ int TextSeek(void* C, off64_t* Offset, int Whence) {
   off64_t Want = *Offset;
   if (Whence == SEEK_CUR) Want -= static_cast<off64_t>(T->Len - T->Pos);
   T->Pos = T->Len = 0;
+  T->AtCtrlZ = false;
   off_t R = lseek(T->Fd, static_cast<off_t>(Want), Whence);
   if (R < 0) return -1;
   *Offset = R;

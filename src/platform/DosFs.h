@@ -43,7 +43,7 @@ std::vector<std::string> FindAll(const char* DosPattern);
 bool MatchDosWild(const char* Pattern, const char* Name);
 
 // Streams. Modes as fopen's, plus "t" for DOS text: every line break is written as CR LF
-// and the CR before an LF is dropped on reading. Binary streams are host streams. Files
+// and the CR before an LF is dropped on reading; a Ctrl-Z (26) ends the text on reading. Binary streams are host streams. Files
 // that OwnerOnly streams create are readable and writable by their owner only.
 FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly = false);
 // Flushes the stream and makes its content durable (the DOS "commit the recorded size").

@@ -297,6 +297,8 @@ void PresSetHost(bool OutTerm, bool InTerm, bool Utf8) {
 }
 
 bool HostHasDisplay() { return DispFd >= 0; }
+
+std::string PresScreenRows() { return MakeFinalRows(LocaleUtf8); }
 int HostDisplayFd() { return DispFd; }
 
 void PresNoteResize() { Resized = 1; }

@@ -54,5 +54,8 @@ PresLook MapPresAttr(uint8_t Attr, int Colours);    // Colours: a PresColours va
 // its trailing blanks cut and a line break; empty for a blank screen. Glyphs as UTF-8, or
 // as ASCII stand-ins.
 std::string MakeFinalRows(bool Utf8);
+// The same rows in the glyphs of this host's locale: the screen as plain text, for output
+// that no terminal shows.
+std::string PresScreenRows();
 
 }  // namespace plat

@@ -17,7 +17,9 @@
 #include "platform/DosFs.h"
 #include "platform/Equip.h"
 #include "platform/Keyboard.h"
+#include "platform/Notice.h"
 #include "platform/Screen.h"
+#include "platform/StdOut.h"
 #include "platform/SysDate.h"
 #include "support/ScreenAsText.h"
 
@@ -327,6 +329,52 @@ TEST_F(CheckRun, NoMarkAfterTheFileChangedWhileANoticeWaited) {
       EXPECT_EQ(ReadFile(), Now);
     }
   }
+}
+
+// With no terminal to show the screen, each due notice goes out before its key is awaited:
+// as one desktop notification holding the event and its date, or, without a notification
+// service, as the screen's rows in glyphs on standard output. Expired notes are marked all
+// the same.
+std::vector<std::pair<std::string, std::string>> Notified;
+bool NotifyTaken(const std::string& S, const std::string& B) {
+  Notified.emplace_back(S, B);
+  return true;
+}
+bool NoService(const std::string&, const std::string&) { return false; }
+
+TEST_F(CheckRun, NoticesWithoutATerminalReachTheUser) {
+  const std::vector<RemRecordInfo> Notes = {Note("Y", "01/01/93", "7", "New Year \x1b[2J"),
+                                            Note("N", "11/11/93", "0", "Expired"),
+                                            Note("N", "01/02/94", "9", "Dentist")};
+  WriteNotes(Notes);
+  Notified.clear();
+  plat::NoticeSetFake(NotifyTaken);
+  plat::StdCaptureStart();
+  EXPECT_EQ(RunCheck(1993, 12, 30, ""), 1);
+  EXPECT_EQ(plat::StdCaptureTake(), "");
+  ASSERT_EQ(Notified.size(), 2u);
+  EXPECT_EQ(Notified[0].first, "New Year \u2190[2J");
+  EXPECT_EQ(Notified[0].second, "That occurs on Friday  January 1, 1993");
+  EXPECT_EQ(Notified[1].first, "Dentist");
+  EXPECT_EQ(Notified[1].second, "That occurs on Sunday  January 2, 1994");
+  EXPECT_EQ(ReadFile().substr(115, 9), std::string("////////\0", 9));
+
+  WriteNotes(Notes);
+  plat::NoticeSetFake(NoService);
+  plat::StdCaptureStart();
+  EXPECT_EQ(RunCheck(1993, 12, 30, ""), 1);
+  std::string Out = plat::StdCaptureTake();
+  plat::NoticeSetFake(nullptr);
+  EXPECT_EQ(Out.find('\x1b'), std::string::npos);
+  size_t First = Out.find("New Year");
+  size_t Second = Out.find("Dentist");
+  ASSERT_NE(First, std::string::npos);
+  ASSERT_NE(Second, std::string::npos);
+  EXPECT_LT(First, Second);
+  EXPECT_LT(First, Out.find("That occurs on Friday  January 1, 1993"));
+  EXPECT_NE(Out.find("Today is Thursday December 30, 1993"), std::string::npos);
+  EXPECT_EQ(Out.find("Expired"), std::string::npos);
+  EXPECT_EQ(ReadFile().substr(115, 9), std::string("////////\0", 9));
 }
 
 }  // namespace

@@ -204,6 +204,30 @@ TEST_F(DosFsTest, TextStreamsWriteCrLfAndDropTheCrBeforeLf) {
   fclose(F);
 }
 
+// A Ctrl-Z ends a DOS text, also after a CR, and also when it comes after the first raw
+// block; a rewind reads the text again. Binary streams see every byte.
+TEST_F(DosFsTest, TextEndsAtCtrlZ) {
+  const std::string Far = std::string(5000, 'x') + "\r\n";
+  const std::pair<std::string, std::string> Cases[] = {
+      {"echo off\r\n\x1a" "after\r\n", "echo off\n"},
+      {"line\r\x1a\n", "line\r"},
+      {"\x1a", ""},
+      {Far + "end\x1a" "more", std::string(5000, 'x') + "\nend"},
+  };
+  for (const auto& [Bytes, Text] : Cases) {
+    Put("Z.TXT", Bytes);
+    FILE* F = plat::DosOpen("C:\\Z.TXT", "rt");
+    ASSERT_NE(F, nullptr);
+    EXPECT_EQ(ReadAll(F), Text);
+    rewind(F);
+    EXPECT_EQ(ReadAll(F), Text);
+    fclose(F);
+    F = plat::DosOpen("C:\\Z.TXT", "rb");
+    EXPECT_EQ(ReadAll(F), Bytes);
+    fclose(F);
+  }
+}
+
 // The reader works in raw blocks of 4096 bytes; a CR at the end of one block must wait for
 // the next to be judged. Here the first block ends in the CR of a CR LF, the second in a
 // lone CR.
