@@ -84,6 +84,7 @@ void ShowEdMsg(const char* Line1, const char* Line2) {
 // closed so that its error state and any unwritten bytes do not spoil the next try; the
 // next operation opens the file afresh.
 bool RemChangeIsSafe(int16_t Res) {
+  plat::KbdNoteBusy();   // keys pressed while a note is saved are type-ahead
   bool Safe = Res >= 1 && NoticeFile.Status != 0 && NoticeFile.FilePtr != nullptr &&
               plat::CommitStream(NoticeFile.FilePtr) == 0;
   if (Safe) {
