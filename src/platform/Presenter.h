@@ -14,6 +14,7 @@ bool HostInIsTerm();    // standard input is a terminal
 // terminal the keys come from. Its descriptor, -1 without one.
 bool HostHasDisplay();
 int HostDisplayFd();
+bool HostIsUtf8();      // the locale is UTF-8: glyphs as UTF-8, else ASCII stand-ins
 
 void PresUpdate();      // take the terminal over if not yet, then copy the screen out
 bool PresActive();      // the terminal is taken over
@@ -52,7 +53,7 @@ int16_t MapDosColour(int DosColour);                // low 3 bits, DOS order to 
 PresLook MapPresAttr(uint8_t Attr, int Colours);    // Colours: a PresColours value
 // The rows the final screen still shows, up to the last row with a character, each with
 // its trailing blanks cut and a line break; empty for a blank screen. Glyphs as UTF-8, or
-// as ASCII stand-ins.
+// as ASCII stand-ins (ScreenTextLines with the gaps kept).
 std::string MakeFinalRows(bool Utf8);
 
 }  // namespace plat
