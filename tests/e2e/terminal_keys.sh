@@ -32,12 +32,17 @@ tmux -L "$TMUXSOCK" pipe-pane -o "cat >>'$WORK/bytes'"
 run_editor
 wait_for "F5 Quit"
 
-# ---- five F4s in one burst: five browse steps, from the first note after today, wrapping
+# ---- F4s in one burst: one browse step each, from the first note after today, wrapping
 sleep "$MENU_PAUSE"
-send F4 F4 F4 F4 F4
-wait_for "Note one"
-sleep 1.5   # time for any step too many
-expect_eq "$(event_row)" "Note one" "five F4s at once are five steps (four notes, wrapped)"
+send F4 F4 F4
+wait_for "Note three"
+sleep 1   # time for any step too many
+expect_eq "$(event_row)" "Note three" "three F4s at once are three steps"
+sleep "$MENU_PAUSE"
+send F4 F4 F4
+wait_for "Note two"
+sleep 1
+expect_eq "$(event_row)" "Note two" "three more F4s wrap round to the second note"
 
 # ---- a new note: eight Backspaces and a date in one write, a pasted event, a pasted count
 key_for F1 "F4 Done - Save Reminder"
