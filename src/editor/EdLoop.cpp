@@ -51,7 +51,7 @@ const char FinishedMsg[] = "Finished ...\n";
 const char CleanFailMsg[] =
     "Your reminder notes could not be put in order. TAVOK.DAT is unchanged.\n";
 const char ElimFailMsg[] =
-    "The notes you deleted could not be removed from the file. TAVOK.DAT is unchanged.\n";
+    "The notes you deleted could not be removed. TAVOK.DAT is unchanged.\n";
 const char SortFailMsg[] =
     "Your reminder notes could not be sorted. TAVOK.DAT keeps its former order.\n";
 
