@@ -351,10 +351,12 @@ void PresShutdown() {
   const bool WasShown = Active;
   if (Active) {
     for (int n = TakeBellCount(); n > 0; --n) beep();
-    // Blank the terminal's screen, at its size of now, before leaving it: a terminal that
-    // keeps no separate screen for programs, or lets it through when it was resized, must
-    // not be left with the frames. What the final screen still shows is printed below.
-    if (Resized) TakeResize();
+    // The final screen and cursor go out first (the underline of the program's end).
+    // Then the terminal's screen is blanked, at its size of now, before it is left: a
+    // terminal that keeps no separate screen for programs, or lets it through when it was
+    // resized, must not be left with the frames. What the final screen still shows is
+    // printed below.
+    Refresh();
     erase();
     refresh();
     curs_set(1);
