@@ -154,7 +154,7 @@ void EnsureRawMode() {
 }
 
 void PrepareTerm() {
-  PresUpdate();
+  PresUpdate(Kbd().Queue.empty());
   EnsureRawMode();
   KbdState& K = Kbd();
   if (!K.TermInfoRead && K.HostFd < 0 && PresActive()) {

@@ -329,16 +329,17 @@ int HostDisplayFd() { return DispFd; }
 
 void PresNoteResize() { Resized = 1; }
 
-void PresUpdate() {
+void PresUpdate(bool WillWait) {
   if (DispFd < 0 || ShutDone) return;
   if (!Active && !LineMode) {
     if (TakeFailed) return;
     TakeOver();
   }
-  if (LineMode)
-    PrintLineMode();
-  else if (Active)
+  if (LineMode) {
+    if (WillWait) PrintLineMode();
+  } else if (Active) {
     Refresh();
+  }
 }
 
 void PresPoll() {

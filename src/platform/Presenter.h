@@ -16,7 +16,9 @@ bool HostHasDisplay();
 int HostDisplayFd();
 bool HostIsUtf8();      // the locale is UTF-8: glyphs as UTF-8, else ASCII stand-ins
 
-void PresUpdate();      // take the terminal over if not yet, then copy the screen out
+// Takes the terminal over if not yet, then copies the screen out. WillWait false: keys
+// are already there to be read, so line mode need not print a screen nobody waits on.
+void PresUpdate(bool WillWait = true);
 bool PresActive();      // the terminal is taken over
 void PresPoll();        // while waiting for input: redraw after a resize, ring bells
 // Gives the terminal back as it was (cooked mode, cursor visible, colours reset, alternate
