@@ -4,6 +4,11 @@
 // is not a terminal (bytes as they stand), and an in-process script for tests. Whatever
 // the source, a read that finds it ended returns ESC at once and the end is remembered, so
 // no caller can block or spin on a closed input.
+//
+// Terminal and script keys go through one queue that remembers, for each key, whether it
+// came while the program was busy. Everything that arrives while the program waits is
+// taken in at once, so a paste or a packet of a remote link is kept whole and in order; a
+// discard drops only the busy spell's keys.
 #include "platform/Keyboard.h"
 
 #include <poll.h>
