@@ -51,7 +51,7 @@ const char FinishedMsg[] = "Finished ...\n";
 const char CleanFailMsg[] =
     "Your reminder notes could not be put in order. TAVOK.DAT is unchanged.\n";
 const char ElimFailMsg[] =
-    "The notes you deleted could not be removed from the file. TAVOK.DAT is unchanged.\n";
+    "The notes you deleted could not be removed. TAVOK.DAT is unchanged.\n";
 const char SortFailMsg[] =
     "Your reminder notes could not be sorted. TAVOK.DAT keeps its former order.\n";
 
@@ -88,6 +88,7 @@ void ShowEdMsg(const char* Line1, const char* Line2) {
 // closed so that its error state and any unwritten bytes do not spoil the next try; the
 // next operation opens the file afresh.
 bool RemChangeIsSafe(int16_t Res) {
+  plat::KbdNoteBusy();   // keys pressed while a note is saved are type-ahead
   bool Safe = Res >= 1 && NoticeFile.Status != 0 && NoticeFile.FilePtr != nullptr &&
               plat::CommitStream(NoticeFile.FilePtr) == 0 && RemFileIsAtPath();
   if (!Safe) CloseRemFile();

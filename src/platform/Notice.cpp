@@ -5,6 +5,7 @@
 
 #include "platform/Cp437.h"
 #include "platform/Presenter.h"
+#include "platform/ScreenText.h"
 #include "platform/StdOut.h"
 
 namespace plat {
@@ -34,7 +35,7 @@ bool DeliverOffScreen(const char* Summary, const char* Body) {
   if (Shown) return true;
   // The rows as glyphs: no byte of a data file reaches the output as a control, so a log
   // that is later shown on a terminal replays nothing.
-  std::string Rows = PresScreenRows() + "\n";
+  std::string Rows = ScreenTextLines(HostIsUtf8(), true) + "\n";
   StdWrite(Rows.data(), Rows.size());
   return true;
 }

@@ -537,6 +537,17 @@ TEST_F(EditorLoop, FailedCompactionAtQuitIsToldAndLeavesTheFile) {
   ExpectHandedBack();
 }
 
+// The quit's lines are written on an 80-column screen: one that fills the row would wrap
+// its last character onto the next one.
+TEST(EditorQuitLines, EachFitsOneRow) {
+  for (const char* Line : {SortingMsg, ElimMsg, FinishedMsg, CleanFailMsg, ElimFailMsg, SortFailMsg}) {
+    const std::string Text(Line);
+    ASSERT_FALSE(Text.empty());
+    EXPECT_EQ(Text.back(), '\n') << Text;
+    EXPECT_LT(Text.size() - 1, 80u) << Text;
+  }
+}
+
 int32_t DfOpsSeen = 0, DfFailFrom = 0;
 bool CountOrFailDfOp(int32_t OpNo) {
   DfOpsSeen = OpNo;
