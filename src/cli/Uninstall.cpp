@@ -70,6 +70,12 @@ int CmdUninstall(const Words& Args) {
     Complain("C:\\REMCK.BAT and C:\\REMADD.BAT name no program folder; nothing was changed");
     return ExitFailed;
   }
+  // Without its drive the program and the notes are out of reach: taking out the rest
+  // would leave them behind, told as gone.
+  if (!DriveAnswers(Inst)) {
+    Complain(DriveMissingText(Inst) + ". Nothing was changed");
+    return ExitFailed;
+  }
   const std::string Dir = Inst.ProgDir;
   const std::string Program = Dir + "TAVOK.EXE";
 

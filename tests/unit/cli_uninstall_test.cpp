@@ -90,9 +90,9 @@ class Uninstall : public ::testing::Test {
     fs::remove_all(Root);
   }
 
-  int Run() {
-    char Prog[] = "tickwell", Sub[] = "uninstall";
-    char* Argv[] = {Prog, Sub, nullptr};
+  int Run(const char* Subcommand = "uninstall") {
+    std::string Prog = "tickwell", Sub = Subcommand;
+    char* Argv[] = {Prog.data(), Sub.data(), nullptr};
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     int Rc = cli::RunTickwell(2, Argv);
@@ -149,6 +149,25 @@ TEST_F(Uninstall, ChangesNothingWhenCCannotBeWritten) {
   const std::vector<std::string> Before = Files();
   EXPECT_EQ(Run(), 1);
   EXPECT_TRUE(LoginCalls.empty());
+  EXPECT_EQ(Files(), Before);
+}
+
+// Without the drive setting of D:, the program and the notes there are out of reach: an
+// uninstall took out the rest and told TAVOK.EXE as gone, and a check ran nothing and
+// ended with 0.
+TEST_F(Uninstall, ADriveThatIsNotThereStopsBeforeAnyChange) {
+  plat::SetDriveMap('D', "");
+  const std::vector<std::string> Before = Files();
+  for (const char* Sub : {"uninstall", "check", "export"}) {
+    EXPECT_EQ(Run(Sub), 1) << Sub;
+    EXPECT_NE(Err.find("drive D: is not there (TICKWELL_DRIVE_D is not set"), std::string::npos)
+        << Sub << ": " << Err;
+  }
+  EXPECT_TRUE(LoginCalls.empty());
+  EXPECT_EQ(Files(), Before);
+
+  plat::SetDriveMap('D', (Root / "gone").string());  // set, but its folder is gone
+  EXPECT_EQ(Run(), 1);
   EXPECT_EQ(Files(), Before);
 }
 
