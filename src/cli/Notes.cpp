@@ -102,7 +102,7 @@ int Import(const std::string& ListName, const std::string& Text, const Installat
   plat::UnlockData(Lock);
   if (Rc != ExitOk) return Rc;
   Say(std::to_string(Recs.size()) + (Recs.size() == 1 ? " record" : " records") + " from " +
-      ListName + " are now the notes in " +
+      ListName + (Recs.size() == 1 ? " is" : " are") + " now the notes in " +
       BothPaths(DatPath) + ".\n");
   if (HadNotes) Say("The former notes are kept in " + BothPaths(BakPath) + ".\n");
   return ExitOk;
