@@ -47,6 +47,23 @@ bool DfRename(const char* From, const char* To) {
   return plat::DosRename(From, To) == 0;
 }
 
+FILE* DfCreateTemp(const char* Target, std::string& TmpPath) {
+  TmpPath.clear();
+  if (FaultNow()) return nullptr;
+  return plat::DosCreateTemp(Target, "wb", TmpPath);
+}
+
+bool DfLinkTemp(const char* Source, std::string& TmpPath) {
+  TmpPath.clear();
+  if (FaultNow()) return false;
+  return plat::DosLinkTemp(Source, TmpPath) == 0;
+}
+
+bool DfReplace(const std::string& TmpPath, const char* Target) {
+  if (FaultNow()) return false;
+  return plat::DosReplaceFile(TmpPath.c_str(), Target) == 0;
+}
+
 void MakeSidePath(char* Out, const char* Ext) {
   constexpr size_t Cap = 30;
   size_t Len = FieldLen(DatPath, Cap - 1);

@@ -2,14 +2,17 @@
 // each position in turn keeps the smallest key among itself and the live records behind
 // it, exchanging whenever a later live record has a strictly smaller key. Its order is not
 // stable, and the editor's browsing and every data file sorted so far follow it, so that
-// exact order is kept; it is worked out in memory and the file is rewritten once.
+// exact order is kept; it is worked out in memory and the file is rewritten once, only when
+// the order changes.
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "datafile/DfIo.h"
 #include "datafile/RemFileOps.h"
+#include "datafile/RemRewrite.h"
 #include "datafile/RemStore.h"
 #include "dates/DateStr.h"
 
@@ -113,31 +116,17 @@ void PlanRemSort(const int32_t* Keys, const uint8_t* Deleted, int32_t N, int32_t
 
 // ---------------------------------------------------------------- the file
 
-// Writes the records in their new order, then the bytes behind them as they were, to the
-// temporary file, and puts it in place of the data file.
-static bool WriteSorted(FILE* Src, const std::vector<RemRecordInfo>& Recs,
-                        const std::vector<int32_t>& Order) {
-  char TmpPath[30];
-  MakeSidePath(TmpPath, "TMP");
-  plat::DosRemove(TmpPath);
-  FILE* Tmp = DfOpen(TmpPath, "wb");
-  if (!Tmp) return false;
-  bool Ok = true;
-  for (size_t P = 0; Ok && P < Order.size(); ++P)
-    Ok = DfWrite(&Recs[static_cast<size_t>(Order[P])], RemRecSize, Tmp, false);
-  static char Chunk[4096];
-  size_t Got;
-  while (Ok && (Got = std::fread(Chunk, 1, sizeof Chunk, Src)) > 0)
-    Ok = DfWrite(Chunk, Got, Tmp, false);
-  Ok = Ok && !std::ferror(Src);
-  bool Done = DfCommit(Tmp) && Ok;
-  Done = std::fclose(Tmp) == 0 && Done;
-  if (Done && DfRename(TmpPath, DatPath)) {
-    plat::SyncFolderOf(DatPath);
-    return true;
+void SortRecs(const std::vector<RemRecordInfo>& Recs, std::vector<RemRecordInfo>& Out) {
+  const int32_t N = static_cast<int32_t>(Recs.size());
+  std::vector<int32_t> Keys(Recs.size()), Order(Recs.size());
+  std::vector<uint8_t> Deleted(Recs.size());
+  for (int32_t I = 0; I < N; ++I) {
+    Keys[I] = ConvDayMoToLong(Recs[I].Date);
+    Deleted[I] = RecIsDeleted(Recs[I]) ? 1 : 0;
   }
-  plat::DosRemove(TmpPath);
-  return false;
+  PlanRemSort(Keys.data(), Deleted.data(), N, Order.data());
+  Out.resize(Recs.size());
+  for (int32_t P = 0; P < N; ++P) Out[P] = Recs[static_cast<size_t>(Order[P])];
 }
 
 int16_t SortRemFile() {
@@ -145,33 +134,24 @@ int16_t SortRemFile() {
   int32_t N = NoticeFile.NumRecs;
   if (N < 2) return 0;
   CloseRemFile();
-  // The count is the store's; never more records than the file holds now.
-  int32_t InFile = FileFndStruct.ff_fsize / RemRecSize;
-  if (N > InFile) N = InFile;
+  std::string Bytes;
+  if (!ReadDatFile(Bytes)) return -1;
+  // The count is the store's; never more records than the file holds now. What stands
+  // behind the counted records stays behind them as it was.
+  const size_t InFile = Bytes.size() / RemRecSize;
+  if (static_cast<size_t>(N) > InFile) N = static_cast<int32_t>(InFile);
   if (N < 2) return 0;
+  const size_t Counted = static_cast<size_t>(N) * RemRecSize;
+  std::vector<RemRecordInfo> Recs(static_cast<size_t>(N)), Out;
+  std::memcpy(Recs.data(), Bytes.data(), Counted);
+  SortRecs(Recs, Out);
 
-  FILE* Src = DfOpen(DatPath, "rb");
-  if (!Src) return -1;
-  std::vector<RemRecordInfo> Recs(static_cast<size_t>(N));
-  if (std::fread(Recs.data(), RemRecSize, static_cast<size_t>(N), Src) != static_cast<size_t>(N)) {
-    std::fclose(Src);
-    return -1;
+  if (std::memcmp(Out.data(), Recs.data(), Counted) != 0) {
+    std::memcpy(&Bytes[0], Out.data(), Counted);
+    if (!ReplaceDatFile(Bytes.data(), Bytes.size(), nullptr)) return -1;
   }
-  std::vector<int32_t> Keys(static_cast<size_t>(N)), Order(static_cast<size_t>(N));
-  std::vector<uint8_t> Deleted(static_cast<size_t>(N));
-  for (int32_t I = 0; I < N; ++I) {
-    Keys[I] = ConvDayMoToLong(Recs[I].Date);
-    Deleted[I] = RecIsDeleted(Recs[I]) ? 1 : 0;
-  }
-  PlanRemSort(Keys.data(), Deleted.data(), N, Order.data());
-
-  bool Moved = false;
-  for (int32_t I = 0; I < N && !Moved; ++I) Moved = Order[I] != I;
-  bool Ok = !Moved || WriteSorted(Src, Recs, Order);
-  std::fclose(Src);
-  if (!Ok) return -1;
   // The buffers as the pass over the file leaves them: the last two places' records.
-  std::memcpy(&RemWriteBuf, &Recs[static_cast<size_t>(Order[N - 2])], RemRecSize);
-  std::memcpy(&RemReadBuf, &Recs[static_cast<size_t>(Order[N - 1])], RemRecSize);
+  std::memcpy(&RemWriteBuf, &Out[static_cast<size_t>(N) - 2], RemRecSize);
+  std::memcpy(&RemReadBuf, &Out[static_cast<size_t>(N) - 1], RemRecSize);
   return 0;
 }

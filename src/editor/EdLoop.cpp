@@ -52,8 +52,6 @@ const char CleanFailMsg[] =
     "Your reminder notes could not be put in order. TAVOK.DAT is unchanged.\n";
 const char ElimFailMsg[] =
     "The notes you deleted could not be removed from the file. TAVOK.DAT is unchanged.\n";
-const char SortFailMsg[] =
-    "Your reminder notes could not be sorted. TAVOK.DAT keeps its former order.\n";
 
 namespace {
 
@@ -195,6 +193,10 @@ EdState DoEntryAction() {
           ShowEdMsg(SaveFailMsg1, TryAgainMsg2);
           return StEntryMenu;
         }
+        // The data window is cleared next, so the changed note leaves the screen: Modify
+        // and Delete wait for the next search step to show one, as after an Add. The next
+        // step goes on from the changed note.
+        SrchFlag = 0;
         return StFreshData;
       }
       if (EvDateEntryFlag == 0) {
@@ -263,15 +265,11 @@ void DoQuit() {
     if (DelFlag == 1 && SortFlag != 1) plat::StdPrintf("%s", ElimMsg);
     plat::StdFlush();
     plat::PresentNow();
-    if (CleanUpRemFile() < 0) FailMsg = SortFlag == 1 ? CleanFailMsg : ElimFailMsg;
+    // After an addition the compaction and the sort are one pass over the file.
+    int16_t Res = SortFlag == 1 ? CleanUpSortRemFile() : CleanUpRemFile();
+    if (Res < 0) FailMsg = SortFlag == 1 ? CleanFailMsg : ElimFailMsg;
   }
-  if (SortFlag == 1 && FailMsg == nullptr) {
-    if (SortRemFile() < 0) {
-      FailMsg = SortFailMsg;
-    } else {
-      plat::StdPrintf("%s", FinishedMsg);
-    }
-  }
+  if (SortFlag == 1 && FailMsg == nullptr) plat::StdPrintf("%s", FinishedMsg);
   CloseRemFile();
 
   plat::SetCursorShape(plat::CurNormal);

@@ -521,6 +521,26 @@ int CommitStream(FILE* Stream) {
   return 0;
 }
 
+namespace {
+
+// An 8.3 name, so that DOS programs can see it too: "TW" and six random letters or digits,
+// drawn afresh on every call.
+std::string FreshTempName() {
+  static const char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static unsigned Counter = 0;
+  unsigned char Rand[6] = {};
+  if (getrandom(Rand, sizeof Rand, 0) != static_cast<ssize_t>(sizeof Rand)) {
+    unsigned Mix = static_cast<unsigned>(getpid()) * 2654435761u ^
+                   static_cast<unsigned>(time(nullptr)) ^ (++Counter * 40503u);
+    for (unsigned char& R : Rand) R = static_cast<unsigned char>(Mix >>= 5);
+  }
+  std::string TmpName = "TW";
+  for (unsigned char R : Rand) TmpName += Digits[R % 36];
+  return TmpName + ".$$$";
+}
+
+}  // namespace
+
 FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTempPath) {
   DosTempPath.clear();
   if (DosTarget == nullptr || Mode == nullptr || Mode[0] != 'w') {
@@ -536,20 +556,8 @@ FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTem
     errno = ENOENT;
     return nullptr;
   }
-  static const char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  static unsigned Counter = 0;
   for (int Try = 0; Try < 100; ++Try) {
-    // An 8.3 name, so that DOS programs can see it too: "TW" and six random letters or
-    // digits, drawn afresh on every try.
-    unsigned char Rand[6] = {};
-    if (getrandom(Rand, sizeof Rand, 0) != static_cast<ssize_t>(sizeof Rand)) {
-      unsigned Mix = static_cast<unsigned>(getpid()) * 2654435761u ^
-                     static_cast<unsigned>(time(nullptr)) ^ (++Counter * 40503u);
-      for (unsigned char& R : Rand) R = static_cast<unsigned char>(Mix >>= 5);
-    }
-    std::string TmpName = "TW";
-    for (unsigned char R : Rand) TmpName += Digits[R % 36];
-    TmpName += ".$$$";
+    std::string TmpName = FreshTempName();
     std::string Host = JoinPath(HostFolder, TmpName);
     int Fd = open(Host.c_str(),
                   (Plus ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -586,6 +594,28 @@ int DosReplaceFile(const char* DosTemp, const char* DosTarget) {
     if (chmod(HostTemp.c_str(), Old.st_mode & 07777) != 0) return -1;
   }
   return rename(HostTemp.c_str(), HostTarget.c_str()) == 0 ? 0 : -1;
+}
+
+int DosLinkTemp(const char* DosSource, std::string& DosTempPath) {
+  DosTempPath.clear();
+  std::string HostSource;
+  if (DosSource == nullptr || !ResolvePath(DosSource, HostSource)) return -1;
+  std::string DosFolder, Name;
+  SplitFolderName(DosSource, DosFolder, Name);
+  std::string HostFolder;
+  if (!DosFolder.empty() && !ResolvePath(DosFolder.c_str(), HostFolder)) return -1;
+  for (int Try = 0; Try < 100; ++Try) {
+    std::string TmpName = FreshTempName();
+    std::string Host = JoinPath(HostFolder, TmpName);
+    // The new name never exists beforehand (link refuses one that does), and a symlinked
+    // source gives the name of the file it points to, not of the link.
+    if (linkat(AT_FDCWD, HostSource.c_str(), AT_FDCWD, Host.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      DosTempPath = DosFolder + TmpName;
+      return 0;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
 }
 
 int DosRename(const char* From, const char* To) {

@@ -58,6 +58,11 @@ FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTem
 // lends the new file its mode and owner; a target that is a symlink keeps its link and the
 // file it points to is the one replaced. 0 or -1.
 int DosReplaceFile(const char* DosTemp, const char* DosTarget);
+// A second name (a hard link) for the file at DosSource, fresh and exclusive like
+// DosCreateTemp's, in DosSource's folder; a symlink is followed to the file it names.
+// DosTempPath gets its DOS path. -1 when it cannot be made, for example on a file system
+// without links.
+int DosLinkTemp(const char* DosSource, std::string& DosTempPath);
 int DosRename(const char* From, const char* To);   // 0 or -1; replaces an existing To
 int DosRemove(const char* DosPath);                // 0 or -1
 int DosMkdir(const char* DosPath);                 // 0 or -1

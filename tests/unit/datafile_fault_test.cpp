@@ -48,29 +48,44 @@ class DataFileQuit : public DataFile {
 
 }  // namespace
 
-TEST_F(DataFileQuit, CompactionFailingAtAnyStepLeavesTheDataFileWhole) {
-  bool SawFailure = false;
-  for (FailAt = 1;; ++FailAt) {
-    Start();
-    Hit = false;
-    SetDfFaultHook(FailNth);
-    int16_t Res = CleanUpRemFile();
-    SetDfFaultHook(nullptr);
-    if (Res == -1) {
-      SawFailure = true;
-      EXPECT_EQ(Slurp("TAVOK.DAT"), Orig) << "step " << FailAt;
+// The two forms of the quit: after deletions only, and after an addition.
+struct QuitForm {
+  const char* What;
+  int16_t (*Run)();
+};
+const QuitForm QuitForms[] = {{"compaction", CleanUpRemFile}, {"compaction and sort", CleanUpSortRemFile}};
+
+TEST_F(DataFileQuit, QuitFailingAtAnyStepLeavesTheDataFileWhole) {
+  for (const QuitForm& Q : QuitForms) {
+    SCOPED_TRACE(Q.What);
+    const std::string& Done = Q.Run == CleanUpRemFile ? Compacted : Sorted;
+    bool SawFailure = false;
+    for (FailAt = 1;; ++FailAt) {
+      Start();
+      Hit = false;
+      SetDfFaultHook(FailNth);
+      int16_t Res = Q.Run();
+      SetDfFaultHook(nullptr);
       std::string Bak = Slurp("TAVOK.BAK");
-      EXPECT_TRUE(Bak == Orig || Bak == "an older backup") << "step " << FailAt;
-    } else {
-      EXPECT_EQ(Res, 1) << "step " << FailAt;
-      EXPECT_EQ(Slurp("TAVOK.DAT"), Compacted) << "step " << FailAt;
-      EXPECT_EQ(Slurp("TAVOK.BAK"), Orig) << "step " << FailAt;
+      if (Res == -1) {
+        SawFailure = true;
+        EXPECT_EQ(Slurp("TAVOK.DAT"), Orig) << "step " << FailAt;
+        EXPECT_TRUE(Bak == Orig || Bak == "an older backup") << "step " << FailAt;
+      } else {
+        // A step may fail and the pass still succeed: a link refused gives a copy.
+        EXPECT_EQ(Res, 1) << "step " << FailAt;
+        EXPECT_EQ(Slurp("TAVOK.DAT"), Done) << "step " << FailAt;
+        EXPECT_EQ(Bak, Orig) << "step " << FailAt;
+      }
+      EXPECT_FALSE(SameFile("TAVOK.DAT", "TAVOK.BAK")) << "step " << FailAt;
+      EXPECT_TRUE(TempsLeft().empty()) << "step " << FailAt;
+      if (!Hit) break;
     }
-    EXPECT_FALSE(Exists("TAVOK.TMP")) << "step " << FailAt;
-    if (!Hit) break;
+    EXPECT_TRUE(SawFailure);
+    // The read, the new file's creation, write and commit, the link, the renames, and the
+    // store's reopening at the end.
+    EXPECT_GT(FailAt, 7);
   }
-  EXPECT_TRUE(SawFailure);
-  EXPECT_GT(FailAt, 8);  // the backup's and the new file's opens, writes, commits, renames
 }
 
 TEST_F(DataFileQuit, SortFailingAtAnyStepLeavesTheDataFileWhole) {
@@ -86,38 +101,55 @@ TEST_F(DataFileQuit, SortFailingAtAnyStepLeavesTheDataFileWhole) {
     ASSERT_TRUE(Res == 0 || Res == -1);
     SawFailure = SawFailure || Res == -1;
     EXPECT_EQ(Slurp("TAVOK.DAT"), Res == 0 ? Sorted : Compacted) << "step " << FailAt;
-    EXPECT_FALSE(Exists("TAVOK.TMP")) << "step " << FailAt;
+    EXPECT_EQ(Slurp("TAVOK.BAK"), "an older backup") << "step " << FailAt;
+    EXPECT_TRUE(TempsLeft().empty()) << "step " << FailAt;
     if (!Hit) break;
   }
   EXPECT_TRUE(SawFailure);
 }
 
 TEST_F(DataFileQuit, KilledAtAnyStepOfTheQuitTheNotesAreThereOnce) {
-  int32_t Steps = 0;
-  for (FailAt = 1;; ++FailAt) {
-    Start();
-    pid_t Pid = fork();
-    ASSERT_GE(Pid, 0);
-    if (Pid == 0) {
-      SetDfFaultHook(DieAtNth);
-      CleanUpRemFile();
-      SortRemFile();
-      _exit(0);
+  struct Form {
+    const char* What;
+    void (*Run)();
+  } Forms[] = {
+      {"the two passes", [] {
+         CleanUpRemFile();
+         SortRemFile();
+       }},
+      {"the one pass", [] { CleanUpSortRemFile(); }},
+  };
+  for (const Form& F : Forms) {
+    SCOPED_TRACE(F.What);
+    int32_t Steps = 0;
+    for (FailAt = 1;; ++FailAt) {
+      Start();
+      pid_t Pid = fork();
+      ASSERT_GE(Pid, 0);
+      if (Pid == 0) {
+        SetDfFaultHook(DieAtNth);
+        F.Run();
+        _exit(0);
+      }
+      int St = 0;
+      ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
+      ASSERT_TRUE(WIFEXITED(St));
+      ASSERT_TRUE(Exists("TAVOK.DAT")) << "killed at " << FailAt;
+      std::string Dat = Slurp("TAVOK.DAT");
+      EXPECT_TRUE(Dat == Orig || Dat == Compacted || Dat == Sorted) << "killed at " << FailAt;
+      std::string Bak = Slurp("TAVOK.BAK");
+      EXPECT_TRUE(Bak == Orig || Bak == "an older backup") << "killed at " << FailAt;
+      EXPECT_FALSE(SameFile("TAVOK.DAT", "TAVOK.BAK")) << "killed at " << FailAt;
+      // What a kill leaves under temporary names is never taken for the notes, and goes.
+      for (const std::string& T : TempsLeft()) std::remove(Host(T.c_str()).c_str());
+      if (WEXITSTATUS(St) == 0) break;
+      ASSERT_EQ(WEXITSTATUS(St), 77);
+      ++Steps;
     }
-    int St = 0;
-    ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
-    ASSERT_TRUE(WIFEXITED(St));
-    ASSERT_TRUE(Exists("TAVOK.DAT")) << "killed at " << FailAt;
-    std::string Dat = Slurp("TAVOK.DAT");
-    EXPECT_TRUE(Dat == Orig || Dat == Compacted || Dat == Sorted) << "killed at " << FailAt;
-    std::string Bak = Slurp("TAVOK.BAK");
-    EXPECT_TRUE(Bak == Orig || Bak == "an older backup") << "killed at " << FailAt;
-    if (WEXITSTATUS(St) == 0) break;
-    ASSERT_EQ(WEXITSTATUS(St), 77);
-    ++Steps;
+    EXPECT_GT(Steps, 6);
+    EXPECT_EQ(Slurp("TAVOK.DAT"), Sorted);  // the run that was not killed
+    EXPECT_EQ(Slurp("TAVOK.BAK"), Orig);
   }
-  EXPECT_GT(Steps, 8);
-  EXPECT_EQ(Slurp("TAVOK.DAT"), Sorted);  // the run that was not killed
 }
 
 TEST_F(DataFileQuit, AFullDiskDuringASaveLeavesTheEarlierNotes) {

@@ -143,11 +143,12 @@ TEST_F(DataFile, SortKeepsTheBytesBehindTheCountedRecords) {
   // The store's count is what the sort goes by; what stands behind it stays as it was.
   std::vector<RemRecordInfo> Recs = {MakeRec("09/01/93", "b"), MakeRec("01/01/93", "a")};
   PutRecs(Recs, "frag");
+  chmod(Host("TAVOK.DAT").c_str(), 0640);
   ASSERT_EQ(UpDateNumRemRecs(), 0);
   ASSERT_EQ(SortRemFile(), 0);
   EXPECT_EQ(Slurp("TAVOK.DAT"), RecBytes({Recs[1], Recs[0]}) + "frag");
-  EXPECT_EQ(Mode("TAVOK.DAT"), 0600u);
-  EXPECT_FALSE(Exists("TAVOK.TMP"));
+  EXPECT_EQ(Mode("TAVOK.DAT"), 0640u);  // the sorted file keeps the data file's mode
+  EXPECT_TRUE(TempsLeft().empty());
 }
 
 TEST(DataFileSortPlan, MatchesTheExchangeSortOnRandomKeys) {
@@ -193,6 +194,35 @@ TEST_F(DataFile, SortGivesTheFileTheExchangeSortGives) {
     ASSERT_EQ(UpDateNumRemRecs(), 0);
     ASSERT_EQ(SortRemFile(), 0);
     ASSERT_EQ(Slurp("TAVOK.DAT"), Slurp("ORACLE.DAT")) << "round " << Round;
+  }
+}
+
+// The quit after an addition does both in one pass: the same file as the two passes.
+TEST_F(DataFile, OnePassGivesWhatCompactionThenSortGive) {
+  std::mt19937 Rng(5);
+  for (int Round = 0; Round < 40; ++Round) {
+    std::vector<RemRecordInfo> Recs =
+        RandomNotes(Rng, static_cast<int>(Rng() % 120), Round % 4 == 0 ? 0 : 20, Round % 5 == 4);
+    std::string Frag = Round % 3 == 0 ? "frag" : "";
+    ResetStoreGlobals();
+    std::strcpy(DatPath, "C:\\TAVOK.DAT");
+    PutRecs(Recs, Frag);
+    ASSERT_GE(CleanUpRemFile(), 0);
+    ASSERT_EQ(SortRemFile(), 0);
+    const std::string TwoPasses = Slurp("TAVOK.DAT");
+    const RemRecordInfo Read = RemReadBuf, Written = RemWriteBuf;
+
+    ResetStoreGlobals();
+    std::strcpy(DatPath, "C:\\TAVOK.DAT");
+    PutRecs(Recs, Frag);
+    ASSERT_EQ(CleanUpSortRemFile(), Recs.empty() ? 0 : 1);
+    ASSERT_EQ(Slurp("TAVOK.DAT"), TwoPasses) << "round " << Round;
+    EXPECT_EQ(Slurp("TAVOK.BAK"), RecBytes(Recs) + Frag) << "round " << Round;
+    EXPECT_EQ(NoticeFile.NumRecs, static_cast<int32_t>(TwoPasses.size() / 115));
+    if (TwoPasses.size() >= 2 * 115) {
+      EXPECT_EQ(RecBytes({RemReadBuf}), RecBytes({Read})) << "round " << Round;
+      EXPECT_EQ(RecBytes({RemWriteBuf}), RecBytes({Written})) << "round " << Round;
+    }
   }
 }
 
