@@ -1,9 +1,9 @@
 // Compaction: the deleted records leave the data file, and the file as it was stays behind
 // as TAVOK.BAK, byte for byte. After an addition the quit also sorts, and then both are one
-// pass: the file is read once and the compacted, sorted content written once.
+// pass: the file is read once, compacted and sorted where it lies in memory, and written
+// once.
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "datafile/DfIo.h"
 #include "datafile/RemFileOps.h"
@@ -13,11 +13,6 @@
 char SecPath[30];
 
 namespace {
-
-int32_t WholeRecs(const std::string& Bytes) {
-  size_t N = Bytes.size() / RemRecSize;
-  return N > INT32_MAX ? INT32_MAX : static_cast<int32_t>(N);
-}
 
 // The store reopened for the next step and counted from what was just written, where every
 // record is live: no pass over the file is needed for the count.
@@ -32,39 +27,41 @@ int16_t CleanUp(bool AlsoSort) {
   // Every record the editor wrote was flushed as it was written; closing hands the file
   // over whole.
   CloseRemFile();
-  std::string Former;
-  if (!ReadDatFile(Former)) return -1;
-  const int32_t NumRecs = WholeRecs(Former);
-  NoticeFile.NumRecs = NumRecs;
+  DatImage Img;
+  if (!ReadDatFile(Img)) return -1;
+  const size_t NumRecs = Img.Recs();
+  NoticeFile.NumRecs = NumRecs > INT32_MAX ? INT32_MAX : static_cast<int32_t>(NumRecs);
+  // Even a file with nothing to drop is written anew: the backup is the former file
+  // itself, and the data file must not go on as a second name of it.
+  std::string FormerTmp;
+  if (!NameFormerDatFile(Img, FormerTmp)) return -1;  // TAVOK.DAT is untouched
+  // Every record read went through RemReadBuf; the last one stays there.
+  if (NumRecs > 0) std::memcpy(&RemReadBuf, Img.Rec(NumRecs - 1), RemRecSize);
 
-  // The live records in their order; a fragment behind the last whole record is dropped.
-  std::vector<RemRecordInfo> Kept;
-  Kept.reserve(static_cast<size_t>(NumRecs));
-  for (int32_t I = 0; I < NumRecs; ++I) {
-    std::memcpy(&RemReadBuf, Former.data() + static_cast<size_t>(I) * RemRecSize, RemRecSize);
-    if (!RecIsDeleted(RemReadBuf)) Kept.push_back(RemReadBuf);
+  // The live records move up over the deleted ones, in their order; a fragment behind the
+  // last whole record is left out.
+  size_t Kept = 0;
+  for (size_t I = 0; I < NumRecs; ++I) {
+    if (RecIsDeleted(*Img.Rec(I))) continue;
+    if (Kept != I) std::memcpy(Img.Rec(Kept), Img.Rec(I), RemRecSize);
+    ++Kept;
   }
-  const bool Sorted = AlsoSort && Kept.size() >= 2;
-  std::vector<RemRecordInfo> Out;
-  if (Sorted) SortRecs(Kept, Out);
-  const std::vector<RemRecordInfo>& New = Sorted ? Out : Kept;
+  if (Kept > 0) {
+    std::memcpy(&RemWriteBuf, Img.Rec(Kept - 1), RemRecSize);
+    std::memcpy(&RemReadBuf, Img.Rec(Kept - 1), RemRecSize);
+  }
+  const bool Sorting = AlsoSort && Kept >= 2;
+  if (Sorting) SortRecs(Img.Rec(0), static_cast<int32_t>(Kept));
 
-  // Written even when nothing changed: the backup is the former file itself, and the data
-  // file must not go on as a second name of it.
-  if (!ReplaceDatFile(reinterpret_cast<const char*>(New.data()), New.size() * RemRecSize,
-                      &Former))
+  if (!ReplaceDatFile(Img.Bytes.get(), Kept * RemRecSize, FormerTmp))
     return -1;  // TAVOK.DAT is as it was
-
-  // The buffers as the passes leave them: the last record written, and the last read.
-  if (!Kept.empty()) {
-    std::memcpy(&RemWriteBuf, &Kept.back(), RemRecSize);
-    std::memcpy(&RemReadBuf, &Kept.back(), RemRecSize);
-  }
-  ReopenCounted();
-  if (Sorted) {
-    CloseRemFile();
-    std::memcpy(&RemWriteBuf, &New[New.size() - 2], RemRecSize);
-    std::memcpy(&RemReadBuf, &New[New.size() - 1], RemRecSize);
+  if (Sorting) {
+    // As the sort leaves them: the store closed, the last two places' records.
+    NoticeFile.NumRecs = NoticeFile.NumActiveRecs = static_cast<int32_t>(Kept);
+    std::memcpy(&RemWriteBuf, Img.Rec(Kept - 2), RemRecSize);
+    std::memcpy(&RemReadBuf, Img.Rec(Kept - 1), RemRecSize);
+  } else {
+    ReopenCounted();
   }
   return NumRecs > 0 ? 1 : 0;
 }

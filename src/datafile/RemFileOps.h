@@ -2,7 +2,6 @@
 // file kept as TAVOK.BAK) and sorting by month and day. Each replaces TAVOK.DAT atomically.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "datafile/RemRecord.h"
 
@@ -21,5 +20,5 @@ int16_t SortRemFile();
 // position before sorting of the record that ends up at P. Keys are ConvDayMoToLong of the
 // records' dates, Deleted 1 for a deleted record.
 void PlanRemSort(const int32_t* Keys, const uint8_t* Deleted, int32_t N, int32_t* Order);
-// Recs in that order, into Out.
-void SortRecs(const std::vector<RemRecordInfo>& Recs, std::vector<RemRecordInfo>& Out);
+// N records put in that order where they stand; false when none had to move.
+bool SortRecs(RemRecordInfo* Recs, int32_t N);

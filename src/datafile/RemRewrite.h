@@ -4,14 +4,30 @@
 // TAVOK.DAT always exists whole with its old or its new content.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 
-// The whole data file as it stands, fragment and all. False when it cannot be read to its
-// end.
-bool ReadDatFile(std::string& Bytes);
+#include "datafile/RemRecord.h"
 
-// Puts Len bytes from New in the place of the data file. With Former (the file's bytes as
-// just read) the file being replaced becomes TAVOK.BAK (SecPath): the very file under a
-// second name, or, where the file system cannot give one, a copy of Former. False when
-// TAVOK.DAT is still the former file.
-bool ReplaceDatFile(const char* New, size_t Len, const std::string* Former);
+// The whole data file in memory, fragment and all.
+struct DatImage {
+  std::unique_ptr<char[]> Bytes;
+  size_t Len = 0;
+  size_t Recs() const { return Len / RemRecSize; }
+  RemRecordInfo* Rec(size_t I) { return reinterpret_cast<RemRecordInfo*>(&Bytes[I * RemRecSize]); }
+};
+static_assert(alignof(RemRecordInfo) == 1, "records are read in place from the file's bytes");
+
+// False when the file cannot be read to its end.
+bool ReadDatFile(DatImage& Img);
+
+// For a replacement that keeps the former file as TAVOK.BAK, made before Former's bytes
+// change: a second name of the data file as it is now, or where the file system cannot give
+// one (a FAT drive, a data file linked from another disk), a copy of Former's bytes. The
+// temporary DOS path goes to FormerTmp. False: none was made.
+bool NameFormerDatFile(const DatImage& Former, std::string& FormerTmp);
+
+// Puts Len bytes from New in the place of the data file; a FormerTmp from NameFormerDatFile
+// then becomes TAVOK.BAK (SecPath), and an empty one makes no backup. False when TAVOK.DAT is
+// still the former file; FormerTmp is gone either way.
+bool ReplaceDatFile(const char* New, size_t Len, std::string& FormerTmp);

@@ -46,6 +46,31 @@ struct PosCounter {
   }
 };
 
+// ByKey gets the indexes into Live ordered by their records' keys, equal keys in file
+// order. Keys are day numbers, so a count of each key does it in two passes; a file whose
+// keys spread wider than any dates do gets the general sort.
+static void StableOrderByKey(const int32_t* Keys, const std::vector<int32_t>& Live,
+                             std::vector<int32_t>& ByKey) {
+  const int32_t M = static_cast<int32_t>(Live.size());
+  if (M == 0) return;
+  int32_t Lo = Keys[Live[0]], Hi = Lo;
+  for (int32_t L : Live) {
+    Lo = std::min(Lo, Keys[L]);
+    Hi = std::max(Hi, Keys[L]);
+  }
+  constexpr int64_t MaxSpan = 4096;
+  if (static_cast<int64_t>(Hi) - Lo >= MaxSpan) {
+    for (int32_t J = 0; J < M; ++J) ByKey[J] = J;
+    std::stable_sort(ByKey.begin(), ByKey.end(),
+                     [&](int32_t X, int32_t Y) { return Keys[Live[X]] < Keys[Live[Y]]; });
+    return;
+  }
+  std::vector<int32_t> Start(static_cast<size_t>(Hi - Lo) + 2, 0);
+  for (int32_t L : Live) ++Start[static_cast<size_t>(Keys[L] - Lo) + 1];
+  for (size_t K = 1; K < Start.size(); ++K) Start[K] += Start[K - 1];
+  for (int32_t J = 0; J < M; ++J) ByKey[Start[static_cast<size_t>(Keys[Live[J]] - Lo)]++] = J;
+}
+
 // With the deleted records fixed, the live records are sorted among the live places, and
 // the keys come out in ascending order. What needs working out is the order within a run
 // of equal keys k. Seen from the records of key k, with "L" a record of a smaller key and
@@ -62,9 +87,7 @@ static void PlanByKeyRuns(const int32_t* Keys, const uint8_t* Deleted, int32_t N
   const int32_t M = static_cast<int32_t>(Live.size());
 
   std::vector<int32_t> ByKey(static_cast<size_t>(M));  // indexes into Live
-  for (int32_t J = 0; J < M; ++J) ByKey[J] = J;
-  std::stable_sort(ByKey.begin(), ByKey.end(),
-                   [&](int32_t X, int32_t Y) { return Keys[Live[X]] < Keys[Live[Y]]; });
+  StableOrderByKey(Keys, Live, ByKey);
 
   PosCounter Smaller(M);  // holds the records of keys below the run being placed
   std::vector<int32_t> Placed;
@@ -116,17 +139,33 @@ void PlanRemSort(const int32_t* Keys, const uint8_t* Deleted, int32_t N, int32_t
 
 // ---------------------------------------------------------------- the file
 
-void SortRecs(const std::vector<RemRecordInfo>& Recs, std::vector<RemRecordInfo>& Out) {
-  const int32_t N = static_cast<int32_t>(Recs.size());
-  std::vector<int32_t> Keys(Recs.size()), Order(Recs.size());
-  std::vector<uint8_t> Deleted(Recs.size());
+bool SortRecs(RemRecordInfo* Recs, int32_t N) {
+  std::vector<int32_t> Keys(static_cast<size_t>(N)), Order(static_cast<size_t>(N));
+  std::vector<uint8_t> Deleted(static_cast<size_t>(N));
   for (int32_t I = 0; I < N; ++I) {
     Keys[I] = ConvDayMoToLong(Recs[I].Date);
     Deleted[I] = RecIsDeleted(Recs[I]) ? 1 : 0;
   }
   PlanRemSort(Keys.data(), Deleted.data(), N, Order.data());
-  Out.resize(Recs.size());
-  for (int32_t P = 0; P < N; ++P) Out[P] = Recs[static_cast<size_t>(Order[P])];
+  // The order applied in place, a cycle at a time: the record of each place is lifted out,
+  // the places of the cycle take their records, and the lifted one lands last. Deleted
+  // marks the places already done from here on.
+  bool Moved = false;
+  for (int32_t Start = 0; Start < N; ++Start) {
+    if (Order[Start] == Start) continue;
+    if (Deleted[Start] == 2) continue;
+    Moved = true;
+    RemRecordInfo Lifted = Recs[Start];
+    int32_t At = Start;
+    while (Order[At] != Start) {
+      Recs[At] = Recs[Order[At]];
+      Deleted[At] = 2;
+      At = Order[At];
+    }
+    Recs[At] = Lifted;
+    Deleted[At] = 2;
+  }
+  return Moved;
 }
 
 int16_t SortRemFile() {
@@ -134,24 +173,18 @@ int16_t SortRemFile() {
   int32_t N = NoticeFile.NumRecs;
   if (N < 2) return 0;
   CloseRemFile();
-  std::string Bytes;
-  if (!ReadDatFile(Bytes)) return -1;
+  DatImage Img;
+  if (!ReadDatFile(Img)) return -1;
   // The count is the store's; never more records than the file holds now. What stands
   // behind the counted records stays behind them as it was.
-  const size_t InFile = Bytes.size() / RemRecSize;
-  if (static_cast<size_t>(N) > InFile) N = static_cast<int32_t>(InFile);
+  if (static_cast<size_t>(N) > Img.Recs()) N = static_cast<int32_t>(Img.Recs());
   if (N < 2) return 0;
-  const size_t Counted = static_cast<size_t>(N) * RemRecSize;
-  std::vector<RemRecordInfo> Recs(static_cast<size_t>(N)), Out;
-  std::memcpy(Recs.data(), Bytes.data(), Counted);
-  SortRecs(Recs, Out);
-
-  if (std::memcmp(Out.data(), Recs.data(), Counted) != 0) {
-    std::memcpy(&Bytes[0], Out.data(), Counted);
-    if (!ReplaceDatFile(Bytes.data(), Bytes.size(), nullptr)) return -1;
+  if (SortRecs(Img.Rec(0), N)) {
+    std::string NoBackup;
+    if (!ReplaceDatFile(Img.Bytes.get(), Img.Len, NoBackup)) return -1;
   }
   // The buffers as the pass over the file leaves them: the last two places' records.
-  std::memcpy(&RemWriteBuf, &Out[static_cast<size_t>(N) - 2], RemRecSize);
-  std::memcpy(&RemReadBuf, &Out[static_cast<size_t>(N) - 1], RemRecSize);
+  std::memcpy(&RemWriteBuf, Img.Rec(static_cast<size_t>(N) - 2), RemRecSize);
+  std::memcpy(&RemReadBuf, Img.Rec(static_cast<size_t>(N) - 1), RemRecSize);
   return 0;
 }

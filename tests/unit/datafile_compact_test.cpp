@@ -126,15 +126,37 @@ TEST_F(DataFile, QuitLeavesAUsersTavokTmpAndPlantedLinksAlone) {
   std::filesystem::remove(Outside);
 }
 
-// Where the file system gives no second name, the backup is a copy: the same bytes.
-static bool FailLinks(int32_t OpNo) { return OpNo == 5; }  // the fifth step gives the link
+// Where the file system gives no second name, the backup is a copy: the same bytes. The
+// link is the one step whose failure the pass gets over; each step is failed in turn.
+static int32_t FailAt = 0;
+static bool Failed = false;
+static bool FailOne(int32_t OpNo) {
+  Failed = Failed || OpNo == FailAt;
+  return OpNo == FailAt;
+}
 TEST_F(DataFile, BackupIsACopyWhereNoLinkCanBeMade) {
-  std::string Old = RecBytes({MakeRec("05/01/93", "a"), MakeDeleted()}) + "frag";
-  Put("TAVOK.DAT", Old);
-  SetDfFaultHook(FailLinks);
-  EXPECT_EQ(CleanUpRemFile(), 1);
-  SetDfFaultHook(nullptr);
-  EXPECT_EQ(Slurp("TAVOK.DAT"), RecBytes({MakeRec("05/01/93", "a")}));
-  EXPECT_EQ(Slurp("TAVOK.BAK"), Old);
-  EXPECT_TRUE(TempsLeft().empty());
+  const std::string Old = RecBytes({MakeRec("05/01/93", "a"), MakeDeleted()}) + "frag";
+  int32_t Copies = 0;
+  for (FailAt = 1;; ++FailAt) {
+    ResetStoreGlobals();
+    std::strcpy(DatPath, "C:\\TAVOK.DAT");
+    std::filesystem::remove(Host("TAVOK.DAT"));
+    Put("TAVOK.DAT", Old);
+    struct stat Before {};
+    ASSERT_EQ(stat(Host("TAVOK.DAT").c_str(), &Before), 0);
+    Failed = false;
+    SetDfFaultHook(FailOne);
+    int16_t Res = CleanUpRemFile();
+    SetDfFaultHook(nullptr);
+    if (!Failed) break;
+    if (Res != 1) continue;
+    struct stat Bak {};
+    ASSERT_EQ(stat(Host("TAVOK.BAK").c_str(), &Bak), 0);
+    if (Bak.st_ino != Before.st_ino) ++Copies;  // not the former file itself: a copy
+    EXPECT_EQ(Slurp("TAVOK.DAT"), RecBytes({MakeRec("05/01/93", "a")}));
+    EXPECT_EQ(Slurp("TAVOK.BAK"), Old);
+    EXPECT_FALSE(SameFile("TAVOK.DAT", "TAVOK.BAK"));
+    EXPECT_TRUE(TempsLeft().empty());
+  }
+  EXPECT_EQ(Copies, 1);
 }
