@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "platform/HangUp.h"
 #include "platform/KeyDecoder.h"
 #include "platform/Presenter.h"
 
@@ -135,6 +136,7 @@ uint8_t ReadTerm() {
   PrepareTerm();
   const int Fd = SrcFd();
   for (;;) {
+    if (HupEndsKeys()) return EndOfInput();
     struct pollfd P{Fd, POLLIN, 0};
     int R = poll(&P, 1, K.Dec.Pending() ? EscDelayMs : IdlePollMs);
     if (R < 0) {
@@ -188,6 +190,7 @@ uint8_t ReadPipe() {
   PresUpdate();
   const int Fd = SrcFd();
   for (;;) {
+    if (HupEndsKeys()) return EndOfInput();
     struct pollfd P{Fd, POLLIN, 0};
     int R = poll(&P, 1, IdlePollMs);
     if (R < 0) {
@@ -245,6 +248,9 @@ uint8_t ReadKeyByte() {
     return K.PendingScan;
   }
   if (K.AtEnd) return KbdEndByte;
+  // A hang-up ends the keys, typed ones still waiting included: nobody is there any more to
+  // see what they would do.
+  if (HupEndsKeys()) return EndOfInput();
   ChooseSource();
   switch (K.Source) {
     case KbdSrc::Script: return ReadScript();
@@ -256,6 +262,10 @@ uint8_t ReadKeyByte() {
 void DiscardTypeAhead() {
   KbdState& K = Kbd();
   if (K.AtEnd) return;
+  if (HupEndsKeys()) {
+    EndOfInput();
+    return;
+  }
   ChooseSource();
   if (K.Source == KbdSrc::Script)
     K.TypeAhead.clear();
