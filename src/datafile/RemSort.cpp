@@ -46,20 +46,16 @@ struct PosCounter {
   }
 };
 
+// Day numbers spread over a few hundred values: in that case the two counts below go over
+// the keys in one pass each; keys spread wider than any dates do take the general way.
+constexpr int64_t NarrowSpan = 4096;
+
 // ByKey gets the indexes into Live ordered by their records' keys, equal keys in file
-// order. Keys are day numbers, so a count of each key does it in two passes; a file whose
-// keys spread wider than any dates do gets the general sort.
-static void StableOrderByKey(const int32_t* Keys, const std::vector<int32_t>& Live,
-                             std::vector<int32_t>& ByKey) {
+// order.
+static void StableOrderByKey(const int32_t* Keys, const std::vector<int32_t>& Live, int32_t Lo,
+                             int32_t Hi, std::vector<int32_t>& ByKey) {
   const int32_t M = static_cast<int32_t>(Live.size());
-  if (M == 0) return;
-  int32_t Lo = Keys[Live[0]], Hi = Lo;
-  for (int32_t L : Live) {
-    Lo = std::min(Lo, Keys[L]);
-    Hi = std::max(Hi, Keys[L]);
-  }
-  constexpr int64_t MaxSpan = 4096;
-  if (static_cast<int64_t>(Hi) - Lo >= MaxSpan) {
+  if (static_cast<int64_t>(Hi) - Lo >= NarrowSpan) {
     for (int32_t J = 0; J < M; ++J) ByKey[J] = J;
     std::stable_sort(ByKey.begin(), ByKey.end(),
                      [&](int32_t X, int32_t Y) { return Keys[Live[X]] < Keys[Live[Y]]; });
@@ -69,6 +65,32 @@ static void StableOrderByKey(const int32_t* Keys, const std::vector<int32_t>& Li
   for (int32_t L : Live) ++Start[static_cast<size_t>(Keys[L] - Lo) + 1];
   for (size_t K = 1; K < Start.size(); ++K) Start[K] += Start[K - 1];
   for (int32_t J = 0; J < M; ++J) ByKey[Start[static_cast<size_t>(Keys[Live[J]] - Lo)]++] = J;
+}
+
+// Before[J]: how many live records of a smaller key stand before the live record J.
+static void CountSmallerBefore(const int32_t* Keys, const std::vector<int32_t>& Live, int32_t Lo,
+                               int32_t Hi, const std::vector<int32_t>& ByKey,
+                               std::vector<int32_t>& Before) {
+  const int32_t M = static_cast<int32_t>(Live.size());
+  if (static_cast<int64_t>(Hi) - Lo < NarrowSpan) {
+    // In file order, counting the keys met so far.
+    PosCounter Seen(Hi - Lo + 1);
+    for (int32_t J = 0; J < M; ++J) {
+      int32_t K = Keys[Live[J]] - Lo;
+      Before[J] = Seen.Before(K);
+      Seen.Add(K);
+    }
+    return;
+  }
+  // A key at a time, the records of the smaller keys counted by position.
+  PosCounter Smaller(M);
+  for (int32_t G = 0; G < M;) {
+    int32_t End = G;
+    while (End < M && Keys[Live[ByKey[End]]] == Keys[Live[ByKey[G]]]) ++End;
+    for (int32_t J = G; J < End; ++J) Before[ByKey[J]] = Smaller.Before(ByKey[J]);
+    for (int32_t J = G; J < End; ++J) Smaller.Add(ByKey[J]);
+    G = End;
+  }
 }
 
 // With the deleted records fixed, the live records are sorted among the live places, and
@@ -86,10 +108,20 @@ static void PlanByKeyRuns(const int32_t* Keys, const uint8_t* Deleted, int32_t N
     if (!Deleted[I]) Live.push_back(I);
   const int32_t M = static_cast<int32_t>(Live.size());
 
+  if (M == 0) {
+    for (int32_t I = 0; I < N; ++I) Order[I] = I;
+    return;
+  }
+  int32_t Lo = Keys[Live[0]], Hi = Lo;
+  for (int32_t L : Live) {
+    Lo = std::min(Lo, Keys[L]);
+    Hi = std::max(Hi, Keys[L]);
+  }
   std::vector<int32_t> ByKey(static_cast<size_t>(M));  // indexes into Live
-  StableOrderByKey(Keys, Live, ByKey);
+  StableOrderByKey(Keys, Live, Lo, Hi, ByKey);
+  std::vector<int32_t> SmallerBefore(static_cast<size_t>(M));
+  CountSmallerBefore(Keys, Live, Lo, Hi, ByKey, SmallerBefore);
 
-  PosCounter Smaller(M);  // holds the records of keys below the run being placed
   std::vector<int32_t> Placed;
   Placed.reserve(static_cast<size_t>(M));
   std::deque<int32_t> Run;
@@ -100,15 +132,16 @@ static void PlanByKeyRuns(const int32_t* Keys, const uint8_t* Deleted, int32_t N
     Run.clear();
     for (int32_t J = G; J < End; ++J) {
       Run.push_back(ByKey[J]);
-      int32_t UpTo = J + 1 < End ? Smaller.Before(ByKey[J + 1]) : AllSmaller;
-      int32_t Turns = (UpTo - Smaller.Before(ByKey[J])) % static_cast<int32_t>(Run.size());
+      int32_t UpTo = J + 1 < End ? SmallerBefore[ByKey[J + 1]] : AllSmaller;
+      int32_t Turns = UpTo - SmallerBefore[ByKey[J]];
+      const int32_t Size = static_cast<int32_t>(Run.size());
+      if (Turns >= Size) Turns %= Size;
       for (int32_t T = 0; T < Turns; ++T) {
         Run.push_back(Run.front());
         Run.pop_front();
       }
     }
     for (int32_t J : Run) Placed.push_back(J);
-    for (int32_t J = G; J < End; ++J) Smaller.Add(ByKey[J]);
     G = End;
   }
 

@@ -160,6 +160,7 @@ TEST(DataFileSortPlan, MatchesTheExchangeSortOnRandomKeys) {
     std::vector<uint8_t> Del(N);
     for (int I = 0; I < N; ++I) {
       Keys[I] = static_cast<int32_t>(Rng() % Spread);
+      if (Round % 3 == 2) Keys[I] *= 5000;  // keys far wider apart than dates ever are
       Del[I] = Rng() % 5 == 0;
       if (Del[I]) Keys[I] = Round % 7 == 0 ? static_cast<int32_t>(Rng() % Spread) : -1000;
     }
