@@ -1,9 +1,9 @@
 // Compaction: the deleted records leave the data file, and the file as it was stays behind
 // as TAVOK.BAK, byte for byte. After an addition the quit also sorts, and then both are one
-// pass: the file is read once, compacted and sorted where it lies in memory, and written
-// once.
+// pass: the file is read once, and the new one, compacted and sorted, written once.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "datafile/DfIo.h"
 #include "datafile/RemFileOps.h"
@@ -22,48 +22,61 @@ void ReopenCounted() {
   NoticeFile.NumActiveRecs = NoticeFile.NumRecs;
 }
 
+int16_t CleanUpFrom(FILE* Src, bool AlsoSort) {
+  DatScan Scan;
+  if (!ScanDatFile(Src, Scan)) return -1;
+  const int32_t NumRecs = Scan.Recs();
+  NoticeFile.NumRecs = NumRecs;
+  // Even a file with nothing to drop is written anew: the backup is the former file
+  // itself, and the data file must not go on as a second name of it.
+  std::string FormerTmp;
+  if (!NameFormerDatFile(Src, Scan.Len, FormerTmp)) return -1;  // TAVOK.DAT is untouched
+  // Every record read went through RemReadBuf; the last one stays there.
+  if (NumRecs > 0) ReadRecAt(Src, NumRecs - 1, RemReadBuf);
+
+  // The live records in their order; a fragment behind the last whole record is left out.
+  std::vector<int32_t> At;
+  At.reserve(static_cast<size_t>(NumRecs));
+  for (int32_t I = 0; I < NumRecs; ++I)
+    if (!Scan.Deleted[I]) At.push_back(I);
+  const int32_t Kept = static_cast<int32_t>(At.size());
+  const bool Sorting = AlsoSort && Kept >= 2;
+  if (Sorting) {
+    std::vector<int32_t> Keys(static_cast<size_t>(Kept)), Order(static_cast<size_t>(Kept));
+    const std::vector<uint8_t> NoneDeleted(static_cast<size_t>(Kept), 0);
+    for (int32_t J = 0; J < Kept; ++J) Keys[J] = Scan.Keys[At[J]];
+    PlanRemSort(Keys.data(), NoneDeleted.data(), Kept, Order.data());
+    for (int32_t& O : Order) O = At[O];
+    At.swap(Order);
+  }
+  std::vector<DatPiece> Pieces;
+  AddRecPieces(At, Pieces);
+  if (!ReplaceDatFile(Src, Scan.Len, Pieces, FormerTmp)) return -1;  // TAVOK.DAT is as it was
+
+  if (Sorting) {
+    // As the sort leaves them: the store closed, the last two places' records.
+    NoticeFile.NumRecs = NoticeFile.NumActiveRecs = Kept;
+    ReadRecAt(Src, At[Kept - 2], RemWriteBuf);
+    ReadRecAt(Src, At[Kept - 1], RemReadBuf);
+  } else {
+    // The last record written, and the last one the count reads.
+    if (Kept > 0) ReadRecAt(Src, At[Kept - 1], RemWriteBuf);
+    if (Kept > 0) std::memcpy(&RemReadBuf, &RemWriteBuf, RemRecSize);
+    ReopenCounted();
+  }
+  return NumRecs > 0 ? 1 : 0;
+}
+
 int16_t CleanUp(bool AlsoSort) {
   MakeSidePath(SecPath, "BAK");
   // Every record the editor wrote was flushed as it was written; closing hands the file
   // over whole.
   CloseRemFile();
-  DatImage Img;
-  if (!ReadDatFile(Img)) return -1;
-  const size_t NumRecs = Img.Recs();
-  NoticeFile.NumRecs = NumRecs > INT32_MAX ? INT32_MAX : static_cast<int32_t>(NumRecs);
-  // Even a file with nothing to drop is written anew: the backup is the former file
-  // itself, and the data file must not go on as a second name of it.
-  std::string FormerTmp;
-  if (!NameFormerDatFile(Img, FormerTmp)) return -1;  // TAVOK.DAT is untouched
-  // Every record read went through RemReadBuf; the last one stays there.
-  if (NumRecs > 0) std::memcpy(&RemReadBuf, Img.Rec(NumRecs - 1), RemRecSize);
-
-  // The live records move up over the deleted ones, in their order; a fragment behind the
-  // last whole record is left out.
-  size_t Kept = 0;
-  for (size_t I = 0; I < NumRecs; ++I) {
-    if (RecIsDeleted(*Img.Rec(I))) continue;
-    if (Kept != I) std::memcpy(Img.Rec(Kept), Img.Rec(I), RemRecSize);
-    ++Kept;
-  }
-  if (Kept > 0) {
-    std::memcpy(&RemWriteBuf, Img.Rec(Kept - 1), RemRecSize);
-    std::memcpy(&RemReadBuf, Img.Rec(Kept - 1), RemRecSize);
-  }
-  const bool Sorting = AlsoSort && Kept >= 2;
-  if (Sorting) SortRecs(Img.Rec(0), static_cast<int32_t>(Kept));
-
-  if (!ReplaceDatFile(Img.Bytes.get(), Kept * RemRecSize, FormerTmp))
-    return -1;  // TAVOK.DAT is as it was
-  if (Sorting) {
-    // As the sort leaves them: the store closed, the last two places' records.
-    NoticeFile.NumRecs = NoticeFile.NumActiveRecs = static_cast<int32_t>(Kept);
-    std::memcpy(&RemWriteBuf, Img.Rec(Kept - 2), RemRecSize);
-    std::memcpy(&RemReadBuf, Img.Rec(Kept - 1), RemRecSize);
-  } else {
-    ReopenCounted();
-  }
-  return NumRecs > 0 ? 1 : 0;
+  FILE* Src = DfOpen(DatPath, "rb");
+  if (!Src) return -1;
+  int16_t Res = CleanUpFrom(Src, AlsoSort);
+  std::fclose(Src);
+  return Res;
 }
 
 }  // namespace

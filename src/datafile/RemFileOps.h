@@ -3,8 +3,6 @@
 #pragma once
 #include <cstdint>
 
-#include "datafile/RemRecord.h"
-
 extern char SecPath[30];
 
 // -1 when TAVOK.DAT stayed as it was; else 1, or 0 when the file held no record.
@@ -20,5 +18,3 @@ int16_t SortRemFile();
 // position before sorting of the record that ends up at P. Keys are ConvDayMoToLong of the
 // records' dates, Deleted 1 for a deleted record.
 void PlanRemSort(const int32_t* Keys, const uint8_t* Deleted, int32_t N, int32_t* Order);
-// N records put in that order where they stand; false when none had to move.
-bool SortRecs(RemRecordInfo* Recs, int32_t N);

@@ -172,33 +172,29 @@ void PlanRemSort(const int32_t* Keys, const uint8_t* Deleted, int32_t N, int32_t
 
 // ---------------------------------------------------------------- the file
 
-bool SortRecs(RemRecordInfo* Recs, int32_t N) {
-  std::vector<int32_t> Keys(static_cast<size_t>(N)), Order(static_cast<size_t>(N));
-  std::vector<uint8_t> Deleted(static_cast<size_t>(N));
-  for (int32_t I = 0; I < N; ++I) {
-    Keys[I] = ConvDayMoToLong(Recs[I].Date);
-    Deleted[I] = RecIsDeleted(Recs[I]) ? 1 : 0;
-  }
-  PlanRemSort(Keys.data(), Deleted.data(), N, Order.data());
-  // The order applied in place, a cycle at a time: the record of each place is lifted out,
-  // the places of the cycle take their records, and the lifted one lands last. Deleted
-  // marks the places already done from here on.
+static int16_t SortFrom(FILE* Src, int32_t N) {
+  DatScan Scan;
+  if (!ScanDatFile(Src, Scan)) return -1;
+  // The count is the store's; never more records than the file holds now.
+  if (N > Scan.Recs()) N = Scan.Recs();
+  if (N < 2) return 0;
+  std::vector<int32_t> Order(static_cast<size_t>(N));
+  PlanRemSort(Scan.Keys.data(), Scan.Deleted.data(), N, Order.data());
   bool Moved = false;
-  for (int32_t Start = 0; Start < N; ++Start) {
-    if (Order[Start] == Start) continue;
-    if (Deleted[Start] == 2) continue;
-    Moved = true;
-    RemRecordInfo Lifted = Recs[Start];
-    int32_t At = Start;
-    while (Order[At] != Start) {
-      Recs[At] = Recs[Order[At]];
-      Deleted[At] = 2;
-      At = Order[At];
-    }
-    Recs[At] = Lifted;
-    Deleted[At] = 2;
+  for (int32_t I = 0; I < N && !Moved; ++I) Moved = Order[I] != I;
+  if (Moved) {
+    std::vector<DatPiece> Pieces;
+    AddRecPieces(Order, Pieces);
+    // What stands behind the counted records stays behind them as it was.
+    const int64_t Counted = static_cast<int64_t>(N) * RemRecSize;
+    if (Scan.Len > Counted) Pieces.push_back({Counted, Scan.Len - Counted});
+    std::string NoBackup;
+    if (!ReplaceDatFile(Src, Scan.Len, Pieces, NoBackup)) return -1;
   }
-  return Moved;
+  // The buffers as the pass over the file leaves them: the last two places' records.
+  ReadRecAt(Src, Order[static_cast<size_t>(N) - 2], RemWriteBuf);
+  ReadRecAt(Src, Order[static_cast<size_t>(N) - 1], RemReadBuf);
+  return 0;
 }
 
 int16_t SortRemFile() {
@@ -206,18 +202,9 @@ int16_t SortRemFile() {
   int32_t N = NoticeFile.NumRecs;
   if (N < 2) return 0;
   CloseRemFile();
-  DatImage Img;
-  if (!ReadDatFile(Img)) return -1;
-  // The count is the store's; never more records than the file holds now. What stands
-  // behind the counted records stays behind them as it was.
-  if (static_cast<size_t>(N) > Img.Recs()) N = static_cast<int32_t>(Img.Recs());
-  if (N < 2) return 0;
-  if (SortRecs(Img.Rec(0), N)) {
-    std::string NoBackup;
-    if (!ReplaceDatFile(Img.Bytes.get(), Img.Len, NoBackup)) return -1;
-  }
-  // The buffers as the pass over the file leaves them: the last two places' records.
-  std::memcpy(&RemWriteBuf, Img.Rec(static_cast<size_t>(N) - 2), RemRecSize);
-  std::memcpy(&RemReadBuf, Img.Rec(static_cast<size_t>(N) - 1), RemRecSize);
-  return 0;
+  FILE* Src = DfOpen(DatPath, "rb");
+  if (!Src) return -1;
+  int16_t Res = SortFrom(Src, N);
+  std::fclose(Src);
+  return Res;
 }

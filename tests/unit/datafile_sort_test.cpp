@@ -227,6 +227,45 @@ TEST_F(DataFile, OnePassGivesWhatCompactionThenSortGive) {
   }
 }
 
+// A file in no order at all (never sorted, every date different): the new file is made
+// from single records all over the former one, and still holds exactly the plan's order.
+TEST_F(DataFile, AFileInNoOrderSortsToThePlansOrder) {
+  std::mt19937 Rng(11);
+  std::vector<RemRecordInfo> Recs;
+  for (int I = 0; I < 6000; ++I) {
+    char Date[9], Event[40];
+    std::snprintf(Date, sizeof Date, "%02d/%02d/%02d", static_cast<int>(Rng() % 12 + 1),
+                  static_cast<int>(Rng() % 28 + 1), static_cast<int>(Rng() % 100));
+    std::snprintf(Event, sizeof Event, "note %d", I);
+    Recs.push_back(Rng() % 10 == 0 ? MakeDeleted() : MakeRec(Date, Event));
+  }
+  for (int Pass = 0; Pass < 2; ++Pass) {
+    ResetStoreGlobals();
+    std::strcpy(DatPath, "C:\\TAVOK.DAT");
+    PutRecs(Recs, "frag");
+    std::vector<RemRecordInfo> In = Recs;
+    if (Pass == 0) {
+      ASSERT_EQ(UpDateNumRemRecs(), 0);
+      ASSERT_EQ(SortRemFile(), 0);
+    } else {
+      ASSERT_EQ(CleanUpSortRemFile(), 1);
+      std::erase_if(In, [](const RemRecordInfo& R) { return RecIsDeleted(R); });
+    }
+    std::vector<int32_t> Keys, Order(In.size());
+    std::vector<uint8_t> Del;
+    for (const RemRecordInfo& R : In) {
+      Keys.push_back(KeyOf(R));
+      Del.push_back(RecIsDeleted(R) ? 1 : 0);
+    }
+    PlanRemSort(Keys.data(), Del.data(), static_cast<int32_t>(In.size()), Order.data());
+    std::string Want;
+    for (int32_t O : Order) Want += RecBytes({In[static_cast<size_t>(O)]});
+    if (Pass == 0) Want += "frag";  // the sort keeps what stands behind the records
+    EXPECT_EQ(Slurp("TAVOK.DAT"), Want) << (Pass == 0 ? "sort" : "one pass");
+    EXPECT_TRUE(TempsLeft().empty());
+  }
+}
+
 TEST_F(DataFile, CompactsAndSortsMoreThan32767Records) {
   std::mt19937 Rng(7);
   std::vector<RemRecordInfo> Recs = RandomNotes(Rng, 40000, 10, false);
@@ -241,6 +280,17 @@ TEST_F(DataFile, CompactsAndSortsMoreThan32767Records) {
   ASSERT_EQ(SortRemFile(), 0);
   std::string Disk = Slurp("TAVOK.DAT");
   ASSERT_EQ(Disk.size(), Live * 115);
+  // The order far from the file's is gathered through memory: the bytes are the plan's.
+  std::vector<RemRecordInfo> Kept;
+  for (const RemRecordInfo& R : Recs)
+    if (!RecIsDeleted(R)) Kept.push_back(R);
+  std::vector<int32_t> Keys, Order(Kept.size());
+  for (const RemRecordInfo& R : Kept) Keys.push_back(KeyOf(R));
+  const std::vector<uint8_t> NoneDeleted(Kept.size(), 0);
+  PlanRemSort(Keys.data(), NoneDeleted.data(), static_cast<int32_t>(Kept.size()), Order.data());
+  std::string Want;
+  for (int32_t O : Order) Want += RecBytes({Kept[static_cast<size_t>(O)]});
+  ASSERT_EQ(Disk, Want);
   std::vector<std::string> Events;
   int32_t Prev = -2000;
   for (size_t P = 0; P < Disk.size(); P += 115) {
