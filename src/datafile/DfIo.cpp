@@ -37,6 +37,14 @@ bool DfWrite(const void* Buf, size_t Len, FILE* Fp, bool Flush) {
   return !Flush || std::fflush(Fp) == 0;
 }
 
+bool DfCopy(FILE* From, int64_t Offset, int64_t Len, FILE* To) {
+  if (FaultNow()) {
+    plat::CopyStreamRange(From, Offset, Len / 2, To);  // as a full disk leaves it
+    return false;
+  }
+  return plat::CopyStreamRange(From, Offset, Len, To) == 0;
+}
+
 bool DfCommit(FILE* Fp) {
   if (FaultNow()) return false;
   return plat::CommitStream(Fp) == 0;

@@ -29,6 +29,8 @@ RemRecordInfo ScanBlock[BlockRecs];
 char WinBlock[BlockBytes];
 char OutBlock[BlockBytes];
 
+constexpr int64_t BigPiece = 64 * 1024;
+
 // Pieces of the former file copied into the new one through two small buffers: the former
 // file is read a window at a time where the pieces are, and the new one written a full
 // buffer at a time. An order far from the file's (the first sort of a file never sorted)
@@ -74,6 +76,8 @@ bool FlushOut(Gather& G) {
 }
 
 bool PutPiece(Gather& G, int64_t From, int64_t Len) {
+  // A long piece goes from file to file by the host itself, past both buffers.
+  if (Len >= BigPiece) return FlushOut(G) && DfCopy(G.Src, From, Len, G.Tmp);
   while (Len > 0) {
     if ((From < G.WinFrom || From >= G.WinFrom + G.WinLen) && !LoadWindow(G, From))
       return false;  // a read error, or the file ends before the piece does

@@ -521,6 +521,37 @@ int CommitStream(FILE* Stream) {
   return 0;
 }
 
+int CopyStreamRange(FILE* From, int64_t Offset, int64_t Len, FILE* To) {
+  if (From == nullptr || To == nullptr || Offset < 0 || Len < 0 || std::fflush(To) != 0) return -1;
+  const int In = fileno(From), Out = fileno(To);
+  if (In < 0 || Out < 0) return -1;  // DOS text streams have no descriptor of their own
+  off_t At = static_cast<off_t>(Offset);
+  int64_t Left = Len;
+  bool InKernel = true;
+  while (Left > 0) {
+    ssize_t N;
+    if (InKernel) {
+      N = copy_file_range(In, &At, Out, nullptr, static_cast<size_t>(Left), 0);
+      if (N < 0 && errno == EINTR) continue;
+      // Some file systems and kernels cannot: the bytes then come through a buffer.
+      if (N < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                    errno == EOPNOTSUPP)) {
+        InKernel = false;
+        continue;
+      }
+    } else {
+      char Buf[64 * 1024];
+      N = pread(In, Buf, static_cast<size_t>(std::min<int64_t>(Left, sizeof Buf)), At);
+      if (N < 0 && errno == EINTR) continue;
+      if (N > 0 && !WriteAll(Out, Buf, static_cast<size_t>(N))) return -1;
+      if (N > 0) At += N;
+    }
+    if (N <= 0) return -1;  // an error, or the file ended before the range did
+    Left -= N;
+  }
+  return 0;
+}
+
 namespace {
 
 // An 8.3 name, so that DOS programs can see it too: "TW" and six random letters or digits,

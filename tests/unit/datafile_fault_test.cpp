@@ -3,7 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "datafile_fixture.h"
+#include "dates/DateStr.h"
 
 namespace {
 
@@ -38,6 +41,32 @@ class DataFileQuit : public DataFile {
     Compacted = RecBytes({A, B, C, D});
     Sorted = RecBytes({B, C, D, A});
   }
+  // A file large enough that the quit copies its long runs of notes from file to file:
+  // 3,000 notes in order, one deleted and one added out of order.
+  void UseLargeFile() {
+    std::vector<RemRecordInfo> Recs, Live;
+    for (int I = 0; I < 3000; ++I) {
+      char Date[9], Event[20];
+      std::snprintf(Date, sizeof Date, "%02d/%02d/93", I * 12 / 3000 + 1, I % 28 + 1);
+      std::snprintf(Event, sizeof Event, "note %d", I);
+      Recs.push_back(MakeRec(Date, Event));
+    }
+    std::sort(Recs.begin(), Recs.end(), [](const RemRecordInfo& X, const RemRecordInfo& Y) {
+      return std::strcmp(X.Date, Y.Date) < 0;
+    });
+    Recs[1500] = MakeDeleted(&Recs[1500]);
+    Recs.push_back(MakeRec("02/14/94", "added"));
+    Orig = RecBytes(Recs);
+    for (const RemRecordInfo& R : Recs)
+      if (!RecIsDeleted(R)) Live.push_back(R);
+    Compacted = RecBytes(Live);
+    std::vector<int32_t> Keys, Order(Live.size());
+    for (const RemRecordInfo& R : Live) Keys.push_back(ConvDayMoToLong(R.Date));
+    const std::vector<uint8_t> NoneDeleted(Live.size(), 0);
+    PlanRemSort(Keys.data(), NoneDeleted.data(), static_cast<int32_t>(Live.size()), Order.data());
+    Sorted.clear();
+    for (int32_t O : Order) Sorted += RecBytes({Live[static_cast<size_t>(O)]});
+  }
   void Start() {
     ResetStoreGlobals();
     std::strcpy(DatPath, "C:\\TAVOK.DAT");
@@ -56,8 +85,10 @@ struct QuitForm {
 const QuitForm QuitForms[] = {{"compaction", CleanUpRemFile}, {"compaction and sort", CleanUpSortRemFile}};
 
 TEST_F(DataFileQuit, QuitFailingAtAnyStepLeavesTheDataFileWhole) {
-  for (const QuitForm& Q : QuitForms) {
-    SCOPED_TRACE(Q.What);
+  for (int Form = 0; Form < 4; ++Form) {
+    const QuitForm& Q = QuitForms[Form % 2];
+    if (Form == 2) UseLargeFile();
+    SCOPED_TRACE(std::string(Q.What) + (Form >= 2 ? ", large file" : ""));
     const std::string& Done = Q.Run == CleanUpRemFile ? Compacted : Sorted;
     bool SawFailure = false;
     for (FailAt = 1;; ++FailAt) {

@@ -127,4 +127,28 @@ TEST_F(TempFiles, ASecondNameIsTheSameFileUnderAFreshName) {
   EXPECT_EQ(Dos, "");
 }
 
+// Ranges copied from file to file mix with the stream's own writes in their order.
+TEST_F(TempFiles, CopiedRangesAndStreamWritesKeepTheirOrder) {
+  std::string Big(200000, '\0');
+  for (size_t I = 0; I < Big.size(); ++I) Big[I] = static_cast<char>('a' + I % 26);
+  Put("TAVO/FROM.DAT", Big);
+  FILE* From = plat::DosOpen("C:\\TAVO\\FROM.DAT", "rb");
+  ASSERT_NE(From, nullptr);
+  std::string Dos;
+  FILE* To = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
+  ASSERT_NE(To, nullptr);
+  fputs("<", To);
+  EXPECT_EQ(plat::CopyStreamRange(From, 100000, 100000, To), 0);
+  fputs("|", To);
+  EXPECT_EQ(plat::CopyStreamRange(From, 5, 70000, To), 0);
+  fputs(">", To);
+  EXPECT_EQ(plat::CopyStreamRange(From, 199990, 11, To), -1);  // one byte past the end
+  fclose(To);
+  fclose(From);
+  std::string Got = Get(HostOf(Dos));
+  ASSERT_GE(Got.size(), 2u + 100000 + 70000 + 1);
+  EXPECT_EQ(Got.substr(0, 1 + 100000 + 1 + 70000 + 1),
+            "<" + Big.substr(100000) + "|" + Big.substr(5, 70000) + ">");
+}
+
 }  // namespace
