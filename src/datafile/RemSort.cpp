@@ -5,7 +5,6 @@
 // exact order is kept; it is worked out in memory and the file is rewritten once, only when
 // the order changes.
 #include <algorithm>
-#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
