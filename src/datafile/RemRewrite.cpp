@@ -21,11 +21,12 @@
 
 namespace {
 
-// The buffers of the passes hold whole records, so that no record is ever split between
-// two reads.
-constexpr size_t BlockRecs = 1024;
-constexpr size_t BlockBytes = BlockRecs * RemRecSize;
-RemRecordInfo ScanBlock[BlockRecs];
+// The scan's buffer holds whole records, so that no record is ever split between two
+// reads; the copy's buffers are whole disk blocks.
+constexpr size_t ScanRecs = 1024;
+constexpr size_t ScanBytes = ScanRecs * RemRecSize;
+RemRecordInfo ScanBlock[ScanRecs];
+constexpr size_t BlockBytes = 128 * 1024;
 char WinBlock[BlockBytes];
 char OutBlock[BlockBytes];
 
@@ -98,6 +99,8 @@ bool WriteTemp(FILE* Src, const std::vector<DatPiece>& Pieces, int64_t SrcLen,
                std::string& TmpPath) {
   FILE* Tmp = DfCreateTemp(DatPath, TmpPath);
   if (!Tmp) return false;
+  // The blocks are written as they stand, each in one write.
+  std::setvbuf(Tmp, nullptr, _IONBF, 0);
   Gather G;
   G.Src = Src;
   G.Tmp = Tmp;
@@ -129,13 +132,13 @@ bool ScanDatFile(FILE* Src, DatScan& Scan) {
     Scan.Deleted.reserve(static_cast<size_t>(FileFndStruct.ff_fsize / RemRecSize));
   }
   size_t Got;
-  while ((Got = std::fread(ScanBlock, 1, BlockBytes, Src)) > 0) {
+  while ((Got = std::fread(ScanBlock, 1, ScanBytes, Src)) > 0) {
     Scan.Len += static_cast<int64_t>(Got);
     for (size_t I = 0; I < Got / RemRecSize; ++I) {
       Scan.Keys.push_back(ConvDayMoToLong(ScanBlock[I].Date));
       Scan.Deleted.push_back(RecIsDeleted(ScanBlock[I]) ? 1 : 0);
     }
-    if (Got < BlockBytes) break;
+    if (Got < ScanBytes) break;
   }
   return !std::ferror(Src);
 }
