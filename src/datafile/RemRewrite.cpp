@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <utility>
 
 #include "datafile/DfIo.h"
@@ -45,29 +46,40 @@ void DropTemp(std::string& TmpPath) {
   TmpPath.clear();
 }
 
-void PutOut(const RemRecordInfo& Rec, OneAddedResult& Res) {
-  Res.Last[0] = Res.Last[1];
-  Res.Last[1] = Rec;
-  ++Res.Kept;
+// The new file as the records leave the sort goes out in writes of whole pages, each
+// beginning at a page of the new file, so that none touches a page that an earlier write
+// began and that may be on its way to the disk already. The block holds the tail not yet
+// written (less than a page) at its front, then the records read next.
+constexpr size_t PageBytes = 4096;
+constexpr size_t StreamRecs = 8192;
+char StreamBlock[PageBytes + StreamRecs * RemRecSize];
+
+bool PutPages(const char* Buf, size_t Len, FILE* Tmp) {
+  if (!DfWrite(Buf, Len, Tmp, false)) return false;
+  plat::StartStreamWriteBack(Tmp);
+  return true;
 }
 
-// The former file's records 0 .. Recs-2 read in turn into ScanBlock and written to Tmp as
-// they leave the sort, Carried (the added note at first) passed along. False with Res
-// NotThisCase when a live key is below the one before it.
+// The former file's records 0 .. Recs-2 read in turn and written to Tmp as they leave the
+// sort, Carried (the added note at first) passed along, the deleted ones left out. False
+// with Res NotThisCase when a live key is below the one before it.
 bool StreamOneAdded(FILE* Src, int32_t Recs, RemRecordInfo& Carried, FILE* Tmp,
                     OneAddedResult& Res) {
   int32_t CarriedKey = ConvDayMoToLong(Carried.Date);
   int32_t PrevKey = INT32_MIN;
   int32_t Left = Recs - 1;
+  size_t Pending = 0;  // bytes at the front of the block not yet written
   if (std::fseek(Src, 0, SEEK_SET) != 0) return false;
   while (Left > 0) {
-    const size_t Want = std::min<size_t>(ScanRecs, static_cast<size_t>(Left));
-    if (std::fread(ScanBlock, RemRecSize, Want, Src) != Want) return false;
+    const size_t Want = std::min<size_t>(StreamRecs, static_cast<size_t>(Left));
+    char* const In = StreamBlock + Pending;
+    if (std::fread(In, RemRecSize, Want, Src) != Want) return false;
     Left -= static_cast<int32_t>(Want);
-    size_t Out = 0;  // the records kept go to the front of the block, in place
+    char* Out = In;  // the records kept close up behind the tail, in place
     for (size_t I = 0; I < Want; ++I) {
-      if (RecIsDeleted(ScanBlock[I])) continue;
-      const int32_t Key = ConvDayMoToLong(ScanBlock[I].Date);
+      RemRecordInfo& Rec = *reinterpret_cast<RemRecordInfo*>(In + I * RemRecSize);
+      if (RecIsDeleted(Rec)) continue;
+      const int32_t Key = ConvDayMoToLong(Rec.Date);
       if (Key < PrevKey) {
         Res.Outcome = OneAddedResult::NotThisCase;
         return false;
@@ -75,17 +87,25 @@ bool StreamOneAdded(FILE* Src, int32_t Recs, RemRecordInfo& Carried, FILE* Tmp,
       PrevKey = Key;
       if (CarriedKey < Key) {
         // The carried record takes this place, and this one is carried on.
-        std::swap(Carried, ScanBlock[I]);
+        std::swap(Carried, Rec);
         CarriedKey = Key;
       }
-      if (Out != I) ScanBlock[Out] = ScanBlock[I];
-      PutOut(ScanBlock[Out], Res);
-      ++Out;
+      if (Out != In + I * RemRecSize) std::memcpy(Out, &Rec, RemRecSize);
+      Out += RemRecSize;
+      ++Res.Kept;
     }
-    if (Out > 0 && !DfWrite(ScanBlock, Out * RemRecSize, Tmp, false)) return false;
+    if (Out != In) std::memcpy(&Res.Last[1], Out - RemRecSize, RemRecSize);
+    Pending = static_cast<size_t>(Out - StreamBlock);
+    const size_t Pages = Pending / PageBytes * PageBytes;
+    if (Pages > 0 && !PutPages(StreamBlock, Pages, Tmp)) return false;
+    std::memmove(StreamBlock, StreamBlock + Pages, Pending - Pages);
+    Pending -= Pages;
   }
-  PutOut(Carried, Res);
-  return DfWrite(&Carried, RemRecSize, Tmp, false);
+  Res.Last[0] = Res.Last[1];
+  Res.Last[1] = Carried;
+  ++Res.Kept;
+  std::memcpy(StreamBlock + Pending, &Carried, RemRecSize);
+  return DfWrite(StreamBlock, Pending + RemRecSize, Tmp, false);
 }
 
 // The finished NewTmp in the place of the data file, and then a FormerTmp (if any) as

@@ -49,6 +49,10 @@ FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly = false);
 // Flushes the stream and makes its content durable (the DOS "commit the recorded size").
 // 0 on success.
 int CommitStream(FILE* Stream);
+// Starts putting what has been written to the stream so far on the disk, without waiting
+// for it, so that a commit that follows has less left to wait for. 0, or -1 where the host
+// cannot (the commit then does it all).
+int StartStreamWriteBack(FILE* Stream);
 // Appends Len bytes of the binary stream From, from byte Offset on, to the binary stream To
 // (flushed first, and written on through stdio afterwards as before), copied by the host
 // from file to file without passing through the program where it can. 0, or -1 when not
