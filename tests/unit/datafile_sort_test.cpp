@@ -229,10 +229,11 @@ TEST_F(DataFile, OnePassGivesWhatCompactionThenSortGive) {
   for (int Round = 0; Round < 100; ++Round) {
     // Rounds 40 on: one note added behind notes in order, now and then with deletions, a
     // record deleted by other means, the added note deleted again, or no other live note.
+    // The last rounds read the former file in several blocks.
     const bool OneAdded = Round >= 40;
     const int DeletedPct = Round % 4 == 0 ? 0 : Round % 10 == 7 ? 100 : 20;
-    std::vector<RemRecordInfo> Recs =
-        RandomNotes(Rng, static_cast<int>(Rng() % 120), DeletedPct, Round % 5 == 4);
+    const int N = static_cast<int>(Round >= 95 ? 17000 + Rng() % 3000 : Rng() % 120);
+    std::vector<RemRecordInfo> Recs = RandomNotes(Rng, N, DeletedPct, Round % 5 == 4);
     if (OneAdded) OrderTheLiveAndAddOne(Rng, Recs, Round % 13 == 0);
     std::string Frag = Round % 3 == 0 ? "frag" : "";
     ResetStoreGlobals();
