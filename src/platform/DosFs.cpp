@@ -138,6 +138,9 @@ std::string FindStoredName(const std::string& Folder, const std::string& Name) {
 // Resolves a DOS path to a host path; false when its drive is not available. With a drive
 // letter the path is taken from the drive's root, and ".." never climbs above that root,
 // as on DOS. Without one it is a host path: relative to the current folder, or absolute.
+// Set by a run that must stay on its mapped drives (see SetHostPathsRefused).
+bool HostPathsRefused = false;
+
 bool ResolvePath(const char* DosPath, std::string& Host) {
   if (DosPath == nullptr) return false;
   const char* Rest = DosPath;
@@ -152,6 +155,7 @@ bool ResolvePath(const char* DosPath, std::string& Host) {
   } else if (DosPath[0] == '/' || DosPath[0] == '\\') {
     Base = "/";
   }
+  if (!OnDrive && HostPathsRefused) return false;
 
   std::vector<std::string> Parts;
   std::string Cur;
@@ -658,9 +662,12 @@ void SetDriveMap(char Letter, const std::string& HostFolder) {
 
 void DiskFreeSetFake(int (*Query)(int Drive, dfree& Out)) { FakeDiskFree = Query; }
 
+void SetHostPathsRefused(bool On) { HostPathsRefused = On; }
+
 void ResetDosFs() {
   MapLoaded = false;
   FakeDiskFree = nullptr;
+  HostPathsRefused = false;
 }
 
 }  // namespace plat

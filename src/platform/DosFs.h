@@ -74,6 +74,9 @@ void ConvBytesToDosFree(uint64_t TotalBytes, uint64_t AvailBytes, dfree& Out);
 // Test seams.
 void SetDriveMap(char Letter, const std::string& HostFolder);  // "" removes the mapping
 void DiskFreeSetFake(int (*Query)(int Drive, dfree& Out));     // nullptr: the host answers
-void ResetDosFs();  // mappings from the environment again
+// On: a path without a drive letter resolves to nothing, so only the mapped drives are
+// reached (a fuzz run must never touch a host file of its own choosing).
+void SetHostPathsRefused(bool On);
+void ResetDosFs();  // mappings from the environment again, host paths resolved
 
 }  // namespace plat

@@ -27,14 +27,22 @@ using twtest::ScrText;
 
 namespace {
 
+// A text into a record field, cut to leave room for its NUL.
+template <size_t N>
+void PutField(char (&Field)[N], const char* Text) {
+  const size_t Len = strnlen(Text, N - 1);
+  std::memcpy(Field, Text, Len);
+  Field[Len] = '\0';
+}
+
 RemRecordInfo Note(const char* Yearly, const char* Date, const char* Notice,
                    const char* Event) {
   RemRecordInfo R;
   std::memset(&R, 0, sizeof R);
-  std::strncpy(R.Date, Date, sizeof R.Date - 1);
-  std::strncpy(R.AdvanceNotice, Notice, sizeof R.AdvanceNotice - 1);
-  std::strncpy(R.RemindEveryYear, Yearly, sizeof R.RemindEveryYear - 1);
-  std::strncpy(R.Event, Event, sizeof R.Event - 1);
+  PutField(R.Date, Date);
+  PutField(R.AdvanceNotice, Notice);
+  PutField(R.RemindEveryYear, Yearly);
+  PutField(R.Event, Event);
   return R;
 }
 
