@@ -112,8 +112,7 @@ NoteVerdict JudgeNote(int32_t CurDayMoVal, int32_t CurYrVal, int32_t AlertDayMoV
 // readers stop at the field's width, so a field without its NUL never runs on.
 void GetNoteDayNums(const RemRecordInfo& Rec, int32_t& AlertDayMoVal, int32_t& AlertYrVal,
                     int32_t& AdvNotice) {
-  AlertDayMoVal = ConvDayMoToLong(Rec.Date);
-  AlertYrVal = ConvYrToLong(Rec.Date);
+  ConvDateToLongs(Rec.Date, AlertDayMoVal, AlertYrVal);
   AdvNotice = AdvNoticeStrToLong(Rec.AdvanceNotice);
 }
 
@@ -125,18 +124,26 @@ int16_t CkReminders() {
   int16_t DelFlag = 0;
   int16_t FirstPass = 1;
 
-  UpDateNumRemRecs();
+  // One pass over the file: the live records are counted as the check reads them, not in
+  // a pass of their own first.
+  UpDateRemFileSize();
   plat::GetSysDate(TodayStruct);
 
   int32_t CurDayMoVal = ConvDayMoToLong(StrCur.CompDate);
-  if (CurDayMoVal < 0) return -1;
+  if (CurDayMoVal < 0) {
+    UpDateNumRemRecs();  // no pass follows to count them
+    return -1;
+  }
   int32_t CurYrVal = ConvYrToLong(StrCur.CompDate);
 
   for (int32_t RecNum = 0; RecNum < NoticeFile.NumRecs; ++RecNum) {
     // A record that cannot be read is passed over: the buffer would still hold another
     // note's bytes, and that note must not be shown or deleted in its name.
     if (ReadRemRecSeq(RecNum) != 1) continue;
-    if (RecIsDeleted(RemReadBuf)) continue;
+    if (RecIsDeleted(RemReadBuf)) {
+      --NoticeFile.NumActiveRecs;
+      continue;
+    }
 
     int32_t AlertDayMoVal, AlertYrVal, AdvNotice;
     GetNoteDayNums(RemReadBuf, AlertDayMoVal, AlertYrVal, AdvNotice);
@@ -152,7 +159,7 @@ int16_t CkReminders() {
       ShowNotice(FirstPass, EventTxt, DateTxt);
     }
     if (Verdict.ExpiredFlag == 1) {
-      MarkRecForDelete(RecNum);
+      if (MarkRecForDelete(RecNum) == 1) --NoticeFile.NumActiveRecs;
       DelFlag = 1;
     }
   }

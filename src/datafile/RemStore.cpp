@@ -19,9 +19,9 @@ static int32_t RecsFromSize(int32_t Size) {
 }
 
 // Records read ahead by ReadRemRecSeq: valid only until the stream is written, closed or
-// reopened.
+// reopened. A block of about 128 KB takes a file of 32,767 notes in 29 reads.
 namespace {
-constexpr int32_t AheadRecs = 512;
+constexpr int32_t AheadRecs = 1140;
 RemRecordInfo AheadBlock[AheadRecs];
 int32_t AheadFirst = 0;
 int32_t AheadCount = 0;
@@ -151,13 +151,18 @@ void FlushStr() {
   std::fflush(NoticeFile.FilePtr);
 }
 
-int16_t UpDateNumRemRecs() {
+int16_t UpDateRemFileSize() {
   OpenRemFile(4);
   FlushStr();
   if (plat::FindFirst(DatPath, FileFndStruct, plat::FA_NORMAL) != 0) return -1;
   NoticeFile.RecSize = RemRecSize;
   NoticeFile.NumRecs = RecsFromSize(FileFndStruct.ff_fsize);
   NoticeFile.NumActiveRecs = NoticeFile.NumRecs;
+  return 0;
+}
+
+int16_t UpDateNumRemRecs() {
+  if (UpDateRemFileSize() != 0) return -1;
   if (NoticeFile.Status != 4) return 0;  // nothing can be read: the count is not reliable
   // As before, the last record read is left in RemReadBuf. A record that cannot be read
   // is not judged on the bytes of the one before it.
@@ -172,8 +177,17 @@ int16_t ReadRemRecSeq(int32_t RecNum) {
     AheadFirst = RecNum;
     AheadCount = 0;
     FILE* Fp = NoticeFile.FilePtr;
-    if (NoticeFile.Status != 4 || Fp == nullptr || !SeekRec(RecNum)) return ReadRemRec(RecNum);
-    AheadCount = static_cast<int32_t>(std::fread(AheadBlock, RemRecSize, AheadRecs, Fp));
+    if (NoticeFile.Status != 4 || Fp == nullptr) return ReadRemRec(RecNum);
+    // Straight from the file into the block: a pass makes one read a block, with no seek
+    // and no copy through the stream's buffer. Within the counted records the block stops
+    // at the last one, so the pass ends without a read that finds nothing.
+    int32_t Want = AheadRecs;
+    if (RecNum < NoticeFile.NumRecs && NoticeFile.NumRecs - RecNum < Want)
+      Want = NoticeFile.NumRecs - RecNum;
+    long Got = plat::ReadStreamAt(Fp, static_cast<int64_t>(RecNum) * RemRecSize, AheadBlock,
+                                  static_cast<size_t>(Want) * RemRecSize);
+    if (Got < 0) return ReadRemRec(RecNum);
+    AheadCount = static_cast<int32_t>(Got / RemRecSize);
     if (AheadCount == 0) return -1;
   }
   std::memcpy(&RemReadBuf, &AheadBlock[RecNum - AheadFirst], sizeof RemReadBuf);

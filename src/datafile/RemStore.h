@@ -35,7 +35,11 @@ int16_t ReadRemRecSeq(int32_t RecNum);
 int16_t WriteRemRec(int16_t Append, int32_t RecNum);
 int16_t MarkRecForDelete(int32_t RecNum);
 void FlushStr();
-int16_t UpDateNumRemRecs();
+// NumRecs from the file's size as it now stands (every write flushed first), and
+// NumActiveRecs = NumRecs for a caller that counts the deleted ones on its own pass.
+// 0, or -1 when the file is not there.
+int16_t UpDateRemFileSize();
+int16_t UpDateNumRemRecs();  // UpDateRemFileSize, then a pass that counts the live records
 void CloseRemFile();  // the editor's quit: close the stream if open, Status 0
 
 void ResetStoreGlobals();  // test seam: start state (closes a stream left open, no fault hook)

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <stdio_ext.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -510,6 +511,24 @@ FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly) {
     return nullptr;
   }
   return StreamOnFd(Fd, Kind, Plus, Text);
+}
+
+long ReadStreamAt(FILE* Stream, int64_t Pos, void* Buf, size_t Len) {
+  if (Stream == nullptr || Pos < 0) return -1;
+  const int Fd = fileno(Stream);
+  if (Fd < 0) return -1;  // a text stream has no descriptor of its own to read
+  // Bytes the stream still holds for the file go there first, so the read sees them.
+  if (__fpending(Stream) > 0 && fflush(Stream) != 0) return -1;
+  size_t Done = 0;
+  while (Done < Len) {
+    ssize_t N = pread(Fd, static_cast<char*>(Buf) + Done, Len - Done,
+                      static_cast<off_t>(Pos) + static_cast<off_t>(Done));
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) return -1;
+    if (N == 0) break;
+    Done += static_cast<size_t>(N);
+  }
+  return static_cast<long>(Done);
 }
 
 int CommitStream(FILE* Stream) {

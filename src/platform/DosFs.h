@@ -49,6 +49,11 @@ FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly = false);
 // Flushes the stream and makes its content durable (the DOS "commit the recorded size").
 // 0 on success.
 int CommitStream(FILE* Stream);
+// Up to Len bytes of a binary stream's file from byte Pos, read straight into Buf: past the
+// stream's own buffer (no second copy) and without moving the stream's position. Bytes the
+// stream has still to write go to the file first. The count read (short only at the end of
+// the file), or -1.
+long ReadStreamAt(FILE* Stream, int64_t Pos, void* Buf, size_t Len);
 // A new file of the program's own beside DosTarget: created exclusively (O_EXCL, never
 // through a symlink or hard link planted at the name) under a fresh name in the target's
 // folder, readable and writable by the owner only, opened with Mode ("wb", "wt", "w+b").

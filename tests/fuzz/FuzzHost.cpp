@@ -35,6 +35,12 @@ void RemoveRunFolder() {
 
 }  // namespace
 
+void Require(bool Holds, const char* What) {
+  if (Holds) return;
+  std::fprintf(stderr, "fuzz property does not hold: %s\n", What);
+  std::abort();
+}
+
 const std::string& RunFolder(const char* Tag) {
   if (Folder().empty()) {
     const char* Tmp = std::getenv("TMPDIR");

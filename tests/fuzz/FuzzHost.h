@@ -8,6 +8,11 @@
 
 namespace fuzzhost {
 
+// A property of the run that must hold: when it does not, says which and aborts, so that
+// libFuzzer keeps the input.
+void Require(bool Holds, const char* What);
+#define TW_REQUIRE(Cond) ::fuzzhost::Require((Cond), #Cond)
+
 // A fresh folder of this run under $TMPDIR (else /tmp), made on first use and removed with
 // everything in it when the process exits. Tag names it, for a look while a run is going.
 const std::string& RunFolder(const char* Tag);

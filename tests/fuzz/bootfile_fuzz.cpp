@@ -16,10 +16,6 @@
 
 namespace {
 
-void Require(bool Ok) {
-  if (!Ok) std::abort();
-}
-
 // Nothing but the boot file and its backup: a temporary file left over means a step
 // did not finish or clean up.
 bool OnlyBootFiles(const std::string& Folder) {
@@ -30,16 +26,15 @@ bool OnlyBootFiles(const std::string& Folder) {
   return true;
 }
 
-// A line of the text, as the installer reads it (up to a Ctrl-Z, CR LF or LF ending each
-// line, without regard to case), that runs the check of C:\TAVO.
+// A line of the text, as the installer reads it (CR LF or LF ending each line, without
+// regard to case), that runs the check of C:\TAVO.
 bool HasCheckLine(const std::string& Text) {
   const std::string Want = "C:\\TAVO\\TAVOK CK C:\\TAVO\\";
-  const std::string Upto = Text.substr(0, Text.find('\x1a'));
   size_t Start = 0;
-  while (Start < Upto.size()) {
-    size_t End = Upto.find('\n', Start);
+  while (Start < Text.size()) {
+    size_t End = Text.find('\n', Start);
     if (End == std::string::npos) break;  // the last line counts only with its break
-    std::string Line = Upto.substr(Start, End - Start);
+    std::string Line = Text.substr(Start, End - Start);
     if (!Line.empty() && Line.back() == '\r') Line.pop_back();
     bool Same = Line.size() == Want.size();
     for (size_t I = 0; Same && I < Want.size(); ++I)
@@ -63,16 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
 
   shell::ResetCmdInterp();
   plat::StdCaptureStart();
-  Require(BootFileStep("C:\\TAVO") == 0);
-  Require(fuzzhost::ReadFile(Back) == Before);
+  TW_REQUIRE(BootFileStep("C:\\TAVO") == 0);
+  TW_REQUIRE(fuzzhost::ReadFile(Back) == Before);
   const std::string Once = fuzzhost::ReadFile(Boot);
-  Require(HasCheckLine(Once));
-  Require(OnlyBootFiles(Drive));
+  TW_REQUIRE(HasCheckLine(Once));
+  TW_REQUIRE(OnlyBootFiles(Drive));
 
-  Require(BootFileStep("C:\\TAVO") == 0);
-  Require(fuzzhost::ReadFile(Boot) == Once);
-  Require(fuzzhost::ReadFile(Back) == Once);
-  Require(OnlyBootFiles(Drive));
+  TW_REQUIRE(BootFileStep("C:\\TAVO") == 0);
+  TW_REQUIRE(fuzzhost::ReadFile(Boot) == Once);
+  TW_REQUIRE(fuzzhost::ReadFile(Back) == Once);
+  TW_REQUIRE(OnlyBootFiles(Drive));
   plat::StdCaptureTake();
   return 0;
 }

@@ -23,10 +23,6 @@
 
 namespace {
 
-void Require(bool Ok) {
-  if (!Ok) std::abort();
-}
-
 // Live records of the file as it now stands, counted from its bytes.
 int32_t LiveRecords(const std::string& Bytes) {
   int32_t Live = 0;
@@ -56,21 +52,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   plat::ResetSysDate(1993, 12, 30);
   std::strcpy(DatPath, "C:\\TAVOK.DAT");
   plat::StdCaptureStart();
-  Require(GetASCDate() == 1);
+  TW_REQUIRE(GetASCDate() == 1);
   EquipCk();
   CkReminders();
   ResetStoreGlobals();
   std::string After = fuzzhost::ReadFile(Path);
-  Require(After.size() == Size);
+  TW_REQUIRE(After.size() == Size);
 
   std::strcpy(DatPath, "C:\\TAVOK.DAT");
-  Require(UpDateNumRemRecs() == 0);
-  Require(NoticeFile.NumRecs == static_cast<int32_t>(Size / RemRecSize));
-  Require(NoticeFile.NumActiveRecs == LiveRecords(After));
+  TW_REQUIRE(UpDateNumRemRecs() == 0);
+  TW_REQUIRE(NoticeFile.NumRecs == static_cast<int32_t>(Size / RemRecSize));
+  TW_REQUIRE(NoticeFile.NumActiveRecs == LiveRecords(After));
   const int32_t Start = FindSrchStart();
-  Require(Start >= 0 && Start <= NoticeFile.NumRecs);
+  TW_REQUIRE(Start >= 0 && Start <= NoticeFile.NumRecs);
   if (Start < NoticeFile.NumRecs)
-    Require(std::memcmp(After.data() + Start * RemRecSize, DelStr, sizeof DelStr) != 0);
+    TW_REQUIRE(std::memcmp(After.data() + Start * RemRecSize, DelStr, sizeof DelStr) != 0);
 
   ResetAll();
   plat::StdCaptureTake();
