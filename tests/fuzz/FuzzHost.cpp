@@ -3,6 +3,7 @@
 
 #include <linux/audit.h>
 #include <linux/filter.h>
+#include <linux/sched.h>
 #include <linux/seccomp.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
@@ -19,6 +20,12 @@
 #include "platform/DosFs.h"
 
 namespace fs = std::filesystem;
+
+// AddressSanitizer keeps 256 MB of freed memory aside by default to catch late uses; the
+// targets free a directory scan's buffer and a stream's buffer every run, so that alone
+// made a run's memory climb for minutes. A smaller quarantine still catches a use soon
+// after the free, and memory stays flat (the sanitizer reads this at start).
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
 
 namespace fuzzhost {
 namespace {
@@ -91,21 +98,27 @@ void ConfineToDrive(const std::string& DriveC) {
   static bool Sealed = false;
   if (Sealed) return;
   Sealed = true;
-  // Every way to a new program answers EPERM; everything else is allowed. A filter of the
-  // wrong architecture kills the process rather than let numbers mean other calls.
-#define TW_DENY(Nr) BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Nr, 0, 1), \
-                    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM)
+  // No program can be started (execve answers EPERM) and no process made (fork and a
+  // clone that does not share the memory answer EPERM; clone3 answers ENOSYS, so the C
+  // library falls back to clone). Threads stay possible: the leak checker needs one at
+  // exit. A filter of the wrong architecture kills the process rather than let numbers
+  // mean other calls.
+#define TW_DENY(Nr, Err) BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Nr, 0, 1), \
+                         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (Err))
   struct sock_filter Filter[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-      TW_DENY(__NR_execve),
-      TW_DENY(__NR_execveat),
-      TW_DENY(__NR_fork),
-      TW_DENY(__NR_vfork),
-      TW_DENY(__NR_clone),
-      TW_DENY(__NR_clone3),
+      TW_DENY(__NR_execve, EPERM),
+      TW_DENY(__NR_execveat, EPERM),
+      TW_DENY(__NR_fork, EPERM),
+      TW_DENY(__NR_vfork, EPERM),
+      TW_DENY(__NR_clone3, ENOSYS),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[0])),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, CLONE_VM, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
 #undef TW_DENY

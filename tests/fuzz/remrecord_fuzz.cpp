@@ -1,8 +1,8 @@
 // Fuzz target for the record reader: any bytes as TAVOK.DAT go through the reminder check
 // (reading, day numbers, notice screens, marks) and then the editor's search start without
 // a crash. The file keeps its size (a mark rewrites a record in place and nothing else is
-// written), the count of live notes is exact, and the search starts on a live note or at
-// the end.
+// written), the count of live notes is exact after the check's one pass and after the
+// editor's count, and the search starts on a live note or at the end.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -55,9 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TW_REQUIRE(GetASCDate() == 1);
   EquipCk();
   CkReminders();
-  ResetStoreGlobals();
-  std::string After = fuzzhost::ReadFile(Path);
+  std::string After = fuzzhost::ReadFile(Path);  // every mark is flushed as it is made
   TW_REQUIRE(After.size() == Size);
+  TW_REQUIRE(NoticeFile.NumActiveRecs == LiveRecords(After));  // counted on the check's pass
+  ResetStoreGlobals();
 
   std::strcpy(DatPath, "C:\\TAVOK.DAT");
   TW_REQUIRE(UpDateNumRemRecs() == 0);
