@@ -90,10 +90,13 @@ for count in 32767 100000; do
       'BEGIN { printf "%-8s %-22s %10.2f %8.2f\n", c, n, s * 1000, s / k }'
   done
   if command -v strace >/dev/null; then
+    # Calls of one check, and the bytes its reads and preads brought in.
     strace -f -c -o "$tmp/strace.txt" "$TAVOK" CK "$dospath" </dev/null >/dev/null
-    calls=$(awk '/total/ { print $(NF - 1) == "" ? $3 : $4 }' "$tmp/strace.txt")
+    strace -f -e trace=read,pread64 -o "$tmp/reads.txt" "$TAVOK" CK "$dospath" </dev/null >/dev/null
+    calls=$(awk '$NF == "total" { print $4 }' "$tmp/strace.txt")
     reads=$(awk '$NF == "read" || $NF == "pread64" { n += $4 } END { print n + 0 }' "$tmp/strace.txt")
-    echo "$count     system calls of one check: $calls in all, $reads reads" \
-      "($(wc -c <"$dat") bytes of data file)"
+    bytes=$(awk -F'= ' '/^[0-9]* *(read|pread64)\(/ { n += $NF } END { printf "%d", n }' "$tmp/reads.txt")
+    echo "$count    one check: $calls system calls, $reads of them reads, $bytes bytes read" \
+      "(data file $(wc -c <"$dat") bytes)"
   fi
 done

@@ -12,6 +12,8 @@
 #include "dates/FullDate.h"
 #include "editor/EdScreens.h"
 #include "editor/FieldEd.h"
+#include "platform/DataLock.h"
+#include "platform/Notice.h"
 #include "platform/Screen.h"
 #include "platform/SysDate.h"
 
@@ -26,9 +28,11 @@ void CopyField(char (&Dest)[N + 1], const char (&Field)[N]) {
   Dest[Len] = '\0';
 }
 
-// The notice screen of one due note; returns after the user's key.
+// The notice screen of one due note; returns after the user's key. A screen that no
+// terminal shows goes out before the key is awaited, so the notice is never lost.
 void ShowNotice(int16_t& FirstPass, const char* EventTxt, const char* DateTxt) {
   char DayStr[40];
+  char OccursTxt[60];
 
   if (FirstPass == 1) {
     InitWinDim();
@@ -64,7 +68,10 @@ void ShowNotice(int16_t& FirstPass, const char* EventTxt, const char* DateTxt) {
   MakeFullDate(DayStr, DateTxt);
   DayStr[sizeof DayStr - 1] = '\0';
   plat::WriteText(DayStr);
+  snprintf(OccursTxt, sizeof OccursTxt, "That occurs on %s", DayStr);
 
+  DrawAnykeyPrompt();
+  plat::DeliverOffScreen(EventTxt, OccursTxt);
   DrawAnykeyInMsgWin();
 }
 
@@ -116,6 +123,20 @@ void GetNoteDayNums(const RemRecordInfo& Rec, int32_t& AlertDayMoVal, int32_t& A
   AdvNotice = AdvNoticeStrToLong(Rec.AdvanceNotice);
 }
 
+// A past one-time note is marked deleted only under the data file's lock, taken for this
+// one mark and never while a notice waits for its key. An editor open in another terminal
+// holds the lock for its whole session; the note is then left for a later check. One that
+// ran while a notice waited may have moved the note or renamed a new file into place, so
+// under the lock the mark goes ahead only while the file at the path is still the one this
+// check read and the record still holds the bytes it read.
+bool MarkExpiredNote(int32_t RecNum, const RemRecordInfo& AsRead) {
+  int LockId = plat::TryLockData(DatPath);
+  if (LockId < 0) return false;
+  bool Marked = RemFileIsAtPath() && MarkRecForDeleteIfSame(RecNum, AsRead) == 1;
+  plat::UnlockData(LockId);
+  return Marked;
+}
+
 // ---------------------------------------------------------------------------------------
 // The check itself: 1 when a one-time note was marked deleted, 0 when none was, -1 when
 // today's date does not give a usable day number.
@@ -159,8 +180,11 @@ int16_t CkReminders() {
       ShowNotice(FirstPass, EventTxt, DateTxt);
     }
     if (Verdict.ExpiredFlag == 1) {
-      if (MarkRecForDelete(RecNum) == 1) --NoticeFile.NumActiveRecs;
-      DelFlag = 1;
+      const RemRecordInfo AsRead = RemReadBuf;
+      if (MarkExpiredNote(RecNum, AsRead)) {
+        DelFlag = 1;
+        --NoticeFile.NumActiveRecs;
+      }
     }
   }
   // Make the marks durable now rather than leave that to the program's end.

@@ -7,6 +7,11 @@
 
 int16_t CkReminders();
 
+// Marks record RecNum deleted, under the data file's lock, when the lock is free, the file
+// at the path is still the one the check read and the record still holds AsRead. True when
+// the mark was made; a note left unmarked is marked at a later check.
+bool MarkExpiredNote(int32_t RecNum, const RemRecordInfo& AsRead);
+
 // The verdict on one note for today, the window arithmetic of the check on its own so it
 // can be judged without a file or a screen. Day numbers as the date code gives them.
 struct NoteVerdict {

@@ -23,8 +23,9 @@ constexpr uint8_t SpeakerOnBits = 0x4F;
 unsigned char PlainKey() { return plat::ReadKeyByte(); }
 
 unsigned char AnyKey() {
-  // Only a key pressed from now on counts: a user who leaned on a key while a notice was
-  // drawn must not have answered it unseen.
+  // Keys that came while the program was busy do not count: a user who leaned on a key
+  // while a notice was drawn must not have answered it unseen. Keys typed while it waited
+  // are kept, however fast they came.
   plat::DiscardTypeAhead();
   unsigned char Cmd = plat::ReadKeyByte();
   Click();
@@ -32,7 +33,13 @@ unsigned char AnyKey() {
 }
 
 int FuncKeyRdr(int NumFuncKeysEnabled) {
-  Wait(MenuPause);
+  // The pause lets a user who held a key down let go before the menu listens; what comes
+  // during it is type-ahead. Keys from a pipe were written in advance and cannot be typed
+  // ahead, so they do not wait for it.
+  if (!plat::KbdIsPiped()) {
+    plat::KbdNoteBusy();
+    Wait(MenuPause);
+  }
   for (;;) {
     unsigned char Cmd = AnyKey();
     if (Cmd == 0) {
@@ -91,5 +98,6 @@ void Wait(float NumSeconds) {
     // The counter starts again at 0 at midnight; count the ticks of the old day too.
     if (TimeDiff < 0) TimeDiff += static_cast<int32_t>(plat::TicksPerDay);
     if (static_cast<float>(TimeDiff) >= TimeSpan) return;
+    plat::SleepTillNextTick();
   }
 }

@@ -79,6 +79,17 @@ int16_t OpenRemFile(int16_t Func) {
 
 void CloseRemFile() { CloseStream(); }
 
+bool RemFileIsAtPath() {
+  return NoticeFile.Status != 0 && plat::DosStreamIsFileAt(NoticeFile.FilePtr, DatPath);
+}
+
+// Another program may put a new data file in place while the editor runs (the backup copied
+// back by hand, a sync tool renaming its copy in). A stream on the former file would write
+// where nobody reads again; the next open takes the file now at the path.
+static void FollowReplacedFile() {
+  if (NoticeFile.Status != 0 && !RemFileIsAtPath()) CloseStream();
+}
+
 // ---------------------------------------------------------------- single records
 
 static bool SeekRec(int32_t RecNum) {
@@ -114,6 +125,7 @@ static int16_t PutWriteBuf() {
 }
 
 int16_t WriteRemRec(int16_t Append, int32_t RecNum) {
+  FollowReplacedFile();
   int16_t Res = OpenRemFile(4);
   if (Res < 0) return Res;
   if (Append == 1) {
@@ -131,6 +143,7 @@ int16_t WriteRemRec(int16_t Append, int32_t RecNum) {
 }
 
 int16_t MarkRecForDelete(int32_t RecNum) {
+  FollowReplacedFile();
   int16_t Res = OpenRemFile(4);
   if (Res < 0) return Res;
   // Only the three markers change; the rest of RemWriteBuf goes out as it stands.
@@ -139,6 +152,37 @@ int16_t MarkRecForDelete(int32_t RecNum) {
   std::memcpy(RemWriteBuf.Event, DelStr, sizeof DelStr);
   if (!SeekExistingRec(RecNum)) return -1;
   return PutWriteBuf();
+}
+
+// Record RecNum as the file holds it now, past the read-ahead block and the stream's own
+// buffer (either may hold bytes from before another run changed the file): 1 when it holds
+// exactly AsRead, 0 when it differs or is not there, -1 when it cannot be read.
+static int16_t RecHoldsNow(int32_t RecNum, const RemRecordInfo& AsRead) {
+  ForgetReadAhead();
+  FILE* Fp = NoticeFile.FilePtr;
+  if (std::fflush(Fp) != 0 || !SeekRec(RecNum)) return -1;
+  RemRecordInfo Now;
+  size_t Got = std::fread(&Now, 1, sizeof Now, Fp);
+  if (Got != sizeof Now) return std::ferror(Fp) ? -1 : 0;
+  return std::memcmp(&Now, &AsRead, sizeof Now) == 0 ? 1 : 0;
+}
+
+static int16_t OpenForChangeOf(int32_t RecNum, const RemRecordInfo& AsRead) {
+  FollowReplacedFile();
+  int16_t Res = OpenRemFile(4);
+  if (Res < 0) return Res;
+  Res = RecHoldsNow(RecNum, AsRead);
+  return Res == 1 ? 1 : (Res == 0 ? RecChanged : Res);
+}
+
+int16_t WriteRemRecIfSame(int32_t RecNum, const RemRecordInfo& AsRead) {
+  int16_t Res = OpenForChangeOf(RecNum, AsRead);
+  return Res == 1 ? WriteRemRec(0, RecNum) : Res;
+}
+
+int16_t MarkRecForDeleteIfSame(int32_t RecNum, const RemRecordInfo& AsRead) {
+  int16_t Res = OpenForChangeOf(RecNum, AsRead);
+  return Res == 1 ? MarkRecForDelete(RecNum) : Res;
 }
 
 // ---------------------------------------------------------------- counting
@@ -152,6 +196,7 @@ void FlushStr() {
 }
 
 int16_t UpDateRemFileSize() {
+  FollowReplacedFile();  // count and read the same file: the one at the path
   OpenRemFile(4);
   FlushStr();
   if (plat::FindFirst(DatPath, FileFndStruct, plat::FA_NORMAL) != 0) return -1;

@@ -32,8 +32,19 @@ int16_t ReadRemRec(int32_t RecNum);
 // at a time, where a look-up and a seek for each record would cost many times the reading.
 // Falls back to ReadRemRec when the stream is not open for reading and writing.
 int16_t ReadRemRecSeq(int32_t RecNum);
+// Writes and marks go into the file now at DatPath: when another file was copied or
+// renamed over it since the stream was opened, the stream is opened afresh on the new one
+// first, so that nothing lands unseen in a file nobody will read again.
 int16_t WriteRemRec(int16_t Append, int32_t RecNum);
 int16_t MarkRecForDelete(int32_t RecNum);
+// The in-place changes that act on a note the caller has read (Modify, Delete, the check's
+// mark): made only while record RecNum still holds AsRead, the bytes as they were read.
+// RecChanged, and nothing written, when another run changed or moved the note since.
+constexpr int16_t RecChanged = -3;
+int16_t WriteRemRecIfSame(int32_t RecNum, const RemRecordInfo& AsRead);
+int16_t MarkRecForDeleteIfSame(int32_t RecNum, const RemRecordInfo& AsRead);
+// True when the store's open stream is on the file now at DatPath.
+bool RemFileIsAtPath();
 void FlushStr();
 // NumRecs from the file's size as it now stands (every write flushed first), and
 // NumActiveRecs = NumRecs for a caller that counts the deleted ones on its own pass.

@@ -51,13 +51,17 @@ const char FinishedMsg[] = "Finished ...\n";
 const char CleanFailMsg[] =
     "Your reminder notes could not be put in order. TAVOK.DAT is unchanged.\n";
 const char ElimFailMsg[] =
-    "The notes you deleted could not be removed from the file. TAVOK.DAT is unchanged.\n";
+    "The notes you deleted could not be removed. TAVOK.DAT is unchanged.\n";
 const char SortFailMsg[] =
     "Your reminder notes could not be sorted. TAVOK.DAT keeps its former order.\n";
 
 namespace {
 
 int16_t IErr = 0;  // results of the record store that the loop does not act upon
+// The note that the search showed, as the file held it then: Modify and Delete go ahead
+// only while the record still holds these bytes, so that they never land on a note that
+// another run has put at that number since.
+RemRecordInfo SrchRecAsRead;
 
 enum EdState { StFreshData, StMainMenu, StEntryMenu, StEntryAction, StSrchStep, StQuit, StDone };
 
@@ -84,12 +88,9 @@ void ShowEdMsg(const char* Line1, const char* Line2) {
 // closed so that its error state and any unwritten bytes do not spoil the next try; the
 // next operation opens the file afresh.
 bool RemChangeIsSafe(int16_t Res) {
+  plat::KbdNoteBusy();   // keys pressed while a note is saved are type-ahead
   bool Safe = Res >= 1 && NoticeFile.Status != 0 && NoticeFile.FilePtr != nullptr &&
-              plat::CommitStream(NoticeFile.FilePtr) == 0;
-  if (Safe) {
-    plat::ffblk Probe;
-    Safe = plat::FindFirst(DatPath, Probe, plat::FA_NORMAL) == 0;
-  }
+              plat::CommitStream(NoticeFile.FilePtr) == 0 && RemFileIsAtPath();
   if (!Safe) CloseRemFile();
   return Safe;
 }
@@ -143,7 +144,7 @@ EdState DoMainMenu() {
       return StEntryMenu;
     case 3:
       if (SrchFlag == 0) return StMainMenu;
-      if (!RemChangeIsSafe(MarkRecForDelete(SrchRec))) {
+      if (!RemChangeIsSafe(MarkRecForDeleteIfSame(SrchRec, SrchRecAsRead))) {
         ShowEdMsg(DelFailMsg1, TryAgainMsg2);
         return StMainMenu;  // the note stays on the screen and in the search
       }
@@ -191,10 +192,11 @@ EdState DoEntryAction() {
     case 4:
       std::memcpy(&RemWriteBuf, &RemBuf, sizeof RemWriteBuf);
       if (ModifyFlag == 1) {
-        if (!RemChangeIsSafe(WriteRemRec(0, SrchRec))) {
+        if (!RemChangeIsSafe(WriteRemRecIfSame(SrchRec, SrchRecAsRead))) {
           ShowEdMsg(SaveFailMsg1, TryAgainMsg2);
           return StEntryMenu;
         }
+        std::memcpy(&SrchRecAsRead, &RemWriteBuf, sizeof SrchRecAsRead);
         return StFreshData;
       }
       if (EvDateEntryFlag == 0) {
@@ -247,6 +249,7 @@ EdState DoSrchStep() {
     return StMainMenu;
   }
   std::memcpy(&RemBuf, &RemReadBuf, sizeof RemBuf);
+  std::memcpy(&SrchRecAsRead, &RemReadBuf, sizeof SrchRecAsRead);
   DrawRemBufFields();
   return StMainMenu;
 }
@@ -339,5 +342,6 @@ void ResetEditorGlobals() {
   FuncCom = 0;
   AddFunc = 0;
   IErr = 0;
+  std::memset(&SrchRecAsRead, 0, sizeof SrchRecAsRead);
   EdWaitHook = nullptr;
 }

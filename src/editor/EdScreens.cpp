@@ -102,12 +102,16 @@ void DrawRetBkSpcEscMsg(int EnterOnOff, int EscOnOff) {
 // The prompt between two notices
 // ---------------------------------------------------------------------------------------
 
-void DrawAnykeyInMsgWin() {
+void DrawAnykeyPrompt() {
   OpenWin(2);
   plat::ClrTextWin();
   plat::MoveCursor(1, 2);
   plat::SetTextFg(Black);
   plat::WriteText(AnykeyMsg);
+}
+
+void DrawAnykeyInMsgWin() {
+  DrawAnykeyPrompt();
   // The scan code of an extended key must not answer the next prompt.
   if (AnyKey() == 0) PlainKey();
 }

@@ -13,4 +13,5 @@ void DrawTitleWin();
 void DrawAddBasicWin();
 void DrawAddNotMsgWin(int RemFunc, int OnOff);
 void DrawRetBkSpcEscMsg(int EnterOnOff, int EscOnOff);
-void DrawAnykeyInMsgWin();
+void DrawAnykeyPrompt();   // the prompt between notices, drawn
+void DrawAnykeyInMsgWin(); // drawn, then a key awaited

@@ -1,16 +1,18 @@
 // The boot file C:\AUTOEXEC.BAT and the command files C:\REMCK.BAT and C:\REMADD.BAT.
 //
-// Every file here is written whole into a temporary file beside it and then renamed over
-// the old one, so a crash or a full disk leaves either the former file or the new one,
-// never half of either. The boot file is rebuilt from its own content; C:\AUTOEXEC.REM
-// is only the user's copy of the former file, and it must be that before we touch the boot
-// file at all.
+// Every file here is written whole into a fresh temporary file of our own beside it (never
+// a name someone could have planted a link at) and then put over the old one in one step,
+// so a crash or a full disk leaves either the former file or the new one, never half of
+// either. The replaced file keeps its mode and owner, and a boot file that is a symlink
+// keeps its link. The boot file is rebuilt from its own content; C:\AUTOEXEC.REM is only the
+// user's copy of the former file, and it must be that before we touch the boot file at all.
 #include "installer/BootFiles.h"
 
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "console/StrHelp.h"
 #include "shell/CmdInterp.h"
@@ -20,9 +22,9 @@ namespace {
 
 const char BootName[] = "C:\\AUTOEXEC.BAT";
 const char BootBackName[] = "C:\\AUTOEXEC.REM";
-const char BootTmpName[] = "C:\\AUTOEXEC.$$$";
-const char RemCkTmpName[] = "C:\\REMCK.$$$";
-const char RemAddTmpName[] = "C:\\REMADD.$$$";
+constexpr char CtrlZ = 0x1A;
+
+bool FormerBootFile = false;
 
 // A line read from the boot file comes in pieces of at most this many characters (a read
 // with room for 159 including the terminator).
@@ -90,25 +92,51 @@ bool SameFileBytes(const char* DosA, const char* DosB) {
 }
 
 // Makes the finished temporary file durable and puts it in place of DosPath.
-int FinishTmp(FILE* Tmp, bool Ok, const char* TmpName, const char* DosPath) {
+int FinishTmp(FILE* Tmp, bool Ok, const std::string& TmpName, const char* DosPath) {
   if (ferror(Tmp) || plat::CommitStream(Tmp) != 0) Ok = false;
   if (fclose(Tmp) != 0) Ok = false;
-  if (Ok && plat::DosRename(TmpName, DosPath) == 0) {
+  if (Ok && plat::DosReplaceFile(TmpName.c_str(), DosPath) == 0) {
     plat::SyncFolderOf(DosPath);
     return 0;
   }
-  plat::DosRemove(TmpName);
+  plat::DosRemove(TmpName.c_str());
   return -1;
 }
 
 // A three-line command file: "echo off", the command line, "echo on".
-int WriteComFile(const char* DosPath, const char* TmpName, const char* ComStr,
-                 const char* Mode) {
-  FILE* Tmp = plat::DosOpen(TmpName, Mode);
+int WriteComFile(const char* DosPath, const char* ComStr) {
+  std::string TmpName;
+  FILE* Tmp = plat::DosCreateTemp(DosPath, "wt", TmpName);
   if (!Tmp) return -1;
   bool Ok = fputs("echo off\n", Tmp) >= 0 && fputs(ComStr, Tmp) >= 0 &&
             fputs("\n", Tmp) >= 0 && fputs("echo on\n", Tmp) >= 0;
   return FinishTmp(Tmp, Ok, TmpName, DosPath);
+}
+
+// Text bytes into a binary stream as a DOS text stream writes them: LF as CR LF.
+bool PutText(FILE* Out, const char* Text, size_t Len) {
+  for (size_t i = 0; i < Len; ++i) {
+    if (Text[i] == '\n' && putc('\r', Out) == EOF) return false;
+    if (putc(Text[i], Out) == EOF) return false;
+  }
+  return true;
+}
+
+// Every byte of a file from its first Ctrl-Z on (nothing when it has none): the text ends
+// there, and the rest is kept as it stands.
+bool ReadFromCtrlZ(const char* DosPath, std::string& Tail) {
+  Tail.clear();
+  FILE* In = plat::DosOpen(DosPath, "rb");
+  if (!In) return false;
+  bool Seen = false;
+  int Ch;
+  while ((Ch = getc(In)) != EOF) {
+    if (Ch == CtrlZ) Seen = true;
+    if (Seen) Tail += static_cast<char>(Ch);
+  }
+  bool Ok = !ferror(In);
+  fclose(In);
+  return Ok;
 }
 
 }  // namespace
@@ -119,13 +147,16 @@ int WriteComFile(const char* DosPath, const char* TmpName, const char* ComStr,
 
 int BootFileStep(const char* Path) {
   plat::ffblk Found;
-  if (plat::FindFirst("c:\\autoexec.bat", Found, plat::FA_NORMAL) == 0) {
+  FormerBootFile = plat::FindFirst("c:\\autoexec.bat", Found, plat::FA_NORMAL) == 0;
+  if (FormerBootFile) {
     // The backup is refreshed on every installation, even when the check line is there.
     if (shell::RunCommand("Copy c:\\autoexec.bat c:\\autoexec.rem") != 0) return -1;
     return ModAuto(Path) < 0 ? -1 : 0;
   }
   return MakeAuto(Path) < 0 ? -1 : 0;
 }
+
+bool BootFileHadFormer() { return FormerBootFile; }
 
 // =======================================================================================
 // ModAuto: put the check block before the last line of an existing boot file
@@ -185,7 +216,15 @@ int ModAuto(const char* Path) {
     return -1;
   }
 
-  FILE* Tmp = plat::DosOpen(BootTmpName, "wt");
+  std::string Tail;
+  if (!ReadFromCtrlZ(BootName, Tail)) {
+    fclose(Boot);
+    return -1;
+  }
+  // Binary, with the text's line breaks written as DOS text does, so that the bytes from
+  // a Ctrl-Z on go back exactly as they were.
+  std::string TmpName;
+  FILE* Tmp = plat::DosCreateTemp(BootName, "wb", TmpName);
   if (!Tmp) {
     fclose(Boot);
     return -1;
@@ -194,19 +233,22 @@ int ModAuto(const char* Path) {
   bool Ok = true;
   for (Cnt = 0; Cnt < LastLineAt && Ok; ++Cnt) {
     int16_t Len = ReadPiece(Boot, CurLine);
-    Ok = fwrite(CurLine, 1, static_cast<size_t>(Len), Tmp) == static_cast<size_t>(Len);
+    Ok = PutText(Tmp, CurLine, static_cast<size_t>(Len));
   }
-  Ok = Ok && fputs("echo off\n", Tmp) >= 0 && fputs(ComPlusLine, Tmp) >= 0 &&
-       fputs("echo on\n", Tmp) >= 0;
+  const char EchoOff[] = "echo off\n";
+  const char EchoOn[] = "echo on\n";
+  Ok = Ok && PutText(Tmp, EchoOff, sizeof EchoOff - 1) &&
+       PutText(Tmp, ComPlusLine, strlen(ComPlusLine)) && PutText(Tmp, EchoOn, sizeof EchoOn - 1);
   // The former last line, every piece of it, with or without its line break.
   while (Ok) {
     int16_t Len = ReadPiece(Boot, CurLine);
     if (Len == 0) break;
-    Ok = fwrite(CurLine, 1, static_cast<size_t>(Len), Tmp) == static_cast<size_t>(Len);
+    Ok = PutText(Tmp, CurLine, static_cast<size_t>(Len));
   }
   if (ferror(Boot)) Ok = false;
   fclose(Boot);
-  return FinishTmp(Tmp, Ok, BootTmpName, BootName);
+  Ok = Ok && fwrite(Tail.data(), 1, Tail.size(), Tmp) == Tail.size();
+  return FinishTmp(Tmp, Ok, TmpName, BootName);
 }
 
 // =======================================================================================
@@ -216,7 +258,7 @@ int ModAuto(const char* Path) {
 int MakeAuto(const char* Path) {
   char ComLine[80];
   MkComLine(ComLine, sizeof ComLine, Path, "CK");
-  return WriteComFile(BootName, BootTmpName, ComLine, "w+t") == 0 ? 1 : -1;
+  return WriteComFile(BootName, ComLine) == 0 ? 1 : -1;
 }
 
 // =======================================================================================
@@ -233,7 +275,7 @@ int MkRemBat(const char* Path) {
   snprintf(RemCk, sizeof RemCk, "%s", "C:\\REMCK.BAT");
   snprintf(RemAdd, sizeof RemAdd, "%s", "C:\\REMADD.BAT");
 
-  if (WriteComFile(RemCk, RemCkTmpName, ComStrCk, "wt") != 0) return -1;
-  if (WriteComFile(RemAdd, RemAddTmpName, ComStrAdd, "wt") != 0) return -1;
+  if (WriteComFile(RemCk, ComStrCk) != 0) return -1;
+  if (WriteComFile(RemAdd, ComStrAdd) != 0) return -1;
   return 1;
 }

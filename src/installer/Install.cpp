@@ -1,9 +1,12 @@
 // TAVSETUP: finds the hard disks, lets the user choose one, tests its free space, and puts
 // the reminder program, its data file and the boot and command files in place.
 //
-// Nothing is written before the drive is settled. From then on every step is checked: a
-// step that fails is named on the screen and the run ends with 99, so a half-done
-// installation is never reported as a success.
+// Nothing is written before the drive is settled and everything the installation needs has
+// been found in order: the distribution files in the current folder, C:\ and the boot file
+// writable, the program folder possible, the login script writable. From then on every
+// step is checked: a step that fails is named on the screen and the run ends with 99, so a
+// half-done installation is never reported as a success. The last step puts the check in
+// the login script, which is this host's start-up.
 #include "installer/Install.h"
 
 #include <cstdint>
@@ -14,7 +17,10 @@
 #include "console/StrHelp.h"
 #include "installer/BootFiles.h"
 #include "shell/CmdInterp.h"
+#include "platform/DataLock.h"
+#include "platform/DosCheck.h"
 #include "platform/Keyboard.h"
+#include "platform/LoginHook.h"
 #include "platform/Screen.h"
 #include "platform/StdOut.h"
 
@@ -50,14 +56,71 @@ int StopFailed(const char* What) {
 // the user must know to put it right or to install again.
 int StopFailedAfterBootFile(const char* What, const char* Path) {
   StopFailed(What);
-  plat::ffblk Bak;
-  if (plat::FindFirst("C:\\AUTOEXEC.REM", Bak, plat::FA_NORMAL) == 0)
+  if (BootFileHadFormer())
     plat::StdPrintf("C:\\AUTOEXEC.BAT already checks reminders in %s; the former one is "
                     "C:\\AUTOEXEC.REM.\n", Path);
   else
     plat::StdPrintf("C:\\AUTOEXEC.BAT, made by this installation, already checks reminders "
                     "in %s.\n", Path);
   return ExitFailed;
+}
+
+// The starting notes go in only where there are none, and under the data file's lock: an
+// editor open on the folder in another terminal may be about to make its own file there.
+enum class NotesStep { Done, CopyFailed, Busy, NoLock };
+
+NotesStep PutStartingNotes(const char* Folder) {
+  char DatFile[25];
+  snprintf(DatFile, sizeof DatFile, "%s\\TAVOK.DAT", Folder);
+  plat::ffblk Found;
+  if (plat::FindFirst(DatFile, Found, plat::FA_NORMAL) == 0) return NotesStep::Done;
+  int LockId = plat::TryLockData(DatFile);
+  if (LockId < 0) return LockId == plat::LOCK_BUSY ? NotesStep::Busy : NotesStep::NoLock;
+  NotesStep Step = NotesStep::Done;
+  if (plat::FindFirst(DatFile, Found, plat::FA_NORMAL) != 0) {
+    char ComBuf[25];
+    snprintf(ComBuf, sizeof ComBuf, "copy TAVOK.DAT %s", Folder);
+    if (shell::RunCommand(ComBuf) != 0 || plat::FindFirst(DatFile, Found, plat::FA_NORMAL) != 0)
+      Step = NotesStep::CopyFailed;
+  }
+  plat::UnlockData(LockId);
+  return Step;
+}
+
+// Everything the writing steps need, asked before the first of them: nullptr when all is
+// there, else what is missing, for the failure line.
+const char* WhatStopsInstall(const char* Path, char* Why, size_t Room) {
+  plat::ffblk Found;
+  char DatPath[25];
+  snprintf(DatPath, sizeof DatPath, "%s\\TAVOK.DAT", Path);
+  bool NeedDat = plat::FindFirst(DatPath, Found, plat::FA_NORMAL) != 0;
+  if (plat::FindFirst("TAVOK.EXE", Found, plat::FA_NORMAL) != 0 ||
+      (NeedDat && plat::FindFirst("TAVOK.DAT", Found, plat::FA_NORMAL) != 0))
+    return "TAVOK.EXE and TAVOK.DAT are not in the current folder; start TAVSETUP.EXE in "
+           "the distribution folder";
+  if (!plat::DosCanWrite("C:\\")) return "C:\\ cannot be written";
+  if (plat::FindFirst("C:\\AUTOEXEC.BAT", Found, plat::FA_NORMAL) == 0 &&
+      !plat::DosCanWrite("C:\\AUTOEXEC.BAT"))
+    return "the boot file C:\\AUTOEXEC.BAT cannot be written";
+  if (plat::FindFirst(Path, Found, plat::FA_DIREC) == 0) {
+    if ((Found.ff_attrib & plat::FA_DIREC) == 0) {
+      snprintf(Why, Room, "%s is not a directory", Path);
+      return Why;
+    }
+    if (!plat::DosCanWrite(Path)) {
+      snprintf(Why, Room, "%s cannot be written", Path);
+      return Why;
+    }
+  } else if (!plat::DosCanWrite(Path)) {
+    snprintf(Why, Room, "the directory %s could not be made", Path);
+    return Why;
+  }
+  plat::LoginHookInfo Hook;
+  if (plat::LoginHookCanDo(Hook) != 0) {
+    snprintf(Why, Room, "the login check cannot be added: %s", Hook.Why);
+    return Why;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -171,8 +234,11 @@ int InstallMain() {
     if (Ans != 'Y') break;  // the user installs on this drive all the same
   }
 
-  // From here on the disk is written.
   snprintf(DrvLtr2 + 1, sizeof DrvLtr2 - 1, "%s", ":\\TAVO");
+  char Why[400];
+  if (const char* What = WhatStopsInstall(DrvLtr2, Why, sizeof Why)) return StopFailed(What);
+
+  // From here on the disk is written.
 
   if (BootFileStep(DrvLtr2) != 0)
     return StopFailed("the boot file C:\\AUTOEXEC.BAT could not be updated");
@@ -205,16 +271,28 @@ int InstallMain() {
     return StopFailedAfterBootFile(What, DrvLtr2);
   }
 
-  snprintf(ComBuf2, sizeof ComBuf2, "%s\\TAVOK.DAT", DrvLtr2);
-  if (plat::FindFirst(ComBuf2, FileFndStruct, plat::FA_NORMAL) != 0) {
-    snprintf(ComBuf2, sizeof ComBuf2, "copy TAVOK.DAT %s", DrvLtr2);
-    CopyRes = shell::RunCommand(ComBuf2);
-    snprintf(ComBuf2, sizeof ComBuf2, "%s\\TAVOK.DAT", DrvLtr2);
-    if (CopyRes != 0 || plat::FindFirst(ComBuf2, FileFndStruct, plat::FA_NORMAL) != 0) {
-      char What[60];
+  NotesStep Notes = PutStartingNotes(DrvLtr2);
+  if (Notes != NotesStep::Done) {
+    char What[120];
+    if (Notes == NotesStep::Busy)
+      snprintf(What, sizeof What,
+               "the reminder notes in %s are open in the editor; close it and install again",
+               DrvLtr2);
+    else if (Notes == NotesStep::NoLock)
+      snprintf(What, sizeof What,
+               "the reminder notes in %s could not be locked for writing; install again",
+               DrvLtr2);
+    else
       snprintf(What, sizeof What, "the reminder file could not be copied to %s", DrvLtr2);
-      return StopFailedAfterBootFile(What, DrvLtr2);
-    }
+    return StopFailedAfterBootFile(What, DrvLtr2);
+  }
+
+  // The boot file runs at this host's start-up only through the login script.
+  plat::LoginHookInfo Hook;
+  if (plat::LoginHookOn(Hook) != 0) {
+    char What[400];
+    snprintf(What, sizeof What, "the login check could not be added: %s", Hook.Why);
+    return StopFailedAfterBootFile(What, DrvLtr2);
   }
 
   plat::StdPrintf("Success. The installation is complete....\n");
@@ -222,5 +300,7 @@ int InstallMain() {
   plat::StdPrintf("you can type C:\\REMCK to manually check for a reminder.\n");
   plat::StdPrintf("Each time you start up your PC, the reminders will be checked\n");
   plat::StdPrintf("automatically.\n\n");
+  plat::StdPrintf("The check runs from %s at every login; to take it out: tickwell login off "
+                  "(or tickwell-cmd --login off).\n", Hook.Script);
   return 0;
 }

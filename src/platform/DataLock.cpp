@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <string>
 
 #include "platform/DosFs.h"
@@ -28,6 +29,16 @@ int TryLockData(const char* DosDataPath) {
     return Err == EWOULDBLOCK ? LOCK_BUSY : LOCK_FAILED;
   }
   return Fd;
+}
+
+int LockDataWithin(const char* DosDataPath, int WaitMs) {
+  constexpr int StepMs = 10;
+  for (int Waited = 0;; Waited += StepMs) {
+    int Id = TryLockData(DosDataPath);
+    if (Id != LOCK_BUSY || Waited >= WaitMs) return Id;
+    struct timespec Step {0, StepMs * 1000000L};
+    nanosleep(&Step, nullptr);
+  }
 }
 
 void UnlockData(int LockId) {

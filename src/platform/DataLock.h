@@ -13,6 +13,10 @@ constexpr int LOCK_FAILED = -2;  // the folder cannot be opened or locked at all
 // Takes the lock of the folder that holds DosDataPath without waiting. A lock id (>= 0)
 // when taken, LOCK_BUSY or LOCK_FAILED otherwise. One process may hold several locks.
 int TryLockData(const char* DosDataPath);
+// As TryLockData, but a lock held elsewhere is tried again for up to WaitMs milliseconds:
+// a check holds the lock only for the moment of one mark, and an editor started just then
+// must not be turned away for it.
+int LockDataWithin(const char* DosDataPath, int WaitMs);
 void UnlockData(int LockId);  // ignores ids that are not held
 
 }  // namespace plat

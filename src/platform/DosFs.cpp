@@ -136,12 +136,13 @@ std::string FindStoredName(const std::string& Folder, const std::string& Name) {
   return Best;
 }
 
-// Resolves a DOS path to a host path; false when its drive is not available. With a drive
-// letter the path is taken from the drive's root, and ".." never climbs above that root,
-// as on DOS. Without one it is a host path: relative to the current folder, or absolute.
 // Set by a run that must stay on its mapped drives (see SetHostPathsRefused).
 bool HostPathsRefused = false;
 
+// Resolves a DOS path to a host path; false when its drive is not available. With a drive
+// letter the path is taken from the drive's root, and ".." never climbs above that root,
+// as on DOS. Without one it is a host path: relative to the current folder, or absolute;
+// none at all while host paths are refused.
 bool ResolvePath(const char* DosPath, std::string& Host) {
   if (DosPath == nullptr) return false;
   const char* Rest = DosPath;
@@ -239,7 +240,11 @@ void FillFfblk(const std::string& Name, const struct stat& St, ffblk& Out) {
 // A text stream sits on a host descriptor through fopencookie. Writing turns every LF into
 // CR LF. Reading drops a CR that stands directly before an LF; to know that, a CR at the
 // end of the raw buffer waits for the next read. Seeking is raw byte offsets (enough for
-// rewind); ftell after reading CR LF text is not exact.
+// rewind); ftell after reading CR LF text is not exact. A Ctrl-Z (26) ends the text on
+// reading, as DOS's text mode has it: what follows is not text (an old editor's end mark,
+// or anything at all), and a reader that went past it would run lines DOS never ran.
+
+constexpr char CtrlZ = 0x1A;
 
 struct TextCookie {
   int Fd = -1;
@@ -247,6 +252,7 @@ struct TextCookie {
   char Raw[4096];
   size_t Pos = 0;  // next unread byte in Raw
   size_t Len = 0;  // bytes held in Raw
+  bool AtCtrlZ = false;  // the text has ended at a Ctrl-Z
 };
 
 std::map<FILE*, int>& TextStreamFds() {
@@ -275,7 +281,7 @@ bool WriteAll(int Fd, const char* Buf, size_t Size) {
 ssize_t TextRead(void* C, char* Buf, size_t Size) {
   auto* T = static_cast<TextCookie*>(C);
   size_t N = 0;
-  while (N < Size) {
+  while (N < Size && !T->AtCtrlZ) {
     if (T->Pos == T->Len) {
       if (N > 0) break;
       ssize_t R = ReadRaw(T->Fd, T->Raw, sizeof T->Raw);
@@ -285,6 +291,10 @@ ssize_t TextRead(void* C, char* Buf, size_t Size) {
       if (R == 0) break;
     }
     char B = T->Raw[T->Pos];
+    if (B == CtrlZ) {
+      T->AtCtrlZ = true;
+      break;
+    }
     if (B == '\r') {
       if (T->Pos + 1 == T->Len) {
         if (N > 0) break;  // hand out what we have; the CR is judged on the next call
@@ -342,6 +352,7 @@ int TextSeek(void* C, off64_t* Offset, int Whence) {
   off64_t Want = *Offset;
   if (Whence == SEEK_CUR) Want -= static_cast<off64_t>(T->Len - T->Pos);
   T->Pos = T->Len = 0;
+  T->AtCtrlZ = false;
   off_t R = lseek(T->Fd, static_cast<off_t>(Want), Whence);
   if (R < 0) return -1;
   *Offset = R;
@@ -513,6 +524,18 @@ FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly) {
   return StreamOnFd(Fd, Kind, Plus, Text);
 }
 
+namespace {
+
+// The host descriptor under a stream, binary or DOS text; -1 when there is none.
+int StreamFd(FILE* Stream) {
+  int Fd = fileno(Stream);
+  if (Fd >= 0) return Fd;
+  auto It = TextStreamFds().find(Stream);
+  return It == TextStreamFds().end() ? -1 : It->second;
+}
+
+}  // namespace
+
 long ReadStreamAt(FILE* Stream, int64_t Pos, void* Buf, size_t Len) {
   if (Stream == nullptr || Pos < 0) return -1;
   const int Fd = fileno(Stream);
@@ -534,12 +557,8 @@ long ReadStreamAt(FILE* Stream, int64_t Pos, void* Buf, size_t Len) {
 int CommitStream(FILE* Stream) {
   if (Stream == nullptr) return -1;
   if (fflush(Stream) != 0 || ferror(Stream)) return -1;
-  int Fd = fileno(Stream);
-  if (Fd < 0) {
-    auto It = TextStreamFds().find(Stream);
-    if (It == TextStreamFds().end()) return -1;
-    Fd = It->second;
-  }
+  int Fd = StreamFd(Stream);
+  if (Fd < 0) return -1;
   if (fsync(Fd) != 0 && errno != EINVAL && errno != EROFS) return -1;
   return 0;
 }
@@ -609,6 +628,16 @@ int DosReplaceFile(const char* DosTemp, const char* DosTarget) {
     if (chmod(HostTemp.c_str(), Old.st_mode & 07777) != 0) return -1;
   }
   return rename(HostTemp.c_str(), HostTarget.c_str()) == 0 ? 0 : -1;
+}
+
+bool DosStreamIsFileAt(FILE* Stream, const char* DosPath) {
+  if (Stream == nullptr) return false;
+  int Fd = StreamFd(Stream);
+  std::string Host;
+  if (Fd < 0 || !ResolvePath(DosPath, Host)) return false;
+  struct stat Open {}, AtPath {};
+  if (fstat(Fd, &Open) != 0 || stat(Host.c_str(), &AtPath) != 0) return false;
+  return Open.st_dev == AtPath.st_dev && Open.st_ino == AtPath.st_ino;
 }
 
 int DosRename(const char* From, const char* To) {

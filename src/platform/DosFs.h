@@ -43,7 +43,7 @@ std::vector<std::string> FindAll(const char* DosPattern);
 bool MatchDosWild(const char* Pattern, const char* Name);
 
 // Streams. Modes as fopen's, plus "t" for DOS text: every line break is written as CR LF
-// and the CR before an LF is dropped on reading. Binary streams are host streams. Files
+// and the CR before an LF is dropped on reading; a Ctrl-Z (26) ends the text on reading. Binary streams are host streams. Files
 // that OwnerOnly streams create are readable and writable by their owner only.
 FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly = false);
 // Flushes the stream and makes its content durable (the DOS "commit the recorded size").
@@ -63,6 +63,10 @@ FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTem
 // lends the new file its mode and owner; a target that is a symlink keeps its link and the
 // file it points to is the one replaced. 0 or -1.
 int DosReplaceFile(const char* DosTemp, const char* DosTarget);
+// True when Stream is open on the file that DosPath names now: the same file (device and
+// inode), not one that was removed since or had another file copied or renamed over its
+// name. False when no file is at DosPath.
+bool DosStreamIsFileAt(FILE* Stream, const char* DosPath);
 int DosRename(const char* From, const char* To);   // 0 or -1; replaces an existing To
 int DosRemove(const char* DosPath);                // 0 or -1
 int DosMkdir(const char* DosPath);                 // 0 or -1

@@ -4,6 +4,11 @@
 // is not a terminal (bytes as they stand), and an in-process script for tests. Whatever
 // the source, a read that finds it ended returns ESC at once and the end is remembered, so
 // no caller can block or spin on a closed input.
+//
+// Terminal and script keys go through one queue that remembers, for each key, whether it
+// came while the program was busy. Everything that arrives while the program waits is
+// taken in at once, so a paste or a packet of a remote link is kept whole and in order; a
+// discard drops only the busy spell's keys.
 #include "platform/Keyboard.h"
 
 #include <poll.h>
@@ -14,6 +19,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <deque>
+#include <vector>
 
 #include "platform/KeyDecoder.h"
 #include "platform/Presenter.h"
@@ -31,20 +37,39 @@ constexpr int IdlePollMs = 50;
 
 enum class KbdSrc { Unset, Script, Term, Pipe };
 
+// A key taken in from the source, with whether it reached the program while the program
+// was busy (not waiting for a key): only those are type-ahead for a discard.
+struct KbdKey {
+  uint8_t Byte;
+  bool Ahead;
+};
+
+// Keys waiting to be read: a paste, fast typing or a packet from a remote link come in
+// together and are kept in order. The BIOS buffer held 15 keys; this holds a long paste,
+// and a flood beyond it is dropped as the PC dropped keys into a full buffer.
+constexpr size_t MaxQueuedKeys = 4096;
+// Bytes taken from the terminal at one time, so that a flood cannot hold the program in
+// its read.
+constexpr size_t MaxIntakeBytes = 16384;
+
 struct KbdState {
   KbdSrc Source = KbdSrc::Unset;
   bool AtEnd = false;
   int HostFd = -1;                 // -1: standard input
+  // The program is not waiting for a key: from the start until it first waits (no key of
+  // the boot can answer a notice), and from KbdNoteBusy until the next key read or discard.
+  bool Busy = true;
   // A scan code whose 0 has been handed out; no discard may drop it.
   bool HasPendingScan = false;
   uint8_t PendingScan = 0;
-  // Script source.
+  std::deque<KbdKey> Queue;
+  // Script source: Arrived stands for the terminal's input buffer (bytes that have reached
+  // the host and wait to be taken in); Script comes only while the program waits.
   std::string Script;
   size_t ScriptPos = 0;
-  std::string TypeAhead;
+  std::string Arrived;
   // Terminal source.
   KeyDecoder Dec;
-  std::deque<uint8_t> Decoded;
   bool TermInfoRead = false;
 };
 
@@ -75,6 +100,38 @@ uint8_t EndOfInput() {
 }
 
 // ---------------------------------------------------------------------------------------
+// The key queue (terminal and script)
+
+void QueueKeys(const std::vector<uint8_t>& Bytes, bool Ahead) {
+  KbdState& K = Kbd();
+  for (size_t I = 0; I < Bytes.size(); ++I) {
+    // The decoder gives a 0 and its scan code together: both go in, or neither.
+    const bool Pair = Bytes[I] == 0 && I + 1 < Bytes.size();
+    if (K.Queue.size() + (Pair ? 2 : 1) > MaxQueuedKeys) break;
+    K.Queue.push_back({Bytes[I], Ahead});
+    if (Pair) K.Queue.push_back({Bytes[++I], Ahead});
+  }
+}
+
+uint8_t PopQueued() {
+  KbdState& K = Kbd();
+  const uint8_t B = K.Queue.front().Byte;
+  K.Queue.pop_front();
+  // Hold the scan code of an extended key where a discard of type-ahead cannot reach it.
+  if (B == 0 && !K.Queue.empty()) {
+    K.HasPendingScan = true;
+    K.PendingScan = K.Queue.front().Byte;
+    K.Queue.pop_front();
+  }
+  return B;
+}
+
+void DropAheadKeys() {
+  std::deque<KbdKey>& Q = Kbd().Queue;
+  std::erase_if(Q, [](const KbdKey& Key) { return Key.Ahead; });
+}
+
+// ---------------------------------------------------------------------------------------
 // Terminal
 
 // The presenter puts the controlling terminal in raw mode when it takes it over; when it
@@ -102,7 +159,7 @@ void EnsureRawMode() {
 }
 
 void PrepareTerm() {
-  PresUpdate();
+  PresUpdate(Kbd().Queue.empty());
   EnsureRawMode();
   KbdState& K = Kbd();
   if (!K.TermInfoRead && K.HostFd < 0 && PresActive()) {
@@ -111,28 +168,33 @@ void PrepareTerm() {
   }
 }
 
-void TakeDecoded(const std::vector<uint8_t>& Bytes) {
-  for (uint8_t B : Bytes) Kbd().Decoded.push_back(B);
-}
-
-uint8_t PopDecoded() {
+// Takes in every byte the terminal holds now, without waiting. False when the terminal
+// has hung up or failed (the end shows itself on the next read).
+bool TakeInTerm(bool Ahead) {
   KbdState& K = Kbd();
-  uint8_t B = K.Decoded.front();
-  K.Decoded.pop_front();
-  // The decoder hands out a 0 with its scan code; hold the scan code where a discard of
-  // type-ahead cannot reach it.
-  if (B == 0 && !K.Decoded.empty()) {
-    K.HasPendingScan = true;
-    K.PendingScan = K.Decoded.front();
-    K.Decoded.pop_front();
+  const int Fd = SrcFd();
+  size_t Taken = 0;
+  while (Taken < MaxIntakeBytes) {
+    struct pollfd P{Fd, POLLIN, 0};
+    const int R = poll(&P, 1, 0);
+    if (R < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (R == 0) return true;
+    if (!(P.revents & POLLIN)) return false;
+    char Buf[256];
+    const ssize_t N = read(Fd, Buf, sizeof Buf);
+    if (N < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (N <= 0) return false;
+    Taken += static_cast<size_t>(N);
+    QueueKeys(K.Dec.Feed(std::string(Buf, static_cast<size_t>(N))), Ahead);
   }
-  return B;
+  return true;
 }
 
-uint8_t ReadTerm() {
+uint8_t WaitTerm() {
   KbdState& K = Kbd();
-  if (!K.Decoded.empty()) return PopDecoded();
-  PrepareTerm();
   const int Fd = SrcFd();
   for (;;) {
     struct pollfd P{Fd, POLLIN, 0};
@@ -143,41 +205,18 @@ uint8_t ReadTerm() {
     }
     if (R == 0) {
       if (K.Dec.Pending()) {
-        TakeDecoded(K.Dec.Timeout());
-        if (!K.Decoded.empty()) return PopDecoded();
+        QueueKeys(K.Dec.Timeout(), false);
+        if (!K.Queue.empty()) return PopQueued();
       }
       PresPoll();
       continue;
     }
-    if (P.revents & POLLIN) {
-      char Buf[64];
-      ssize_t N = read(Fd, Buf, sizeof Buf);
-      if (N > 0) {
-        TakeDecoded(K.Dec.Feed(std::string(Buf, static_cast<size_t>(N))));
-        if (!K.Decoded.empty()) return PopDecoded();
-        continue;
-      }
-      if (N < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      return EndOfInput();   // hung up, or a read error
-    }
-    return EndOfInput();     // POLLHUP, POLLERR or POLLNVAL without data
+    if (!(P.revents & POLLIN)) return EndOfInput();   // POLLHUP, POLLERR or POLLNVAL
+    // Whatever has come while the program waits was typed: the whole burst is kept.
+    const bool Open = TakeInTerm(false);
+    if (!K.Queue.empty()) return PopQueued();
+    if (!Open) return EndOfInput();   // hung up, or a read error
   }
-}
-
-void DiscardTerm() {
-  KbdState& K = Kbd();
-  PrepareTerm();
-  const int Fd = SrcFd();
-  for (;;) {
-    struct pollfd P{Fd, POLLIN, 0};
-    if (poll(&P, 1, 0) != 1 || !(P.revents & POLLIN)) break;
-    char Buf[64];
-    ssize_t N = read(Fd, Buf, sizeof Buf);
-    if (N <= 0) break;   // an end shows itself on the next read
-    K.Dec.Feed(std::string(Buf, static_cast<size_t>(N)));
-  }
-  K.Dec.Timeout();
-  K.Decoded.clear();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -209,29 +248,37 @@ uint8_t ReadPipe() {
 // ---------------------------------------------------------------------------------------
 // Script
 
-bool NextScriptByte(uint8_t& B) {
+void TakeInScript(bool Ahead) {
   KbdState& K = Kbd();
-  if (!K.TypeAhead.empty()) {
-    B = static_cast<uint8_t>(K.TypeAhead[0]);
-    K.TypeAhead.erase(0, 1);
-    return true;
-  }
-  if (K.ScriptPos < K.Script.size()) {
-    B = static_cast<uint8_t>(K.Script[K.ScriptPos++]);
-    return true;
-  }
-  return false;
+  QueueKeys(std::vector<uint8_t>(K.Arrived.begin(), K.Arrived.end()), Ahead);
+  K.Arrived.clear();
 }
 
-uint8_t ReadScript() {
-  uint8_t B;
-  if (!NextScriptByte(B)) return EndOfInput();
-  uint8_t Scan;
-  if (B == 0 && NextScriptByte(Scan)) {
-    Kbd().HasPendingScan = true;
-    Kbd().PendingScan = Scan;
+uint8_t WaitScript() {
+  KbdState& K = Kbd();
+  if (K.ScriptPos >= K.Script.size()) return EndOfInput();
+  const uint8_t B = static_cast<uint8_t>(K.Script[K.ScriptPos++]);
+  if (B == 0 && K.ScriptPos < K.Script.size()) {
+    K.HasPendingScan = true;
+    K.PendingScan = static_cast<uint8_t>(K.Script[K.ScriptPos++]);
   }
   return B;
+}
+
+// Takes in what has reached the host since the last look: type-ahead when the program
+// has been busy since then. Ends the busy spell: the program is about to wait.
+void TakeIn() {
+  KbdState& K = Kbd();
+  const bool Ahead = K.Busy;
+  K.Busy = false;
+  if (K.Source == KbdSrc::Script) {
+    TakeInScript(Ahead);
+    return;
+  }
+  PrepareTerm();
+  TakeInTerm(Ahead);
+  // An unfinished sequence typed ahead is no key anybody waited for.
+  if (Ahead && K.Dec.Pending()) QueueKeys(K.Dec.Timeout(), true);
 }
 
 }  // namespace
@@ -246,22 +293,27 @@ uint8_t ReadKeyByte() {
   }
   if (K.AtEnd) return KbdEndByte;
   ChooseSource();
-  switch (K.Source) {
-    case KbdSrc::Script: return ReadScript();
-    case KbdSrc::Term: return ReadTerm();
-    default: return ReadPipe();
-  }
+  if (K.Source == KbdSrc::Pipe) return ReadPipe();
+  TakeIn();
+  if (!K.Queue.empty()) return PopQueued();
+  return K.Source == KbdSrc::Script ? WaitScript() : WaitTerm();
 }
 
 void DiscardTypeAhead() {
   KbdState& K = Kbd();
   if (K.AtEnd) return;
   ChooseSource();
-  if (K.Source == KbdSrc::Script)
-    K.TypeAhead.clear();
-  else if (K.Source == KbdSrc::Term)
-    DiscardTerm();
   // Piped keys are a script written in advance, not typing: nothing is dropped.
+  if (K.Source == KbdSrc::Pipe) return;
+  TakeIn();
+  DropAheadKeys();
+}
+
+void KbdNoteBusy() { Kbd().Busy = true; }
+
+bool KbdIsPiped() {
+  ChooseSource();
+  return Kbd().Source == KbdSrc::Pipe;
 }
 
 bool KbdAtEnd() { return Kbd().AtEnd; }
@@ -283,7 +335,8 @@ void KbdSetScript(const std::string& Bytes) {
   K.ScriptPos = 0;
 }
 
-void KbdAddTypeAhead(const std::string& Bytes) {
+namespace {
+void UseScript() {
   KbdState& K = Kbd();
   if (K.Source != KbdSrc::Script) {
     K.Source = KbdSrc::Script;
@@ -291,13 +344,24 @@ void KbdAddTypeAhead(const std::string& Bytes) {
     K.ScriptPos = 0;
   }
   K.AtEnd = false;
-  K.TypeAhead += Bytes;
+}
+}  // namespace
+
+void KbdAddTypeAhead(const std::string& Bytes) {
+  UseScript();
+  QueueKeys(std::vector<uint8_t>(Bytes.begin(), Bytes.end()), true);
+}
+
+void KbdArrive(const std::string& Bytes) {
+  UseScript();
+  Kbd().Arrived += Bytes;
 }
 
 size_t KbdScriptLeft() {
   const KbdState& K = Kbd();
   if (K.Source != KbdSrc::Script) return 0;
-  return K.Script.size() - K.ScriptPos + K.TypeAhead.size() + (K.HasPendingScan ? 1 : 0);
+  return K.Script.size() - K.ScriptPos + K.Arrived.size() + K.Queue.size() +
+         (K.HasPendingScan ? 1 : 0);
 }
 
 void KbdUseHostFd(int Fd) {

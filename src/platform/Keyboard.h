@@ -14,8 +14,15 @@ namespace plat {
 constexpr uint8_t KbdEndByte = 27;
 
 uint8_t ReadKeyByte();      // waits for a key; the presenter is brought up to date first
-void DiscardTypeAhead();    // drops keys typed before the call; a scan code pending after a
-                            // returned 0 survives; piped and scripted keys are never dropped
+// Drops the type-ahead: keys that reached the program while it was not waiting for a key
+// (before it first waited, or since KbdNoteBusy). Keys that came while it waited are typed
+// keys and are kept, in order, however many came at once. A scan code pending after a
+// returned 0 survives; piped keys are never dropped.
+void DiscardTypeAhead();
+// The program is busy (a pause, a save) until its next key read or discard: keys that come
+// meanwhile are type-ahead.
+void KbdNoteBusy();
+bool KbdIsPiped();          // keys come from a pipe or a file: a script, not typing
 bool KbdAtEnd();            // the source has ended (a read returned KbdEndByte for it)
 
 // When standard input is a terminal but the presenter has not put it in raw mode (standard
@@ -28,12 +35,15 @@ void KbdRestoreTerm();
 // may add more once the terminal library is up.
 void KbdAddSequence(const std::string& Seq, uint8_t ScanCode);
 
-// Test seam: read keys from this script instead of the host. DiscardTypeAhead drops
-// nothing from a script unless TypeAhead is given: those bytes count as typed before the
-// next read and are what a discard throws away. Setting a script ends any end-of-input
-// state; type-ahead already given stays and is read first.
+// Test seam: read keys from this script instead of the host. Its bytes come one at a time,
+// only while the program waits for a key, and so are never dropped. KbdArrive stands for
+// bytes that reach the host now, whatever the program is doing: the rule decides at the
+// next read or discard whether they are type-ahead. KbdAddTypeAhead gives keys that came
+// while the program was busy, which a discard throws away. Setting a script ends any
+// end-of-input state; keys already given stay and are read first.
 void KbdSetScript(const std::string& Bytes);
 void KbdAddTypeAhead(const std::string& Bytes);
+void KbdArrive(const std::string& Bytes);
 size_t KbdScriptLeft();     // script and type-ahead bytes not read yet
 // Test seam: read from this host file descriptor (a pipe, or a pseudo-terminal, which is
 // then treated exactly like the controlling terminal) instead of standard input.

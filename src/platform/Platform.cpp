@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/Keyboard.h"
+#include "platform/Notice.h"
 #include "platform/Presenter.h"
 #include "platform/StdOut.h"
 
@@ -78,6 +79,7 @@ void PlatInit() {
   const bool InTerm = isatty(0) == 1;
   PresSetHost(OutTerm, InTerm, LocaleIsUtf8());
   StdSetIsTerminal(OutTerm);
+  NoticeUseHost(true);
 
   std::atexit(OnExit);
   struct sigaction Act = {};

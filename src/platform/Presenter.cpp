@@ -21,8 +21,14 @@
 #include "platform/Cp437.h"
 #include "platform/Equip.h"
 #include "platform/Screen.h"
+#include "platform/ScreenText.h"
 
 namespace plat {
+
+// At the end of this file: they need <term.h>, whose short macros clash with the rest.
+bool TermCanAddressCursor(int Fd);
+std::string TermCursorShape(int DecShape);
+std::string TermCursorReset();
 
 static_assert(COLOR_BLACK == 0 && COLOR_RED == 1 && COLOR_GREEN == 2 && COLOR_YELLOW == 3 &&
                   COLOR_BLUE == 4 && COLOR_MAGENTA == 5 && COLOR_CYAN == 6 && COLOR_WHITE == 7,
@@ -68,37 +74,7 @@ PresLook MapPresAttr(uint8_t Attr, int Colours) {
   return L;
 }
 
-// What a cell shows: its character, or a blank where the text has its background's
-// colour (a hidden help line), as the terminal draws it.
-static uint8_t ShownChar(const ScrCell& Cell) {
-  return MapPresAttr(Cell.Attr, PresMono).Blank ? ' ' : Cell.Ch;
-}
-static bool CellHasChar(const ScrCell& Cell) {
-  uint8_t Ch = ShownChar(Cell);
-  return Ch != ' ' && Ch != 0;
-}
-
-std::string MakeFinalRows(bool Utf8) {
-  int LastRow = 0;
-  for (int r = ScrRows; r >= 1 && LastRow == 0; --r)
-    for (int c = 1; c <= ScrCols; ++c)
-      if (CellHasChar(GetScrCell(c, r))) {
-        LastRow = r;
-        break;
-      }
-  std::string Out;
-  for (int r = 1; r <= LastRow; ++r) {
-    int LastCol = 0;
-    for (int c = ScrCols; c >= 1; --c)
-      if (CellHasChar(GetScrCell(c, r))) {
-        LastCol = c;
-        break;
-      }
-    for (int c = 1; c <= LastCol; ++c) AppendCp437Glyph(Out, ShownChar(GetScrCell(c, r)), Utf8);
-    Out += '\n';
-  }
-  return Out;
-}
+std::string MakeFinalRows(bool Utf8) { return ScreenTextLines(Utf8, true); }
 
 // ========================================================================================
 // Host state
@@ -124,6 +100,22 @@ bool ShutDone = false;
 volatile sig_atomic_t Resized = 0;
 struct termios SavedModes;
 bool HaveSavedModes = false;
+
+// A terminal without cursor addressing (TERM=dumb, an editor's shell buffer) gets line
+// mode: before each key read, the screen's rows as plain text whenever they have changed.
+bool LineMode = false;
+bool LinePrinted = false;
+uint32_t LinePrintedGen = 0;
+
+// Cursor shapes from the terminal's description (empty when it has none): the block and
+// the underline of the PC's cursor, and the user's own shape to put back.
+std::string ShapeBlock, ShapeUnderline, ShapeReset;
+int ShapeSent = -1;   // the shape last sent, -1 while the terminal shows the user's own
+
+// Where the 80 x 25 screen stands on a larger terminal; a smaller one shows one line.
+int OffRow = 0, OffCol = 0;
+bool TooSmall = false;
+const char TooSmallMsg[] = "Please make this terminal at least 80 x 25 to see Tickwell.";
 
 int TermColours = PresMono;
 uint32_t DrawnGen = 0;
@@ -154,6 +146,10 @@ void TakeOver() {
     TakeFailed = true;
     return;
   }
+  if (!TermCanAddressCursor(DispFd)) {
+    LineMode = true;   // the keyboard sets raw mode itself; nothing here is drawn
+    return;
+  }
   HaveSavedModes = tcgetattr(DispFd, &SavedModes) == 0;
   Term = newterm(nullptr, DispFile, stdin);
   // A terminal type the system does not know: most terminals understand the plain ANSI
@@ -180,6 +176,9 @@ void TakeOver() {
       TermColours = PresColour8;
   }
   std::fill(std::begin(PairReady), std::end(PairReady), false);
+  ShapeBlock = TermCursorShape(1);       // blinking, as the PC's cursor
+  ShapeUnderline = TermCursorShape(3);
+  ShapeReset = ShapeBlock.empty() ? std::string() : TermCursorReset();
   Active = true;
   ForceDraw = true;
 }
@@ -218,27 +217,54 @@ void DrawCell(int Row, int Col, const ScrCell& Cell, int Colours) {
 }
 
 void DrawScreen() {
+  TooSmall = LINES < ScrRows || COLS < ScrCols;
+  if (TooSmall) {
+    // Drawn cut off, the frames would be a puzzle; the program goes on meanwhile.
+    erase();
+    mvaddnstr(0, 0, TooSmallMsg, COLS);
+    return;
+  }
+  OffRow = (LINES - ScrRows) / 2;
+  OffCol = (COLS - ScrCols) / 2;
   // A black and white mode shows no colours even on a colour terminal.
   const int Colours = GetTextMode() == 2 ? static_cast<int>(PresMono) : TermColours;
-  const int Rows = std::min(LINES, ScrRows);
-  const int Cols = std::min(COLS, ScrCols);
-  for (int r = 0; r < Rows; ++r)
-    for (int c = 0; c < Cols; ++c) DrawCell(r, c, GetScrCell(c + 1, r + 1), Colours);
+  for (int r = 0; r < ScrRows; ++r)
+    for (int c = 0; c < ScrCols; ++c)
+      DrawCell(r + OffRow, c + OffCol, GetScrCell(c + 1, r + 1), Colours);
 }
 
 void PlaceCursor() {
   int Col = 1, Row = 1;
   GetScrCursor(Col, Row);
-  int Shape = GetCursorShape();
-  bool Inside = Row <= LINES && Col <= COLS;
-  if (Shape == CurHidden || !Inside) {
+  const int Shape = GetCursorShape();
+  if (Shape == CurHidden || TooSmall) {
     curs_set(0);
     return;
   }
-  move(Row - 1, Col - 1);
+  move(Row - 1 + OffRow, Col - 1 + OffCol);
   // Some terminals' "very visible" cursor does not undo a hidden one: show it first.
   curs_set(1);
-  if (Shape == CurSolid) curs_set(2);
+  // Without a shape of its own in the description, the terminal's "very visible" cursor
+  // is the nearest thing to the block.
+  if (Shape == CurSolid && ShapeBlock.empty()) curs_set(2);
+}
+
+// After the frame has gone out: the shape sequence is not part of what curses tracks.
+void SendCursorShape() {
+  const int Shape = GetCursorShape();
+  if (ShapeBlock.empty() || Shape == CurHidden || TooSmall || Shape == ShapeSent) return;
+  WriteAllToHost(Shape == CurSolid ? ShapeBlock : ShapeUnderline);
+  ShapeSent = Shape;
+}
+
+void PrintLineMode() {
+  for (int n = TakeBellCount(); n > 0; --n) WriteAllToHost("\a");
+  const uint32_t Gen = GetScrGeneration();
+  if (LinePrinted && Gen == LinePrintedGen) return;
+  LinePrinted = true;
+  LinePrintedGen = Gen;
+  const std::string Rows = ScreenTextLines(LocaleUtf8);
+  if (!Rows.empty()) WriteAllToHost(Rows + "\n");
 }
 
 void TakeResize() {
@@ -261,6 +287,7 @@ void Refresh() {
   DrawScreen();
   PlaceCursor();
   refresh();
+  SendCursorShape();
 }
 
 bool TermStillThere() {
@@ -297,18 +324,22 @@ void PresSetHost(bool OutTerm, bool InTerm, bool Utf8) {
 }
 
 bool HostHasDisplay() { return DispFd >= 0; }
+bool HostIsUtf8() { return LocaleUtf8; }
 int HostDisplayFd() { return DispFd; }
 
 void PresNoteResize() { Resized = 1; }
 
-void PresUpdate() {
+void PresUpdate(bool WillWait) {
   if (DispFd < 0 || ShutDone) return;
-  if (!Active) {
+  if (!Active && !LineMode) {
     if (TakeFailed) return;
     TakeOver();
-    if (!Active) return;
   }
-  Refresh();
+  if (LineMode) {
+    if (WillWait) PrintLineMode();
+  } else if (Active) {
+    Refresh();
+  }
 }
 
 void PresPoll() {
@@ -321,13 +352,24 @@ void PresShutdown() {
   const bool WasShown = Active;
   if (Active) {
     for (int n = TakeBellCount(); n > 0; --n) beep();
+    // The final screen and cursor go out first (the underline of the program's end).
+    // Then the terminal's screen is blanked, at its size of now, before it is left: a
+    // terminal that keeps no separate screen for programs, or lets it through when it was
+    // resized, must not be left with the frames. What the final screen still shows is
+    // printed below.
+    Refresh();
+    erase();
+    refresh();
     curs_set(1);
     endwin();
     Active = false;
+    if (ShapeSent >= 0) WriteAllToHost(ShapeReset);
   }
+  // In line mode the last screen printed is still there to read.
+  if (LineMode && LinePrinted && LinePrintedGen == GetScrGeneration()) return;
   // Standard output on the terminal wrote onto the screen: what it still shows is printed.
   // A screen shown on the terminal beside a redirected output leaves its rows there too.
-  if (OutIsTerm || WasShown) WriteAllToHost(MakeFinalRows(LocaleUtf8));
+  if (OutIsTerm || WasShown || LineMode) WriteAllToHost(MakeFinalRows(LocaleUtf8));
 }
 
 void PresHangUp() {
@@ -340,6 +382,41 @@ void PresHangUp() {
   // Modes only: a terminal that has gone reads nothing, and a write could wait for ever.
   if (Active && HaveSavedModes) tcsetattr(DispFd, TCSANOW, &SavedModes);
   Active = false;
+}
+
+}  // namespace plat
+
+// ---------------------------------------------------------------------------------------
+// The terminal's description. Kept last: <term.h> defines many short macros.
+
+#include <term.h>
+
+namespace plat {
+
+namespace {
+bool CapOk(const char* S) { return S != nullptr && S != reinterpret_cast<char*>(-1); }
+}  // namespace
+
+bool TermCanAddressCursor(int Fd) {
+  int Err = 0;
+  // A type the system does not know is left to the terminal library's own fallback.
+  if (setupterm(nullptr, Fd, &Err) != OK) return true;
+  const bool Can = CapOk(tigetstr(const_cast<char*>("cup")));
+  del_curterm(cur_term);
+  return Can;
+}
+
+std::string TermCursorShape(int DecShape) {
+  const char* Ss = tigetstr(const_cast<char*>("Ss"));
+  if (!CapOk(Ss)) return std::string();
+  const char* Seq = tiparm(Ss, DecShape);
+  return Seq != nullptr ? std::string(Seq) : std::string();
+}
+
+std::string TermCursorReset() {
+  const char* Se = tigetstr(const_cast<char*>("Se"));
+  if (CapOk(Se)) return Se;
+  return TermCursorShape(0);   // the shape the terminal starts with
 }
 
 }  // namespace plat

@@ -14,8 +14,11 @@ bool HostInIsTerm();    // standard input is a terminal
 // terminal the keys come from. Its descriptor, -1 without one.
 bool HostHasDisplay();
 int HostDisplayFd();
+bool HostIsUtf8();      // the locale is UTF-8: glyphs as UTF-8, else ASCII stand-ins
 
-void PresUpdate();      // take the terminal over if not yet, then copy the screen out
+// Takes the terminal over if not yet, then copies the screen out. WillWait false: keys
+// are already there to be read, so line mode need not print a screen nobody waits on.
+void PresUpdate(bool WillWait = true);
 bool PresActive();      // the terminal is taken over
 void PresPoll();        // while waiting for input: redraw after a resize, ring bells
 // Gives the terminal back as it was (cooked mode, cursor visible, colours reset, alternate
@@ -52,7 +55,7 @@ int16_t MapDosColour(int DosColour);                // low 3 bits, DOS order to 
 PresLook MapPresAttr(uint8_t Attr, int Colours);    // Colours: a PresColours value
 // The rows the final screen still shows, up to the last row with a character, each with
 // its trailing blanks cut and a line break; empty for a blank screen. Glyphs as UTF-8, or
-// as ASCII stand-ins.
+// as ASCII stand-ins (ScreenTextLines with the gaps kept).
 std::string MakeFinalRows(bool Utf8);
 
 }  // namespace plat

@@ -3,9 +3,15 @@
 // does) can never disturb the host or another run.
 #include "platform/SysDate.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string>
+
+#include "platform/Platform.h"
 
 namespace plat {
 
@@ -16,7 +22,7 @@ namespace chr = std::chrono;
 bool DateLoaded = false;
 chr::year_month_day CurDate{};
 
-// TICKWELL_TODAY must be exactly YYYY-MM-DD and a real day; anything else is ignored.
+// TICKWELL_TODAY must be exactly YYYY-MM-DD and a real day.
 bool ParseToday(const char* Text, chr::year_month_day& Out) {
   if (Text == nullptr) return false;
   int Val[3] = {0, 0, 0};
@@ -48,11 +54,28 @@ chr::year_month_day HostToday() {
                              chr::day{static_cast<unsigned>(Local.tm_mday)}};
 }
 
+// A date set on purpose and mistyped must never fall back to the host's date: the check
+// would expire one-time notes against a day the user did not mean. The program stops
+// before it has read or written anything.
+[[noreturn]] void RefuseToday(const char* Text) {
+  std::string Line = "TICKWELL_TODAY=" + std::string(Text) +
+                     " is not a date of the form YYYY-MM-DD (for example 1993-06-01); "
+                     "nothing was read or written.\n";
+  ssize_t Ignored = write(2, Line.data(), Line.size());
+  (void)Ignored;
+  DosExit(99);
+}
+
 // The environment is read at first use, not at start-up, so that tests and PlatInit need
-// no particular order.
+// no particular order. Every program reads the date before its data.
 void LoadDate() {
   if (DateLoaded) return;
-  if (!ParseToday(std::getenv("TICKWELL_TODAY"), CurDate)) CurDate = HostToday();
+  const char* Text = std::getenv("TICKWELL_TODAY");
+  if (Text == nullptr) {
+    CurDate = HostToday();
+  } else if (!ParseToday(Text, CurDate)) {
+    RefuseToday(Text);
+  }
   DateLoaded = true;
 }
 

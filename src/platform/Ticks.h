@@ -10,6 +10,9 @@ namespace plat {
 constexpr uint32_t TicksPerDay = 1573040;
 
 uint32_t GetTickCount();
+// Sleeps until the counter is due to move on (just past the next tick), so that a wait
+// on the counter costs no processor time. With the fake counter it returns at once.
+void SleepTillNextTick();
 
 // Test seam: every read returns the next value of the list and then, once the list is used
 // up, goes on from the last value by one tick per read (back to 0 at midnight), so no wait

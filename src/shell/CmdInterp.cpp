@@ -31,6 +31,7 @@ namespace {
 using namespace plat;
 
 bool DirectOut = false;
+bool BootMode = false;  // the quiet run of the boot file at login
 int ErrorLevel = 0;
 int BatchDepth = 0;
 constexpr int MaxBatchDepth = 16;
@@ -39,7 +40,7 @@ constexpr int MaxBatchDepth = 16;
 // Output and small string helpers
 // =======================================================================================
 
-void CmdWrite(const std::string& Text) {
+void CmdEmit(const std::string& Text) {
   if (!DirectOut) {
     StdWrite(Text.data(), Text.size());
     return;
@@ -51,6 +52,11 @@ void CmdWrite(const std::string& Text) {
     if (N <= 0) return;
     Done += static_cast<size_t>(N);
   }
+}
+
+// The interpreter's own messages: a login shows none of them, only what is due.
+void CmdWrite(const std::string& Text) {
+  if (!BootMode) CmdEmit(Text);
 }
 
 bool IsBlank(char Ch) { return Ch == ' ' || Ch == '\t'; }
@@ -342,7 +348,7 @@ int RunBatch(const std::string& DosPath) {
     return 1;
   }
   ++BatchDepth;
-  bool EchoOn = true;
+  bool EchoOn = !BootMode;
   bool AtEnd = false;
   while (!AtEnd) {
     std::string Line;
@@ -356,7 +362,7 @@ int RunBatch(const std::string& DosPath) {
       Line += static_cast<char>(Ch);
     }
     Line = TrimBlanks(Line);
-    bool Shown = EchoOn;
+    bool Shown = EchoOn && !BootMode;
     if (!Line.empty() && Line[0] == '@') {
       Shown = false;
       Line = TrimBlanks(Line.substr(1));
@@ -491,7 +497,7 @@ int RunLine(const std::string& Line, bool* EchoOn) {
   std::string Rest = TrimBlanks(Line.substr(WordEnd));
 
   if (Word.size() >= 5 && EqNoCase(Word.substr(0, 5), "echo.")) {
-    CmdWrite(Line.substr(5) + "\n");
+    CmdEmit(Line.substr(5) + "\n");
     return 0;
   }
   if (EqNoCase(Word, "rem")) return 0;
@@ -505,7 +511,7 @@ int RunLine(const std::string& Line, bool* EchoOn) {
     else if (EqNoCase(Rest, "on"))
       Echo = true;
     else
-      CmdWrite(Rest + "\n");
+      CmdEmit(Rest + "\n");
     return 0;
   }
   if (EqNoCase(Word, "copy")) return DoCopy(Rest);
@@ -529,8 +535,11 @@ int CmdErrorLevel() { return ErrorLevel; }
 
 void SetCmdDirectOut(bool On) { DirectOut = On; }
 
+void SetBootMode(bool On) { BootMode = On; }
+
 void ResetCmdInterp() {
   DirectOut = false;
+  BootMode = false;
   ErrorLevel = 0;
   BatchDepth = 0;
 }

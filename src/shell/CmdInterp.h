@@ -16,6 +16,9 @@ int CmdErrorLevel();
 // tickwell-cmd sets this, so that its lines and the output of the programs it runs keep
 // their order on the terminal.
 void SetCmdDirectOut(bool On);
+// The boot file's run at login: batch files start with echo off and the interpreter's own
+// messages are not shown; what the programs and echo lines print stays.
+void SetBootMode(bool On);
 void ResetCmdInterp();  // test seam: error level 0, messages through StdWrite
 
 }  // namespace shell

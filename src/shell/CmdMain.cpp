@@ -2,24 +2,95 @@
 // command files the installer writes can be run from a login script or by hand:
 //     tickwell-cmd 'C:\REMCK.BAT'
 //     tickwell-cmd copy TAVO*.EXE D:\TAVO
+//     tickwell-cmd --boot 'C:\AUTOEXEC.BAT'    (the quiet run at login)
+//     tickwell-cmd --login on|off|status       (the check at every login)
 // The words given are joined by single blanks into the command line. The exit code is
 // that of the last program the line ran, or 1 when the command itself failed.
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "shell/CmdInterp.h"
+#include "shell/CmdHelp.h"
+#include "platform/LoginHook.h"
 #include "platform/Platform.h"
 #include "platform/StdOut.h"
+#include "shell/CmdInterp.h"
+
+namespace {
+
+void Say(const std::string& Text) { plat::StdWrite(Text.data(), Text.size()); }
+
+int LoginCommand(const char* What) {
+  plat::LoginHookInfo Info;
+  if (std::strcmp(What, "on") == 0) {
+    if (plat::LoginHookOn(Info) != 0) {
+      Say(std::string("The login check could not be put in: ") + Info.Why + ".\n");
+      return 1;
+    }
+    Say(std::string("The login check is on: ") + Info.Script + " runs C:\\AUTOEXEC.BAT at " +
+        "every login, and " + Info.Autostart + " at every graphical login.\n");
+    if (Info.Backup[0] != '\0')
+      Say(std::string("The former script is kept as ") + Info.Backup + ".\n");
+    return 0;
+  }
+  if (std::strcmp(What, "off") == 0) {
+    plat::LoginHookStatus(Info);
+    const std::string Entry = Info.HasAutostart ? Info.Autostart : "";
+    if (plat::LoginHookOff(Info) != 0) {
+      Say(std::string("The login check could not be taken out: ") + Info.Why + ".\n");
+      return 1;
+    }
+    if (!Info.Changed) {
+      Say("The login check was not on; nothing was changed.\n");
+      return 0;
+    }
+    Say("The login check is off.\n");
+    if (Info.Backup[0] != '\0')
+      Say(std::string("Its line was taken out of ") + Info.Script +
+          "; the former script is kept as " + Info.Backup + ".\n");
+    if (!Entry.empty()) Say("Removed " + Entry + ".\n");
+    return 0;
+  }
+  if (std::strcmp(What, "status") == 0) {
+    plat::LoginHookStatus(Info);
+    if (Info.InScript)
+      Say(std::string("The login check is on: ") + Info.Script +
+          " runs C:\\AUTOEXEC.BAT at every login.\n");
+    else
+      Say(std::string("The login check is off: no line in ") + Info.Script + ".\n");
+    Say(std::string(Info.HasAutostart ? "Graphical logins are checked through "
+                                      : "Graphical logins are not checked: no ") +
+        Info.Autostart + ".\n");
+    return 0;
+  }
+  Say("usage: tickwell-cmd --login on|off|status\n");
+  return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  if (int Rc = AnswerCmdHelp(argc, argv); Rc >= 0) return Rc;
   plat::PlatInit();
   shell::SetCmdDirectOut(true);
-  if (argc < 2) {
-    const char Usage[] = "usage: tickwell-cmd COMMAND-LINE   (for example 'C:\\REMCK.BAT')\n";
+  if (argc >= 2 && std::strcmp(argv[1], "--login") == 0)
+    return LoginCommand(argc == 3 ? argv[2] : "");
+  int First = 1;
+  if (argc >= 2 && std::strcmp(argv[1], "--boot") == 0) {
+    shell::SetBootMode(true);
+    First = 2;
+  }
+  if (argc <= First) {
+    const char Usage[] =
+        "usage: tickwell-cmd COMMAND-LINE   (for example 'C:\\REMCK.BAT')\n"
+        "       tickwell-cmd --boot 'C:\\AUTOEXEC.BAT'\n"
+        "       tickwell-cmd --login on|off|status\n";
     plat::StdWrite(Usage, sizeof Usage - 1);
     return 2;
   }
-  std::string Line = argv[1];
-  for (int i = 2; i < argc; ++i) {
+  std::string Line = argv[First];
+  for (int i = First + 1; i < argc; ++i) {
     Line += ' ';
     Line += argv[i];
   }

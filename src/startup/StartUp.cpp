@@ -9,6 +9,7 @@
 #include "datafile/RemStore.h"
 #include "dates/DateStr.h"
 #include "editor/EdLoop.h"
+#include "platform/DataLock.h"
 #include "platform/DosFs.h"
 #include "platform/Platform.h"
 #include "platform/Screen.h"
@@ -34,6 +35,16 @@ const char NoDatabaseMsg[] =
 
 void StdText(const char* Text) { plat::StdWrite(Text, std::strlen(Text)); }
 
+// Refusals of a second writer, worded for a user with several terminals open.
+const char NotesBusyMsg[] =
+    "\n\n        Tickwell Warning\n"
+    " Your reminder notes in %s are open in another editor.\n"
+    " Close the other editor and then try again.\n";
+const char NoLockMsg[] =
+    "\n\n        Tickwell Warning\n"
+    " Your reminder notes in %s cannot be locked for editing.\n"
+    " Make sure that the folder exists and that you may read it, then try again.\n";
+
 // Appends at most MaxAdd characters of Src to the text in Dest (of DestSize bytes).
 void AppendBounded(char* Dest, size_t DestSize, const char* Src, size_t MaxAdd) {
   size_t Have = strnlen(Dest, DestSize - 1);
@@ -48,6 +59,19 @@ void AppendBounded(char* Dest, size_t DestSize, const char* Src, size_t MaxAdd) 
 [[noreturn]] void EndRefused() {
   plat::SetCursorShape(plat::CurNormal);
   plat::DosExit(99);
+}
+
+// The editor changes the notes for its whole session, so it holds the data file's lock from
+// before anything is written until the program ends. When the lock is taken elsewhere (an
+// editor in another terminal) or cannot be taken at all, nothing is written and the
+// refusal stays on the screen as start-up refusals do.
+int LockNotesForEditor() {
+  int LockId = plat::LockDataWithin(DatPath, 500);
+  if (LockId >= 0) return LockId;
+  const char* Folder = ProgPath[0] != '\0' ? ProgPath : "this folder";
+  plat::StdPrintf(LockId == plat::LOCK_BUSY ? NotesBusyMsg : NoLockMsg, Folder);
+  plat::StdFlush();
+  EndRefused();
 }
 
 }  // namespace
@@ -130,6 +154,8 @@ int TavokMain(int argc, char** argv) {
     return 0;
   }
 
+  int LockId = LockNotesForEditor();
   RunEditor();
+  plat::UnlockData(LockId);
   return 0;
 }

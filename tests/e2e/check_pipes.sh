@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The reminder check with standard input and output not a terminal: keys as bytes, keys that
-# run out early, no note due, files too short for a record, and files of garbage.
+# run out early, no note due, files too short for a record, and files of garbage. With no
+# terminal and no session bus, each due notice is printed as the plain rows of its screen.
 set -uo pipefail
 BUILD=$1
 TAVOK=$BUILD/dist/TAVOK.EXE
@@ -26,6 +27,16 @@ NOTES
 "$REMDAT" write "$tmp/notes.txt" "$tmp/orig.dat" || { echo "FAIL: remdat"; exit 1; }
 { printf '////////\0\0\0////////\0////////\0'; head -c 86 /dev/zero; } >"$tmp/marked"
 
+# The progress line, then each due notice's screen as text, in file order, once each; no
+# control byte but the line break, whatever the notes hold.
+expect_notices() {  # label
+  head -n 1 "$tmp/out" | cmp -s - "$tmp/checking" || fail "$1: no progress line first"
+  [ "$(grep -c "You wished to be reminded about" "$tmp/out")" = 3 ] || fail "$1: not three notices"
+  [ "$(grep -n -e "New Year's Day" -e "Dentist at nine" -e "Escape <\[2J bytes" "$tmp/out" | cut -d: -f2- | sed 's/^[^A-Za-z]*//; s/ *[|]$//')" = \
+    "$(printf "New Year's Day\nDentist at nine\nEscape <[2J bytes")" ] || fail "$1: notices $(cat "$tmp/out")"
+  LC_ALL=C grep -q '[[:cntrl:]]' "$tmp/out" && fail "$1: a control byte in the output"
+}
+
 record() { dd if="$1" bs=115 skip="$2" count=1 status=none; }
 expect_marked() {  # label: records 1 and 4 deleted, 0, 2 and 3 as written
   for n in 0 1 2 3 4; do
@@ -48,7 +59,7 @@ for r in "${runs[@]}"; do
   printf "$keys" | "$TAVOK" CK 'C:\TAVO\' >"$tmp/out" 2>"$tmp/err"
   rc=$?
   [ "$rc" = 0 ] || fail "$name: exit $rc"
-  cmp -s "$tmp/out" "$tmp/checking" || fail "$name: standard output differs"
+  expect_notices "$name"
   expect_marked "$name"
 done
 
@@ -72,7 +83,7 @@ for size in 20 114; do
 done
 
 # Garbage: random bytes and records whose fields have no NUL at all. No crash, nothing on
-# standard output but the one line, the file keeps its size.
+# standard output but the line and plain text, the file keeps its size.
 awk 'BEGIN { srand(7); for (i = 0; i < 600 * 115; i++) printf "%c", int(rand() * 256) }' | head -c $((300 * 115)) >"$dat"
 event=$(printf 'E%.0s' $(seq 1 80))
 for _ in $(seq 1 20); do printf 'ABCDEFGHIJK12/30/93X%s0000YY123456789' "$event" >>"$dat"; done
@@ -82,7 +93,8 @@ printf 'kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk' |
   "$TAVOK" CK 'C:\TAVO\' >"$tmp/out" 2>"$tmp/err"
 rc=$?
 [ "$rc" = 0 ] || fail "garbage: exit $rc"
-cmp -s "$tmp/out" "$tmp/checking" || fail "garbage: standard output differs"
+head -n 1 "$tmp/out" | cmp -s - "$tmp/checking" || fail "garbage: no progress line first"
+LC_ALL=C grep -q '[[:cntrl:]]' "$tmp/out" && fail "garbage: a control byte in the output"
 [ "$(wc -c <"$dat")" -eq "$size" ] || fail "garbage: file changed size"
 
 if [ "$fails" -gt 0 ]; then echo "$fails failure(s)"; exit 1; fi

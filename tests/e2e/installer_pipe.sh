@@ -34,6 +34,7 @@ ASK='\nWhich drive do you wish to install on? C D  \n'
 confirm() { echo "You have selected to install on Drive $1. Is this selection\\ncorrect (Y or N) ? $2\\n"; }
 SUCCESS='Success. The installation is complete....\nYou can type C:\\REMADD to look over the reminder file or.\nyou can type C:\\REMCK to manually check for a reminder.\nEach time you start up your PC, the reminders will be checked\nautomatically.\n\n'
 COPIED='        1 file(s) copied\n'
+HOOK="The check runs from $tmp/.profile at every login; to take it out: tickwell login off (or tickwell-cmd --login off).\\n"
 BLOCK='echo off\r\nD:\\TAVO\\TAVOK CK D:\\TAVO\\\r\necho on\r\n'
 
 # ---- first installation, on D:, over a boot file of the user's own ----
@@ -42,7 +43,7 @@ printf 'PATH C:\\DOS\r\n' >"$tmp/C/AUTOEXEC.BAT"
 printf 'cNe \rdY' | in_dist ./TAVSETUP.EXE >"$tmp/out"
 rc=$?
 [ $rc = 0 ] || fail "first installation: exit $rc"
-expect_out "$TITLE$ASK$(confirm C N)$ASK$(confirm D Y)$COPIED""TAVOK.EXE\n$COPIED$COPIED$SUCCESS"
+expect_out "$TITLE$ASK$(confirm C N)$ASK$(confirm D Y)$COPIED""TAVOK.EXE\n$COPIED$COPIED$SUCCESS$HOOK"
 expect_file "$tmp/C/AUTOEXEC.BAT" "${BLOCK}PATH C:\\\\DOS\r\n"
 expect_file "$tmp/C/AUTOEXEC.REM" 'PATH C:\\DOS\r\n'
 expect_file "$tmp/C/REMCK.BAT" "$BLOCK"
@@ -63,7 +64,7 @@ cp "$tmp/C/AUTOEXEC.BAT" "$tmp/boot.bat"
 printf 'dY' | in_dist ./TAVSETUP.EXE >"$tmp/out"
 rc=$?
 [ $rc = 0 ] || fail "second installation: exit $rc"
-expect_out "$TITLE$ASK$(confirm D Y)$COPIED""TAVOK.EXE\n$COPIED$SUCCESS"
+expect_out "$TITLE$ASK$(confirm D Y)$COPIED""TAVOK.EXE\n$COPIED$SUCCESS$HOOK"
 cmp -s "$tmp/D/TAVO/TAVOK.DAT" "$tmp/mine.dat" || fail "the installed notes were replaced"
 cmp -s "$tmp/C/AUTOEXEC.BAT" "$tmp/boot.bat" || fail "the boot file changed again"
 cmp -s "$tmp/C/AUTOEXEC.REM" "$tmp/boot.bat" || fail "the backup was not refreshed"
@@ -92,6 +93,9 @@ for keys in '' 'd' 'dx'; do
   grep -q Success "$tmp/out" && fail "keys '$keys': success reported"
   [ -z "$(find "$tmp/C" "$tmp/D" -mindepth 1)" ] || fail "keys '$keys': files were written"
 done
+rm -f "$tmp/.profile"
+printf 'd' | in_dist ./TAVSETUP.EXE >/dev/null
+[ -e "$tmp/.profile" ] && fail "a failed installation added the login line"
 
 if [ $fails -ne 0 ]; then echo "$fails failure(s)"; exit 1; fi
 echo "installer through a pipe: all good"

@@ -13,10 +13,13 @@
 #include "console/Windows.h"
 #include "datafile/RemStore.h"
 #include "dates/DateStr.h"
+#include "platform/DataLock.h"
 #include "platform/DosFs.h"
 #include "platform/Equip.h"
 #include "platform/Keyboard.h"
+#include "platform/Notice.h"
 #include "platform/Screen.h"
+#include "platform/StdOut.h"
 #include "platform/SysDate.h"
 #include "support/ScreenAsText.h"
 
@@ -284,6 +287,113 @@ TEST_F(CheckRun, UnusableTodayExaminesNothing) {
   EXPECT_EQ(CkReminders(), -1);
   FlushStr();
   EXPECT_EQ(ReadFile(), Bytes(Note("N", "05/05/92", "7", "Long past")));
+}
+
+// ---------------------------------------------------------------------------------------
+// Beside other runs
+// ---------------------------------------------------------------------------------------
+
+// An editor in another terminal holds the data file's lock: the check shows what is due,
+// marks nothing and does not wait; a later check, with the editor gone, marks the note.
+TEST_F(CheckRun, BesideAnOpenEditorShowsEverythingAndMarksLater) {
+  const RemRecordInfo Due = Note("Y", "12/31/93", "3", "New Year's Eve");
+  const RemRecordInfo Past = Note("N", "11/11/93", "0", "Long past");
+  WriteNotes({Past, Due});
+  int Editor = plat::TryLockData("C:\\TAVO\\TAVOK.DAT");
+  ASSERT_GE(Editor, 0);
+  EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 0);
+  EXPECT_EQ(ScrText(10, 6, 19), "New Year's Eve");
+  EXPECT_EQ(plat::KbdScriptLeft(), 0u);
+  EXPECT_EQ(ReadFile(), Bytes(Past) + Bytes(Due));
+  plat::UnlockData(Editor);
+
+  ResetStoreGlobals();
+  EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 1);
+  EXPECT_EQ(ReadFile().substr(0, 9), std::string("////////\0", 9));
+  EXPECT_EQ(ReadFile().substr(115), Bytes(Due));
+  // The check let go of the lock after its mark.
+  int After = plat::TryLockData("C:\\TAVO\\TAVOK.DAT");
+  EXPECT_GE(After, 0);
+  plat::UnlockData(After);
+}
+
+// While a notice waited, an editor ran: it changed the note in place, or its quit renamed a
+// new data file into place. The mark then lands nowhere, not even on identical bytes in the
+// new file.
+TEST_F(CheckRun, NoMarkAfterTheFileChangedWhileANoticeWaited) {
+  const RemRecordInfo Past = Note("N", "11/11/93", "0", "Long past");
+  const RemRecordInfo Other = Note("N", "01/05/94", "3", "Someone else");
+  enum How { Untouched, ChangedInPlace, RenamedIn };
+  for (How Change : {Untouched, ChangedInPlace, RenamedIn}) {
+    SCOPED_TRACE(Change);
+    ResetStoreGlobals();
+    std::strcpy(DatPath, "C:\\TAVO\\TAVOK.DAT");
+    WriteNotes({Other, Past});
+    ASSERT_EQ(UpDateNumRemRecs(), 0);
+    ASSERT_EQ(ReadRemRecSeq(1), 1);
+    const RemRecordInfo AsRead = RemReadBuf;
+    std::string Now = Bytes(Other) + Bytes(Past);
+    if (Change == ChangedInPlace) {
+      Now = Bytes(Past) + Bytes(Other);
+      WriteFile(Now);
+    }
+    if (Change == RenamedIn) {
+      std::ofstream(Root / "TAVO" / "NEW.DAT", std::ios::binary) << Now;
+      fs::rename(Root / "TAVO" / "NEW.DAT", DatFile);
+    }
+    EXPECT_EQ(MarkExpiredNote(1, AsRead), Change == Untouched);
+    if (Change == Untouched) {
+      EXPECT_EQ(ReadFile().substr(115, 9), std::string("////////\0", 9));
+    } else {
+      EXPECT_EQ(ReadFile(), Now);
+    }
+  }
+}
+
+// With no terminal to show the screen, each due notice goes out before its key is awaited:
+// as one desktop notification holding the event and its date, or, without a notification
+// service, as the screen's rows in glyphs on standard output. Expired notes are marked all
+// the same.
+std::vector<std::pair<std::string, std::string>> Notified;
+bool NotifyTaken(const std::string& S, const std::string& B) {
+  Notified.emplace_back(S, B);
+  return true;
+}
+bool NoService(const std::string&, const std::string&) { return false; }
+
+TEST_F(CheckRun, NoticesWithoutATerminalReachTheUser) {
+  const std::vector<RemRecordInfo> Notes = {Note("Y", "01/01/93", "7", "New Year \x1b[2J"),
+                                            Note("N", "11/11/93", "0", "Expired"),
+                                            Note("N", "01/02/94", "9", "Dentist")};
+  WriteNotes(Notes);
+  Notified.clear();
+  plat::NoticeSetFake(NotifyTaken);
+  plat::StdCaptureStart();
+  EXPECT_EQ(RunCheck(1993, 12, 30, ""), 1);
+  EXPECT_EQ(plat::StdCaptureTake(), "");
+  ASSERT_EQ(Notified.size(), 2u);
+  EXPECT_EQ(Notified[0].first, "New Year \u2190[2J");
+  EXPECT_EQ(Notified[0].second, "That occurs on Friday  January 1, 1993");
+  EXPECT_EQ(Notified[1].first, "Dentist");
+  EXPECT_EQ(Notified[1].second, "That occurs on Sunday  January 2, 1994");
+  EXPECT_EQ(ReadFile().substr(115, 9), std::string("////////\0", 9));
+
+  WriteNotes(Notes);
+  plat::NoticeSetFake(NoService);
+  plat::StdCaptureStart();
+  EXPECT_EQ(RunCheck(1993, 12, 30, ""), 1);
+  std::string Out = plat::StdCaptureTake();
+  plat::NoticeSetFake(nullptr);
+  EXPECT_EQ(Out.find('\x1b'), std::string::npos);
+  size_t First = Out.find("New Year");
+  size_t Second = Out.find("Dentist");
+  ASSERT_NE(First, std::string::npos);
+  ASSERT_NE(Second, std::string::npos);
+  EXPECT_LT(First, Second);
+  EXPECT_LT(First, Out.find("That occurs on Friday  January 1, 1993"));
+  EXPECT_NE(Out.find("Today is Thursday December 30, 1993"), std::string::npos);
+  EXPECT_EQ(Out.find("Expired"), std::string::npos);
+  EXPECT_EQ(ReadFile().substr(115, 9), std::string("////////\0", 9));
 }
 
 }  // namespace

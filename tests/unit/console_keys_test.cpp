@@ -129,6 +129,29 @@ TEST_F(Keys, FuncKeyRdrPausesThenDropsKeysTypedAhead) {
   plat::KbdSetScript(S("\0=", 2));
   EXPECT_EQ(FuncKeyRdr(5), 3);
   EXPECT_EQ(plat::TicksFakeReads(), 3u);   // 500, 501, 502: the 0.1 second pause
+
+  // A key that reaches the host between two menu reads (while the step is done, or in the
+  // pause) is type-ahead; the script's keys come while the menu waits and are kept.
+  plat::KbdSetScript(S("\0>", 2));
+  EXPECT_EQ(FuncKeyRdr(5), 4);
+  plat::KbdArrive(S("\0<", 2));
+  plat::KbdSetScript(S("\0?", 2));
+  EXPECT_EQ(FuncKeyRdr(5), 5);
+}
+
+// Keys from a pipe were written in advance: no pause, not a tick read.
+TEST_F(Keys, FuncKeyRdrWithPipedKeysSkipsThePause) {
+  int Fds[2];
+  ASSERT_EQ(pipe(Fds), 0);
+  ASSERT_EQ(write(Fds[1], "\0<\0=", 4), 4);
+  close(Fds[1]);
+  plat::KbdUseHostFd(Fds[0]);
+  plat::TicksSetFake({500});
+  EXPECT_EQ(FuncKeyRdr(5), 2);
+  EXPECT_EQ(FuncKeyRdr(5), 3);
+  EXPECT_EQ(plat::TicksFakeReads(), 0u);
+  plat::ResetKeyboard();
+  close(Fds[0]);
 }
 
 TEST_F(Keys, YesNo) {

@@ -472,6 +472,57 @@ TEST_F(EditorLoop, RemovedDataFileMakesDeleteAndSaveFail) {
   ExpectHandedBack();
 }
 
+// The backup copied back over the data file while Alpha is shown: record 0 now holds
+// another note, so neither the Modify nor the Delete may land on it. Both are told as a
+// failed save is, and the file keeps what was copied in.
+TEST_F(EditorLoop, BackupCopiedOverTheShownNoteMakesModifyAndDeleteFail) {
+  WriteDat({Note("N", "07/01/93", "7", "Alpha"), Note("N", "08/01/93", "7", "Beta")});
+  const std::vector<RemRecordInfo> Backup = {Note("Y", "12/25/93", "3", "Christmas"),
+                                             Note("N", "07/01/93", "7", "Alpha")};
+  OnWait = [&](int, size_t Index) {
+    if (Index != 1) return;
+    std::ofstream Out(DatFile(), std::ios::binary | std::ios::trunc);
+    for (const auto& R : Backup) Out.write(reinterpret_cast<const char*>(&R), sizeof R);
+  };
+  std::string Out = Run(F4 + F2 + F2 + " party" + Ent + F4 + "k" + Esc + F3 + "k" + F5);
+
+  ASSERT_EQ(Wheres(), (std::vector<int>{0, 0, 1, 1, 2, 1, 0, 2, 0}));
+  EXPECT_EQ(Snaps[4].MsgLine(1), Padded(SaveFailMsg1, 71));
+  EXPECT_EQ(Snaps[4].MsgLine(2), Padded(TryAgainMsg2, 71));
+  EXPECT_EQ(Snaps[7].MsgLine(1), Padded(DelFailMsg1, 71));
+  EXPECT_EQ(DelFlag, 0);
+  EXPECT_EQ(Out, Bell + Bell);
+  auto After = Recs(DatFile());
+  ASSERT_EQ(After.size(), 2u);
+  EXPECT_EQ(std::memcmp(After.data(), Backup.data(), 2 * sizeof(RemRecordInfo)), 0);
+  ExpectHandedBack();
+}
+
+// A sync tool renames a new data file into place while the editor is open: the Add goes
+// into that file, which the quit then sorts; nothing goes into the former one.
+TEST_F(EditorLoop, AddAfterANewFileWasRenamedInGoesIntoIt) {
+  WriteDat({Note("N", "07/01/93", "7", "Alpha")});
+  OnWait = [this](int, size_t Index) {
+    if (Index != 0) return;
+    fs::create_hard_link(DatFile(), Dir / "TAVO" / "OLD.DAT");
+    RemRecordInfo Beta = Note("N", "02/02/94", "7", "Beta");
+    std::ofstream(Dir / "TAVO" / "NEW.DAT", std::ios::binary)
+        .write(reinterpret_cast<const char*>(&Beta), sizeof Beta);
+    fs::rename(Dir / "TAVO" / "NEW.DAT", DatFile());
+  };
+  std::string Out = Run(F1 + F1 + Ent + "n" + F2 + "Dentist" + Ent + F4 + F5);
+
+  EXPECT_EQ(Out, std::string(SortingMsg) + FinishedMsg);
+  auto After = Recs(DatFile());
+  ASSERT_EQ(After.size(), 2u);
+  EXPECT_STREQ(After[0].Event, "Beta");
+  EXPECT_STREQ(After[1].Event, "Dentist");
+  auto Old = Recs(Dir / "TAVO" / "OLD.DAT");
+  ASSERT_EQ(Old.size(), 1u);
+  EXPECT_STREQ(Old[0].Event, "Alpha");
+  ExpectHandedBack();
+}
+
 TEST_F(EditorLoop, FailedCompactionAtQuitIsToldAndLeavesTheFile) {
   WriteDat({Note("N", "07/01/93", "7", "Alpha"), Note("N", "08/01/93", "7", "Beta")});
   // A folder in the backup's place that cannot be replaced makes the compaction fail.
@@ -484,6 +535,17 @@ TEST_F(EditorLoop, FailedCompactionAtQuitIsToldAndLeavesTheFile) {
   EXPECT_TRUE(RecIsDeleted(After[0]));
   EXPECT_STREQ(After[1].Event, "Beta");
   ExpectHandedBack();
+}
+
+// The quit's lines are written on an 80-column screen: one that fills the row would wrap
+// its last character onto the next one.
+TEST(EditorQuitLines, EachFitsOneRow) {
+  for (const char* Line : {SortingMsg, ElimMsg, FinishedMsg, CleanFailMsg, ElimFailMsg, SortFailMsg}) {
+    const std::string Text(Line);
+    ASSERT_FALSE(Text.empty());
+    EXPECT_EQ(Text.back(), '\n') << Text;
+    EXPECT_LT(Text.size() - 1, 80u) << Text;
+  }
 }
 
 int32_t DfOpsSeen = 0, DfFailFrom = 0;

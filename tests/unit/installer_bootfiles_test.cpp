@@ -2,6 +2,9 @@
 // folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -161,6 +164,82 @@ TEST_F(BootFilesTest, WritesFailOnAMissingDrive) {
   EXPECT_EQ(MakeAuto("C:\\TAVO"), -1);
   EXPECT_EQ(MkRemBat("C:\\TAVO"), -1);
   EXPECT_EQ(BootFileStep("C:\\TAVO"), -1);
+}
+
+// A Ctrl-Z ends a DOS text: the block goes before the last line of the text in front of
+// it, and every byte from the Ctrl-Z on stays as it was.
+TEST_F(BootFilesTest, CtrlZEndsTheTextAndItsTailIsKept) {
+  const std::string Z = "\x1a";
+  const std::string Tail = Z + "ECHO after\r\n\n\r\x1a\x01\xff";
+  const ModCase Cases[] = {
+      {"after a line", "PATH C:\\DOS\r\n" + Tail, "C:\\TAVO",
+       Block("C:\\TAVO") + "PATH C:\\DOS\r\n" + Tail, false},
+      {"two lines", "A\r\nB\r\n" + Z, "C:\\TAVO", "A\r\n" + Block("C:\\TAVO") + "B\r\n" + Z, false},
+      {"no line break before it", "A\r\nB" + Tail, "C:\\TAVO",
+       "A\r\n" + Block("C:\\TAVO") + "B" + Tail, false},
+      {"at the start", Tail, "C:\\TAVO", Block("C:\\TAVO") + Tail, false},
+      {"check line only after it", "PATH X\r\n" + Z + CkC + "\r\n", "C:\\TAVO",
+       Block("C:\\TAVO") + "PATH X\r\n" + Z + CkC + "\r\n", false},
+      {"check line before it", "echo off\r\n" + CkC + "\r\necho on\r\n" + Tail, "C:\\TAVO",
+       "echo off\r\n" + CkC + "\r\necho on\r\n" + Tail, true},
+  };
+  for (const ModCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    GivenBoot(K.Before);
+    EXPECT_EQ(ModAuto(K.Dir), K.Found ? 1 : 0);
+    EXPECT_EQ(Boot(), K.After);
+  }
+}
+
+TEST_F(BootFilesTest, TheBootFileKeepsItsModeAndItsLink) {
+  GivenBoot("PATH C:\\DOS\r\n");
+  fs::permissions(C / "AUTOEXEC.BAT", fs::perms(0640));
+  EXPECT_EQ(ModAuto("C:\\TAVO"), 0);
+  EXPECT_EQ(fs::status(C / "AUTOEXEC.BAT").permissions(), fs::perms(0640));
+
+  // A boot file kept elsewhere and linked in: the link stays, its target gets the block.
+  fs::create_directories(Root / "dotfiles");
+  fs::rename(C / "AUTOEXEC.BAT", Root / "dotfiles" / "autoexec.bat");
+  Spit(Root / "dotfiles" / "autoexec.bat", "PATH C:\\DOS\r\n");
+  fs::create_symlink(Root / "dotfiles" / "autoexec.bat", C / "AUTOEXEC.BAT");
+  Spit(C / "AUTOEXEC.REM", "PATH C:\\DOS\r\n");
+  EXPECT_EQ(ModAuto("C:\\TAVO"), 0);
+  EXPECT_TRUE(fs::is_symlink(C / "AUTOEXEC.BAT"));
+  EXPECT_EQ(Slurp(Root / "dotfiles" / "autoexec.bat"), Block("C:\\TAVO") + "PATH C:\\DOS\r\n");
+  EXPECT_EQ(fs::status(Root / "dotfiles" / "autoexec.bat").permissions(), fs::perms(0640));
+}
+
+// Links planted at the old fixed temporary names, in any case, are never followed, written
+// through or renamed into place.
+TEST_F(BootFilesTest, LinksPlantedAtTemporaryNamesAreLeftAlone) {
+  Spit(Root / "victim", "not yours");
+  const char* Names[] = {"AUTOEXEC.$$$", "remck.$$$", "REMADD.$$$"};
+  for (bool Hard : {false, true}) {
+    SCOPED_TRACE(Hard ? "hard links" : "symlinks");
+    for (const char* N : Names) {
+      fs::remove(C / N);
+      if (Hard)
+        fs::create_hard_link(Root / "victim", C / N);
+      else
+        fs::create_symlink(Root / "victim", C / N);
+    }
+    GivenBoot("PATH C:\\DOS\r\n");
+    EXPECT_EQ(ModAuto("C:\\TAVO"), 0);
+    EXPECT_EQ(MkRemBat("C:\\TAVO"), 1);
+    fs::remove(C / "AUTOEXEC.BAT");
+    EXPECT_EQ(MakeAuto("C:\\TAVO"), 1);
+    EXPECT_EQ(Slurp(Root / "victim"), "not yours");
+    for (const char* F : {"AUTOEXEC.BAT", "REMCK.BAT", "REMADD.BAT"}) {
+      EXPECT_FALSE(fs::is_symlink(C / F)) << F;
+      EXPECT_EQ(fs::hard_link_count(C / F), 1u) << F;
+    }
+    EXPECT_EQ(Boot(), Block("C:\\TAVO"));
+    for (const char* N : Names)
+      EXPECT_EQ(Hard, fs::is_regular_file(fs::symlink_status(C / N))) << N;
+  }
+  // Nothing of ours is left behind.
+  for (const auto& E : fs::directory_iterator(C))
+    EXPECT_EQ(E.path().filename().string().rfind("TW", 0), std::string::npos) << E.path();
 }
 
 // =======================================================================================

@@ -2,6 +2,8 @@
 // leaves, and the runs that must end with 99 and nothing written.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +12,10 @@
 
 #include "installer/Install.h"
 #include "shell/CmdInterp.h"
+#include "platform/DataLock.h"
 #include "platform/DosFs.h"
 #include "platform/Keyboard.h"
+#include "platform/LoginHook.h"
 #include "platform/StdOut.h"
 #include "support/HostFiles.h"
 
@@ -62,7 +66,8 @@ std::string Confirm(char Ltr, char Ans) {
 
 class InstallTest : public ::testing::Test {
  protected:
-  fs::path Root, Dist;
+  fs::path Root, Dist, Home;
+  plat::LoginHookHost Host;
   fs::path Drv[26];
   fs::path Cwd;
   std::string Out;
@@ -88,11 +93,23 @@ class InstallTest : public ::testing::Test {
     FakeQueries = 0;
     shell::ResetCmdInterp();
     ResetInstall();
+    // The login script of a user of our own, never the real one.
+    Home = Root / "home";
+    fs::create_directories(Home);
+    Host = {Home.string(), "/bin/sh", "", (Dist / "tickwell-cmd").string()};
+    plat::LoginHookSetHost(&Host);
     Cwd = fs::current_path();
     fs::current_path(Dist);
   }
+  // The installer's last line after a success.
+  std::string HookLine() {
+    return "The check runs from " + (Home / ".profile").string() +
+           " at every login; to take it out: tickwell login off (or tickwell-cmd --login off).\n";
+  }
+  bool HookAdded() { return fs::exists(Home / ".profile"); }
   void TearDown() override {
     fs::current_path(Cwd);
+    plat::LoginHookSetHost(nullptr);
     plat::ResetDosFs();
     plat::ResetKeyboard();
     fs::remove_all(Root);
@@ -154,7 +171,7 @@ TEST_F(InstallTest, OnlyDriveCWithEnoughSpaceInstallsWithoutAQuestion) {
   Drives({Exactly});
   EXPECT_EQ(Run(""), 0);
   EXPECT_EQ(Out, Title + "TAVOK.EXE\n        1 file(s) copied\n        1 file(s) copied\n" +
-                     Success);
+                     Success + HookLine());
   EXPECT_EQ(FakeQueries, 3);  // C:, D: (fails), then C: for its space
   EXPECT_EQ(Slurp(D('C') / "AUTOEXEC.BAT"),
             "echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n");
@@ -165,6 +182,10 @@ TEST_F(InstallTest, OnlyDriveCWithEnoughSpaceInstallsWithoutAQuestion) {
   EXPECT_EQ(Slurp(D('C') / "TAVO" / "TAVOK.DAT"), "starting notes");
   EXPECT_FALSE(fs::exists(D('C') / "TAVO" / "TAVSETUP.EXE"));
   EXPECT_FALSE(fs::exists(D('C') / "AUTOEXEC.REM"));
+  const std::string Profile = Slurp(Home / ".profile");
+  EXPECT_NE(Profile.find(" TICKWELL_DRIVE_C='" + D('C').string() + "' "), std::string::npos);
+  EXPECT_NE(Profile.find(" '" + (Dist / "tickwell-cmd").string() + "' --boot 'C:\\AUTOEXEC.BAT'"),
+            std::string::npos);
   // The program stays a program; the notes are the user's alone.
   EXPECT_EQ(fs::status(D('C') / "TAVO" / "TAVOK.EXE").permissions() & fs::perms::owner_exec,
             fs::perms::owner_exec);
@@ -272,32 +293,57 @@ TEST_F(InstallTest, SecondInstallationKeepsTheNotesAndTheBootFile) {
   Spit(Dist / "TAVOK.EXE", "a newer program");
   ASSERT_EQ(Run(""), 0);
   EXPECT_EQ(Out, Title + "        1 file(s) copied\nTAVOK.EXE\n        1 file(s) copied\n" +
-                     Success);
+                     Success + HookLine());
   EXPECT_EQ(Slurp(D('C') / "AUTOEXEC.BAT"), Boot);
   EXPECT_EQ(Slurp(D('C') / "AUTOEXEC.REM"), Boot);
   EXPECT_EQ(Slurp(D('C') / "TAVO" / "TAVOK.DAT"), "my own notes");
   EXPECT_EQ(Slurp(D('C') / "TAVO" / "TAVOK.EXE"), "a newer program");
 }
 
-TEST_F(InstallTest, AFailedCopyIsReportedNotSuccess) {
+// Started outside the distribution folder, the installer writes nothing at all: no
+// backup, no command files, no login line.
+TEST_F(InstallTest, MissingDistributionFilesStopBeforeAnyWrite) {
   Drives({Plenty});
-  fs::remove(Dist / "TAVOK.EXE");
-  EXPECT_EQ(Run(""), 99);
-  EXPECT_EQ(Out.find("Success"), std::string::npos);
-  EXPECT_NE(Out.find("File not found - TAVO*.EXE\n        0 file(s) copied\n"
-                     "\nInstallation failed: the program files could not be copied to C:\\TAVO.\n"
-                     "C:\\AUTOEXEC.BAT, made by this installation, already checks reminders in "
-                     "C:\\TAVO.\n"),
-            std::string::npos);
-  EXPECT_FALSE(fs::exists(D('C') / "TAVO" / "TAVOK.DAT"));
-
-  fs::remove_all(D('C'));
-  fs::create_directories(D('C'));
-  Spit(Dist / "TAVOK.EXE", "the program");
+  Spit(D('C') / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+  for (const char* Gone : {"TAVOK.EXE", "TAVOK.DAT"}) {
+    SCOPED_TRACE(Gone);
+    fs::rename(Dist / Gone, Root / Gone);
+    EXPECT_EQ(Run(""), 99);
+    EXPECT_EQ(Out, Title + "\nInstallation failed: TAVOK.EXE and TAVOK.DAT are not in the current "
+                           "folder; start TAVSETUP.EXE in the distribution folder.\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(D('C')), fs::directory_iterator()), 1);
+    EXPECT_EQ(Slurp(D('C') / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\n");
+    EXPECT_FALSE(HookAdded());
+    fs::rename(Root / Gone, Dist / Gone);
+  }
+  // The notes already installed need no starting file.
+  fs::create_directories(D('C') / "TAVO");
+  Spit(D('C') / "TAVO" / "TAVOK.DAT", "my notes");
   fs::remove(Dist / "TAVOK.DAT");
+  EXPECT_EQ(Run(""), 0);
+  EXPECT_EQ(Slurp(D('C') / "TAVO" / "TAVOK.DAT"), "my notes");
+}
+
+TEST_F(InstallTest, ALoginLineThatCannotBeAddedStopsBeforeAnyWrite) {
+  Drives({Plenty});
+  Spit(D('C') / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+  Host.Home = "";  // started with no home folder at all
   EXPECT_EQ(Run(""), 99);
-  EXPECT_NE(Out.find("Installation failed: the reminder file could not be copied to C:\\TAVO.\n"),
-            std::string::npos);
+  EXPECT_EQ(Out, Title + "\nInstallation failed: the login check cannot be added: the home "
+                         "folder is not known (HOME is not set).\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(D('C')), fs::directory_iterator()), 1);
+}
+
+TEST_F(InstallTest, AReadOnlyBootFileStopsBeforeAnyWrite) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write anything";
+  Drives({Plenty});
+  Spit(D('C') / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+  fs::permissions(D('C') / "AUTOEXEC.BAT", fs::perms(0444));
+  EXPECT_EQ(Run(""), 99);
+  EXPECT_EQ(Out, Title +
+                     "\nInstallation failed: the boot file C:\\AUTOEXEC.BAT cannot be written.\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(D('C')), fs::directory_iterator()), 1);
+  EXPECT_FALSE(HookAdded());
 }
 
 // A file named like the program folder counts as existing, so no folder is made; nothing
@@ -325,12 +371,39 @@ TEST_F(InstallTest, AFailedBootFileStepIsReported) {
 TEST_F(InstallTest, UnwrittenCommandFilesAreReported) {
   Drives({Plenty});
   fs::create_directories(D('C') / "REMCK.BAT");  // in the way of the new file
+  // A backup left by some earlier installation is not this run's former boot file.
+  Spit(D('C') / "AUTOEXEC.REM", "OLD\r\n");
   EXPECT_EQ(Run(""), 99);
   EXPECT_NE(Out.find("Installation failed: the command files C:\\REMCK.BAT and C:\\REMADD.BAT "
                      "could not be written.\n"),
             std::string::npos);
+  EXPECT_NE(Out.find("C:\\AUTOEXEC.BAT, made by this installation, already checks reminders in "
+                     "C:\\TAVO.\n"),
+            std::string::npos);
   EXPECT_EQ(Out.find("Success"), std::string::npos);
   EXPECT_FALSE(fs::exists(D('C') / "TAVO" / "TAVOK.EXE"));
+  EXPECT_FALSE(HookAdded());
+}
+
+// An editor open on the program folder in another terminal holds the data file's lock: the
+// starting notes are not put in beside it, and the user is told to close it. Notes that are
+// already there need no lock, as nothing is written to them.
+TEST_F(InstallTest, NotesOpenInTheEditorAreNotCopiedOver) {
+  Drives({Plenty});
+  fs::create_directories(D('C') / "TAVO");
+  int Editor = plat::TryLockData("C:\\TAVO\\TAVOK.DAT");
+  ASSERT_GE(Editor, 0);
+  EXPECT_EQ(Run(""), 99);
+  EXPECT_NE(Out.find("\nInstallation failed: the reminder notes in C:\\TAVO are open in the "
+                     "editor; close it and install again.\n"),
+            std::string::npos);
+  EXPECT_EQ(Out.find("Success"), std::string::npos);
+  EXPECT_FALSE(fs::exists(D('C') / "TAVO" / "TAVOK.DAT"));
+
+  Spit(D('C') / "TAVO" / "TAVOK.DAT", "my own notes");
+  EXPECT_EQ(Run(""), 0);
+  EXPECT_EQ(Slurp(D('C') / "TAVO" / "TAVOK.DAT"), "my own notes");
+  plat::UnlockData(Editor);
 }
 
 }  // namespace

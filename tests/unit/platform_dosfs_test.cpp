@@ -204,6 +204,30 @@ TEST_F(DosFsTest, TextStreamsWriteCrLfAndDropTheCrBeforeLf) {
   fclose(F);
 }
 
+// A Ctrl-Z ends a DOS text, also after a CR, and also when it comes after the first raw
+// block; a rewind reads the text again. Binary streams see every byte.
+TEST_F(DosFsTest, TextEndsAtCtrlZ) {
+  const std::string Far = std::string(5000, 'x') + "\r\n";
+  const std::pair<std::string, std::string> Cases[] = {
+      {"echo off\r\n\x1a" "after\r\n", "echo off\n"},
+      {"line\r\x1a\n", "line\r"},
+      {"\x1a", ""},
+      {Far + "end\x1a" "more", std::string(5000, 'x') + "\nend"},
+  };
+  for (const auto& [Bytes, Text] : Cases) {
+    Put("Z.TXT", Bytes);
+    FILE* F = plat::DosOpen("C:\\Z.TXT", "rt");
+    ASSERT_NE(F, nullptr);
+    EXPECT_EQ(ReadAll(F), Text);
+    rewind(F);
+    EXPECT_EQ(ReadAll(F), Text);
+    fclose(F);
+    F = plat::DosOpen("C:\\Z.TXT", "rb");
+    EXPECT_EQ(ReadAll(F), Bytes);
+    fclose(F);
+  }
+}
+
 // The reader works in raw blocks of 4096 bytes; a CR at the end of one block must wait for
 // the next to be judged. Here the first block ends in the CR of a CR LF, the second in a
 // lone CR.
@@ -354,6 +378,43 @@ TEST_F(DosFsTest, FreeSpaceInDosForm) {
   plat::ResetDosFs();
   plat::SetDriveMap('D', Root + "/not-there");
   EXPECT_EQ(plat::GetDiskFree(4, Df), -1);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ file identity ---
+
+namespace {
+
+// Whether a stream is still on the file at its path: a copy over the file keeps it (same
+// file, new bytes), a rename over it or a removal does not.
+class StreamIdentity : public DosFsTest {};
+
+TEST_F(StreamIdentity, FollowsTheFileNotTheName) {
+  Put("TAVO/TAVOK.DAT", "notes");
+  for (const char* Mode : {"r+b", "rt"}) {
+    SCOPED_TRACE(Mode);
+    FILE* F = plat::DosOpen("C:\\TAVO\\TAVOK.DAT", Mode);
+    ASSERT_NE(F, nullptr);
+    EXPECT_TRUE(plat::DosStreamIsFileAt(F, "c:\\tavo\\tavok.dat"));
+    EXPECT_FALSE(plat::DosStreamIsFileAt(F, "C:\\TAVO\\OTHER.DAT"));  // not there
+
+    Put("TAVO/TAVOK.DAT", "copied over");  // truncated and written: still the same file
+    EXPECT_TRUE(plat::DosStreamIsFileAt(F, "C:\\TAVO\\TAVOK.DAT"));
+
+    Put("TAVO/NEW.DAT", "renamed in");
+    fs::rename(Root + "/TAVO/NEW.DAT", Root + "/TAVO/TAVOK.DAT");
+    EXPECT_FALSE(plat::DosStreamIsFileAt(F, "C:\\TAVO\\TAVOK.DAT"));
+    fclose(F);
+
+    F = plat::DosOpen("C:\\TAVO\\TAVOK.DAT", Mode);
+    ASSERT_NE(F, nullptr);
+    fs::remove(Root + "/TAVO/TAVOK.DAT");
+    EXPECT_FALSE(plat::DosStreamIsFileAt(F, "C:\\TAVO\\TAVOK.DAT"));
+    fclose(F);
+    Put("TAVO/TAVOK.DAT", "notes");
+  }
+  EXPECT_FALSE(plat::DosStreamIsFileAt(nullptr, "C:\\TAVO\\TAVOK.DAT"));
 }
 
 }  // namespace

@@ -202,6 +202,30 @@ TEST_F(Keyboard, ScriptTypeAheadIsWhatADiscardDrops) {
   EXPECT_EQ(plat::KbdScriptLeft(), 0u);
 }
 
+// The rule of type-ahead over one session: what reaches the host while the program waits
+// (the script) or between two waits is kept; what comes before the first wait, or while the
+// program is busy, is what a discard drops.
+TEST_F(Keyboard, TypeAheadIsWhatCameWhileBusy) {
+  plat::KbdArrive("xy");                 // keys pressed at boot, before any notice
+  plat::KbdSetScript("ab");
+  plat::DiscardTypeAhead();
+  EXPECT_EQ(plat::ReadKeyByte(), 'a');
+  plat::KbdArrive("cd");                 // came while the key was being handled
+  plat::DiscardTypeAhead();
+  EXPECT_EQ(plat::ReadKeyByte(), 'c');
+  plat::KbdNoteBusy();                   // a pause starts; "d" is already in
+  plat::KbdArrive("ef");
+  plat::DiscardTypeAhead();
+  EXPECT_EQ(plat::ReadKeyByte(), 'd');
+  EXPECT_EQ(plat::ReadKeyByte(), 'b');
+  // Without a discard, keys typed ahead are still read, in order.
+  plat::KbdNoteBusy();
+  plat::KbdArrive("gh");
+  EXPECT_EQ(plat::ReadKeyByte(), 'g');
+  plat::DiscardTypeAhead();
+  EXPECT_EQ(plat::ReadKeyByte(), plat::KbdEndByte);
+}
+
 TEST_F(Keyboard, ScanCodeAfterZeroSurvivesADiscard) {
   // From type-ahead: the 0 was read, so its scan code is no longer type-ahead.
   plat::KbdAddTypeAhead(S("\0;zz", 4));
@@ -306,14 +330,34 @@ TEST_F(KeyboardPty, DecodesKeysInRawModeAndPutsTheTerminalBack) {
   EXPECT_TRUE(LFlags() & ECHO);
 }
 
-TEST_F(KeyboardPty, DiscardDropsTypingButKeepsThePendingScanCode) {
-  Type("\x1bOPab");
+TEST_F(KeyboardPty, KeepsABurstAndDropsOnlyWhatCameWhileBusy) {
+  Type("a");                           // typed at boot: it cannot answer the first wait
+  plat::DiscardTypeAhead();
+  Type("\x1bOPab");                    // one burst while the program waits
   EXPECT_EQ(plat::ReadKeyByte(), 0);
-  Type("zz\x1b[A");
-  plat::DiscardTypeAhead();            // drops "ab", "zz" and Up, not F1's scan code
+  plat::DiscardTypeAhead();            // nothing came while busy: the burst stays
   EXPECT_EQ(plat::ReadKeyByte(), 59);
+  EXPECT_EQ(plat::ReadKeyByte(), 'a');
+  plat::KbdNoteBusy();                 // a pause or a save
+  Type("zz\x1b[A");
+  plat::DiscardTypeAhead();            // drops "zz" and Up, not the rest of the burst
+  EXPECT_EQ(plat::ReadKeyByte(), 'b');
   Type("q");
   EXPECT_EQ(plat::ReadKeyByte(), 'q');
+}
+
+TEST_F(KeyboardPty, ALongPasteComesWholeAndInOrder) {
+  Type("k");
+  EXPECT_EQ(plat::ReadKeyByte(), 'k');
+  std::string Paste;
+  for (int I = 0; I < 40; ++I) Paste += "0123456789";   // more than one read's worth
+  Type(Paste);
+  std::string Got;
+  while (Got.size() < Paste.size()) {
+    plat::DiscardTypeAhead();
+    Got += static_cast<char>(plat::ReadKeyByte());
+  }
+  EXPECT_EQ(Got, Paste);
 }
 
 TEST_F(KeyboardPty, HangUpEndsTheInput) {

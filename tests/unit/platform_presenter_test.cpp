@@ -9,6 +9,7 @@
 #include "platform/Equip.h"
 #include "platform/Presenter.h"
 #include "platform/Screen.h"
+#include "platform/ScreenText.h"
 
 namespace {
 
@@ -153,6 +154,29 @@ TEST_F(FinalRowsTest, RowsUpToTheLastTextTrimmedAsGlyphs) {
   EXPECT_EQ(plat::MakeFinalRows(true),
             Head + "   \xE2\x95\x94\xE2\x95\x90\xE2\x89\xA1 \xE2\x86\x90\n");
   EXPECT_EQ(plat::MakeFinalRows(false), Head + "   +-= <\n");
+}
+
+// Line mode and a notice without a terminal: only the rows that show something, no
+// control byte whatever the screen holds.
+TEST_F(FinalRowsTest, TextLinesAreTheNonBlankRowsAsGlyphs) {
+  EXPECT_EQ(plat::ScreenTextLines(true), "");
+  plat::SetTextWin(4, 3, 76, 3);
+  plat::WriteText("\xC9\xCD top");
+  plat::SetTextWin(1, 6, 80, 6);
+  plat::SetTextFg(1);
+  plat::SetTextBg(1);
+  plat::WriteText("hidden help line");    // its own background colour: nothing shows
+  plat::SetTextWin(2, 9, 80, 9);
+  plat::SetTextFg(7);
+  plat::SetTextBg(0);
+  plat::WriteText("\x1B[2J\x07 \x9B");
+  EXPECT_EQ(plat::ScreenTextLines(true),
+            "   \xE2\x95\x94\xE2\x95\x90 top\n \xE2\x86\x90[2J\xE2\x80\xA2 \xC2\xA2\n");
+  const std::string Ascii = plat::ScreenTextLines(false);
+  EXPECT_EQ(Ascii.substr(0, 10), "   +- top\n");
+  for (char C : Ascii) EXPECT_TRUE(C == '\n' || (C >= 32 && C < 127)) << static_cast<int>(C);
+  // With the gaps kept, as the rows left at the end.
+  EXPECT_EQ(plat::ScreenTextLines(false, true).substr(0, 12), "\n\n   +- top\n");
 }
 
 // ---------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -36,20 +37,17 @@ TEST_F(SysDateTest, StartsFromTickwellToday) {
   EXPECT_EQ(D.dayofweek, 6);  // Saturday
 }
 
-TEST_F(SysDateTest, MalformedTickwellTodayFallsBackToHostDate) {
-  std::time_t Now = std::time(nullptr);
-  std::tm Local{};
-  localtime_r(&Now, &Local);
-  for (const char* Bad : {"2024-02-30", "2024-2-03", "20240203", "2024-02-03x", "", "0000-01-01",
-                          "1993/12/25"}) {
+// A mistyped date must not quietly become the host's: the check would expire notes
+// against a day nobody meant. The program ends with 99, naming the variable and its value.
+TEST_F(SysDateTest, MalformedTickwellTodayIsRefused) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const char* Bad : {"1993-6-1", "2027-13-01", "tomorrow", "2024-02-30", "20240203",
+                          "2024-02-03x", "", "0000-01-01", "1993/12/25", " 1993-12-25"}) {
     SCOPED_TRACE(Bad);
     setenv("TICKWELL_TODAY", Bad, 1);
     plat::ResetSysDate();
-    Ymd Got = Current();
-    // Around midnight the host date may move on between the two readings.
-    if (Got.D != Local.tm_mday) continue;
-    EXPECT_EQ(Got.Y, Local.tm_year + 1900);
-    EXPECT_EQ(Got.M, Local.tm_mon + 1);
+    EXPECT_EXIT(Current(), ::testing::ExitedWithCode(99),
+                "^TICKWELL_TODAY=" + std::string(Bad) + " is not a date of the form YYYY-MM-DD");
   }
 }
 

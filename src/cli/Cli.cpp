@@ -1,0 +1,102 @@
+// The command line of tickwell: one table of subcommands, the usage, and the messages all
+// of them share.
+#include "cli/Cli.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "cli/Commands.h"
+#include "platform/DosFs.h"
+#include "platform/HelpVersion.h"
+
+namespace cli {
+
+namespace {
+
+const char UsageText[] =
+    "usage: tickwell COMMAND [ARGUMENT]\n"
+    "\n"
+    "  check              check for due reminders now (C:\\REMCK.BAT)\n"
+    "  edit               open the reminder editor (C:\\REMADD.BAT)\n"
+    "  install            run the installer, TAVSETUP, from the distribution folder\n"
+    "  export [FILE]      the notes as readable text, on standard output or into FILE\n"
+    "  import FILE        make the notes from such text (- reads standard input);\n"
+    "                     the former ones are kept as TAVOK.BAK\n"
+    "  login on|off|status  the check at every login: put it in, take it out, show it\n"
+    "  uninstall          take the installation out again; the notes are kept\n"
+    "  help, --help       this text\n"
+    "  --version          the version\n"
+    "\n"
+    "Exit status: 0 done, 1 refused or failed (nothing is half done), 2 a command line\n"
+    "tickwell does not know. check, edit and install end with the status of the program\n"
+    "they run (99 when it refuses to start or the installation fails). See tickwell(1).\n";
+
+struct SubCommand {
+  const char* Name;
+  int (*Run)(const Words& Args);
+};
+
+const SubCommand SubCommands[] = {
+    {"check", CmdCheck},   {"edit", CmdEdit},     {"install", CmdInstall},
+    {"export", CmdExport}, {"import", CmdImport}, {"login", CmdLogin},
+    {"uninstall", CmdUninstall},
+};
+
+}  // namespace
+
+void Say(const std::string& Text) {
+  std::fputs(Text.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+void Complain(const std::string& Text) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "tickwell: %s\n", Text.c_str());
+}
+
+std::string BothPaths(const std::string& DosPath) {
+  const std::string Host = plat::DosHostPath(DosPath.c_str());
+  return Host.empty() ? DosPath : DosPath + " (" + Host + ")";
+}
+
+bool NeedInstallation(Installation& Out) {
+  switch (FindInstallation(Out)) {
+    case Found::Installed:
+      return true;
+    case Found::NotInstalled:
+      Complain("Tickwell is not installed yet (there is no C:\\REMCK.BAT, C:\\ being " +
+               plat::DosHostPath("C:\\") + "). Install it with: tickwell install");
+      return false;
+    case Found::Unreadable:
+      break;
+  }
+  Complain("C:\\REMCK.BAT and C:\\REMADD.BAT name no program folder; install again with: "
+           "tickwell install");
+  return false;
+}
+
+int AnswerHelp(int Argc, char** Argv) {
+  if (Argc == 2 && std::strcmp(Argv[1], "help") == 0) {
+    std::fputs(UsageText, stdout);
+    return std::fflush(stdout) == 0 ? ExitOk : ExitFailed;
+  }
+  return plat::AnswerHelpVersion(Argc, Argv, "tickwell", UsageText);
+}
+
+int RunTickwell(int Argc, char** Argv) {
+  if (int Rc = AnswerHelp(Argc, Argv); Rc >= 0) return Rc;
+  if (Argc < 2) {
+    std::fputs(UsageText, stderr);
+    return ExitUsage;
+  }
+  for (const SubCommand& Sub : SubCommands) {
+    if (std::strcmp(Argv[1], Sub.Name) != 0) continue;
+    Words Args(Argv + 2, Argv + Argc);
+    return Sub.Run(Args);
+  }
+  Complain(std::string("unknown command \"") + Argv[1] + "\"");
+  std::fputs(UsageText, stderr);
+  return ExitUsage;
+}
+
+}  // namespace cli

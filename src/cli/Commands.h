@@ -1,0 +1,29 @@
+// The subcommands of tickwell, one function each; Args are the words after the subcommand.
+// Each returns the exit code and says what went wrong in plain words on standard error.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "cli/Installation.h"
+
+namespace cli {
+
+using Words = std::vector<std::string>;
+
+int CmdCheck(const Words& Args);
+int CmdEdit(const Words& Args);
+int CmdInstall(const Words& Args);
+int CmdExport(const Words& Args);
+int CmdImport(const Words& Args);
+int CmdLogin(const Words& Args);
+int CmdUninstall(const Words& Args);
+
+// Messages: Say on standard output, Complain on standard error after "tickwell: ".
+void Say(const std::string& Text);
+void Complain(const std::string& Text);
+// The installation, or a plain message (how to install) and false.
+bool NeedInstallation(Installation& Out);
+// "D:\TAVO\TAVOK.DAT (/home/me/tickwell/D/TAVO/TAVOK.DAT)": the DOS path and where it is.
+std::string BothPaths(const std::string& DosPath);
+
+}  // namespace cli

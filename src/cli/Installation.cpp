@@ -1,0 +1,86 @@
+#include "cli/Installation.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/DosFs.h"
+
+namespace cli {
+
+namespace {
+
+bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\r'; }
+
+char Upper(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 32) : C; }
+
+bool SameNoCase(const std::string& A, const std::string& B) {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I)
+    if (Upper(A[I]) != Upper(B[I])) return false;
+  return true;
+}
+
+std::vector<std::string> Words(const std::string& Line) {
+  std::vector<std::string> Out;
+  size_t Pos = 0;
+  while (Pos < Line.size()) {
+    while (Pos < Line.size() && IsBlank(Line[Pos])) ++Pos;
+    size_t Start = Pos;
+    while (Pos < Line.size() && !IsBlank(Line[Pos])) ++Pos;
+    if (Pos > Start) Out.push_back(Line.substr(Start, Pos - Start));
+  }
+  return Out;
+}
+
+// The program folder named in one command file, or "".
+std::string ProgDirOfFile(const char* DosPath, const char* Keyword) {
+  FILE* Bat = plat::DosOpen(DosPath, "rt");
+  if (!Bat) return "";
+  std::string Line, Dir;
+  int Ch;
+  do {
+    Ch = std::getc(Bat);
+    if (Ch == EOF || Ch == '\n') {
+      if (Dir.empty()) Dir = ProgDirOfLine(Line, Keyword);
+      Line.clear();
+    } else {
+      Line += static_cast<char>(Ch);
+    }
+  } while (Ch != EOF);
+  std::fclose(Bat);
+  return Dir;
+}
+
+}  // namespace
+
+std::string ProgDirOfLine(const std::string& Line, const char* Keyword) {
+  std::vector<std::string> W = Words(Line);
+  if (W.size() != 3 || !SameNoCase(W[1], Keyword)) return "";
+  const std::string& Dir = W[2];
+  if (Dir.size() < 3 || Dir[1] != ':' || Dir.back() != '\\') return "";
+  // The program word is the same folder and TAVOK, as the installer builds both.
+  if (!SameNoCase(W[0], Dir + "TAVOK") && !SameNoCase(W[0], Dir + "TAVOK.EXE")) return "";
+  return Dir;
+}
+
+std::string CheckLineFor(const std::string& ProgDir) {
+  std::string Path = ProgDir;
+  if (!Path.empty() && Path.back() == '\\') Path.pop_back();
+  return Path + "\\TAVOK CK " + Path + "\\";
+}
+
+Found FindInstallation(Installation& Out) {
+  Out = Installation{};
+  plat::ffblk F;
+  const bool HaveCk = plat::FindFirst("C:\\REMCK.BAT", F, plat::FA_NORMAL) == 0;
+  const bool HaveAdd = plat::FindFirst("C:\\REMADD.BAT", F, plat::FA_NORMAL) == 0;
+  if (!HaveCk && !HaveAdd) return Found::NotInstalled;
+  std::string Dir = HaveCk ? ProgDirOfFile("C:\\REMCK.BAT", "CK") : "";
+  if (Dir.empty() && HaveAdd) Dir = ProgDirOfFile("C:\\REMADD.BAT", "ADDDEL");
+  if (Dir.empty() || Dir.size() >= sizeof Out.ProgDir) return Found::Unreadable;
+  std::snprintf(Out.ProgDir, sizeof Out.ProgDir, "%s", Dir.c_str());
+  return Found::Installed;
+}
+
+}  // namespace cli

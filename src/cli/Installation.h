@@ -1,0 +1,26 @@
+// Where Tickwell is installed, as the installed command files say: C:\REMCK.BAT and
+// C:\REMADD.BAT name the program folder (for example "D:\TAVO\") in their program line,
+// so an installation on any drive is found with the drive mappings it was made with.
+#pragma once
+#include <string>
+
+namespace cli {
+
+struct Installation {
+  char ProgDir[80] = {};  // the program folder as a DOS path, with its trailing backslash
+};
+
+enum class Found { Installed, NotInstalled, Unreadable };
+
+// Installed: Out holds the folder. NotInstalled: neither command file exists.
+// Unreadable: a command file exists but names no program folder.
+Found FindInstallation(Installation& Out);
+
+// The folder named by one command-file line such as "D:\TAVO\TAVOK CK D:\TAVO\" (the
+// program word, then Keyword, then the folder); "" when the line is not of that form.
+std::string ProgDirOfLine(const std::string& Line, const char* Keyword);
+
+// "D:\TAVO\TAVOK CK D:\TAVO\" for the folder "D:\TAVO\", as the installer writes it.
+std::string CheckLineFor(const std::string& ProgDir);
+
+}  // namespace cli

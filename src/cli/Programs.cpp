@@ -1,0 +1,102 @@
+// check, edit and install: each is a command line for the interpreter, as the user of the
+// DOS system would have typed it, so what runs is exactly the installed system. login is
+// the interpreter program's own form, tickwell-cmd --login.
+#include <cstdio>
+
+#include "cli/Cli.h"
+#include "cli/Commands.h"
+#include "cli/Locate.h"
+#include "platform/HostFile.h"
+#include "platform/HostRun.h"
+#include "shell/CmdInterp.h"
+
+namespace cli {
+
+namespace {
+
+LoginRunner Login = nullptr;
+
+// The exit status of a command line: that of the program it ran, or 1 when it could not
+// run at all (the interpreter has said why).
+int Run(const std::string& Line) {
+  std::fflush(nullptr);
+  if (shell::RunCommand(Line.c_str()) != 0) return ExitFailed;
+  return shell::CmdErrorLevel();
+}
+
+// A command line splits at blanks, as DOS's does: a host path that holds one cannot be
+// named in it.
+bool Nameable(const std::string& HostPath) {
+  if (HostPath.find_first_of(" \t") == std::string::npos) return true;
+  Complain("the path " + HostPath + " holds a blank, which a DOS command line cannot name;"
+           " install Tickwell under a folder without blanks");
+  return false;
+}
+
+int RunCommandFile(const Words& Args, const char* CmdFile) {
+  if (!Args.empty()) {
+    Complain("this command takes no arguments (see tickwell --help)");
+    return ExitUsage;
+  }
+  Installation Inst;
+  if (!NeedInstallation(Inst)) return ExitFailed;
+  return Run(CmdFile);
+}
+
+// The interpreter's own form, run as the program tickwell-cmd with its arguments.
+int RunRealLogin(const char* Verb) {
+  const std::string Cmd = CmdProgram();
+  if (Cmd.empty()) {
+    Complain("tickwell-cmd, the command interpreter, is not beside tickwell nor in its "
+             "distribution folder");
+    return ExitFailed;
+  }
+  const int Rc = plat::RunHostProgram(Cmd, {"--login", Verb});
+  if (Rc >= 0) return Rc;
+  Complain("cannot run " + Cmd);
+  return ExitFailed;
+}
+
+}  // namespace
+
+void SetLoginRunner(LoginRunner Runner) { Login = Runner; }
+
+int RunLogin(const char* Verb) { return Login ? Login(Verb) : RunRealLogin(Verb); }
+
+int CmdCheck(const Words& Args) { return RunCommandFile(Args, "C:\\REMCK.BAT"); }
+
+int CmdEdit(const Words& Args) { return RunCommandFile(Args, "C:\\REMADD.BAT"); }
+
+int CmdInstall(const Words& Args) {
+  if (!Args.empty()) {
+    Complain("install takes no arguments (see tickwell --help)");
+    return ExitUsage;
+  }
+  const std::string Dist = DistFolder();
+  if (Dist.empty()) {
+    Complain("the distribution folder (TAVSETUP.EXE, TAVOK.EXE, TAVOK.DAT) is not where "
+             "tickwell expects it: beside tickwell in dist/, or in ../lib/tickwell");
+    return ExitFailed;
+  }
+  if (!Nameable(Dist)) return ExitFailed;
+  // The installer copies the files it finds in the current folder.
+  if (plat::ChangeHostFolder(Dist) != 0) {
+    Complain("cannot change to the distribution folder " + Dist);
+    return ExitFailed;
+  }
+  const int Rc = Run(Dist + "/TAVSETUP.EXE");
+  if (Rc == ExitOk)
+    Say("\nOn this host, type `tickwell edit` for C:\\REMADD and `tickwell check` for "
+        "C:\\REMCK.\n");
+  return Rc;
+}
+
+int CmdLogin(const Words& Args) {
+  if (Args.size() != 1 || (Args[0] != "on" && Args[0] != "off" && Args[0] != "status")) {
+    Complain("usage: tickwell login on|off|status");
+    return ExitUsage;
+  }
+  return RunLogin(Args[0].c_str());
+}
+
+}  // namespace cli

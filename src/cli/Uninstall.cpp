@@ -1,0 +1,134 @@
+// uninstall: takes out what the installation added (the login hook, the command files,
+// the program, and the check's lines in the boot file) and keeps the notes.
+//
+// The steps that can fail come first and nothing is changed until they have worked: the
+// new boot file is made whole beside the old one and the folders are shown writable before
+// the login hook goes; a boot file that then cannot be replaced gets the hook back.
+#include <cstdio>
+
+#include "cli/BootBlock.h"
+#include "cli/Cli.h"
+#include "cli/Commands.h"
+#include "platform/DosFs.h"
+
+namespace cli {
+
+namespace {
+
+const char BootName[] = "C:\\AUTOEXEC.BAT";
+
+bool DosFileExists(const std::string& DosPath) {
+  plat::ffblk F;
+  return plat::FindFirst(DosPath.c_str(), F, plat::FA_NORMAL) == 0;
+}
+
+bool ReadDosBytes(const char* DosPath, std::string& Bytes) {
+  FILE* In = plat::DosOpen(DosPath, "rb");
+  if (!In) return false;
+  char Buf[8192];
+  size_t Got;
+  while ((Got = std::fread(Buf, 1, sizeof Buf, In)) > 0) Bytes.append(Buf, Got);
+  const bool Ok = std::ferror(In) == 0;
+  std::fclose(In);
+  return Ok;
+}
+
+// A finished temporary file with Bytes beside Target; its DOS path, or "" on failure.
+std::string StageFile(const char* Target, const std::string& Bytes) {
+  std::string Tmp;
+  FILE* Out = plat::DosCreateTemp(Target, "wb", Tmp);
+  if (!Out) return "";
+  bool Ok = std::fwrite(Bytes.data(), 1, Bytes.size(), Out) == Bytes.size();
+  Ok = plat::CommitStream(Out) == 0 && Ok;
+  Ok = std::fclose(Out) == 0 && Ok;
+  if (Ok) return Tmp;
+  plat::DosRemove(Tmp.c_str());
+  return "";
+}
+
+// Files can be removed from the folder of DosPath: a file of our own is made and removed.
+bool FolderWritable(const std::string& DosPath) {
+  const std::string Tmp = StageFile(DosPath.c_str(), "");
+  return !Tmp.empty() && plat::DosRemove(Tmp.c_str()) == 0;
+}
+
+}  // namespace
+
+int CmdUninstall(const Words& Args) {
+  if (!Args.empty()) {
+    Complain("uninstall takes no arguments (see tickwell --help)");
+    return ExitUsage;
+  }
+  Installation Inst;
+  const Found State = FindInstallation(Inst);
+  if (State == Found::NotInstalled) {
+    Say("Tickwell is not installed (there is no C:\\REMCK.BAT or C:\\REMADD.BAT): nothing "
+        "to take out.\n");
+    return ExitOk;
+  }
+  if (State == Found::Unreadable) {
+    Complain("C:\\REMCK.BAT and C:\\REMADD.BAT name no program folder; nothing was changed");
+    return ExitFailed;
+  }
+  const std::string Dir = Inst.ProgDir;
+  const std::string Program = Dir + "TAVOK.EXE";
+
+  // The boot file without the check, ready beside the old one.
+  std::string Staged;
+  int Dropped = 0;
+  if (DosFileExists(BootName)) {
+    std::string Boot;
+    if (!ReadDosBytes(BootName, Boot)) {
+      Complain("cannot read " + BothPaths(BootName) + "; nothing was changed");
+      return ExitFailed;
+    }
+    const std::string NewBoot = DropCheckBlock(Boot, CheckLineFor(Dir), Dropped);
+    if (Dropped > 0) {
+      Staged = StageFile(BootName, NewBoot);
+      if (Staged.empty()) {
+        Complain("cannot write beside " + BothPaths(BootName) + "; nothing was changed");
+        return ExitFailed;
+      }
+    }
+  }
+  auto GiveUp = [&](const std::string& Why) {
+    if (!Staged.empty()) plat::DosRemove(Staged.c_str());
+    Complain(Why);
+    return ExitFailed;
+  };
+  if (!FolderWritable("C:\\REMCK.BAT") ||
+      (DosFileExists(Program) && !FolderWritable(Program)))
+    return GiveUp("files cannot be removed from C:\\ or " + Dir + "; nothing was changed");
+
+  std::fflush(nullptr);
+  if (RunLogin("off") != ExitOk)
+    return GiveUp("the login check could not be taken out (tickwell login off); nothing "
+                  "else was changed");
+
+  if (!Staged.empty() && plat::DosReplaceFile(Staged.c_str(), BootName) != 0) {
+    const bool Back = RunLogin("on") == ExitOk;
+    return GiveUp("cannot replace " + BothPaths(BootName) + "; it is as it was" +
+                  (Back ? ", and so is the login check" : ", but the login check is out"));
+  }
+  if (!Staged.empty()) plat::SyncFolderOf(BootName);
+
+  std::string Left;
+  for (const std::string& F : {std::string("C:\\REMCK.BAT"), std::string("C:\\REMADD.BAT"),
+                               Program})
+    if (DosFileExists(F) && plat::DosRemove(F.c_str()) != 0) Left += " " + F;
+  if (!Left.empty()) return GiveUp("could not remove" + Left);
+
+  Say("Tickwell is uninstalled: the login check, C:\\REMCK.BAT, C:\\REMADD.BAT and " +
+      Program + " are gone" +
+      (Dropped ? ", and C:\\AUTOEXEC.BAT no longer checks reminders" : std::string()) +
+      ".\n");
+  if (DosFileExists(Dir + "TAVOK.DAT"))
+    Say("Your notes are kept in " + BothPaths(Dir + "TAVOK.DAT") + ".\n");
+  if (DosFileExists(Dir + "TAVOK.BAK"))
+    Say("Their backup is kept in " + BothPaths(Dir + "TAVOK.BAK") + ".\n");
+  if (DosFileExists("C:\\AUTOEXEC.REM"))
+    Say("C:\\AUTOEXEC.REM, the boot file as it was before the last installation, is kept.\n");
+  return ExitOk;
+}
+
+}  // namespace cli

@@ -1,0 +1,302 @@
+// The readable notes list: parsing with line-numbered reasons, and writing it back.
+#include "datafile/NoteText.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "dates/DateStr.h"
+
+namespace {
+
+struct FieldRef {
+  const char* Name;
+  size_t Offset;
+  size_t Width;
+};
+
+const FieldRef IdField{"ID", offsetof(RemRecordInfo, ID), sizeof RemRecordInfo::ID};
+const FieldRef DateField{"Date", offsetof(RemRecordInfo, Date), sizeof RemRecordInfo::Date};
+const FieldRef EventField{"Event", offsetof(RemRecordInfo, Event), sizeof RemRecordInfo::Event};
+const FieldRef AdvField{"AdvanceNotice", offsetof(RemRecordInfo, AdvanceNotice),
+                        sizeof RemRecordInfo::AdvanceNotice};
+const FieldRef YearField{"RemindEveryYear", offsetof(RemRecordInfo, RemindEveryYear),
+                         sizeof RemRecordInfo::RemindEveryYear};
+const FieldRef LmdField{"LastModDate", offsetof(RemRecordInfo, LastModDate),
+                        sizeof RemRecordInfo::LastModDate};
+
+RemRecordInfo DeletedRecord() {
+  RemRecordInfo Rec;
+  std::memset(&Rec, 0, sizeof Rec);
+  std::memcpy(Rec.ID, DelStr, sizeof DelStr);
+  std::memcpy(Rec.Date, DelStr, sizeof DelStr);
+  std::memcpy(Rec.Event, DelStr, sizeof DelStr);
+  return Rec;
+}
+
+// ---------------------------------------------------------------- reading the list
+
+bool IsBlank(char C) { return C == ' ' || C == '\t'; }
+
+int HexVal(char C) {
+  if (C >= '0' && C <= '9') return C - '0';
+  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+  return -1;
+}
+
+// The bytes a token stands for; false with Why set on a bad escape.
+bool Unescape(const std::string& Tok, std::string& Out, std::string& Why) {
+  Out.clear();
+  if (Tok == "-") return true;
+  for (size_t I = 0; I < Tok.size(); ++I) {
+    if (Tok[I] != '\\') {
+      Out += Tok[I];
+      continue;
+    }
+    if (I + 1 < Tok.size() && Tok[I + 1] == '\\') {
+      Out += '\\';
+      ++I;
+    } else if (I + 3 < Tok.size() && Tok[I + 1] == 'x' && HexVal(Tok[I + 2]) >= 0 &&
+               HexVal(Tok[I + 3]) >= 0) {
+      Out += static_cast<char>(HexVal(Tok[I + 2]) * 16 + HexVal(Tok[I + 3]));
+      I += 3;
+    } else {
+      Why = "bad escape (only \\xHH and \\\\ are known)";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SetField(RemRecordInfo& Rec, const FieldRef& F, const std::string& Tok, std::string& Why) {
+  std::string Bytes;
+  if (!Unescape(Tok, Bytes, Why)) {
+    Why = std::string(F.Name) + ": " + Why;
+    return false;
+  }
+  if (Bytes.size() > F.Width) {
+    Why = std::string(F.Name) + " takes at most " + std::to_string(F.Width) + " bytes, not " +
+          std::to_string(Bytes.size());
+    return false;
+  }
+  std::memcpy(reinterpret_cast<char*>(&Rec) + F.Offset, Bytes.data(), Bytes.size());
+  return true;
+}
+
+// Splits off the next blank-separated token; empty at the end of the line.
+std::string NextToken(const std::string& Line, size_t& Pos) {
+  while (Pos < Line.size() && IsBlank(Line[Pos])) ++Pos;
+  size_t Start = Pos;
+  while (Pos < Line.size() && !IsBlank(Line[Pos])) ++Pos;
+  return Line.substr(Start, Pos - Start);
+}
+
+// One line of the list: a record, a fragment, or nothing (blank or comment).
+enum class LineKind { Skip, Record, Fragment, Bad };
+
+// Why a live note is not one the editor could have stored, or null when it is. Values are
+// read up to their terminators: bytes behind them are whatever an earlier value left.
+const char* NoteProblem(const RemRecordInfo& Rec) {
+  if (RecIsDeleted(Rec)) return nullptr;
+  auto Value = [](const char* Field, size_t Width) {
+    return std::string(Field, FieldLen(Field, Width));
+  };
+  const std::string Yr = Value(Rec.RemindEveryYear, sizeof Rec.RemindEveryYear);
+  if (Yr != "Y" && Yr != "N") return "the yearly flag must be Y or N";
+  const std::string Date = Value(Rec.Date, sizeof Rec.Date);
+  if (Date.size() != 8 || ValidDateCk(Date.c_str()) < 0)
+    return "the date must be MM/DD/YY, with a month of 1 to 12 and a day of 1 to 31";
+  for (char C : Value(Rec.AdvanceNotice, sizeof Rec.AdvanceNotice))
+    if (C < '0' || C > '9') return "the days of notice must be digits";
+  for (char C : Value(Rec.Event, sizeof Rec.Event))
+    if (static_cast<unsigned char>(C) < 32 || static_cast<unsigned char>(C) > 125)
+      return "the event may hold only the characters from the blank to }";
+  return nullptr;
+}
+
+LineKind ParseLine(const std::string& Line, RemRecordInfo& Rec, std::string& Frag,
+                   std::string& Why) {
+  size_t Pos = 0;
+  std::string Tok = NextToken(Line, Pos);
+  if (Tok.empty() || Tok[0] == '#') return LineKind::Skip;
+  std::memset(&Rec, 0, sizeof Rec);
+
+  if (Tok == "deleted" || Tok == "fragment") {
+    std::string Rest = NextToken(Line, Pos);
+    std::string More = NextToken(Line, Pos);
+    if (Tok == "deleted") {
+      if (!Rest.empty()) {
+        Why = "\"deleted\" stands alone (write id=//////// and the fields for other bytes)";
+        return LineKind::Bad;
+      }
+      Rec = DeletedRecord();
+      return LineKind::Record;
+    }
+    if (Rest.empty() || !More.empty()) {
+      Why = "\"fragment\" takes one token of bytes";
+      return LineKind::Bad;
+    }
+    if (!Unescape(Rest, Frag, Why)) return LineKind::Bad;
+    if (Frag.empty() || Frag.size() >= static_cast<size_t>(RemRecSize)) {
+      Why = "a fragment holds 1 to 114 bytes";
+      return LineKind::Bad;
+    }
+    return LineKind::Fragment;
+  }
+
+  const bool Raw = Tok == "raw";
+  if (Raw) Tok = NextToken(Line, Pos);
+  bool HaveId = false, HaveLmd = false;
+  while (true) {
+    bool IsId = Tok.rfind("id=", 0) == 0, IsLmd = Tok.rfind("lmd=", 0) == 0;
+    if (!IsId && !IsLmd) break;
+    if ((IsId && HaveId) || (IsLmd && HaveLmd)) {
+      Why = std::string(IsId ? "id=" : "lmd=") + " given twice";
+      return LineKind::Bad;
+    }
+    if (!SetField(Rec, IsId ? IdField : LmdField, Tok.substr(IsId ? 3 : 4), Why))
+      return LineKind::Bad;
+    (IsId ? HaveId : HaveLmd) = true;
+    Tok = NextToken(Line, Pos);
+  }
+
+  std::string Date = NextToken(Line, Pos), Adv = NextToken(Line, Pos);
+  while (Pos < Line.size() && IsBlank(Line[Pos])) ++Pos;
+  std::string Event = Line.substr(Pos);
+  if (Tok.empty() || Date.empty() || Adv.empty() || Event.empty()) {
+    Why = "expected: Y|N DATE DAYS EVENT (\"-\" for an empty field)";
+    return LineKind::Bad;
+  }
+  if (!SetField(Rec, YearField, Tok, Why) || !SetField(Rec, DateField, Date, Why) ||
+      !SetField(Rec, AdvField, Adv, Why) || !SetField(Rec, EventField, Event, Why))
+    return LineKind::Bad;
+  if (const char* Problem = Raw ? nullptr : NoteProblem(Rec)) {
+    Why = std::string(Problem) + " (begin the line with \"raw\" to write it as it stands)";
+    return LineKind::Bad;
+  }
+  return LineKind::Record;
+}
+
+// ---------------------------------------------------------------- printing
+
+enum class Place { Token, First, Event };
+
+std::string Escape(const char* Bytes, size_t Len, Place Where) {
+  std::string Out;
+  for (size_t I = 0; I < Len; ++I) {
+    unsigned char B = static_cast<unsigned char>(Bytes[I]);
+    bool Edge = I == 0 || I + 1 == Len;
+    bool Plain = B > 0x20 && B < 0x7F && B != '\\';
+    if (B == ' ' && Where == Place::Event && !Edge) Plain = true;
+    if (B == '#' && I == 0 && Where == Place::First) Plain = false;
+    if (Plain) {
+      Out += static_cast<char>(B);
+    } else if (B == '\\') {
+      Out += "\\\\";
+    } else {
+      char Hex[5];
+      std::snprintf(Hex, sizeof Hex, "\\x%02X", B);
+      Out += Hex;
+    }
+  }
+  if (Out == "-") Out = "\\x2D";
+  return Out;
+}
+
+// A field as stored: every byte up to the last one that is not zero.
+std::string FieldText(const RemRecordInfo& Rec, const FieldRef& F, Place Where) {
+  const char* P = reinterpret_cast<const char*>(&Rec) + F.Offset;
+  size_t Len = F.Width;
+  while (Len > 0 && P[Len - 1] == '\0') --Len;
+  return Len == 0 ? "-" : Escape(P, Len, Where);
+}
+
+}  // namespace
+
+bool ReadNoteList(const std::string& Text, std::vector<RemRecordInfo>& Out,
+                  std::string& Fragment, std::vector<std::string>& Errors) {
+  Out.clear();
+  Fragment.clear();
+  const size_t ErrorsBefore = Errors.size();
+  bool FragSeen = false;
+  long LineNo = 0;
+  size_t Pos = 0;
+  while (Pos < Text.size()) {
+    size_t End = Text.find('\n', Pos);
+    if (End == std::string::npos) End = Text.size();
+    std::string Line = Text.substr(Pos, End - Pos);
+    Pos = End + 1;
+    ++LineNo;
+    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+    RemRecordInfo Rec;
+    std::string Frag, Why;
+    LineKind Kind = ParseLine(Line, Rec, Frag, Why);
+    if (Kind == LineKind::Skip) continue;
+    if (Kind != LineKind::Bad && FragSeen) {
+      Kind = LineKind::Bad;
+      Why = "nothing may follow the fragment";
+    }
+    if (Kind == LineKind::Bad) {
+      Errors.push_back(std::to_string(LineNo) + ": " + Why);
+      continue;
+    }
+    if (Kind == LineKind::Fragment) {
+      FragSeen = true;
+      Fragment = Frag;
+    } else {
+      Out.push_back(Rec);
+    }
+  }
+  return Errors.size() == ErrorsBefore;
+}
+
+std::string WriteNoteList(const std::vector<RemRecordInfo>& Recs, const std::string& Fragment) {
+  std::string Out;
+  const RemRecordInfo Marked = DeletedRecord();
+  for (const RemRecordInfo& R : Recs) {
+    if (std::memcmp(&R, &Marked, sizeof R) == 0) {
+      Out += "deleted\n";
+      continue;
+    }
+    std::string Line = NoteProblem(R) ? "raw " : "";
+    bool First = Line.empty();
+    auto Lead = [&](const char* Tag, const FieldRef& F) {
+      if (FieldText(R, F, Place::Token) == "-") return;
+      Line += std::string(Tag) + FieldText(R, F, Place::Token) + " ";
+      First = false;
+    };
+    Lead("id=", IdField);
+    Lead("lmd=", LmdField);
+    Line += FieldText(R, YearField, First ? Place::First : Place::Token) + " ";
+    Line += FieldText(R, DateField, Place::Token) + " ";
+    Line += FieldText(R, AdvField, Place::Token) + " ";
+    Line += FieldText(R, EventField, Place::Event);
+    Out += Line + "\n";
+  }
+  if (!Fragment.empty())
+    Out += "fragment " + Escape(Fragment.data(), Fragment.size(), Place::Token) + "\n";
+  return Out;
+}
+
+std::string NoteListHeader(const std::string& Name, const std::vector<RemRecordInfo>& Recs,
+                           const std::string& Fragment) {
+  long Deleted = 0;
+  for (const RemRecordInfo& R : Recs) Deleted += RecIsDeleted(R) ? 1 : 0;
+  return "# " + Name + ": " + std::to_string(Recs.size()) + " records, " +
+         std::to_string(Deleted) + " deleted" + (Fragment.empty() ? "" : ", and a fragment") +
+         "\n";
+}
+
+void SplitDataBytes(const std::string& Bytes, std::vector<RemRecordInfo>& Recs,
+                    std::string& Fragment) {
+  Recs.clear();
+  const size_t Whole = Bytes.size() / sizeof(RemRecordInfo);
+  Recs.resize(Whole);
+  if (Whole) std::memcpy(Recs.data(), Bytes.data(), Whole * sizeof(RemRecordInfo));
+  Fragment = Bytes.substr(Whole * sizeof(RemRecordInfo));
+}
+
+std::string JoinDataBytes(const std::vector<RemRecordInfo>& Recs, const std::string& Fragment) {
+  std::string Out(reinterpret_cast<const char*>(Recs.data()), Recs.size() * sizeof(RemRecordInfo));
+  return Out + Fragment;
+}

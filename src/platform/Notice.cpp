@@ -1,0 +1,47 @@
+// Notices off the screen: a desktop notification, or the screen's rows on standard output.
+#include "platform/Notice.h"
+
+#include <cstring>
+
+#include "platform/Cp437.h"
+#include "platform/Presenter.h"
+#include "platform/ScreenText.h"
+#include "platform/StdOut.h"
+
+namespace plat {
+
+namespace {
+
+bool UseHost = false;
+bool (*FakeNotify)(const std::string&, const std::string&) = nullptr;
+
+// D-Bus strings are UTF-8: every byte as its code page 437 glyph, trailing blanks cut.
+std::string GlyphText(const char* Cp437) {
+  std::string Out;
+  size_t Len = std::strlen(Cp437);
+  while (Len > 0 && (Cp437[Len - 1] == ' ' || Cp437[Len - 1] == '\0')) --Len;
+  for (size_t i = 0; i < Len; ++i) AppendCp437Glyph(Out, static_cast<uint8_t>(Cp437[i]), true);
+  return Out;
+}
+
+}  // namespace
+
+bool DeliverOffScreen(const char* Summary, const char* Body) {
+  if (!UseHost && FakeNotify == nullptr) return false;
+  if (HostHasDisplay()) return false;
+  std::string S = GlyphText(Summary != nullptr ? Summary : "");
+  std::string B = GlyphText(Body != nullptr ? Body : "");
+  bool Shown = FakeNotify != nullptr ? FakeNotify(S, B) : NotifyDesktop(S, B);
+  if (Shown) return true;
+  // The rows as glyphs: no byte of a data file reaches the output as a control, so a log
+  // that is later shown on a terminal replays nothing.
+  std::string Rows = ScreenTextLines(HostIsUtf8(), true) + "\n";
+  StdWrite(Rows.data(), Rows.size());
+  return true;
+}
+
+void NoticeUseHost(bool On) { UseHost = On; }
+
+void NoticeSetFake(bool (*Fake)(const std::string&, const std::string&)) { FakeNotify = Fake; }
+
+}  // namespace plat

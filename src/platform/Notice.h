@@ -1,0 +1,27 @@
+// A notice that no screen shows still reaches the user. The check draws each due notice on
+// the virtual screen and waits for its key; when no terminal shows that screen (a graphical
+// login, cron, a login with no terminal), the notice goes out another way first: as a
+// desktop notification when a notification service is on the session bus, else as the
+// plain text rows of its screen on standard output, so a cron mail or a log holds it.
+#pragma once
+#include <string>
+
+namespace plat {
+
+// Summary and Body are code page 437 text (the event, and its "That occurs on" line).
+// True when the notice went out off the screen; false when a terminal shows it (or the
+// host is not in use, as in unit tests).
+bool DeliverOffScreen(const char* Summary, const char* Body);
+
+// One desktop notification through the session bus: true when the service took it.
+// Texts are UTF-8.
+bool NotifyDesktop(const std::string& Summary, const std::string& Body);
+
+// PlatInit: the programs deliver to the real host. Off until then, so that unit tests
+// never reach a real session bus or print rows.
+void NoticeUseHost(bool On);
+// Test seam: stands in for the desktop notification (nullptr: the real one). With a fake,
+// DeliverOffScreen works without PlatInit.
+void NoticeSetFake(bool (*Fake)(const std::string& Summary, const std::string& Body));
+
+}  // namespace plat

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Keys as people type them in a real terminal: bursts and pastes land whole, a burst of F4s
+# browses one step per F4, a key pressed before a notice is shown never answers it. And the
+# terminal used well: the block cursor while a field waits and the user's shape back at the
+# end, line mode on a terminal without cursor addressing, a larger terminal centred, a
+# smaller one told, no frame left after a resize.
+source "$(dirname "$0")/editor_lib.bash"
+export LC_ALL=C.UTF-8
+
+cat >"$WORK/start.txt" <<'NOTES'
+Y 07/01/93 7 Note one
+Y 08/01/93 7 Note two
+Y 09/01/93 7 Note three
+Y 10/01/93 7 Note four
+NOTES
+"$REMDAT" write "$WORK/start.txt" "$WORK/TAVO/TAVOK.DAT"
+mkdir -p "$WORK/CHK"
+printf 'Y 06/16/93 7 Dentist at nine\n' >"$WORK/due.txt"
+"$REMDAT" write "$WORK/due.txt" "$WORK/CHK/TAVOK.DAT"
+
+cells() { local line; line=$(row "$1"); echo "${line:$(($2 - 1)):$(($3 - $2 + 1))}"; }
+date_field() { cells 7 6 15; }
+event_row() { cells 10 6 75 | sed 's/ *$//'; }
+days_field() { cells 13 6 9; }
+send() { tmux -L "$TMUXSOCK" send-keys "$@"; }
+bytes() { cat "$WORK/bytes" 2>/dev/null; }
+# The cursor-shape sequences (DECSCUSR) the programs have sent so far, one a line.
+shapes() { bytes | grep -aoE $'\e\\[[0-9] q' | tr -d '\033' || true; }
+
+start_tmux terminal-keys
+tmux -L "$TMUXSOCK" pipe-pane -o "cat >>'$WORK/bytes'"
+run_editor
+wait_for "F5 Quit"
+
+# ---- F4s in one burst: one browse step each, from the first note after today, wrapping
+sleep "$MENU_PAUSE"
+send F4 F4 F4
+wait_for "Note three"
+sleep 1   # time for any step too many
+expect_eq "$(event_row)" "Note three" "three F4s at once are three steps"
+sleep "$MENU_PAUSE"
+send F4 F4 F4
+wait_for "Note two"
+sleep 1
+expect_eq "$(event_row)" "Note two" "three more F4s wrap round to the second note"
+
+# ---- a new note: eight Backspaces and a date in one write, a pasted event, a pasted count
+key_for F1 "F4 Done - Save Reminder"
+key_for F1 "ENTER key accepts your data"
+expect_eq "$(date_field)" " 06/15/93 " "a new note starts with today's date"
+for _ in $(seq 1 50); do shapes | grep -qx '\[1 q' && break; sleep 0.05; done
+shapes | grep -qx '\[1 q' || fail "no block cursor sent while the date field waits"
+send -l -- "$(printf '\x7f%.0s' 1 2 3 4 5 6 7 8)12/25/93"
+wait_for " 12/25/93 "
+key_for Enter "(Y or N)?"
+key_for y "F4 Done - Save Reminder"
+key F2
+# Accepted characters go in, a tilde and a tab are ignored.
+send -l -- "$(printf 'Choir at~ eight,\tbring the music')"
+wait_for "bring the music"
+expect_eq "$(event_row)" "Choir at eight,bring the music" "the pasted event"
+enter_to_entry_menu
+key F3
+key BSpace
+send -l -- "9x8765"   # digits only, three at most
+wait_for "987"
+expect_eq "$(days_field)" "987 " "the pasted count keeps to its field"
+enter_to_entry_menu
+key_for F4 "F5 Quit"
+expect_grep "^Y 12/25/93 987 Choir at eight,bring the music$" "$(records "$WORK/TAVO/TAVOK.DAT")" \
+  "the note as pasted, on disk"
+
+sleep "$MENU_PAUSE"
+send F5
+wait_for "ended"
+expect_eq "$(cat "$WORK/rc")" "rc=0" "editor exit status"
+# The block while the fields waited, then the underline, and the terminal's own at the end.
+last=$(shapes | tail -n 2 | tr '\n' ' ')
+expect_eq "$last" "[3 q [2 q " "the underline at the end, then the description's reset (Se)"
+
+# ---- a key pressed before the notice is shown is dropped; the notice waits for a new one
+send -l -- "clear; sleep 1; TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C='$WORK' '$TAVOK' CK 'C:\\CHK\\'; echo check-ended"
+send Enter
+sleep 0.3
+send x
+wait_for "Dentist at nine"
+sleep 1
+screen | grep -qF "check-ended" && fail "the key typed before the notice answered it"
+wait_for "Press any key to check for additional reminder messages"
+sleep 0.3
+send Space
+wait_for "check-ended"
+
+# ---- sizes: centred on a larger terminal, one line on a smaller one, nothing left after
+"$REMDAT" write "$WORK/due.txt" "$WORK/CHK/TAVOK.DAT"
+tmux -L "$TMUXSOCK" set-option -g alternate-screen off >/dev/null   # the hardest case
+send -l -- "clear; TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C='$WORK' '$TAVOK' CK 'C:\\CHK\\'; echo size-ended"
+send Enter
+wait_for "Dentist at nine"
+tmux -L "$TMUXSOCK" resize-window -x 100 -y 31
+for _ in $(seq 1 100); do [ "$(cells 7 11 17)" = "   ╔═══" ] && break; sleep 0.05; done
+expect_eq "$(cells 7 11 17)" "   ╔═══" "the frame centred on 100 x 31 (10 columns, 3 rows in)"
+tmux -L "$TMUXSOCK" resize-window -x 60 -y 20
+wait_for "at least 80 x 25"
+screen | grep -q "[║╔═]" && fail "frame pieces on a terminal too small for it"
+tmux -L "$TMUXSOCK" resize-window -x 80 -y 25
+wait_for "Dentist at nine"
+sleep 0.3
+send Space
+wait_for "size-ended"
+screen | grep -q "[║╔═]" && fail "frame lines left on the shell's screen after the resize"
+
+# ---- line mode: TERM=dumb gets the screens as plain text and not one escape byte
+"$REMDAT" write "$WORK/due.txt" "$WORK/CHK/TAVOK.DAT"
+(sleep 1; printf ' ') | TERM=dumb TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C=$WORK \
+  script -q -e -c "'$TAVOK' CK 'C:\\CHK\\'" /dev/null >"$WORK/dumb.out" 2>&1 ||
+  fail "check in line mode: exit $?"
+grep -qF "Dentist at nine" "$WORK/dumb.out" || fail "line mode: no notice text"
+grep -qF "║ Today is Tuesday June 15, 1993" "$WORK/dumb.out" || fail "line mode: no framed notice"
+grep -q $'\e' "$WORK/dumb.out" && fail "line mode: escape bytes sent"
+(sleep 1; printf '\033[15~') | TERM=dumb TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C=$WORK \
+  script -q -e -c "'$TAVOK' ADDDEL 'C:\\TAVO\\'" /dev/null >"$WORK/dumbed.out" 2>&1 ||
+  fail "editor in line mode: exit $?"
+grep -qF "F1 Add  F2 Modify  F3 Delete  F4 Search  F5 Quit" "$WORK/dumbed.out" ||
+  fail "line mode: no editor menu"
+grep -q $'\e' "$WORK/dumbed.out" && fail "line mode: the editor sent escape bytes"
+echo "terminal keys: ok"

@@ -1,0 +1,60 @@
+// Finding the installation from the command files the installer wrote.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "cli/Installation.h"
+#include "platform/DosFs.h"
+#include "support/HostFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(Installation, ProgramFolderOfACommandLine) {
+  struct Case {
+    const char* Line;
+    const char* Keyword;
+    const char* Dir;
+  };
+  const Case Cases[] = {
+      {"D:\\TAVO\\TAVOK CK D:\\TAVO\\", "CK", "D:\\TAVO\\"},
+      {"  d:\\tavo\\tavok.exe ck d:\\tavo\\ \r", "CK", "d:\\tavo\\"},
+      {"C:\\TAVO\\TAVOK ADDDEL C:\\TAVO\\", "ADDDEL", "C:\\TAVO\\"},
+      {"C:\\TAVO\\TAVOK ADDDEL C:\\TAVO\\", "CK", ""},
+      {"C:\\TAVO\\TAVOK CK D:\\TAVO\\", "CK", ""},    // program and folder disagree
+      {"C:\\TAVO\\TAVOK CK C:\\TAVO", "CK", ""},      // no trailing backslash
+      {"C:\\TAVO\\TAVOK CK C:\\TAVO\\ X", "CK", ""},
+      {"echo off", "CK", ""},
+      {"", "CK", ""},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(cli::ProgDirOfLine(C.Line, C.Keyword), C.Dir) << C.Line;
+  EXPECT_EQ(cli::CheckLineFor("D:\\TAVO\\"), "D:\\TAVO\\TAVOK CK D:\\TAVO\\");
+}
+
+TEST(Installation, FoundFromEitherCommandFile) {
+  char Tmpl[] = "/tmp/tw-inst-XXXXXX";
+  const fs::path C = mkdtemp(Tmpl);
+  plat::SetDriveMap('C', C.string());
+  cli::Installation Inst;
+  EXPECT_EQ(cli::FindInstallation(Inst), cli::Found::NotInstalled);
+
+  twtest::Spit(C / "REMADD.BAT", "echo off\r\nE:\\TAVO\\TAVOK ADDDEL E:\\TAVO\\\r\necho on\r\n");
+  EXPECT_EQ(cli::FindInstallation(Inst), cli::Found::Installed);
+  EXPECT_STREQ(Inst.ProgDir, "E:\\TAVO\\");
+
+  twtest::Spit(C / "REMCK.BAT", "echo off\r\nrem nothing here\r\n");
+  EXPECT_EQ(cli::FindInstallation(Inst), cli::Found::Installed) << "REMADD.BAT still says";
+  twtest::Spit(C / "REMADD.BAT", "");
+  EXPECT_EQ(cli::FindInstallation(Inst), cli::Found::Unreadable);
+  twtest::Spit(C / "REMCK.BAT", "echo off\r\nD:\\TAVO\\TAVOK CK D:\\TAVO\\\r\necho on\r\n");
+  EXPECT_EQ(cli::FindInstallation(Inst), cli::Found::Installed);
+  EXPECT_STREQ(Inst.ProgDir, "D:\\TAVO\\");
+
+  plat::ResetDosFs();
+  fs::remove_all(C);
+}
+
+}  // namespace

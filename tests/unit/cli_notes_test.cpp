@@ -1,0 +1,126 @@
+// export and import on an installation: a round trip keeps every byte, the former notes
+// become TAVOK.BAK, and a bad list, a missing file or notes open elsewhere change nothing.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/Cli.h"
+#include "platform/DataLock.h"
+#include "platform/DosFs.h"
+#include "support/HostFiles.h"
+
+namespace fs = std::filesystem;
+using twtest::Slurp;
+using twtest::Spit;
+
+namespace {
+
+class Notes : public ::testing::Test {
+ protected:
+  fs::path Root, Dat, Bak;
+  std::string Out, Err;
+
+  void SetUp() override {
+    char Tmpl[] = "/tmp/tw-notes-XXXXXX";
+    Root = mkdtemp(Tmpl);
+    fs::create_directories(Root / "C" / "TAVO");
+    plat::SetDriveMap('C', (Root / "C").string());
+    Spit(Root / "C" / "REMCK.BAT", "echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n");
+    Dat = Root / "C" / "TAVO" / "TAVOK.DAT";
+    Bak = Root / "C" / "TAVO" / "TAVOK.BAK";
+    // A live note with bytes behind its terminators, and a fragment.
+    std::string Bytes(115, '\0');
+    Bytes.replace(11, 8, "01/01/93");
+    Bytes.replace(20, 20, std::string("New Year\0older text", 19));
+    Bytes.replace(100, 1, "7");
+    Bytes.replace(104, 1, "Y");
+    Spit(Dat, Bytes + "\x01\x02");
+  }
+
+  void TearDown() override {
+    plat::ResetDosFs();
+    fs::remove_all(Root);
+  }
+
+  int Tickwell(std::vector<std::string> Words) {
+    Words.insert(Words.begin(), "tickwell");
+    std::vector<char*> Argv;
+    for (std::string& W : Words) Argv.push_back(W.data());
+    Argv.push_back(nullptr);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int Rc = cli::RunTickwell(static_cast<int>(Words.size()), Argv.data());
+    Out = testing::internal::GetCapturedStdout();
+    Err = testing::internal::GetCapturedStderr();
+    return Rc;
+  }
+};
+
+TEST_F(Notes, ExportThenImportKeepsEveryByteAndTheFormerFile) {
+  const std::string Before = Slurp(Dat);
+  const fs::path List = Root / "notes.txt";
+  ASSERT_EQ(Tickwell({"export", List.string()}), 0) << Err;
+  EXPECT_EQ((fs::status(List).permissions() & fs::perms::all),
+            fs::perms::owner_read | fs::perms::owner_write);
+  const std::string Text = Slurp(List);
+  EXPECT_EQ(Text.rfind("# C:\\TAVO\\TAVOK.DAT: 1 records, 0 deleted, and a fragment\n", 0), 0u)
+      << Text;
+  ASSERT_EQ(Tickwell({"export"}), 0);
+  EXPECT_EQ(Out, Text);
+
+  Spit(List, Text + "N 07/04/94 3 Picnic\n");
+  EXPECT_EQ(Tickwell({"import", List.string()}), 1) << "a note after the fragment";
+  EXPECT_NE(Err.find("notes.txt:4: nothing may follow the fragment"), std::string::npos) << Err;
+  EXPECT_EQ(Slurp(Dat), Before);
+  EXPECT_FALSE(fs::exists(Bak));
+
+  Spit(List, Text);
+  ASSERT_EQ(Tickwell({"import", List.string()}), 0) << Err;
+  EXPECT_EQ(Slurp(Dat), Before);
+  EXPECT_EQ(Slurp(Bak), Before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dat.parent_path()), fs::directory_iterator()),
+            2) << "a temporary file left";
+}
+
+TEST_F(Notes, ImportRefusesAndChangesNothing) {
+  const std::string Before = Slurp(Dat);
+  const fs::path List = Root / "list.txt";
+  Spit(List, "Y 01/01/93 7 fine\nY 13/01/93 7 no such month\n\nQ 01/01/93 7 no such flag\n");
+  EXPECT_EQ(Tickwell({"import", List.string()}), 1);
+  EXPECT_NE(Err.find("list.txt:2: the date"), std::string::npos) << Err;
+  EXPECT_NE(Err.find("list.txt:4: the yearly flag"), std::string::npos) << Err;
+  EXPECT_EQ(Err.find("list.txt:1:"), std::string::npos) << Err;
+
+  Spit(List, "# only a comment\n\n");
+  EXPECT_EQ(Tickwell({"import", List.string()}), 1);
+  EXPECT_NE(Err.find("holds no notes"), std::string::npos) << Err;
+
+  EXPECT_EQ(Tickwell({"import", (Root / "missing.txt").string()}), 1);
+  EXPECT_NE(Err.find("missing.txt: No such file"), std::string::npos) << Err;
+
+  // An editor elsewhere holds the notes.
+  Spit(List, "Y 01/01/93 7 fine\n");
+  const int Lock = plat::TryLockData("C:\\TAVO\\TAVOK.DAT");
+  ASSERT_GE(Lock, 0);
+  EXPECT_EQ(Tickwell({"import", List.string()}), 1);
+  plat::UnlockData(Lock);
+  EXPECT_NE(Err.find("close the editor"), std::string::npos) << Err;
+
+  EXPECT_EQ(Slurp(Dat), Before);
+  EXPECT_FALSE(fs::exists(Bak));
+  EXPECT_EQ(Tickwell({"import"}), 2);
+}
+
+TEST_F(Notes, WithoutAnInstallationSaysHowToInstall) {
+  fs::remove(Root / "C" / "REMCK.BAT");
+  for (const char* Sub : {"export", "check", "edit"}) {
+    EXPECT_EQ(Tickwell({Sub}), 1) << Sub;
+    EXPECT_NE(Err.find("not installed yet"), std::string::npos) << Sub << Err;
+    EXPECT_NE(Err.find("tickwell install"), std::string::npos) << Sub << Err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// Taking an installation out: the check's block and nothing else leaves the boot file, the
+// installed files go and the notes stay, and a failure on the way changes nothing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/BootBlock.h"
+#include "cli/Cli.h"
+#include "platform/DosFs.h"
+#include "support/HostFiles.h"
+
+namespace fs = std::filesystem;
+using twtest::Slurp;
+using twtest::Spit;
+
+namespace {
+
+const std::string Check = "D:\\TAVO\\TAVOK CK D:\\TAVO\\";
+
+TEST(BootBlock, TakesOutExactlyTheInstallersLines) {
+  struct Case {
+    const char* Name;
+    std::string Boot, Want;
+    int Dropped;
+  };
+  const std::string Block = "echo off\r\n" + Check + "\r\necho on\r\n";
+  const Case Cases[] = {
+      {"made by the installer", Block, "", 1},
+      {"before the former last line", "PATH C:\\DOS\r\n" + Block + "WIN", "PATH C:\\DOS\r\nWIN", 1},
+      {"upper case, LF only", "ECHO OFF\nd:\\tavo\\tavok ck d:\\tavo\\\nECHO ON\nX\n", "X\n", 1},
+      {"the user's own echo lines stay", "@echo off\r\n" + Check + "\r\nPROMPT $P$G\r\n",
+       "@echo off\r\nPROMPT $P$G\r\n", 1},
+      {"another folder's block stays",
+       Block + "echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n",
+       "echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n", 1},
+      {"a near miss is not the check", Check + " \r\nREM " + Check + "\r\n",
+       Check + " \r\nREM " + Check + "\r\n", 0},
+      {"from the Ctrl-Z on nothing is touched",
+       "A\r\n" + Block + "B\r\n\x1A" + Block, "A\r\nB\r\n\x1A" + Block, 1},
+      {"two blocks", Block + "X\r\n" + Block, "X\r\n", 2},
+      {"empty", "", "", 0},
+  };
+  for (const Case& C : Cases) {
+    int Dropped = -1;
+    EXPECT_EQ(cli::DropCheckBlock(C.Boot, Check, Dropped), C.Want) << C.Name;
+    EXPECT_EQ(Dropped, C.Dropped) << C.Name;
+  }
+}
+
+// Drives C: and D: in a fresh folder, with an installation on D: as the installer leaves it.
+class Uninstall : public ::testing::Test {
+ protected:
+  fs::path Root, C, D;
+  static std::vector<std::string> LoginCalls;
+  static int LoginResult;
+
+  static int FakeLogin(const char* Verb) {
+    LoginCalls.push_back(Verb);
+    return LoginResult;
+  }
+
+  void SetUp() override {
+    char Tmpl[] = "/tmp/tw-cli-XXXXXX";
+    Root = mkdtemp(Tmpl);
+    C = Root / "C";
+    D = Root / "D";
+    fs::create_directories(C);
+    fs::create_directories(D / "TAVO");
+    plat::SetDriveMap('C', C.string());
+    plat::SetDriveMap('D', D.string());
+    Spit(C / "REMCK.BAT", "echo off\r\n" + Check + "\r\necho on\r\n");
+    Spit(C / "REMADD.BAT", "echo off\r\nD:\\TAVO\\TAVOK ADDDEL D:\\TAVO\\\r\necho on\r\n");
+    Spit(C / "AUTOEXEC.BAT", "PATH C:\\DOS\r\necho off\r\n" + Check + "\r\necho on\r\nWIN\r\n");
+    Spit(C / "AUTOEXEC.REM", "PATH C:\\DOS\r\nWIN\r\n");
+    Spit(D / "TAVO" / "TAVOK.EXE", "program");
+    Spit(D / "TAVO" / "TAVOK.DAT", std::string(115, 'n'));
+    LoginCalls.clear();
+    LoginResult = 0;
+    cli::SetLoginRunner(FakeLogin);
+  }
+
+  void TearDown() override {
+    cli::SetLoginRunner(nullptr);
+    plat::ResetDosFs();
+    fs::permissions(C, fs::perms::owner_all);
+    fs::remove_all(Root);
+  }
+
+  int Run() {
+    char Prog[] = "tickwell", Sub[] = "uninstall";
+    char* Argv[] = {Prog, Sub, nullptr};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int Rc = cli::RunTickwell(2, Argv);
+    Out = testing::internal::GetCapturedStdout();
+    Err = testing::internal::GetCapturedStderr();
+    return Rc;
+  }
+
+  std::vector<std::string> Files() const {
+    std::vector<std::string> Names;
+    for (const auto& E : fs::recursive_directory_iterator(Root))
+      if (E.is_regular_file()) Names.push_back(fs::relative(E.path(), Root).string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+  }
+
+  std::string Out, Err;
+};
+
+std::vector<std::string> Uninstall::LoginCalls;
+int Uninstall::LoginResult = 0;
+
+TEST_F(Uninstall, LeavesTheNotesAndTheRestOfTheBootFile) {
+  fs::permissions(C / "AUTOEXEC.BAT", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Run(), 0) << Err;
+  EXPECT_EQ(LoginCalls, std::vector<std::string>{"off"});
+  EXPECT_EQ(Slurp(C / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\nWIN\r\n");
+  EXPECT_EQ(fs::status(C / "AUTOEXEC.BAT").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"C/AUTOEXEC.BAT", "C/AUTOEXEC.REM",
+                                               "D/TAVO/TAVOK.DAT"}));
+  EXPECT_NE(Out.find("D:\\TAVO\\TAVOK.DAT (" + (D / "TAVO" / "TAVOK.DAT").string() + ")"),
+            std::string::npos) << Out;
+
+  // Once more: nothing installed is said, and is no failure.
+  EXPECT_EQ(Run(), 0);
+  EXPECT_NE(Out.find("not installed"), std::string::npos) << Out;
+  EXPECT_EQ(LoginCalls.size(), 1u);
+}
+
+TEST_F(Uninstall, ChangesNothingWhenTheLoginHookStays) {
+  LoginResult = 1;
+  const std::vector<std::string> Before = Files();
+  const std::string Boot = Slurp(C / "AUTOEXEC.BAT");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Files(), Before);
+  EXPECT_EQ(Slurp(C / "AUTOEXEC.BAT"), Boot);
+  EXPECT_NE(Err.find("nothing else was changed"), std::string::npos) << Err;
+}
+
+TEST_F(Uninstall, ChangesNothingWhenCCannotBeWritten) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+  fs::permissions(C, fs::perms::owner_read | fs::perms::owner_exec);
+  const std::vector<std::string> Before = Files();
+  EXPECT_EQ(Run(), 1);
+  EXPECT_TRUE(LoginCalls.empty());
+  EXPECT_EQ(Files(), Before);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// Host files as the Linux user names them, and host programs run directly: a replaced
+// file keeps its mode and link and leaves no temporary file, names are taken as they
+// stand, and a program's exit status comes back.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/HostFile.h"
+#include "platform/HostRun.h"
+#include "support/HostFiles.h"
+
+namespace fs = std::filesystem;
+using twtest::Slurp;
+using twtest::Spit;
+
+namespace {
+
+class HostFile : public ::testing::Test {
+ protected:
+  fs::path Root;
+  void SetUp() override {
+    char Tmpl[] = "/tmp/tw-host-XXXXXX";
+    Root = mkdtemp(Tmpl);
+  }
+  void TearDown() override { fs::remove_all(Root); }
+  size_t Entries() const {
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator(Root), fs::directory_iterator()));
+  }
+};
+
+TEST_F(HostFile, WriteReplacesInOneStepKeepingModeAndLink) {
+  std::string Why;
+  const fs::path New = Root / "notes.txt";
+  ASSERT_TRUE(plat::WriteHostFile(New.string(), "one", Why)) << Why;
+  EXPECT_EQ(Slurp(New), "one");
+  EXPECT_TRUE(fs::exists(New)) << "the name as given, not upper-cased";
+  EXPECT_EQ(fs::status(New).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  fs::permissions(New, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink(New, Root / "link.txt");
+  ASSERT_TRUE(plat::WriteHostFile((Root / "link.txt").string(), "two", Why)) << Why;
+  EXPECT_TRUE(fs::is_symlink(Root / "link.txt"));
+  EXPECT_EQ(Slurp(New), "two");
+  EXPECT_EQ(fs::status(New).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Entries(), 2u) << "a temporary file left";
+
+  EXPECT_FALSE(plat::WriteHostFile((Root / "no" / "such.txt").string(), "x", Why));
+  EXPECT_FALSE(Why.empty());
+  EXPECT_FALSE(plat::WriteHostFile(Root.string(), "x", Why)) << "a folder is not replaced";
+  EXPECT_TRUE(fs::is_directory(Root));
+}
+
+TEST_F(HostFile, ReadSaysWhy) {
+  std::string Bytes, Why;
+  Spit(Root / "a", std::string("x\0y", 3));
+  ASSERT_TRUE(plat::ReadHostFile((Root / "a").string(), Bytes, Why));
+  EXPECT_EQ(Bytes, std::string("x\0y", 3));
+  EXPECT_FALSE(plat::ReadHostFile((Root / "A").string(), Bytes, Why));
+  EXPECT_EQ(Why, "No such file or directory");
+  EXPECT_FALSE(plat::ReadHostFile(Root.string(), Bytes, Why));
+  EXPECT_TRUE(plat::HostIsFile((Root / "a").string()));
+  EXPECT_FALSE(plat::HostIsFile(Root.string()));
+}
+
+TEST(HostRun, GivesTheExitStatusOrSaysItNeverStarted) {
+  EXPECT_EQ(plat::RunHostProgram("/bin/sh", {"-c", "exit 7"}), 7);
+  EXPECT_EQ(plat::RunHostProgram("/bin/sh", {"-c", "kill -TERM $$"}), 128 + 15);
+  EXPECT_EQ(plat::RunHostProgram("/no/such/program", {}), -1);
+  EXPECT_FALSE(plat::ProgramFolder().empty());
+}
+
+}  // namespace
