@@ -17,6 +17,7 @@
 #include "editor/EdLoop.h"
 #include "platform/DosFs.h"
 #include "platform/Keyboard.h"
+#include "platform/Notice.h"
 #include "platform/Screen.h"
 #include "platform/StdOut.h"
 #include "platform/SysDate.h"
@@ -49,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   plat::SetDriveMap('C', Drive);
   ResetAll();
   plat::KbdSetScript("");  // every notice's key wait is answered at once
+  // No terminal shows the screen: each due notice also goes out as text rows, as it
+  // would with no notification service on the session bus.
+  plat::NoticeSetFake([](const std::string&, const std::string&) { return false; });
   plat::ResetSysDate(1993, 12, 30);
   std::strcpy(DatPath, "C:\\TAVOK.DAT");
   plat::StdCaptureStart();
@@ -70,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     TW_REQUIRE(std::memcmp(After.data() + Start * RemRecSize, DelStr, sizeof DelStr) != 0);
 
   ResetAll();
+  plat::NoticeSetFake(nullptr);
   plat::StdCaptureTake();
   return 0;
 }
