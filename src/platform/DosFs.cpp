@@ -138,6 +138,8 @@ std::string FindStoredName(const std::string& Folder, const std::string& Name) {
 
 // Set by a run that must stay on its mapped drives (see SetHostPathsRefused).
 bool HostPathsRefused = false;
+// Opens DosOpen still makes before it fails (see SetDosOpenLimit); -1 without a limit.
+int32_t OpensLeft = -1;
 
 // Resolves a DOS path to a host path; false when its drive is not available. With a drive
 // letter the path is taken from the drive's root, and ".." never climbs above that root,
@@ -490,6 +492,11 @@ FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly) {
     errno = EINVAL;
     return nullptr;
   }
+  if (OpensLeft == 0) {
+    errno = EMFILE;
+    return nullptr;
+  }
+  if (OpensLeft > 0) --OpensLeft;
   char Kind = Mode[0];
   bool Plus = false, Text = false;
   for (const char* p = Mode + 1; *p != '\0'; ++p) {
@@ -712,10 +719,13 @@ void DiskFreeSetFake(int (*Query)(int Drive, dfree& Out)) { FakeDiskFree = Query
 
 void SetHostPathsRefused(bool On) { HostPathsRefused = On; }
 
+void SetDosOpenLimit(int32_t Opens) { OpensLeft = Opens < 0 ? -1 : Opens; }
+
 void ResetDosFs() {
   MapLoaded = false;
   FakeDiskFree = nullptr;
   HostPathsRefused = false;
+  OpensLeft = -1;
 }
 
 }  // namespace plat

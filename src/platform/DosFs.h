@@ -86,6 +86,9 @@ void DiskFreeSetFake(int (*Query)(int Drive, dfree& Out));     // nullptr: the h
 // On: a path without a drive letter resolves to nothing, so only the mapped drives are
 // reached (a fuzz run must never touch a host file of its own choosing).
 void SetHostPathsRefused(bool On);
+// After Opens more opens, every DosOpen fails as when the process is out of handles (-1:
+// no limit). Bounds the work of a fuzzed batch file that names itself again and again.
+void SetDosOpenLimit(int32_t Opens);
 void ResetDosFs();  // mappings from the environment again, host paths resolved
 
 }  // namespace plat

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "FuzzHost.h"
+#include "platform/DosFs.h"
 #include "platform/StdOut.h"
 #include "shell/CmdInterp.h"
 
@@ -17,7 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
 
   shell::ResetCmdInterp();
   plat::StdCaptureStart();
+  // A batch file that names itself twice runs 2^16 times before the nesting limit stops
+  // it, and one that loops never ends, on DOS too. Batch files and copies are opened
+  // through DosOpen, so a budget of opens bounds each run without changing what it does
+  // until the budget is spent.
+  plat::SetDosOpenLimit(200);
   shell::RunCommand("C:\\FUZZ.BAT");
+  plat::SetDosOpenLimit(-1);
   plat::StdCaptureTake();
   return 0;
 }
