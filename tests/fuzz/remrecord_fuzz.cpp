@@ -19,6 +19,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Notice.h"
 #include "platform/Screen.h"
+#include "platform/Speaker.h"
 #include "platform/StdOut.h"
 #include "platform/SysDate.h"
 
@@ -38,6 +39,9 @@ void ResetAll() {
   ResetWindowGlobals();
   ResetEditorGlobals();
   plat::ResetScreen();
+  // The speaker's model keeps every tone until a test takes them: a notice's clicks each
+  // run made a million runs hold hundreds of megabytes.
+  plat::ResetSpeaker();
 }
 
 }  // namespace
