@@ -13,7 +13,11 @@ std::string ParentOf(const std::string& Folder) {
 }
 
 std::string Join(const std::string& Folder, const char* Name) {
-  return Folder == "/" ? "/" + std::string(Name) : Folder + "/" + Name;
+  // Appended, not "/" + Name: g++ 12 at -O3 warns falsely (-Wrestrict) on the insert.
+  std::string Path = Folder == "/" ? std::string() : Folder;
+  Path += '/';
+  Path += Name;
+  return Path;
 }
 
 }  // namespace

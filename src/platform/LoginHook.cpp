@@ -235,9 +235,16 @@ bool MakeLine(const HostView& V, std::string& Line, std::string& Why) {
 std::string MakeEntry(const HostView& V) {
   std::vector<std::string> Names, Folders;
   DriveSettings(Names, Folders);  // MakeLine has already seen that it works
+  // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on " " + a string.
   std::string Exec = "Exec=env";
-  for (size_t i = 0; i < Names.size(); ++i) Exec += " " + ExecQuote(Names[i] + "=" + Folders[i]);
-  Exec += " " + ExecQuote(V.CmdPath) + " --boot " + ExecQuote(BootFile);
+  for (size_t i = 0; i < Names.size(); ++i) {
+    Exec += ' ';
+    Exec += ExecQuote(Names[i] + "=" + Folders[i]);
+  }
+  Exec += ' ';
+  Exec += ExecQuote(V.CmdPath);
+  Exec += " --boot ";
+  Exec += ExecQuote(BootFile);
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=Tickwell reminder check\n"
