@@ -160,18 +160,23 @@ int16_t CkReminders() {
   for (int32_t RecNum = 0; RecNum < NoticeFile.NumRecs; ++RecNum) {
     // A record that cannot be read is passed over: the buffer would still hold another
     // note's bytes, and that note must not be shown or deleted in its name.
-    if (ReadRemRecSeq(RecNum) != 1) continue;
-    if (RecIsDeleted(RemReadBuf)) {
+    // Each note is judged where the store holds it; only one the check acts on is copied
+    // into RemReadBuf, the record that the notice and the mark work from.
+    const RemRecordInfo* Rec = PeekRemRecSeq(RecNum);
+    if (Rec == nullptr) continue;
+    if (RecIsDeleted(*Rec)) {
       --NoticeFile.NumActiveRecs;
       continue;
     }
 
     int32_t AlertDayMoVal, AlertYrVal, AdvNotice;
-    GetNoteDayNums(RemReadBuf, AlertDayMoVal, AlertYrVal, AdvNotice);
-    bool EveryYear = RemReadBuf.RemindEveryYear[0] == 'Y';
+    GetNoteDayNums(*Rec, AlertDayMoVal, AlertYrVal, AdvNotice);
+    bool EveryYear = Rec->RemindEveryYear[0] == 'Y';
 
     NoteVerdict Verdict =
         JudgeNote(CurDayMoVal, CurYrVal, AlertDayMoVal, AlertYrVal, AdvNotice, EveryYear);
+    if (Verdict.InWindowFlag != 1 && Verdict.ExpiredFlag != 1) continue;
+    if (Rec != &RemReadBuf) RemReadBuf = *Rec;
     if (Verdict.InWindowFlag == 1) {
       char DateTxt[sizeof RemReadBuf.Date + 1];
       char EventTxt[sizeof RemReadBuf.Event + 1];

@@ -216,13 +216,14 @@ int16_t UpDateNumRemRecs() {
   return 0;
 }
 
-int16_t ReadRemRecSeq(int32_t RecNum) {
-  if (RecNum < 0) return -1;
+const RemRecordInfo* PeekRemRecSeq(int32_t RecNum) {
+  if (RecNum < 0) return nullptr;
   if (RecNum < AheadFirst || RecNum >= AheadFirst + AheadCount) {
     AheadFirst = RecNum;
     AheadCount = 0;
     FILE* Fp = NoticeFile.FilePtr;
-    if (NoticeFile.Status != 4 || Fp == nullptr) return ReadRemRec(RecNum);
+    if (NoticeFile.Status != 4 || Fp == nullptr)
+      return ReadRemRec(RecNum) == 1 ? &RemReadBuf : nullptr;
     // Straight from the file into the block: a pass makes one read a block, with no seek
     // and no copy through the stream's buffer. Within the counted records the block stops
     // at the last one, so the pass ends without a read that finds nothing.
@@ -231,11 +232,17 @@ int16_t ReadRemRecSeq(int32_t RecNum) {
       Want = NoticeFile.NumRecs - RecNum;
     long Got = plat::ReadStreamAt(Fp, static_cast<int64_t>(RecNum) * RemRecSize, AheadBlock,
                                   static_cast<size_t>(Want) * RemRecSize);
-    if (Got < 0) return ReadRemRec(RecNum);
+    if (Got < 0) return ReadRemRec(RecNum) == 1 ? &RemReadBuf : nullptr;
     AheadCount = static_cast<int32_t>(Got / RemRecSize);
-    if (AheadCount == 0) return -1;
+    if (AheadCount == 0) return nullptr;
   }
-  std::memcpy(&RemReadBuf, &AheadBlock[RecNum - AheadFirst], sizeof RemReadBuf);
+  return &AheadBlock[RecNum - AheadFirst];
+}
+
+int16_t ReadRemRecSeq(int32_t RecNum) {
+  const RemRecordInfo* Rec = PeekRemRecSeq(RecNum);
+  if (Rec == nullptr) return -1;
+  if (Rec != &RemReadBuf) std::memcpy(&RemReadBuf, Rec, sizeof RemReadBuf);
   return 1;
 }
 

@@ -32,6 +32,10 @@ int16_t ReadRemRec(int32_t RecNum);
 // at a time, where a look-up and a seek for each record would cost many times the reading.
 // Falls back to ReadRemRec when the stream is not open for reading and writing.
 int16_t ReadRemRecSeq(int32_t RecNum);
+// ReadRemRecSeq without the copy, for a pass that looks at every record and keeps few (the
+// check): the record where the store holds it, or nullptr when it cannot be read. Valid
+// until the next operation of the store.
+const RemRecordInfo* PeekRemRecSeq(int32_t RecNum);
 // Writes and marks go into the file now at DatPath: when another file was copied or
 // renamed over it since the stream was opened, the stream is opened afresh on the new one
 // first, so that nothing lands unseen in a file nobody will read again.

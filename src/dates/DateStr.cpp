@@ -130,6 +130,18 @@ int32_t ConvYrToLong(const char* DateStr) {
   return FullYr * 365;
 }
 
+namespace {
+
+// Any other date, field by field: kept out of line so that the plain case stays a few
+// instructions without a frame of its own.
+[[gnu::noinline]] void ConvOddDateToLongs(const char* DateStr, int32_t& DayMoVal,
+                                          int32_t& YrVal) {
+  DayMoVal = ConvDayMoToLong(DateStr);
+  YrVal = ConvYrToLong(DateStr);
+}
+
+}  // namespace
+
 void ConvDateToLongs(const char* DateStr, int32_t& DayMoVal, int32_t& YrVal) {
   // Digits in all three fields and no terminator in either separator's place: each field
   // is then two plain digits, exactly as ReadField reads them one by one. The tests run in
@@ -148,9 +160,22 @@ void ConvDateToLongs(const char* DateStr, int32_t& DayMoVal, int32_t& YrVal) {
     YrVal = static_cast<int32_t>((Yy >= 90 ? 1900 + Yy : 2000 + Yy) * 365);
     return;
   }
-  DayMoVal = ConvDayMoToLong(DateStr);
-  YrVal = ConvYrToLong(DateStr);
+  ConvOddDateToLongs(DateStr, DayMoVal, YrVal);
 }
+
+namespace {
+
+// Any other notice text (signs, blanks, letters): out of line, as ConvOddDateToLongs.
+[[gnu::noinline]] int32_t OddAdvNoticeToLong(const char* AdvNoticeStr) {
+  char Text[5] = {};
+  size_t Len = strnlen(AdvNoticeStr, 4);
+  if (Len > 0) std::memcpy(Text, AdvNoticeStr, Len);
+  Text[Len] = '\0';
+  StrpLeadZeros(Text);
+  return ReadNumText(Text);
+}
+
+}  // namespace
 
 int32_t AdvNoticeStrToLong(const char* AdvNoticeStr) {
   if (AdvNoticeStr == nullptr) return 0;
@@ -160,13 +185,7 @@ int32_t AdvNoticeStrToLong(const char* AdvNoticeStr) {
   for (; i < 4 && AdvNoticeStr[i] >= '0' && AdvNoticeStr[i] <= '9'; ++i)
     Plain = Plain * 10 + (AdvNoticeStr[i] - '0');
   if (i == 4 || AdvNoticeStr[i] == '\0') return Plain;
-
-  char Text[5] = {};
-  size_t Len = strnlen(AdvNoticeStr, 4);
-  if (Len > 0) std::memcpy(Text, AdvNoticeStr, Len);
-  Text[Len] = '\0';
-  StrpLeadZeros(Text);
-  return ReadNumText(Text);
+  return OddAdvNoticeToLong(AdvNoticeStr);
 }
 
 void ResetDateGlobals() {
