@@ -13,6 +13,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Presenter.h"
 #include "platform/StdOut.h"
+#include "platform/Teletype.h"
 
 namespace plat {
 
@@ -38,6 +39,7 @@ void OnFatal(int Sig) {
   if (!InFatal) {
     InFatal = 1;
     KbdRestoreTerm();  // raw mode the keyboard set itself when the screen was not ours
+    TeleRestoreTerm();  // a key read of the command interpreter that was cut off
     if (Sig == SIGHUP) {
       struct sigaction Guard = {};
       Guard.sa_handler = OnHangUpTimeout;
