@@ -23,7 +23,9 @@ std::string LabelName(const std::string& Text) {
   std::string T = TrimLeft(Text);
   while (!T.empty() && (T[0] == ':' || IsDelim(T[0]))) T.erase(0, 1);
   size_t End = 0;
-  while (End < T.size() && !IsDelim(T[End]) && End < LabelLen) ++End;
+  while (End < T.size() && !IsDelim(T[End]) && T[End] != '\r' && T[End] != '\n' &&
+         End < LabelLen)
+    ++End;
   return UpperText(T.substr(0, End));
 }
 
@@ -122,8 +124,8 @@ void AskTerminate() {
 bool BatchMayGoOn(long Cost) {
   Interp& S = St();
   if (S.StopBatch) return false;
-  if (plat::TeleTakeBreak()) {
-    if (InBatch()) AskTerminate();
+  if (InBatch() && plat::TeleTakeBreak()) {
+    AskTerminate();
     if (S.StopBatch) return false;
   }
   S.StepsLeft -= Cost;

@@ -96,7 +96,8 @@ int CmdSet(const std::string&, const std::string& Args) {
 }
 
 int CmdPath(const std::string&, const std::string& Args) {
-  std::string Text = ArgText(Args);
+  std::string Text = TrimBlanks(Args);  // "PATH ;" clears it: the ";" is no delimiter here
+  while (!Text.empty() && (Text[0] == '=' || IsBlank(Text[0]))) Text.erase(0, 1);
   if (Text.empty()) {
     std::string Path = GetVar("PATH");
     CmdOut(Path.empty() ? "No Path\n" : "PATH=" + Path + "\n");
