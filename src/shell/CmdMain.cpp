@@ -2,7 +2,7 @@
 // command files the installer writes can be run from a login script or by hand:
 //     tickwell-cmd 'C:\REMCK.BAT'
 //     tickwell-cmd --boot 'C:\AUTOEXEC.BAT'     (the login: quiet)
-//     tickwell-cmd copy TAVO*.EXE D:\TAVO
+//     tickwell-cmd copy 'C:\TAVO\*.DAT' 'D:\'
 // The words given are joined by single blanks into the command line, which runs in the
 // DOS folder C:\. The exit code is that of the last program the line ran, or 1 when the
 // command itself failed.
