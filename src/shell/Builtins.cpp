@@ -422,7 +422,7 @@ constexpr Builtin Builtins[] = {
     {"RD", CmdRd},           {"RMDIR", CmdRd},          {"TYPE", CmdType},
     {"DEL", CmdDel},         {"ERASE", CmdDel},         {"REN", CmdRen},
     {"RENAME", CmdRen},      {"COPY", CmdCopy},         {"LH", CmdLoadHigh},
-    {"LOADHIGH", CmdLoadHigh},
+    {"LOADHIGH", CmdLoadHigh}, {"EXIT", CmdRem},  // the first interpreter never exits
 };
 
 }  // namespace

@@ -108,8 +108,11 @@ int DoCopy(const std::string& ArgText) {
   const std::string& Src = Args[0];
   std::string Dest = Args.size() > 1 ? Args[1] : std::string();
 
+  // A command line given by hand may name host paths; a batch file (a boot file from a DOS
+  // drive) works on the mapped drives only, and there "/" is a DOS separator.
+  const bool HostOk = !InBatch();
   // The sources: as the user named them (for the lines copy prints) and as paths.
-  std::string SrcAbs = AbsPath(Src, true);
+  std::string SrcAbs = AbsPath(Src, HostOk);
   bool Wild = HasWildcard(Src.substr(NameStart(Src)));
   std::vector<std::string> Shown;
   std::vector<std::string> Sources;
@@ -134,7 +137,7 @@ int DoCopy(const std::string& ArgText) {
     CmdOut(CopiedLine(0));
     return 1;
   }
-  std::string DestAbs = Dest.empty() ? std::string() : AbsPath(Dest, true);
+  std::string DestAbs = Dest.empty() ? std::string() : AbsPath(Dest, HostOk);
   if (!Dest.empty() && plat::DosHostPath(DestAbs.c_str()).empty()) {
     CmdMsg("Invalid drive\n");
     CmdOut(CopiedLine(0));

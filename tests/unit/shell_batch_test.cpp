@@ -142,6 +142,9 @@ TEST_F(BatchTest, SmallBatchFilesPrintAndLeaveWhatDosWould) {
       {"error levels", "@echo off\r\nC:\\BIN\\RC3\r\nif errorlevel 3 echo ge3\r\n"
        "if errorlevel 4 echo ge4\r\nif not errorlevel 4 echo lt4\r\nif errorlevel x echo\r\n",
        "", "ge3\nlt4\nSyntax error\n", {}},
+      {"copy in a batch file stays on the DOS drives",
+       "@echo off\r\ncopy C:\\DIR\\A.TXT /TW-NOT-ON-THE-HOST\r\n", "", "        1 file(s) copied\n",
+       {{"C/TW-NOT-ON-THE-HOST", "a\r\n"}}},
       {"text ends at Ctrl-Z", "@echo off\r\necho before\r\n\x1a" "echo after\r\n", "",
        "before\n", {}},
   };
@@ -168,6 +171,7 @@ TEST_F(BatchTest, SmallBatchFilesPrintAndLeaveWhatDosWould) {
     for (const auto& [Path, Bytes] : K.Leaves) EXPECT_EQ(Slurp(Root / Path), Bytes) << Path;
   }
   EXPECT_TRUE(fs::is_empty(Here));  // nothing written in the host's current folder
+  EXPECT_FALSE(fs::exists("/TW-NOT-ON-THE-HOST"));
 }
 
 // At login nothing of the interpreter's own is printed: no echoed line, no message for a
