@@ -10,9 +10,9 @@
 namespace plat {
 
 enum ProcRun : int {
-  PROC_RAN = 0,         // the program ran; ExitCode holds its exit status
-  PROC_NOT_STARTED,     // the file is no program of this host
-  PROC_NO_MEMORY,       // no process could be made
+  PROC_RAN = 0,      // the program ran; ExitCode holds its exit status
+  PROC_NOT_STARTED,  // the file is no program of this host
+  PROC_NO_MEMORY,    // no process could be made
 };
 
 struct ProcOutcome {

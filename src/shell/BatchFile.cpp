@@ -23,8 +23,7 @@ std::string LabelName(const std::string& Text) {
   std::string T = TrimLeft(Text);
   while (!T.empty() && (T[0] == ':' || IsDelim(T[0]))) T.erase(0, 1);
   size_t End = 0;
-  while (End < T.size() && !IsDelim(T[End]) && T[End] != '\r' && T[End] != '\n' &&
-         End < LabelLen)
+  while (End < T.size() && !IsDelim(T[End]) && T[End] != '\r' && T[End] != '\n' && End < LabelLen)
     ++End;
   return UpperText(T.substr(0, End));
 }
@@ -130,8 +129,9 @@ bool BatchMayGoOn(long Cost) {
   }
   S.StepsLeft -= Cost;
   if (S.StepsLeft < 0 && InBatch() && !plat::TeleInIsTerm()) {
-    CmdTell("\nBatch job stopped: it ran more than a million lines with no terminal to "
-            "stop it\n");
+    CmdTell(
+        "\nBatch job stopped: it ran more than a million lines with no terminal to "
+        "stop it\n");
     S.StopBatch = true;
     return false;
   }

@@ -28,7 +28,8 @@ bool IsDevice(const std::string& Path, const char* Name) {
 // A drive letter alone ("D:") makes that drive the current one.
 bool IsDriveChange(const std::string& Line) {
   std::string T = TrimBlanks(Line);
-  return T.size() == 2 && T[1] == ':' && ((T[0] >= 'A' && T[0] <= 'Z') || (T[0] >= 'a' && T[0] <= 'z'));
+  return T.size() == 2 && T[1] == ':' &&
+         ((T[0] >= 'A' && T[0] <= 'Z') || (T[0] >= 'a' && T[0] <= 'z'));
 }
 
 int ChangeDrive(char Letter) {

@@ -26,12 +26,15 @@ struct Interp {
   char CurDrive = 'C';
   std::string DriveDir[26];  // each drive's current folder below its root: "" or "SUB\X"
   std::vector<std::pair<std::string, std::string>> Env;  // names in upper case, in order
-  std::vector<BatchFile> Batches;  // CALLed batch files; the last one runs
-  long StepsLeft = 0;              // lines a batch may still run without a terminal
-  bool StopBatch = false;          // end every batch file now (Ctrl-C answered Y, a bound)
-  FILE* Out = nullptr;             // output redirected to this stream, else the console
-  FILE* In = nullptr;              // input redirected from this stream
+  // The batch files running, CALLed ones on top; the last one runs.
+  std::vector<BatchFile> Batches;
+  long StepsLeft = 0;      // lines a batch may still run without a terminal
+  bool StopBatch = false;  // end every batch file now (Ctrl-C answered Y, a bound)
+  FILE* Out = nullptr;     // output redirected to this stream, else the console
+  FILE* In = nullptr;      // input redirected from this stream
   int ForDepth = 0;
+  bool BreakOn = false;  // BREAK and VERIFY: kept and reported, they change nothing here
+  bool VerifyOn = false;
 };
 
 Interp& St();
@@ -48,8 +51,12 @@ std::string TrimLeft(const std::string& Text);
 std::vector<std::string> SplitWords(const std::string& Text);
 // The first word (up to a DOS delimiter) and the text after it, blanks before it dropped.
 void TakeWord(const std::string& Text, std::string& Word, std::string& Rest);
-size_t NameStart(const std::string& DosPath);
-bool EndsWithSep(const std::string& Path);     // ends in "\", "/" or a drive colon  // after the last "\", "/" or drive colon
+// The text after a command word without the delimiters DOS skips before an argument.
+std::string ArgText(const std::string& Args);
+// The path words of a command, its switches ("/P", "/Y") left out.
+std::vector<std::string> PathWords(const std::string& Args);
+size_t NameStart(const std::string& DosPath);  // after the last "\", "/" or drive colon
+bool EndsWithSep(const std::string& Path);     // ends in "\", "/" or a drive colon
 bool HasWildcard(const std::string& Text);
 
 // ---- Output (CmdOut.cpp) -----------------------------------------------------------------
@@ -60,7 +67,7 @@ void CmdTell(const std::string& Text);  // always on the console, even at boot
 int CmdAskKey();
 
 // ---- Environment (Builtins.cpp) ----------------------------------------------------------
-std::string GetVar(const std::string& Name);  // "" when not set
+std::string GetVar(const std::string& Name);                     // "" when not set
 void SetVar(const std::string& Name, const std::string& Value);  // "" removes it
 
 // ---- DOS folders (Paths.cpp) -------------------------------------------------------------
@@ -93,7 +100,7 @@ using BuiltinFn = int (*)(const std::string& Word, const std::string& Args);
 // The internal command a command word names, or null; the word may run on into its
 // arguments as DOS allows ("CD\", "ECHO.", "CD..").
 BuiltinFn FindBuiltin(const std::string& Line, std::string& Word, std::string& Args);
-int DoCopy(const std::string& Args);                                  // Copy.cpp
+int DoCopy(const std::string& Args);  // Copy.cpp
 // Programs.cpp: a command that is not internal; Called when CALL runs it.
 int RunProgramLine(const std::string& Word, const std::string& Args, bool Called);
 

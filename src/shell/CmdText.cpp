@@ -29,8 +29,7 @@ std::string TrimBlanks(const std::string& Text) {
   size_t From = 0;
   size_t To = Text.size();
   while (From < To && IsBlank(Text[From])) ++From;
-  while (To > From && (IsBlank(Text[To - 1]) || Text[To - 1] == '\r' || Text[To - 1] == '\n'))
-    --To;
+  while (To > From && (IsBlank(Text[To - 1]) || Text[To - 1] == '\r' || Text[To - 1] == '\n')) --To;
   return Text.substr(From, To - From);
 }
 
@@ -71,5 +70,18 @@ bool EndsWithSep(const std::string& Path) {
 }
 
 bool HasWildcard(const std::string& Text) { return Text.find_first_of("*?") != std::string::npos; }
+
+std::string ArgText(const std::string& Args) {
+  size_t From = 0;
+  while (From < Args.size() && IsDelim(Args[From])) ++From;
+  return TrimBlanks(Args.substr(From));
+}
+
+std::vector<std::string> PathWords(const std::string& Args) {
+  std::vector<std::string> Out;
+  for (const std::string& W : SplitWords(ArgText(Args)))
+    if (!(W.size() == 2 && W[0] == '/')) Out.push_back(W);
+  return Out;
+}
 
 }  // namespace shell

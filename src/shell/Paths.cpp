@@ -46,7 +46,8 @@ std::string AbsPath(const std::string& Path, bool HostOk) {
     Rest = Path.substr(2);
   }
   std::vector<std::string> Parts;
-  if (Rest.empty() || (Rest[0] != '\\' && Rest[0] != '/')) SplitInto(S.DriveDir[Drive - 'A'], Parts);
+  if (Rest.empty() || (Rest[0] != '\\' && Rest[0] != '/'))
+    SplitInto(S.DriveDir[Drive - 'A'], Parts);
   SplitInto(Rest, Parts);
   std::string Out(1, Drive);
   Out += ":\\";

@@ -63,7 +63,8 @@ Found FindCommand(const std::string& Word) {
     size_t From = 0;
     while (From <= Path.size()) {
       size_t Semi = Path.find(';', From);
-      std::string Dir = TrimBlanks(Path.substr(From, Semi == std::string::npos ? Semi : Semi - From));
+      std::string Dir =
+          TrimBlanks(Path.substr(From, Semi == std::string::npos ? Semi : Semi - From));
       if (!Dir.empty()) Folders.push_back(AbsPath(Dir));
       if (Semi == std::string::npos) break;
       From = Semi + 1;
@@ -71,8 +72,8 @@ Found FindCommand(const std::string& Word) {
   }
   for (const std::string& Folder : Folders) {
     for (const std::string& Name : Names) {
-      std::string Path = Folder.empty() ? AbsPath(Name, true)
-                                        : Folder + (EndsWithSep(Folder) ? "" : "\\") + Name;
+      std::string Path =
+          Folder.empty() ? AbsPath(Name, true) : Folder + (EndsWithSep(Folder) ? "" : "\\") + Name;
       if (plat::DosIsFile(Path.c_str())) return Found{KindOf(Path), Path};
     }
   }
@@ -86,16 +87,12 @@ int RunProgramLine(const std::string& Word, const std::string& Args, bool Called
   Found F = Word.empty() ? Found{} : FindCommand(Word);
   switch (F.What) {
     case Kind::None:
-    case Kind::NotAProgram:
-      CmdMsg("Bad command or file name\n");
-      return 1;
+    case Kind::NotAProgram: CmdMsg("Bad command or file name\n"); return 1;
     case Kind::DosProgram:
       CmdMsg(F.Path + " is a DOS program: DOS programs do not run on this host\n");
       return 1;
-    case Kind::Batch:
-      return StartBatch(F.Path, Args, Called);
-    case Kind::HostProgram:
-      break;
+    case Kind::Batch: return StartBatch(F.Path, Args, Called);
+    case Kind::HostProgram: break;
   }
   if (!BatchMayGoOn(100)) return 1;
   plat::ProcOutcome Outcome;
@@ -104,11 +101,8 @@ int RunProgramLine(const std::string& Word, const std::string& Args, bool Called
       S.ErrorLevel = Outcome.ExitCode;
       if (Outcome.Interrupted) plat::TeleNoteBreak();  // Ctrl-C in the program stops the batch too
       return 0;
-    case plat::PROC_NOT_STARTED:
-      CmdMsg("Bad command or file name\n");
-      return 1;
-    case plat::PROC_NO_MEMORY:
-      break;
+    case plat::PROC_NOT_STARTED: CmdMsg("Bad command or file name\n"); return 1;
+    case plat::PROC_NO_MEMORY: break;
   }
   CmdMsg("Not enough memory\n");
   return 1;
