@@ -4,6 +4,7 @@
 
 #include "platform/DosFiles.h"
 #include "platform/DosFs.h"
+#include "platform/Teletype.h"
 #include "shell/CmdState.h"
 #include "shell/Commands.h"
 
@@ -84,7 +85,9 @@ int CmdDel(const std::string&, const std::string& Args) {
     return 1;
   }
   if (Name == "*.*" || Name == "*") {
-    // Every file of a folder: DOS asks first, and with nobody to answer nothing goes.
+    // Every file of a folder: DOS asks first, and with nobody to answer nothing goes (at
+    // login without a word).
+    if (St().BootMode && !plat::TeleInIsTerm()) return 1;
     CmdTell("All files in directory will be deleted!\nAre you sure (Y/N)?");
     int Key = CmdAskKey();
     CmdTell(Key > ' ' && Key < 127 ? std::string(1, static_cast<char>(Key)) + "\n" : "\n");

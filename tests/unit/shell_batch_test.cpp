@@ -260,6 +260,12 @@ TEST_F(BatchTest, BatchTextRunsLikeAFile) {
   EXPECT_EQ(Slurp(C / "OUT.TXT"), "word\r\n");  // DEL *.* asked, and nobody said yes
   EXPECT_TRUE(fs::is_empty(Here));
   EXPECT_EQ(Out, "All files in directory will be deleted!\nAre you sure (Y/N)?\n");
+
+  fs::create_directories(C / "SUB");
+  Spit(C / "SUB" / "X.BAT", "@echo off\r\necho %0 %1\r\n");
+  plat::StdCaptureStart();
+  shell::RunBatchFile("C:\\SUB\\X.BAT", "arg");
+  EXPECT_EQ(plat::StdCaptureTake(), "C:\\SUB\\X.BAT arg\n");
 }
 
 }  // namespace
