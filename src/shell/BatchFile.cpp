@@ -75,7 +75,13 @@ void RunOneLine(size_t Index, const std::string& Raw) {
     Line = TrimLeft(Line.substr(1));
   }
   if (TrimBlanks(Line).empty()) return;
-  if (Shown) CmdTell("\n" + PromptText() + TrimBlanks(Line) + "\n");
+  if (Shown) {
+    std::string Echoed = "\n";  // appended, not added up: g++ 12 at -O3 warns falsely on it
+    Echoed += PromptText();
+    Echoed += TrimBlanks(Line);
+    Echoed += '\n';
+    CmdTell(Echoed);
+  }
   RunPipeline(Line);
 }
 
