@@ -14,9 +14,10 @@ namespace {
 constexpr size_t MaxBatchBytes = 1 << 20;  // no boot file comes near; a bigger one is refused
 constexpr size_t MaxLineBytes = 8192;      // the rest of a longer line is skipped
 constexpr size_t MaxCallDepth = 32;
-// Without a terminal nobody can press Ctrl-C, so a batch run that loops is stopped here.
-// A line counts 1; starting a program or a batch file counts 100.
-constexpr long StepBound = 1000000;
+// Without a terminal nobody can press Ctrl-C, so a batch run that loops is stopped here,
+// within seconds: a line counts 1; starting a program or a batch file, or a copy (each
+// one made durable on the disk), counts 100. Real boot files stay far below it.
+constexpr long StepBound = 100000;
 constexpr size_t LabelLen = 8;  // what DOS compares of a label
 
 std::string LabelName(const std::string& Text) {

@@ -125,6 +125,9 @@ int CmdRen(const std::string&, const std::string& Args) {
   return 0;
 }
 
-int CmdCopy(const std::string&, const std::string& Args) { return DoCopy(ArgText(Args)); }
+int CmdCopy(const std::string&, const std::string& Args) {
+  if (!BatchMayGoOn(100)) return 1;
+  return DoCopy(ArgText(Args));
+}
 
 }  // namespace shell
