@@ -54,6 +54,10 @@ Found FindCommand(const std::string& Word) {
     if (HostPath) Names.push_back(Word);
     for (const char* E : {".COM", ".EXE", ".BAT"}) Names.push_back(Word + E);
   }
+  // Without a current DOS folder a path with neither drive nor leading "/" would be taken
+  // from the host's current folder: it names no command.
+  const bool HasDrive = Word.size() >= 2 && Word[1] == ':';
+  if (HasFolder && !HostPath && !HasDrive && !St().DosCwd) return Found{};
   std::vector<std::string> Folders;
   if (HasFolder) {
     Folders.push_back("");
@@ -65,7 +69,8 @@ Found FindCommand(const std::string& Word) {
       size_t Semi = Path.find(';', From);
       std::string Dir =
           TrimBlanks(Path.substr(From, Semi == std::string::npos ? Semi : Semi - From));
-      if (!Dir.empty()) Folders.push_back(AbsPath(Dir));
+      if (!Dir.empty() && (St().DosCwd || (Dir.size() >= 2 && Dir[1] == ':')))
+        Folders.push_back(AbsPath(Dir));
       if (Semi == std::string::npos) break;
       From = Semi + 1;
     }

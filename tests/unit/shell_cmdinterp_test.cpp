@@ -155,11 +155,18 @@ TEST_F(CmdInterpTest, RunsAProgramByItsDosPathWithItsArguments) {
 TEST_F(CmdInterpTest, UnknownCommandsAreBad) {
   Spit(C / "NOTES.TXT", "text");
   Spit(C / "PLAIN.EXE", "not executable");
-  for (const char* Line : {"dir", "C:\\NOTES", "C:\\NOTES.TXT", "C:\\NOTHERE", "C:\\PLAIN"}) {
+  // Without a DOS folder of its own (a program that has a line run for it), relative names
+  // are no commands either: they would be taken from the host's current folder.
+  MakeProgram(Here / "L1.EXE", 0);
+  fs::create_directories(Here / "SUB");
+  MakeProgram(Here / "SUB" / "L2.EXE", 0);
+  for (const char* Line : {"dir", "C:\\NOTES", "C:\\NOTES.TXT", "C:\\NOTHERE", "C:\\PLAIN", "L1",
+                           "SUB\\L2", "SUB/L2.EXE"}) {
     SCOPED_TRACE(Line);
     EXPECT_NE(Run(Line), 0);
     EXPECT_EQ(Out, "Bad command or file name\n");
   }
+  EXPECT_FALSE(fs::exists(Root / "args"));
 }
 
 TEST_F(CmdInterpTest, BatchFileEchoesUntilEchoOff) {
