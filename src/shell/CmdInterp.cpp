@@ -147,6 +147,7 @@ int RunSimple(const std::string& Text) {
   std::string Args;
   if (BuiltinFn Fn = FindBuiltin(Line, Word, Args)) return Fn(Word, Args);
   TakeWord(Line, Word, Args);
+  if (Word.empty()) return 0;  // delimiters alone, as DOS takes them: nothing to run
   return RunProgramLine(Word, Args, false);
 }
 
@@ -163,11 +164,13 @@ int RunCommand(const char* CmdLine) {
 }
 
 int RunBatchText(const std::string& Text, const std::string& Args) {
+  if (!St().DosCwd) StartInDosDir();
   St().StopBatch = false;
   return StartBatchText(Text, "BATCH", Args, true);
 }
 
 int RunBatchFile(const char* DosPath, const std::string& Args) {
+  if (!St().DosCwd) StartInDosDir();
   St().StopBatch = false;
   return StartBatch(AbsPath(DosPath ? DosPath : ""), Args, true);
 }

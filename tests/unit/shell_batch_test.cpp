@@ -254,6 +254,7 @@ TEST_F(BatchTest, CtrlCAtATerminalAsksToTerminate) {
 
 // The entry for text given as it stands (for fuzzing): nothing outside the mapped drives.
 TEST_F(BatchTest, BatchTextRunsLikeAFile) {
+  shell::ResetCmdInterp();  // not told to work from C:\ : the entry does so itself
   plat::StdCaptureStart();
   shell::RunBatchText("@echo off\r\necho %1>OUT.TXT\r\ncd \\\r\ndel *.*\r\n", "word");
   Out = plat::StdCaptureTake();
