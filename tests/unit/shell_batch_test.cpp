@@ -84,7 +84,8 @@ TEST_F(BatchTest, SmallBatchFilesPrintAndLeaveWhatDosWould) {
       {"a lone % is dropped", "@echo off\r\necho 100% done\r\necho %unclosed\r\n", "",
        "100 done\nunclosed\n", {}},
       {"shift walks the arguments",
-       "@echo off\r\n:loop\r\nif \"%1\"==\"\" goto end\r\necho %1\r\nshift\r\ngoto loop\r\n:end\r\n",
+       "@echo off\r\n:loop\r\nif \"%1\"==\"\" goto end\r\necho %1\r\nshift\r\ngoto loop\r\n"
+       ":end\r\n",
        "a b c", "a\nb\nc\n", {}},
       {"if: exist, strings, and an empty variable is a syntax error",
        "@echo off\r\nif exist C:\\T.BAT echo have\r\nif not exist C:\\NO.TXT echo none\r\n"
@@ -131,20 +132,27 @@ TEST_F(BatchTest, SmallBatchFilesPrintAndLeaveWhatDosWould) {
        "No Path\n",
        {}},
       {"DOS programs are named, unknown commands are bad, LH runs the rest",
-       "@echo off\r\nLH /L:0;1,4545 /S C:\\DIR\\MOUSE\r\nloadhigh C:\\DIR\\OLD.EXE\r\nnosuch\r\n", "",
+       "@echo off\r\nLH /L:0;1,4545 /S C:\\DIR\\MOUSE\r\nloadhigh C:\\DIR\\OLD.EXE\r\n"
+       "nosuch\r\n",
+       "",
        "C:\\DIR\\MOUSE.COM is a DOS program: DOS programs do not run on this host\n"
        "C:\\DIR\\OLD.EXE is a DOS program: DOS programs do not run on this host\n"
        "Bad command or file name\n",
        {}},
       {"pipes and redirection reach a program as its standard streams",
-       "@echo off\r\necho piped | C:\\BIN\\CAT > C:\\P.TXT\r\nC:\\BIN\\CAT < C:\\DIR\\A.TXT >> C:\\P.TXT\r\n",
+       "@echo off\r\necho piped | C:\\BIN\\CAT > C:\\P.TXT\r\n"
+       "C:\\BIN\\CAT < C:\\DIR\\A.TXT >> C:\\P.TXT\r\n",
        "", "", {{"C/P.TXT", "piped\r\na\r\n"}}},
       {"error levels", "@echo off\r\nC:\\BIN\\RC3\r\nif errorlevel 3 echo ge3\r\n"
        "if errorlevel 4 echo ge4\r\nif not errorlevel 4 echo lt4\r\nif errorlevel x echo\r\n",
        "", "ge3\nlt4\nSyntax error\n", {}},
-      {"copy in a batch file stays on the DOS drives",
-       "@echo off\r\ncopy C:\\DIR\\A.TXT /TW-NOT-ON-THE-HOST\r\n", "", "        1 file(s) copied\n",
-       {{"C/TW-NOT-ON-THE-HOST", "a\r\n"}}},
+      {"copy and redirection in a batch file stay on the DOS drives",
+       "@echo off\r\ncopy C:\\DIR\\A.TXT /TW-NOT-ON-THE-HOST\r\necho b>/TW-NOT-ON-THE-HOST.2\r\n"
+       "cd \\DIR\r\necho c>..\\..\\..\\UP.TXT\r\n",
+       "", "        1 file(s) copied\n",
+       {{"C/TW-NOT-ON-THE-HOST", "a\r\n"},
+        {"C/TW-NOT-ON-THE-HOST.2", "b\r\n"},
+        {"C/UP.TXT", "c\r\n"}}},
       {"text ends at Ctrl-Z", "@echo off\r\necho before\r\n\x1a" "echo after\r\n", "",
        "before\n", {}},
   };
@@ -172,6 +180,8 @@ TEST_F(BatchTest, SmallBatchFilesPrintAndLeaveWhatDosWould) {
   }
   EXPECT_TRUE(fs::is_empty(Here));  // nothing written in the host's current folder
   EXPECT_FALSE(fs::exists("/TW-NOT-ON-THE-HOST"));
+  EXPECT_FALSE(fs::exists("/TW-NOT-ON-THE-HOST.2"));
+  EXPECT_FALSE(fs::exists(Root / "UP.TXT"));
 }
 
 // At login nothing of the interpreter's own is printed: no echoed line, no message for a
