@@ -62,7 +62,10 @@ std::string BothPaths(const std::string& DosPath) {
 bool NeedInstallation(Installation& Out) {
   switch (FindInstallation(Out)) {
     case Found::Installed:
-      return true;
+      if (DriveAnswers(Out)) return true;
+      // Else the command files would run nothing, and say so only as "Bad command".
+      Complain(DriveMissingText(Out));
+      return false;
     case Found::NotInstalled:
       Complain("Tickwell is not installed yet (there is no C:\\REMCK.BAT, C:\\ being " +
                plat::DosHostPath("C:\\") + "). Install it with: tickwell install");

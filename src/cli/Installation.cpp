@@ -64,6 +64,21 @@ std::string ProgDirOfLine(const std::string& Line, const char* Keyword) {
   return Dir;
 }
 
+bool DriveAnswers(const Installation& Inst) {
+  const char Letter = Upper(Inst.ProgDir[0]);
+  if (Letter < 'A' || Letter > 'Z') return false;
+  plat::dfree Free;
+  return plat::GetDiskFree(Letter - 'A' + 1, Free) == 0;
+}
+
+std::string DriveMissingText(const Installation& Inst) {
+  const std::string Drive(1, Upper(Inst.ProgDir[0]));
+  return std::string("Tickwell is installed in ") + Inst.ProgDir + ", but drive " + Drive +
+         ": is not there (TICKWELL_DRIVE_" + Drive + " is not set, or its folder is gone); "
+         "give tickwell the drive settings you installed with (TICKWELL_DRIVE_" + Drive +
+         "=/your/folder)";
+}
+
 std::string CheckLineFor(const std::string& ProgDir) {
   std::string Path = ProgDir;
   if (!Path.empty() && Path.back() == '\\') Path.pop_back();

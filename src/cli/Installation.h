@@ -16,6 +16,12 @@ enum class Found { Installed, NotInstalled, Unreadable };
 // Unreadable: a command file exists but names no program folder.
 Found FindInstallation(Installation& Out);
 
+// Whether the drive of the installation answers here: an installation on D: is out of
+// reach when TICKWELL_DRIVE_D is not given, or names a folder that is gone.
+bool DriveAnswers(const Installation& Inst);
+// "Tickwell is installed in D:\TAVO\, but drive D: is not there ...", and what to do.
+std::string DriveMissingText(const Installation& Inst);
+
 // The folder named by one command-file line such as "D:\TAVO\TAVOK CK D:\TAVO\" (the
 // program word, then Keyword, then the folder); "" when the line is not of that form.
 std::string ProgDirOfLine(const std::string& Line, const char* Keyword);

@@ -5,6 +5,7 @@
 
 #include "cli/Cli.h"
 #include "cli/Commands.h"
+#include "cli/DosFiles.h"
 #include "datafile/NoteText.h"
 #include "platform/DataLock.h"
 #include "platform/DosFs.h"
@@ -15,42 +16,6 @@ namespace cli {
 namespace {
 
 constexpr size_t MaxRecords = 32767;  // the record loops count in 16 bits
-
-// The whole of a DOS file; false when it cannot be opened or read.
-bool ReadDosFile(const std::string& DosPath, std::string& Bytes) {
-  Bytes.clear();
-  FILE* In = plat::DosOpen(DosPath.c_str(), "rb");
-  if (!In) return false;
-  char Buf[8192];
-  size_t Got;
-  while ((Got = std::fread(Buf, 1, sizeof Buf, In)) > 0) Bytes.append(Buf, Got);
-  const bool Ok = std::ferror(In) == 0;
-  std::fclose(In);
-  return Ok;
-}
-
-// Bytes into DosTarget in one step, through a fresh temporary file beside it; the target
-// is either as it was or wholly new.
-bool ReplaceDosFile(const std::string& DosTarget, const std::string& Bytes) {
-  std::string Tmp;
-  FILE* Out = plat::DosCreateTemp(DosTarget.c_str(), "wb", Tmp);
-  if (!Out) return false;
-  bool Ok = std::fwrite(Bytes.data(), 1, Bytes.size(), Out) == Bytes.size();
-  Ok = plat::CommitStream(Out) == 0 && Ok;
-  Ok = std::fclose(Out) == 0 && Ok;
-  Ok = Ok && plat::DosReplaceFile(Tmp.c_str(), DosTarget.c_str()) == 0;
-  if (!Ok) {
-    plat::DosRemove(Tmp.c_str());
-    return false;
-  }
-  plat::SyncFolderOf(DosTarget.c_str());
-  return true;
-}
-
-bool DosFileExists(const std::string& DosPath) {
-  plat::ffblk F;
-  return plat::FindFirst(DosPath.c_str(), F, plat::FA_NORMAL) == 0;
-}
 
 int Import(const std::string& ListName, const std::string& Text, const Installation& Inst) {
   const std::string DatPath = std::string(Inst.ProgDir) + "TAVOK.DAT";
@@ -102,7 +67,7 @@ int Import(const std::string& ListName, const std::string& Text, const Installat
   plat::UnlockData(Lock);
   if (Rc != ExitOk) return Rc;
   Say(std::to_string(Recs.size()) + (Recs.size() == 1 ? " record" : " records") + " from " +
-      ListName + " are now the notes in " +
+      ListName + (Recs.size() == 1 ? " is" : " are") + " now the notes in " +
       BothPaths(DatPath) + ".\n");
   if (HadNotes) Say("The former notes are kept in " + BothPaths(BakPath) + ".\n");
   return ExitOk;

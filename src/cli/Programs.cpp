@@ -96,6 +96,13 @@ int CmdLogin(const Words& Args) {
     Complain("usage: tickwell login on|off|status");
     return ExitUsage;
   }
+  // A line without the drive of the installation would run nothing at every login, and
+  // quietly: the boot run says nothing of a program it cannot find.
+  Installation Inst;
+  if (Args[0] == "on" && FindInstallation(Inst) == Found::Installed && !DriveAnswers(Inst)) {
+    Complain(DriveMissingText(Inst));
+    return ExitFailed;
+  }
   return RunLogin(Args[0].c_str());
 }
 

@@ -9,6 +9,7 @@
 #include "cli/BootBlock.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
+#include "cli/DosFiles.h"
 #include "platform/DosFs.h"
 
 namespace cli {
@@ -17,38 +18,9 @@ namespace {
 
 const char BootName[] = "C:\\AUTOEXEC.BAT";
 
-bool DosFileExists(const std::string& DosPath) {
-  plat::ffblk F;
-  return plat::FindFirst(DosPath.c_str(), F, plat::FA_NORMAL) == 0;
-}
-
-bool ReadDosBytes(const char* DosPath, std::string& Bytes) {
-  FILE* In = plat::DosOpen(DosPath, "rb");
-  if (!In) return false;
-  char Buf[8192];
-  size_t Got;
-  while ((Got = std::fread(Buf, 1, sizeof Buf, In)) > 0) Bytes.append(Buf, Got);
-  const bool Ok = std::ferror(In) == 0;
-  std::fclose(In);
-  return Ok;
-}
-
-// A finished temporary file with Bytes beside Target; its DOS path, or "" on failure.
-std::string StageFile(const char* Target, const std::string& Bytes) {
-  std::string Tmp;
-  FILE* Out = plat::DosCreateTemp(Target, "wb", Tmp);
-  if (!Out) return "";
-  bool Ok = std::fwrite(Bytes.data(), 1, Bytes.size(), Out) == Bytes.size();
-  Ok = plat::CommitStream(Out) == 0 && Ok;
-  Ok = std::fclose(Out) == 0 && Ok;
-  if (Ok) return Tmp;
-  plat::DosRemove(Tmp.c_str());
-  return "";
-}
-
 // Files can be removed from the folder of DosPath: a file of our own is made and removed.
 bool FolderWritable(const std::string& DosPath) {
-  const std::string Tmp = StageFile(DosPath.c_str(), "");
+  const std::string Tmp = StageDosFile(DosPath, "");
   return !Tmp.empty() && plat::DosRemove(Tmp.c_str()) == 0;
 }
 
@@ -70,6 +42,12 @@ int CmdUninstall(const Words& Args) {
     Complain("C:\\REMCK.BAT and C:\\REMADD.BAT name no program folder; nothing was changed");
     return ExitFailed;
   }
+  // Without its drive the program and the notes are out of reach: taking out the rest
+  // would leave them behind, told as gone.
+  if (!DriveAnswers(Inst)) {
+    Complain(DriveMissingText(Inst) + ". Nothing was changed");
+    return ExitFailed;
+  }
   const std::string Dir = Inst.ProgDir;
   const std::string Program = Dir + "TAVOK.EXE";
 
@@ -78,13 +56,13 @@ int CmdUninstall(const Words& Args) {
   int Dropped = 0;
   if (DosFileExists(BootName)) {
     std::string Boot;
-    if (!ReadDosBytes(BootName, Boot)) {
+    if (!ReadDosFile(BootName, Boot)) {
       Complain("cannot read " + BothPaths(BootName) + "; nothing was changed");
       return ExitFailed;
     }
     const std::string NewBoot = DropCheckBlock(Boot, CheckLineFor(Dir), Dropped);
     if (Dropped > 0) {
-      Staged = StageFile(BootName, NewBoot);
+      Staged = StageDosFile(BootName, NewBoot);
       if (Staged.empty()) {
         Complain("cannot write beside " + BothPaths(BootName) + "; nothing was changed");
         return ExitFailed;

@@ -37,6 +37,14 @@ bool DfWrite(const void* Buf, size_t Len, FILE* Fp, bool Flush) {
   return !Flush || std::fflush(Fp) == 0;
 }
 
+bool DfCopy(FILE* From, int64_t Offset, int64_t Len, FILE* To) {
+  if (FaultNow()) {
+    plat::CopyStreamRange(From, Offset, Len / 2, To);  // as a full disk leaves it
+    return false;
+  }
+  return plat::CopyStreamRange(From, Offset, Len, To) == 0;
+}
+
 bool DfCommit(FILE* Fp) {
   if (FaultNow()) return false;
   return plat::CommitStream(Fp) == 0;
@@ -45,6 +53,23 @@ bool DfCommit(FILE* Fp) {
 bool DfRename(const char* From, const char* To) {
   if (FaultNow()) return false;
   return plat::DosRename(From, To) == 0;
+}
+
+FILE* DfCreateTemp(const char* Target, std::string& TmpPath) {
+  TmpPath.clear();
+  if (FaultNow()) return nullptr;
+  return plat::DosCreateTemp(Target, "wb", TmpPath);
+}
+
+bool DfLinkTemp(const char* Source, std::string& TmpPath) {
+  TmpPath.clear();
+  if (FaultNow()) return false;
+  return plat::DosLinkTemp(Source, TmpPath) == 0;
+}
+
+bool DfReplace(const std::string& TmpPath, const char* Target) {
+  if (FaultNow()) return false;
+  return plat::DosReplaceFile(TmpPath.c_str(), Target) == 0;
 }
 
 void MakeSidePath(char* Out, const char* Ext) {

@@ -4,14 +4,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Every stream the module opens; a file it creates is its owner's only.
 FILE* DfOpen(const char* DosPath, const char* Mode);
 // One whole block, optionally flushed to the file before returning. False when any of it
 // did not get there.
 bool DfWrite(const void* Buf, size_t Len, FILE* Fp, bool Flush);
+// Len bytes of From from byte Offset on, appended to To; false when any of them did not
+// get there.
+bool DfCopy(FILE* From, int64_t Offset, int64_t Len, FILE* To);
 bool DfCommit(FILE* Fp);  // flushed and durable
 bool DfRename(const char* From, const char* To);
+// A new file of the module's own beside Target under a fresh name (never a fixed name that
+// a user's file or a planted link could hold), opened "wb"; TmpPath gets its DOS path.
+FILE* DfCreateTemp(const char* Target, std::string& TmpPath);
+// A second name for Source's file under a fresh name beside it. False: none was made.
+bool DfLinkTemp(const char* Source, std::string& TmpPath);
+// A finished temporary file in Target's place in one step, Target's mode and owner kept.
+bool DfReplace(const std::string& TmpPath, const char* Target);
 
 // "<dir>TAVOK.<Ext>" beside the data file: DatPath with everything after its last "."
 // replaced by Ext, kept within Out's 30 bytes.

@@ -1,114 +1,86 @@
 // Compaction: the deleted records leave the data file, and the file as it was stays behind
-// as TAVOK.BAK. Neither file is ever rewritten in place: each new content is written to
-// TAVOK.TMP beside it, made durable, and renamed into place, so TAVOK.DAT always exists
-// whole with its old or its new content.
+// as TAVOK.BAK, byte for byte. After an addition the quit also sorts, and then both are one
+// pass: the file is read once, and the new one, compacted and sorted, written once.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "datafile/DfIo.h"
 #include "datafile/RemFileOps.h"
+#include "datafile/RemRewrite.h"
 #include "datafile/RemStore.h"
 
 char SecPath[30];
 
-// Puts a finished temporary file in place of Dest.
-static bool CommitAndRename(FILE* Tmp, const char* TmpPath, const char* Dest) {
-  bool Ok = DfCommit(Tmp);
-  Ok = std::fclose(Tmp) == 0 && Ok;
-  if (!Ok || !DfRename(TmpPath, Dest)) return false;
-  plat::SyncFolderOf(Dest);
-  return true;
+namespace {
+
+// The store reopened for the next step and counted from what was just written, where every
+// record is live: no pass over the file is needed for the count.
+void ReopenCounted() {
+  plat::FindFirst(DatPath, FileFndStruct, plat::FA_NORMAL);
+  OpenRemFile(4);
+  NoticeFile.NumActiveRecs = NoticeFile.NumRecs;
 }
 
-// What the backup copy saw of the file.
-struct CopySeen {
-  int64_t Bytes = 0;
-  int32_t Deleted = 0;  // among the whole records
-  RemRecordInfo Last;   // the last whole record
-};
+int16_t CleanUpFrom(FILE* Src, bool AlsoSort) {
+  DatScan Scan;
+  if (!ScanDatFile(Src, Scan)) return -1;
+  const int32_t NumRecs = Scan.Recs();
+  NoticeFile.NumRecs = NumRecs;
+  // Even a file with nothing to drop is written anew: the backup is the former file
+  // itself, and the data file must not go on as a second name of it.
+  std::string FormerTmp;
+  if (!NameFormerDatFile(Src, Scan.Len, FormerTmp)) return -1;  // TAVOK.DAT is untouched
+  // Every record read went through RemReadBuf; the last one stays there.
+  if (NumRecs > 0) ReadRecAt(Src, NumRecs - 1, RemReadBuf);
 
-// TAVOK.BAK becomes a byte-for-byte copy of the data file, fragment and all.
-static bool BackUpDatFile(const char* TmpPath, CopySeen& Seen) {
-  FILE* Src = DfOpen(DatPath, "rb");
-  if (!Src) return false;
-  FILE* Tmp = DfOpen(TmpPath, "wb");
-  if (!Tmp) {
-    std::fclose(Src);
-    return false;
+  // The live records in their order; a fragment behind the last whole record is left out.
+  std::vector<int32_t> At;
+  At.reserve(static_cast<size_t>(NumRecs));
+  for (int32_t I = 0; I < NumRecs; ++I)
+    if (!Scan.Deleted[I]) At.push_back(I);
+  const int32_t Kept = static_cast<int32_t>(At.size());
+  const bool Sorting = AlsoSort && Kept >= 2;
+  if (Sorting) {
+    std::vector<int32_t> Keys(static_cast<size_t>(Kept)), Order(static_cast<size_t>(Kept));
+    const std::vector<uint8_t> NoneDeleted(static_cast<size_t>(Kept), 0);
+    for (int32_t J = 0; J < Kept; ++J) Keys[J] = Scan.Keys[At[J]];
+    PlanRemSort(Keys.data(), NoneDeleted.data(), Kept, Order.data());
+    for (int32_t& O : Order) O = At[O];
+    At.swap(Order);
   }
-  // Whole records to a chunk, so that the records can be looked at on the way.
-  static RemRecordInfo Chunk[570];
-  bool Ok = true;
-  size_t Got;
-  while (Ok && (Got = std::fread(Chunk, 1, sizeof Chunk, Src)) > 0) {
-    Ok = DfWrite(Chunk, Got, Tmp, false);
-    size_t Whole = Got / RemRecSize;
-    for (size_t I = 0; I < Whole; ++I)
-      if (RecIsDeleted(Chunk[I])) ++Seen.Deleted;
-    if (Whole > 0) std::memcpy(&Seen.Last, &Chunk[Whole - 1], RemRecSize);
-    Seen.Bytes += static_cast<int64_t>(Got);
-  }
-  Ok = Ok && !std::ferror(Src);
-  std::fclose(Src);
-  if (!Ok) {
-    std::fclose(Tmp);
-    return false;
-  }
-  return CommitAndRename(Tmp, TmpPath, SecPath);
-}
+  std::vector<DatPiece> Pieces;
+  AddRecPieces(At, Pieces);
+  if (!ReplaceDatFile(Src, Scan.Len, Pieces, FormerTmp)) return -1;  // TAVOK.DAT is as it was
 
-// The live records of the backup, in their order, become the new data file. Any short read
-// or failed write abandons the new content.
-static bool WriteCompacted(const char* TmpPath, int32_t NumRecs) {
-  FILE* Bak = DfOpen(SecPath, "rb");
-  if (!Bak) return false;
-  FILE* Tmp = DfOpen(TmpPath, "wb");
-  if (!Tmp) {
-    std::fclose(Bak);
-    return false;
+  if (Sorting) {
+    // As the sort leaves them: the store closed, the last two places' records.
+    NoticeFile.NumRecs = NoticeFile.NumActiveRecs = Kept;
+    ReadRecAt(Src, At[Kept - 2], RemWriteBuf);
+    ReadRecAt(Src, At[Kept - 1], RemReadBuf);
+  } else {
+    // The last record written, and the last one the count reads.
+    if (Kept > 0) ReadRecAt(Src, At[Kept - 1], RemWriteBuf);
+    if (Kept > 0) std::memcpy(&RemReadBuf, &RemWriteBuf, RemRecSize);
+    ReopenCounted();
   }
-  bool Ok = true;
-  for (int32_t Cnt = 0; Ok && Cnt < NumRecs; ++Cnt) {
-    if (std::fread(&RemReadBuf, RemRecSize, 1, Bak) != 1) {
-      Ok = false;
-    } else if (!RecIsDeleted(RemReadBuf)) {
-      std::memcpy(&RemWriteBuf, &RemReadBuf, RemRecSize);
-      Ok = DfWrite(&RemWriteBuf, RemRecSize, Tmp, false);
-    }
-  }
-  std::fclose(Bak);
-  if (!Ok) {
-    std::fclose(Tmp);
-    return false;
-  }
-  return CommitAndRename(Tmp, TmpPath, DatPath);
-}
-
-int16_t CleanUpRemFile() {
-  UpDateNumRemRecs();
-  MakeSidePath(SecPath, "BAK");
-  char TmpPath[30];
-  MakeSidePath(TmpPath, "TMP");
-  CloseRemFile();
-  int32_t NumRecs = NoticeFile.NumRecs;
-
-  // The older backup is replaced by the rename; until then it stays as it was.
-  plat::DosRemove(TmpPath);  // a leftover of an interrupted run
-  CopySeen Seen;
-  bool Ok = BackUpDatFile(TmpPath, Seen);
-  // With nothing deleted and no fragment the compacted file would be this one again, byte
-  // for byte: the rewrite is left out, and the buffers get what it would have left.
-  bool Same = Seen.Deleted == 0 && Seen.Bytes == static_cast<int64_t>(NumRecs) * RemRecSize;
-  if (Ok && Same) {
-    if (NumRecs > 0) std::memcpy(&RemReadBuf, &Seen.Last, RemRecSize);
-    if (NumRecs > 0) std::memcpy(&RemWriteBuf, &Seen.Last, RemRecSize);
-  } else if (Ok) {
-    Ok = WriteCompacted(TmpPath, NumRecs);
-  }
-  if (!Ok) {
-    plat::DosRemove(TmpPath);
-    return -1;  // TAVOK.DAT is untouched
-  }
-
-  UpDateNumRemRecs();
   return NumRecs > 0 ? 1 : 0;
 }
+
+int16_t CleanUp(bool AlsoSort) {
+  MakeSidePath(SecPath, "BAK");
+  // Every record the editor wrote was flushed as it was written; closing hands the file
+  // over whole.
+  CloseRemFile();
+  FILE* Src = DfOpen(DatPath, "rb");
+  if (!Src) return -1;
+  int16_t Res = CleanUpFrom(Src, AlsoSort);
+  std::fclose(Src);
+  return Res;
+}
+
+}  // namespace
+
+int16_t CleanUpRemFile() { return CleanUp(false); }
+
+int16_t CleanUpSortRemFile() { return CleanUp(true); }

@@ -1,11 +1,15 @@
 // File-wide passes at the editor's quit: compaction (deleted records removed, the former
-// file kept as TAVOK.BAK) and sorting by month and day. Both replace TAVOK.DAT atomically.
+// file kept as TAVOK.BAK) and sorting by month and day. Each replaces TAVOK.DAT atomically.
 #pragma once
 #include <cstdint>
 
 extern char SecPath[30];
 
+// -1 when TAVOK.DAT stayed as it was; else 1, or 0 when the file held no record.
 int16_t CleanUpRemFile();
+// The quit after an addition: what CleanUpRemFile and then SortRemFile leave, in one pass
+// that reads the file once and writes it once. Results as CleanUpRemFile's.
+int16_t CleanUpSortRemFile();
 // 0 when the file is sorted (or needed nothing), -1 when the data file stayed as it was
 // because a step failed.
 int16_t SortRemFile();

@@ -2,14 +2,16 @@
 // each position in turn keeps the smallest key among itself and the live records behind
 // it, exchanging whenever a later live record has a strictly smaller key. Its order is not
 // stable, and the editor's browsing and every data file sorted so far follow it, so that
-// exact order is kept; it is worked out in memory and the file is rewritten once.
+// exact order is kept; it is worked out in memory and the file is rewritten once, only when
+// the order changes.
 #include <algorithm>
-#include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "datafile/DfIo.h"
 #include "datafile/RemFileOps.h"
+#include "datafile/RemRewrite.h"
 #include "datafile/RemStore.h"
 #include "dates/DateStr.h"
 
@@ -43,6 +45,53 @@ struct PosCounter {
   }
 };
 
+// Day numbers spread over a few hundred values: in that case the two counts below go over
+// the keys in one pass each; keys spread wider than any dates do take the general way.
+constexpr int64_t NarrowSpan = 4096;
+
+// ByKey gets the indexes into Live ordered by their records' keys, equal keys in file
+// order.
+static void StableOrderByKey(const int32_t* Keys, const std::vector<int32_t>& Live, int32_t Lo,
+                             int32_t Hi, std::vector<int32_t>& ByKey) {
+  const int32_t M = static_cast<int32_t>(Live.size());
+  if (static_cast<int64_t>(Hi) - Lo >= NarrowSpan) {
+    for (int32_t J = 0; J < M; ++J) ByKey[J] = J;
+    std::stable_sort(ByKey.begin(), ByKey.end(),
+                     [&](int32_t X, int32_t Y) { return Keys[Live[X]] < Keys[Live[Y]]; });
+    return;
+  }
+  std::vector<int32_t> Start(static_cast<size_t>(Hi - Lo) + 2, 0);
+  for (int32_t L : Live) ++Start[static_cast<size_t>(Keys[L] - Lo) + 1];
+  for (size_t K = 1; K < Start.size(); ++K) Start[K] += Start[K - 1];
+  for (int32_t J = 0; J < M; ++J) ByKey[Start[static_cast<size_t>(Keys[Live[J]] - Lo)]++] = J;
+}
+
+// Before[J]: how many live records of a smaller key stand before the live record J.
+static void CountSmallerBefore(const int32_t* Keys, const std::vector<int32_t>& Live, int32_t Lo,
+                               int32_t Hi, const std::vector<int32_t>& ByKey,
+                               std::vector<int32_t>& Before) {
+  const int32_t M = static_cast<int32_t>(Live.size());
+  if (static_cast<int64_t>(Hi) - Lo < NarrowSpan) {
+    // In file order, counting the keys met so far.
+    PosCounter Seen(Hi - Lo + 1);
+    for (int32_t J = 0; J < M; ++J) {
+      int32_t K = Keys[Live[J]] - Lo;
+      Before[J] = Seen.Before(K);
+      Seen.Add(K);
+    }
+    return;
+  }
+  // A key at a time, the records of the smaller keys counted by position.
+  PosCounter Smaller(M);
+  for (int32_t G = 0; G < M;) {
+    int32_t End = G;
+    while (End < M && Keys[Live[ByKey[End]]] == Keys[Live[ByKey[G]]]) ++End;
+    for (int32_t J = G; J < End; ++J) Before[ByKey[J]] = Smaller.Before(ByKey[J]);
+    for (int32_t J = G; J < End; ++J) Smaller.Add(ByKey[J]);
+    G = End;
+  }
+}
+
 // With the deleted records fixed, the live records are sorted among the live places, and
 // the keys come out in ascending order. What needs working out is the order within a run
 // of equal keys k. Seen from the records of key k, with "L" a record of a smaller key and
@@ -58,12 +107,20 @@ static void PlanByKeyRuns(const int32_t* Keys, const uint8_t* Deleted, int32_t N
     if (!Deleted[I]) Live.push_back(I);
   const int32_t M = static_cast<int32_t>(Live.size());
 
+  if (M == 0) {
+    for (int32_t I = 0; I < N; ++I) Order[I] = I;
+    return;
+  }
+  int32_t Lo = Keys[Live[0]], Hi = Lo;
+  for (int32_t L : Live) {
+    Lo = std::min(Lo, Keys[L]);
+    Hi = std::max(Hi, Keys[L]);
+  }
   std::vector<int32_t> ByKey(static_cast<size_t>(M));  // indexes into Live
-  for (int32_t J = 0; J < M; ++J) ByKey[J] = J;
-  std::stable_sort(ByKey.begin(), ByKey.end(),
-                   [&](int32_t X, int32_t Y) { return Keys[Live[X]] < Keys[Live[Y]]; });
+  StableOrderByKey(Keys, Live, Lo, Hi, ByKey);
+  std::vector<int32_t> SmallerBefore(static_cast<size_t>(M));
+  CountSmallerBefore(Keys, Live, Lo, Hi, ByKey, SmallerBefore);
 
-  PosCounter Smaller(M);  // holds the records of keys below the run being placed
   std::vector<int32_t> Placed;
   Placed.reserve(static_cast<size_t>(M));
   std::deque<int32_t> Run;
@@ -74,15 +131,16 @@ static void PlanByKeyRuns(const int32_t* Keys, const uint8_t* Deleted, int32_t N
     Run.clear();
     for (int32_t J = G; J < End; ++J) {
       Run.push_back(ByKey[J]);
-      int32_t UpTo = J + 1 < End ? Smaller.Before(ByKey[J + 1]) : AllSmaller;
-      int32_t Turns = (UpTo - Smaller.Before(ByKey[J])) % static_cast<int32_t>(Run.size());
+      int32_t UpTo = J + 1 < End ? SmallerBefore[ByKey[J + 1]] : AllSmaller;
+      int32_t Turns = UpTo - SmallerBefore[ByKey[J]];
+      const int32_t Size = static_cast<int32_t>(Run.size());
+      if (Turns >= Size) Turns %= Size;
       for (int32_t T = 0; T < Turns; ++T) {
         Run.push_back(Run.front());
         Run.pop_front();
       }
     }
     for (int32_t J : Run) Placed.push_back(J);
-    for (int32_t J = G; J < End; ++J) Smaller.Add(ByKey[J]);
     G = End;
   }
 
@@ -113,31 +171,29 @@ void PlanRemSort(const int32_t* Keys, const uint8_t* Deleted, int32_t N, int32_t
 
 // ---------------------------------------------------------------- the file
 
-// Writes the records in their new order, then the bytes behind them as they were, to the
-// temporary file, and puts it in place of the data file.
-static bool WriteSorted(FILE* Src, const std::vector<RemRecordInfo>& Recs,
-                        const std::vector<int32_t>& Order) {
-  char TmpPath[30];
-  MakeSidePath(TmpPath, "TMP");
-  plat::DosRemove(TmpPath);
-  FILE* Tmp = DfOpen(TmpPath, "wb");
-  if (!Tmp) return false;
-  bool Ok = true;
-  for (size_t P = 0; Ok && P < Order.size(); ++P)
-    Ok = DfWrite(&Recs[static_cast<size_t>(Order[P])], RemRecSize, Tmp, false);
-  static char Chunk[4096];
-  size_t Got;
-  while (Ok && (Got = std::fread(Chunk, 1, sizeof Chunk, Src)) > 0)
-    Ok = DfWrite(Chunk, Got, Tmp, false);
-  Ok = Ok && !std::ferror(Src);
-  bool Done = DfCommit(Tmp) && Ok;
-  Done = std::fclose(Tmp) == 0 && Done;
-  if (Done && DfRename(TmpPath, DatPath)) {
-    plat::SyncFolderOf(DatPath);
-    return true;
+static int16_t SortFrom(FILE* Src, int32_t N) {
+  DatScan Scan;
+  if (!ScanDatFile(Src, Scan)) return -1;
+  // The count is the store's; never more records than the file holds now.
+  if (N > Scan.Recs()) N = Scan.Recs();
+  if (N < 2) return 0;
+  std::vector<int32_t> Order(static_cast<size_t>(N));
+  PlanRemSort(Scan.Keys.data(), Scan.Deleted.data(), N, Order.data());
+  bool Moved = false;
+  for (int32_t I = 0; I < N && !Moved; ++I) Moved = Order[I] != I;
+  if (Moved) {
+    std::vector<DatPiece> Pieces;
+    AddRecPieces(Order, Pieces);
+    // What stands behind the counted records stays behind them as it was.
+    const int64_t Counted = static_cast<int64_t>(N) * RemRecSize;
+    if (Scan.Len > Counted) Pieces.push_back({Counted, Scan.Len - Counted});
+    std::string NoBackup;
+    if (!ReplaceDatFile(Src, Scan.Len, Pieces, NoBackup)) return -1;
   }
-  plat::DosRemove(TmpPath);
-  return false;
+  // The buffers as the pass over the file leaves them: the last two places' records.
+  ReadRecAt(Src, Order[static_cast<size_t>(N) - 2], RemWriteBuf);
+  ReadRecAt(Src, Order[static_cast<size_t>(N) - 1], RemReadBuf);
+  return 0;
 }
 
 int16_t SortRemFile() {
@@ -145,33 +201,9 @@ int16_t SortRemFile() {
   int32_t N = NoticeFile.NumRecs;
   if (N < 2) return 0;
   CloseRemFile();
-  // The count is the store's; never more records than the file holds now.
-  int32_t InFile = FileFndStruct.ff_fsize / RemRecSize;
-  if (N > InFile) N = InFile;
-  if (N < 2) return 0;
-
   FILE* Src = DfOpen(DatPath, "rb");
   if (!Src) return -1;
-  std::vector<RemRecordInfo> Recs(static_cast<size_t>(N));
-  if (std::fread(Recs.data(), RemRecSize, static_cast<size_t>(N), Src) != static_cast<size_t>(N)) {
-    std::fclose(Src);
-    return -1;
-  }
-  std::vector<int32_t> Keys(static_cast<size_t>(N)), Order(static_cast<size_t>(N));
-  std::vector<uint8_t> Deleted(static_cast<size_t>(N));
-  for (int32_t I = 0; I < N; ++I) {
-    Keys[I] = ConvDayMoToLong(Recs[I].Date);
-    Deleted[I] = RecIsDeleted(Recs[I]) ? 1 : 0;
-  }
-  PlanRemSort(Keys.data(), Deleted.data(), N, Order.data());
-
-  bool Moved = false;
-  for (int32_t I = 0; I < N && !Moved; ++I) Moved = Order[I] != I;
-  bool Ok = !Moved || WriteSorted(Src, Recs, Order);
+  int16_t Res = SortFrom(Src, N);
   std::fclose(Src);
-  if (!Ok) return -1;
-  // The buffers as the pass over the file leaves them: the last two places' records.
-  std::memcpy(&RemWriteBuf, &Recs[static_cast<size_t>(Order[N - 2])], RemRecSize);
-  std::memcpy(&RemReadBuf, &Recs[static_cast<size_t>(Order[N - 1])], RemRecSize);
-  return 0;
+  return Res;
 }

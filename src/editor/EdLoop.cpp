@@ -52,8 +52,6 @@ const char CleanFailMsg[] =
     "Your reminder notes could not be put in order. TAVOK.DAT is unchanged.\n";
 const char ElimFailMsg[] =
     "The notes you deleted could not be removed. TAVOK.DAT is unchanged.\n";
-const char SortFailMsg[] =
-    "Your reminder notes could not be sorted. TAVOK.DAT keeps its former order.\n";
 
 namespace {
 
@@ -197,6 +195,10 @@ EdState DoEntryAction() {
           return StEntryMenu;
         }
         std::memcpy(&SrchRecAsRead, &RemWriteBuf, sizeof SrchRecAsRead);
+        // The data window is cleared next, so the changed note leaves the screen: Modify
+        // and Delete wait for the next search step to show one, as after an Add. The next
+        // step goes on from the changed note.
+        SrchFlag = 0;
         return StFreshData;
       }
       if (EvDateEntryFlag == 0) {
@@ -266,15 +268,11 @@ void DoQuit() {
     if (DelFlag == 1 && SortFlag != 1) plat::StdPrintf("%s", ElimMsg);
     plat::StdFlush();
     plat::PresentNow();
-    if (CleanUpRemFile() < 0) FailMsg = SortFlag == 1 ? CleanFailMsg : ElimFailMsg;
+    // After an addition the compaction and the sort are one pass over the file.
+    int16_t Res = SortFlag == 1 ? CleanUpSortRemFile() : CleanUpRemFile();
+    if (Res < 0) FailMsg = SortFlag == 1 ? CleanFailMsg : ElimFailMsg;
   }
-  if (SortFlag == 1 && FailMsg == nullptr) {
-    if (SortRemFile() < 0) {
-      FailMsg = SortFailMsg;
-    } else {
-      plat::StdPrintf("%s", FinishedMsg);
-    }
-  }
+  if (SortFlag == 1 && FailMsg == nullptr) plat::StdPrintf("%s", FinishedMsg);
   CloseRemFile();
 
   plat::SetCursorShape(plat::CurNormal);

@@ -23,7 +23,7 @@ extern const char NoEventMsg1[], NoEventMsg2[];
 extern const char SaveFailMsg1[], DelFailMsg1[], TryAgainMsg2[];
 // Lines of the quit sequence on standard output, newline included.
 extern const char SortingMsg[], ElimMsg[], FinishedMsg[];
-extern const char CleanFailMsg[], ElimFailMsg[], SortFailMsg[];
+extern const char CleanFailMsg[], ElimFailMsg[];
 
 // Test seam: called just before a menu or a message waits for its key, so a test can see
 // the screen mid-run. Null in the program.

@@ -570,6 +570,57 @@ int CommitStream(FILE* Stream) {
   return 0;
 }
 
+int CopyStreamRange(FILE* From, int64_t Offset, int64_t Len, FILE* To) {
+  if (From == nullptr || To == nullptr || Offset < 0 || Len < 0 || std::fflush(To) != 0) return -1;
+  const int In = fileno(From), Out = fileno(To);
+  if (In < 0 || Out < 0) return -1;  // DOS text streams have no descriptor of their own
+  off_t At = static_cast<off_t>(Offset);
+  int64_t Left = Len;
+  bool InKernel = true;
+  while (Left > 0) {
+    ssize_t N;
+    if (InKernel) {
+      N = copy_file_range(In, &At, Out, nullptr, static_cast<size_t>(Left), 0);
+      if (N < 0 && errno == EINTR) continue;
+      // Some file systems and kernels cannot: the bytes then come through a buffer.
+      if (N < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                    errno == EOPNOTSUPP)) {
+        InKernel = false;
+        continue;
+      }
+    } else {
+      char Buf[64 * 1024];
+      N = pread(In, Buf, static_cast<size_t>(std::min<int64_t>(Left, sizeof Buf)), At);
+      if (N < 0 && errno == EINTR) continue;
+      if (N > 0 && !WriteAll(Out, Buf, static_cast<size_t>(N))) return -1;
+      if (N > 0) At += N;
+    }
+    if (N <= 0) return -1;  // an error, or the file ended before the range did
+    Left -= N;
+  }
+  return 0;
+}
+
+namespace {
+
+// An 8.3 name, so that DOS programs can see it too: "TW" and six random letters or digits,
+// drawn afresh on every call.
+std::string FreshTempName() {
+  static const char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static unsigned Counter = 0;
+  unsigned char Rand[6] = {};
+  if (getrandom(Rand, sizeof Rand, 0) != static_cast<ssize_t>(sizeof Rand)) {
+    unsigned Mix = static_cast<unsigned>(getpid()) * 2654435761u ^
+                   static_cast<unsigned>(time(nullptr)) ^ (++Counter * 40503u);
+    for (unsigned char& R : Rand) R = static_cast<unsigned char>(Mix >>= 5);
+  }
+  std::string TmpName = "TW";
+  for (unsigned char R : Rand) TmpName += Digits[R % 36];
+  return TmpName + ".$$$";
+}
+
+}  // namespace
+
 FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTempPath) {
   DosTempPath.clear();
   if (DosTarget == nullptr || Mode == nullptr || Mode[0] != 'w') {
@@ -585,20 +636,8 @@ FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTem
     errno = ENOENT;
     return nullptr;
   }
-  static const char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  static unsigned Counter = 0;
   for (int Try = 0; Try < 100; ++Try) {
-    // An 8.3 name, so that DOS programs can see it too: "TW" and six random letters or
-    // digits, drawn afresh on every try.
-    unsigned char Rand[6] = {};
-    if (getrandom(Rand, sizeof Rand, 0) != static_cast<ssize_t>(sizeof Rand)) {
-      unsigned Mix = static_cast<unsigned>(getpid()) * 2654435761u ^
-                     static_cast<unsigned>(time(nullptr)) ^ (++Counter * 40503u);
-      for (unsigned char& R : Rand) R = static_cast<unsigned char>(Mix >>= 5);
-    }
-    std::string TmpName = "TW";
-    for (unsigned char R : Rand) TmpName += Digits[R % 36];
-    TmpName += ".$$$";
+    std::string TmpName = FreshTempName();
     std::string Host = JoinPath(HostFolder, TmpName);
     int Fd = open(Host.c_str(),
                   (Plus ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -645,6 +684,28 @@ bool DosStreamIsFileAt(FILE* Stream, const char* DosPath) {
   struct stat Open {}, AtPath {};
   if (fstat(Fd, &Open) != 0 || stat(Host.c_str(), &AtPath) != 0) return false;
   return Open.st_dev == AtPath.st_dev && Open.st_ino == AtPath.st_ino;
+}
+
+int DosLinkTemp(const char* DosSource, std::string& DosTempPath) {
+  DosTempPath.clear();
+  std::string HostSource;
+  if (DosSource == nullptr || !ResolvePath(DosSource, HostSource)) return -1;
+  std::string DosFolder, Name;
+  SplitFolderName(DosSource, DosFolder, Name);
+  std::string HostFolder;
+  if (!DosFolder.empty() && !ResolvePath(DosFolder.c_str(), HostFolder)) return -1;
+  for (int Try = 0; Try < 100; ++Try) {
+    std::string TmpName = FreshTempName();
+    std::string Host = JoinPath(HostFolder, TmpName);
+    // The new name never exists beforehand (link refuses one that does), and a symlinked
+    // source gives the name of the file it points to, not of the link.
+    if (linkat(AT_FDCWD, HostSource.c_str(), AT_FDCWD, Host.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      DosTempPath = DosFolder + TmpName;
+      return 0;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
 }
 
 int DosRename(const char* From, const char* To) {

@@ -54,6 +54,11 @@ int CommitStream(FILE* Stream);
 // stream has still to write go to the file first. The count read (short only at the end of
 // the file), or -1.
 long ReadStreamAt(FILE* Stream, int64_t Pos, void* Buf, size_t Len);
+// Appends Len bytes of the binary stream From, from byte Offset on, to the binary stream To
+// (flushed first, and written on through stdio afterwards as before), copied by the host
+// from file to file without passing through the program where it can. 0, or -1 when not
+// all of them got there (From ends sooner, or a write fails).
+int CopyStreamRange(FILE* From, int64_t Offset, int64_t Len, FILE* To);
 // A new file of the program's own beside DosTarget: created exclusively (O_EXCL, never
 // through a symlink or hard link planted at the name) under a fresh name in the target's
 // folder, readable and writable by the owner only, opened with Mode ("wb", "wt", "w+b").
@@ -67,6 +72,11 @@ int DosReplaceFile(const char* DosTemp, const char* DosTarget);
 // inode), not one that was removed since or had another file copied or renamed over its
 // name. False when no file is at DosPath.
 bool DosStreamIsFileAt(FILE* Stream, const char* DosPath);
+// A second name (a hard link) for the file at DosSource, fresh and exclusive like
+// DosCreateTemp's, in DosSource's folder; a symlink is followed to the file it names.
+// DosTempPath gets its DOS path. -1 when it cannot be made, for example on a file system
+// without links.
+int DosLinkTemp(const char* DosSource, std::string& DosTempPath);
 int DosRename(const char* From, const char* To);   // 0 or -1; replaces an existing To
 int DosRemove(const char* DosPath);                // 0 or -1
 int DosMkdir(const char* DosPath);                 // 0 or -1

@@ -9,7 +9,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include "platform/DosFs.h"
 
 namespace plat {
 
@@ -69,7 +72,23 @@ bool HostIsFile(const std::string& HostPath) {
   return stat(HostPath.c_str(), &St) == 0 && S_ISREG(St.st_mode);
 }
 
+// A drive mapped onto a relative folder (TICKWELL_DRIVE_D=tw) means that folder as seen
+// from where the user started us: it must not move when we change folders, neither here
+// nor in the programs started from the new folder, which take the mapping from the
+// environment.
 int ChangeHostFolder(const std::string& HostPath) {
+  char Cwd[PATH_MAX];
+  const bool HaveCwd = getcwd(Cwd, sizeof Cwd) != nullptr;
+  for (char Letter = 'A'; Letter <= 'Z'; ++Letter) {
+    char Name[] = "TICKWELL_DRIVE_A";
+    Name[sizeof Name - 2] = Letter;
+    const char* Val = std::getenv(Name);
+    if (Val == nullptr || Val[0] == '\0' || Val[0] == '/') continue;
+    if (!HaveCwd) return -1;
+    const std::string Pinned = std::string(Cwd) + "/" + Val;
+    if (setenv(Name, Pinned.c_str(), 1) != 0) return -1;
+    SetDriveMap(Letter, Pinned);
+  }
   return chdir(HostPath.c_str()) == 0 ? 0 : -1;
 }
 

@@ -11,7 +11,8 @@ namespace plat {
 std::string ProgramFolder();
 bool HostIsFile(const std::string& HostPath);  // an existing file (a symlink to one counts)
 // Makes HostPath the host's current folder, where programs started from here look for the
-// files they name without a drive. 0 or -1.
+// files they name without a drive. The drives stay where they were: a drive mapped onto
+// a relative folder is pinned to that folder first. 0 or -1.
 int ChangeHostFolder(const std::string& HostPath);
 
 // The whole file; false with Why set to the host's reason.

@@ -21,6 +21,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/HangUp.h"
 #include "platform/KeyDecoder.h"
 #include "platform/Presenter.h"
 
@@ -197,6 +198,7 @@ uint8_t WaitTerm() {
   KbdState& K = Kbd();
   const int Fd = SrcFd();
   for (;;) {
+    if (HupEndsKeys()) return EndOfInput();
     struct pollfd P{Fd, POLLIN, 0};
     int R = poll(&P, 1, K.Dec.Pending() ? EscDelayMs : IdlePollMs);
     if (R < 0) {
@@ -227,6 +229,7 @@ uint8_t ReadPipe() {
   PresUpdate();
   const int Fd = SrcFd();
   for (;;) {
+    if (HupEndsKeys()) return EndOfInput();
     struct pollfd P{Fd, POLLIN, 0};
     int R = poll(&P, 1, IdlePollMs);
     if (R < 0) {
@@ -292,6 +295,9 @@ uint8_t ReadKeyByte() {
     return K.PendingScan;
   }
   if (K.AtEnd) return KbdEndByte;
+  // A hang-up ends the keys, typed ones still waiting included: nobody is there any more to
+  // see what they would do.
+  if (HupEndsKeys()) return EndOfInput();
   ChooseSource();
   if (K.Source == KbdSrc::Pipe) return ReadPipe();
   TakeIn();
@@ -302,6 +308,10 @@ uint8_t ReadKeyByte() {
 void DiscardTypeAhead() {
   KbdState& K = Kbd();
   if (K.AtEnd) return;
+  if (HupEndsKeys()) {
+    EndOfInput();
+    return;
+  }
   ChooseSource();
   // Piped keys are a script written in advance, not typing: nothing is dropped.
   if (K.Source == KbdSrc::Pipe) return;

@@ -2,9 +2,16 @@
 //
 // The line is plain POSIX shell, read by sh, dash, bash, ksh and zsh alike:
 //
-//   case "<session>" in x11/*|wayland/*|mir/*|//?*) ;; *) TICKWELL_DRIVE_C='/abs'
-//       '/abs/tickwell-cmd' --boot 'C:\AUTOEXEC.BAT';; esac # tickwell-login-check ...
+//   case "<checked><session>" in checked*|x11/*|wayland/*|mir/*|//?*) ;; *)
+//       export TICKWELL_LOGIN_CHECKED=1; [ ! -x '/abs/tickwell-cmd' ] ||
+//       TICKWELL_DRIVE_C='/abs' '/abs/tickwell-cmd' --boot 'C:\AUTOEXEC.BAT';; esac
+//       # tickwell-login-check ...
 //   (all of it on one line)
+//
+// A login shell started inside a login that has been checked (a tmux or screen window,
+// "su -l" to oneself, "bash -l" typed by hand) inherits TICKWELL_LOGIN_CHECKED and does
+// not check again. A program removed without "tickwell login off" makes the line do
+// nothing rather than print an error at every login.
 //
 // The guard: a display manager may read the login script when it starts a graphical
 // session, and that session then runs the autostart entry too, so the line stands aside
@@ -214,8 +221,13 @@ bool MakeLine(const HostView& V, std::string& Line, std::string& Why) {
     Why = "the current folder cannot be read";
     return false;
   }
-  Line = "case \"${XDG_SESSION_TYPE:-}/${SSH_CONNECTION:+ssh}/${DISPLAY:-}${WAYLAND_DISPLAY:-}\" "
-         "in x11/*|wayland/*|mir/*|//?*) ;; *)";
+  if (!FitsOneLine(V.CmdPath)) {
+    Why = "the path of tickwell-cmd holds a line break";
+    return false;
+  }
+  Line = "case \"${TICKWELL_LOGIN_CHECKED:+checked}${XDG_SESSION_TYPE:-}/${SSH_CONNECTION:+ssh}/"
+         "${DISPLAY:-}${WAYLAND_DISPLAY:-}\" in checked*|x11/*|wayland/*|mir/*|//?*) ;; *) "
+         "export TICKWELL_LOGIN_CHECKED=1; [ ! -x " + ShQuote(V.CmdPath) + " ] ||";
   for (size_t i = 0; i < Names.size(); ++i) {
     if (!FitsOneLine(Folders[i])) {
       Why = "the folder of drive " + Names[i].substr(Names[i].size() - 1) +
@@ -223,10 +235,6 @@ bool MakeLine(const HostView& V, std::string& Line, std::string& Why) {
       return false;
     }
     Line += " " + Names[i] + "=" + ShQuote(Folders[i]);
-  }
-  if (!FitsOneLine(V.CmdPath)) {
-    Why = "the path of tickwell-cmd holds a line break";
-    return false;
   }
   Line += " " + ShQuote(V.CmdPath) + " --boot " + ShQuote(BootFile) + ";; esac " + Marker;
   return true;

@@ -3,17 +3,18 @@
 #include "platform/Platform.h"
 
 #include <langinfo.h>
-#include <unistd.h>
 
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/HangUp.h"
 #include "platform/Keyboard.h"
 #include "platform/Notice.h"
 #include "platform/Presenter.h"
 #include "platform/StdOut.h"
+#include "platform/Teletype.h"
 
 namespace plat {
 
@@ -21,35 +22,18 @@ namespace {
 
 volatile sig_atomic_t InFatal = 0;
 
-constexpr int FatalSignals[] = {SIGHUP,  SIGTERM, SIGINT, SIGQUIT, SIGSEGV,
-                                SIGABRT, SIGBUS,  SIGFPE, SIGILL};
-
-void OnHangUpTimeout(int) {
-  // Handing a hung-up terminal back took too long: end as the hang-up would have.
-  signal(SIGHUP, SIG_DFL);
-  sigset_t Set;
-  sigemptyset(&Set);
-  sigaddset(&Set, SIGHUP);
-  sigprocmask(SIG_UNBLOCK, &Set, nullptr);
-  raise(SIGHUP);
-  _exit(128 + SIGHUP);
-}
+// SIGHUP has a handler of its own (HangUp.cpp): a program that reads keys winds down on it.
+constexpr int FatalSignals[] = {SIGTERM, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 void OnFatal(int Sig) {
   if (!InFatal) {
     InFatal = 1;
     KbdRestoreTerm();  // raw mode the keyboard set itself when the screen was not ours
-    if (Sig == SIGHUP) {
-      struct sigaction Guard = {};
-      Guard.sa_handler = OnHangUpTimeout;
-      sigemptyset(&Guard.sa_mask);
-      sigaction(SIGALRM, &Guard, nullptr);
-      alarm(2);
-      PresHangUp();
-      alarm(0);
-    } else {
+    TeleRestoreTerm();  // a key read of the command interpreter that was cut off
+    if (HupSeen())
+      HupHandBack();  // the terminal may be gone: nothing is written to it
+    else
       PresShutdown();
-    }
   }
   // The handler was reset on entry: the signal, blocked while we are here, ends the
   // process with its own status as soon as we return.
@@ -59,7 +43,16 @@ void OnFatal(int Sig) {
 
 void OnResize(int) { PresNoteResize(); }
 
-void OnExit() { PresShutdown(); }
+// A hang-up that no key read has taken yet (it came during the quit) still leaves the
+// terminal alone.
+void EndPresenter() {
+  if (HupSeen())
+    HupHandBack();
+  else
+    PresShutdown();
+}
+
+void OnExit() { EndPresenter(); }
 
 bool LocaleIsUtf8() {
   const char* Set = nl_langinfo(CODESET);
@@ -87,6 +80,7 @@ void PlatInit() {
   sigemptyset(&Act.sa_mask);
   Act.sa_flags = SA_RESETHAND;
   for (int Sig : FatalSignals) sigaction(Sig, &Act, nullptr);
+  HupInstall();
 
   // Before the terminal library starts, so it leaves resizes to us.
   struct sigaction Winch = {};
@@ -99,7 +93,7 @@ void PlatInit() {
 void PresentNow() { PresUpdate(); }
 
 void DosExit(int Code) {
-  PresShutdown();
+  EndPresenter();
   std::exit(Code);
 }
 

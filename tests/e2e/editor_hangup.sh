@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# The editor hung up in the middle of a run: every note saved with F4 Done and every delete
-# is in the data file; the note being typed is not. Once by SIGHUP to the program (the
-# terminal must then be handed back as it was), once by closing the terminal itself.
+# The editor hung up in the middle of a run: it drops the note being typed and runs its
+# quit as when piped keys run out, so every note saved with F4 Done and every delete is in
+# the data file, compacted and sorted, and the file as it was before the quit is the
+# backup. Once by SIGHUP to the program (the terminal stays and must then be as it was),
+# once by closing the terminal itself.
 source "$(dirname "$0")/editor_lib.bash"
 export LC_ALL=C.UTF-8
 
-# Runs the editor in the pane with its process id in $WORK/pid.
+# Runs the editor in the pane with its process id in $WORK/pid; $1 is put after it (for
+# example a pipe for its standard output).
 run_editor_pid() {
   rm -f "$WORK/pid"
   tmux -L "$TMUXSOCK" send-keys -l -- \
-    "TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C='$WORK' DIRARG='C:\\TAVO\\' sh -c 'echo \$\$ >pid; exec \"\$0\" ADDDEL \"\$DIRARG\"' '$TAVOK'; echo ended"
+    "TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C='$WORK' DIRARG='C:\\TAVO\\' sh -c 'echo \$\$ >pid; exec \"\$0\" ADDDEL \"\$DIRARG\"' '$TAVOK' ${1:-}; echo ended"
   tmux -L "$TMUXSOCK" send-keys Enter
   wait_for "F5 Quit"
   PID=$(cat "$WORK/pid")
@@ -43,13 +46,15 @@ work_then_stop_mid_add() {
 }
 
 check_files() {
-  local recs
+  local recs bak
   recs=$(records "$WORK/TAVO/TAVOK.DAT")
-  expect_eq "$(grep -c . <<<"$recs")" "2" "$1: two records, nothing compacted"
-  expect_grep "^(deleted|id=//////// . //////// )" "$(sed -n 1p <<<"$recs")" "$1: the delete is on disk"
-  expect_eq "$(sed -n 2p <<<"$recs")" "N 06/15/93 7 Kept note" "$1: the saved note is on disk"
-  grep -q "Lost" <<<"$recs" && fail "$1: the unsaved note reached the file"
-  [ ! -e "$WORK/TAVO/TAVOK.BAK" ] || fail "$1: no compaction without a quit"
+  expect_eq "$recs" "N 06/15/93 7 Kept note" "$1: the saved note alone, the delete compacted away"
+  bak=$(records "$WORK/TAVO/TAVOK.BAK")
+  expect_eq "$(grep -c . <<<"$bak")" "2" "$1: the backup is the file before the quit"
+  expect_grep "^(deleted|id=//////// . //////// )" "$(sed -n 1p <<<"$bak")" "$1: the delete was on disk"
+  expect_eq "$(sed -n 2p <<<"$bak")" "N 06/15/93 7 Kept note" "$1: the saved note was on disk"
+  grep -q "Lost" <<<"$recs$bak" && fail "$1: the unsaved note reached the file"
+  expect_eq "$(cd "$WORK/TAVO" && ls)" $'TAVOK.BAK\nTAVOK.DAT' "$1: nothing else left in the folder"
 }
 
 printf 'Y 12/25/93 3 Christmas\n' >"$WORK/start.txt"
@@ -64,7 +69,9 @@ work_then_stop_mid_add
 kill -HUP "$PID"
 wait_gone "$PID"
 wait_for "ended"
-# (The rows of the screen it was showing are printed as plain lines on the way out.)
+# The rows of the screen it was showing are printed as plain lines on the way out, and
+# nothing after them: the quit that follows draws nothing.
+screen | grep -q "Please wait" && fail "the quit drew on the terminal after the hang-up"
 tmux -L "$TMUXSOCK" send-keys -l -- "stty -g >tty.after"
 tmux -L "$TMUXSOCK" send-keys Enter
 for _ in $(seq 1 100); do [ -s "$WORK/tty.after" ] && break; sleep 0.05; done
@@ -83,4 +90,16 @@ tmux -L "$TMUXSOCK" kill-session -t ed
 TMUXSOCK=""
 wait_gone "$PID"
 check_files "terminal closed"
+
+# ---- the terminal closed, the editor's output going into a pipe whose reader goes with
+# it: the quit's lines then meet a closed pipe, which must not end the quit
+rm -f "$WORK/TAVO/"* "$WORK/pid"
+"$REMDAT" write "$WORK/start.txt" "$WORK/TAVO/TAVOK.DAT"
+start_tmux editor-pipe
+run_editor_pid "| cat"
+work_then_stop_mid_add
+tmux -L "$TMUXSOCK" kill-session -t ed
+TMUXSOCK=""
+wait_gone "$PID"
+check_files "terminal closed, output into a pipe"
 echo "editor hangup: ok"

@@ -62,6 +62,11 @@ shows_notice "bash login" "$tmp/login"
 [ -s "$tmp/err" ] && fail "bash login wrote errors: $(cat "$tmp/err")"
 as_user bash -l -c 'echo "MINE=$MINE"' </dev/null 2>&1 | grep -q "MINE=1" || fail "the user's profile no longer runs"
 
+# A login shell inside a checked login (a tmux window, say) does not check again.
+notes
+as_user TICKWELL_TODAY=$TODAY bash -l -c 'bash -l </dev/null' </dev/null >"$tmp/out" 2>&1
+[ "$(grep -c "Christmas Eve" "$tmp/out")" = 1 ] || fail "a nested login checked again: $(grep -c "Christmas Eve" "$tmp/out") notices"
+
 # A graphical session is checked by the autostart entry, not by the line; an ssh login
 # that forwards a display is not graphical.
 notes

@@ -90,12 +90,14 @@ class Uninstall : public ::testing::Test {
     fs::remove_all(Root);
   }
 
-  int Run() {
-    char Prog[] = "tickwell", Sub[] = "uninstall";
-    char* Argv[] = {Prog, Sub, nullptr};
+  int Run(std::vector<std::string> Words = {"uninstall"}) {
+    Words.insert(Words.begin(), "tickwell");
+    std::vector<char*> Argv;
+    for (std::string& W : Words) Argv.push_back(W.data());
+    Argv.push_back(nullptr);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    int Rc = cli::RunTickwell(2, Argv);
+    int Rc = cli::RunTickwell(static_cast<int>(Words.size()), Argv.data());
     Out = testing::internal::GetCapturedStdout();
     Err = testing::internal::GetCapturedStderr();
     return Rc;
@@ -149,6 +151,28 @@ TEST_F(Uninstall, ChangesNothingWhenCCannotBeWritten) {
   const std::vector<std::string> Before = Files();
   EXPECT_EQ(Run(), 1);
   EXPECT_TRUE(LoginCalls.empty());
+  EXPECT_EQ(Files(), Before);
+}
+
+// Without the drive setting of D:, the program and the notes there are out of reach: an
+// uninstall took out the rest and told TAVOK.EXE as gone, a check ran nothing and ended
+// with 0, and a login line made then would check nothing at every login.
+TEST_F(Uninstall, ADriveThatIsNotThereStopsBeforeAnyChange) {
+  plat::SetDriveMap('D', "");
+  const std::vector<std::string> Before = Files();
+  for (const std::vector<std::string>& Words : std::vector<std::vector<std::string>>{
+           {"uninstall"}, {"check"}, {"export"}, {"login", "on"}}) {
+    EXPECT_EQ(Run(Words), 1) << Words[0];
+    EXPECT_NE(Err.find("drive D: is not there (TICKWELL_DRIVE_D is not set"), std::string::npos)
+        << Words[0] << ": " << Err;
+  }
+  EXPECT_TRUE(LoginCalls.empty());
+  EXPECT_EQ(Files(), Before);
+  EXPECT_EQ(Run({"login", "off"}), 0) << "taking the line out needs no drive";
+  EXPECT_EQ(LoginCalls, std::vector<std::string>{"off"});
+
+  plat::SetDriveMap('D', (Root / "gone").string());  // set, but its folder is gone
+  EXPECT_EQ(Run(), 1);
   EXPECT_EQ(Files(), Before);
 }
 

@@ -3,7 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "datafile_fixture.h"
+#include "dates/DateStr.h"
 
 namespace {
 
@@ -38,6 +41,32 @@ class DataFileQuit : public DataFile {
     Compacted = RecBytes({A, B, C, D});
     Sorted = RecBytes({B, C, D, A});
   }
+  // A file large enough that the quit copies its long runs of notes from file to file:
+  // 3,000 notes in order, one deleted and one added out of order.
+  void UseLargeFile() {
+    std::vector<RemRecordInfo> Recs, Live;
+    for (int I = 0; I < 3000; ++I) {
+      char Date[9], Event[20];
+      std::snprintf(Date, sizeof Date, "%02d/%02d/93", I * 12 / 3000 + 1, I % 28 + 1);
+      std::snprintf(Event, sizeof Event, "note %d", I);
+      Recs.push_back(MakeRec(Date, Event));
+    }
+    std::sort(Recs.begin(), Recs.end(), [](const RemRecordInfo& X, const RemRecordInfo& Y) {
+      return std::strcmp(X.Date, Y.Date) < 0;
+    });
+    Recs[1500] = MakeDeleted(&Recs[1500]);
+    Recs.push_back(MakeRec("02/14/94", "added"));
+    Orig = RecBytes(Recs);
+    for (const RemRecordInfo& R : Recs)
+      if (!RecIsDeleted(R)) Live.push_back(R);
+    Compacted = RecBytes(Live);
+    std::vector<int32_t> Keys, Order(Live.size());
+    for (const RemRecordInfo& R : Live) Keys.push_back(ConvDayMoToLong(R.Date));
+    const std::vector<uint8_t> NoneDeleted(Live.size(), 0);
+    PlanRemSort(Keys.data(), NoneDeleted.data(), static_cast<int32_t>(Live.size()), Order.data());
+    Sorted.clear();
+    for (int32_t O : Order) Sorted += RecBytes({Live[static_cast<size_t>(O)]});
+  }
   void Start() {
     ResetStoreGlobals();
     std::strcpy(DatPath, "C:\\TAVOK.DAT");
@@ -48,29 +77,46 @@ class DataFileQuit : public DataFile {
 
 }  // namespace
 
-TEST_F(DataFileQuit, CompactionFailingAtAnyStepLeavesTheDataFileWhole) {
-  bool SawFailure = false;
-  for (FailAt = 1;; ++FailAt) {
-    Start();
-    Hit = false;
-    SetDfFaultHook(FailNth);
-    int16_t Res = CleanUpRemFile();
-    SetDfFaultHook(nullptr);
-    if (Res == -1) {
-      SawFailure = true;
-      EXPECT_EQ(Slurp("TAVOK.DAT"), Orig) << "step " << FailAt;
+// The two forms of the quit: after deletions only, and after an addition.
+struct QuitForm {
+  const char* What;
+  int16_t (*Run)();
+};
+const QuitForm QuitForms[] = {{"compaction", CleanUpRemFile}, {"compaction and sort", CleanUpSortRemFile}};
+
+TEST_F(DataFileQuit, QuitFailingAtAnyStepLeavesTheDataFileWhole) {
+  for (int Form = 0; Form < 4; ++Form) {
+    const QuitForm& Q = QuitForms[Form % 2];
+    if (Form == 2) UseLargeFile();
+    SCOPED_TRACE(std::string(Q.What) + (Form >= 2 ? ", large file" : ""));
+    const std::string& Done = Q.Run == CleanUpRemFile ? Compacted : Sorted;
+    bool SawFailure = false;
+    for (FailAt = 1;; ++FailAt) {
+      Start();
+      Hit = false;
+      SetDfFaultHook(FailNth);
+      int16_t Res = Q.Run();
+      SetDfFaultHook(nullptr);
       std::string Bak = Slurp("TAVOK.BAK");
-      EXPECT_TRUE(Bak == Orig || Bak == "an older backup") << "step " << FailAt;
-    } else {
-      EXPECT_EQ(Res, 1) << "step " << FailAt;
-      EXPECT_EQ(Slurp("TAVOK.DAT"), Compacted) << "step " << FailAt;
-      EXPECT_EQ(Slurp("TAVOK.BAK"), Orig) << "step " << FailAt;
+      if (Res == -1) {
+        SawFailure = true;
+        EXPECT_EQ(Slurp("TAVOK.DAT"), Orig) << "step " << FailAt;
+        EXPECT_TRUE(Bak == Orig || Bak == "an older backup") << "step " << FailAt;
+      } else {
+        // A step may fail and the pass still succeed: a link refused gives a copy.
+        EXPECT_EQ(Res, 1) << "step " << FailAt;
+        EXPECT_EQ(Slurp("TAVOK.DAT"), Done) << "step " << FailAt;
+        EXPECT_EQ(Bak, Orig) << "step " << FailAt;
+      }
+      EXPECT_FALSE(SameFile("TAVOK.DAT", "TAVOK.BAK")) << "step " << FailAt;
+      EXPECT_TRUE(TempsLeft().empty()) << "step " << FailAt;
+      if (!Hit) break;
     }
-    EXPECT_FALSE(Exists("TAVOK.TMP")) << "step " << FailAt;
-    if (!Hit) break;
+    EXPECT_TRUE(SawFailure);
+    // The read, the new file's creation, write and commit, the link, the renames, and the
+    // store's reopening at the end.
+    EXPECT_GT(FailAt, 7);
   }
-  EXPECT_TRUE(SawFailure);
-  EXPECT_GT(FailAt, 8);  // the backup's and the new file's opens, writes, commits, renames
 }
 
 TEST_F(DataFileQuit, SortFailingAtAnyStepLeavesTheDataFileWhole) {
@@ -86,38 +132,55 @@ TEST_F(DataFileQuit, SortFailingAtAnyStepLeavesTheDataFileWhole) {
     ASSERT_TRUE(Res == 0 || Res == -1);
     SawFailure = SawFailure || Res == -1;
     EXPECT_EQ(Slurp("TAVOK.DAT"), Res == 0 ? Sorted : Compacted) << "step " << FailAt;
-    EXPECT_FALSE(Exists("TAVOK.TMP")) << "step " << FailAt;
+    EXPECT_EQ(Slurp("TAVOK.BAK"), "an older backup") << "step " << FailAt;
+    EXPECT_TRUE(TempsLeft().empty()) << "step " << FailAt;
     if (!Hit) break;
   }
   EXPECT_TRUE(SawFailure);
 }
 
 TEST_F(DataFileQuit, KilledAtAnyStepOfTheQuitTheNotesAreThereOnce) {
-  int32_t Steps = 0;
-  for (FailAt = 1;; ++FailAt) {
-    Start();
-    pid_t Pid = fork();
-    ASSERT_GE(Pid, 0);
-    if (Pid == 0) {
-      SetDfFaultHook(DieAtNth);
-      CleanUpRemFile();
-      SortRemFile();
-      _exit(0);
+  struct Form {
+    const char* What;
+    void (*Run)();
+  } Forms[] = {
+      {"the two passes", [] {
+         CleanUpRemFile();
+         SortRemFile();
+       }},
+      {"the one pass", [] { CleanUpSortRemFile(); }},
+  };
+  for (const Form& F : Forms) {
+    SCOPED_TRACE(F.What);
+    int32_t Steps = 0;
+    for (FailAt = 1;; ++FailAt) {
+      Start();
+      pid_t Pid = fork();
+      ASSERT_GE(Pid, 0);
+      if (Pid == 0) {
+        SetDfFaultHook(DieAtNth);
+        F.Run();
+        _exit(0);
+      }
+      int St = 0;
+      ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
+      ASSERT_TRUE(WIFEXITED(St));
+      ASSERT_TRUE(Exists("TAVOK.DAT")) << "killed at " << FailAt;
+      std::string Dat = Slurp("TAVOK.DAT");
+      EXPECT_TRUE(Dat == Orig || Dat == Compacted || Dat == Sorted) << "killed at " << FailAt;
+      std::string Bak = Slurp("TAVOK.BAK");
+      EXPECT_TRUE(Bak == Orig || Bak == "an older backup") << "killed at " << FailAt;
+      EXPECT_FALSE(SameFile("TAVOK.DAT", "TAVOK.BAK")) << "killed at " << FailAt;
+      // What a kill leaves under temporary names is never taken for the notes, and goes.
+      for (const std::string& T : TempsLeft()) std::remove(Host(T.c_str()).c_str());
+      if (WEXITSTATUS(St) == 0) break;
+      ASSERT_EQ(WEXITSTATUS(St), 77);
+      ++Steps;
     }
-    int St = 0;
-    ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
-    ASSERT_TRUE(WIFEXITED(St));
-    ASSERT_TRUE(Exists("TAVOK.DAT")) << "killed at " << FailAt;
-    std::string Dat = Slurp("TAVOK.DAT");
-    EXPECT_TRUE(Dat == Orig || Dat == Compacted || Dat == Sorted) << "killed at " << FailAt;
-    std::string Bak = Slurp("TAVOK.BAK");
-    EXPECT_TRUE(Bak == Orig || Bak == "an older backup") << "killed at " << FailAt;
-    if (WEXITSTATUS(St) == 0) break;
-    ASSERT_EQ(WEXITSTATUS(St), 77);
-    ++Steps;
+    EXPECT_GT(Steps, 6);
+    EXPECT_EQ(Slurp("TAVOK.DAT"), Sorted);  // the run that was not killed
+    EXPECT_EQ(Slurp("TAVOK.BAK"), Orig);
   }
-  EXPECT_GT(Steps, 8);
-  EXPECT_EQ(Slurp("TAVOK.DAT"), Sorted);  // the run that was not killed
 }
 
 TEST_F(DataFileQuit, AFullDiskDuringASaveLeavesTheEarlierNotes) {

@@ -85,6 +85,23 @@ class DataFile : public ::testing::Test {
   void PutRecs(const std::vector<RemRecordInfo>& Recs, const std::string& Extra = "") const {
     Put("TAVOK.DAT", RecBytes(Recs) + Extra);
   }
+  // Temporary files of the program's own ("TW" and six letters or digits, ".$$$") still in
+  // the folder.
+  std::vector<std::string> TempsLeft() const {
+    std::vector<std::string> Out;
+    for (const auto& E : std::filesystem::directory_iterator(Dir)) {
+      std::string Name = E.path().filename().string();
+      if (Name.size() == 12 && Name.rfind("TW", 0) == 0 && Name.substr(8) == ".$$$")
+        Out.push_back(Name);
+    }
+    return Out;
+  }
+  // Two names of one file: a change to either would show in both.
+  bool SameFile(const char* A, const char* B) const {
+    struct stat Sa {}, Sb {};
+    return stat(Host(A).c_str(), &Sa) == 0 && stat(Host(B).c_str(), &Sb) == 0 &&
+           Sa.st_dev == Sb.st_dev && Sa.st_ino == Sb.st_ino;
+  }
   unsigned Mode(const char* Name) const {
     struct stat St {};
     return stat(Host(Name).c_str(), &St) == 0 ? (St.st_mode & 0777) : 0;

@@ -143,11 +143,12 @@ TEST_F(DataFile, SortKeepsTheBytesBehindTheCountedRecords) {
   // The store's count is what the sort goes by; what stands behind it stays as it was.
   std::vector<RemRecordInfo> Recs = {MakeRec("09/01/93", "b"), MakeRec("01/01/93", "a")};
   PutRecs(Recs, "frag");
+  chmod(Host("TAVOK.DAT").c_str(), 0640);
   ASSERT_EQ(UpDateNumRemRecs(), 0);
   ASSERT_EQ(SortRemFile(), 0);
   EXPECT_EQ(Slurp("TAVOK.DAT"), RecBytes({Recs[1], Recs[0]}) + "frag");
-  EXPECT_EQ(Mode("TAVOK.DAT"), 0600u);
-  EXPECT_FALSE(Exists("TAVOK.TMP"));
+  EXPECT_EQ(Mode("TAVOK.DAT"), 0640u);  // the sorted file keeps the data file's mode
+  EXPECT_TRUE(TempsLeft().empty());
 }
 
 TEST(DataFileSortPlan, MatchesTheExchangeSortOnRandomKeys) {
@@ -159,6 +160,7 @@ TEST(DataFileSortPlan, MatchesTheExchangeSortOnRandomKeys) {
     std::vector<uint8_t> Del(N);
     for (int I = 0; I < N; ++I) {
       Keys[I] = static_cast<int32_t>(Rng() % Spread);
+      if (Round % 3 == 2) Keys[I] *= 5000;  // keys far wider apart than dates ever are
       Del[I] = Rng() % 5 == 0;
       if (Del[I]) Keys[I] = Round % 7 == 0 ? static_cast<int32_t>(Rng() % Spread) : -1000;
     }
@@ -196,6 +198,74 @@ TEST_F(DataFile, SortGivesTheFileTheExchangeSortGives) {
   }
 }
 
+// The quit after an addition does both in one pass: the same file as the two passes.
+TEST_F(DataFile, OnePassGivesWhatCompactionThenSortGive) {
+  std::mt19937 Rng(5);
+  for (int Round = 0; Round < 40; ++Round) {
+    std::vector<RemRecordInfo> Recs =
+        RandomNotes(Rng, static_cast<int>(Rng() % 120), Round % 4 == 0 ? 0 : 20, Round % 5 == 4);
+    std::string Frag = Round % 3 == 0 ? "frag" : "";
+    ResetStoreGlobals();
+    std::strcpy(DatPath, "C:\\TAVOK.DAT");
+    PutRecs(Recs, Frag);
+    ASSERT_GE(CleanUpRemFile(), 0);
+    ASSERT_EQ(SortRemFile(), 0);
+    const std::string TwoPasses = Slurp("TAVOK.DAT");
+    const RemRecordInfo Read = RemReadBuf, Written = RemWriteBuf;
+
+    ResetStoreGlobals();
+    std::strcpy(DatPath, "C:\\TAVOK.DAT");
+    PutRecs(Recs, Frag);
+    ASSERT_EQ(CleanUpSortRemFile(), Recs.empty() ? 0 : 1);
+    ASSERT_EQ(Slurp("TAVOK.DAT"), TwoPasses) << "round " << Round;
+    EXPECT_EQ(Slurp("TAVOK.BAK"), RecBytes(Recs) + Frag) << "round " << Round;
+    EXPECT_EQ(NoticeFile.NumRecs, static_cast<int32_t>(TwoPasses.size() / 115));
+    if (TwoPasses.size() >= 2 * 115) {
+      EXPECT_EQ(RecBytes({RemReadBuf}), RecBytes({Read})) << "round " << Round;
+      EXPECT_EQ(RecBytes({RemWriteBuf}), RecBytes({Written})) << "round " << Round;
+    }
+  }
+}
+
+// A file in no order at all (never sorted, every date different): the new file is made
+// from single records all over the former one, and still holds exactly the plan's order.
+TEST_F(DataFile, AFileInNoOrderSortsToThePlansOrder) {
+  std::mt19937 Rng(11);
+  std::vector<RemRecordInfo> Recs;
+  for (int I = 0; I < 6000; ++I) {
+    char Date[9], Event[40];
+    std::snprintf(Date, sizeof Date, "%02d/%02d/%02d", static_cast<int>(Rng() % 12 + 1),
+                  static_cast<int>(Rng() % 28 + 1), static_cast<int>(Rng() % 100));
+    std::snprintf(Event, sizeof Event, "note %d", I);
+    Recs.push_back(Rng() % 10 == 0 ? MakeDeleted() : MakeRec(Date, Event));
+  }
+  for (int Pass = 0; Pass < 2; ++Pass) {
+    ResetStoreGlobals();
+    std::strcpy(DatPath, "C:\\TAVOK.DAT");
+    PutRecs(Recs, "frag");
+    std::vector<RemRecordInfo> In = Recs;
+    if (Pass == 0) {
+      ASSERT_EQ(UpDateNumRemRecs(), 0);
+      ASSERT_EQ(SortRemFile(), 0);
+    } else {
+      ASSERT_EQ(CleanUpSortRemFile(), 1);
+      std::erase_if(In, [](const RemRecordInfo& R) { return RecIsDeleted(R); });
+    }
+    std::vector<int32_t> Keys, Order(In.size());
+    std::vector<uint8_t> Del;
+    for (const RemRecordInfo& R : In) {
+      Keys.push_back(KeyOf(R));
+      Del.push_back(RecIsDeleted(R) ? 1 : 0);
+    }
+    PlanRemSort(Keys.data(), Del.data(), static_cast<int32_t>(In.size()), Order.data());
+    std::string Want;
+    for (int32_t O : Order) Want += RecBytes({In[static_cast<size_t>(O)]});
+    if (Pass == 0) Want += "frag";  // the sort keeps what stands behind the records
+    EXPECT_EQ(Slurp("TAVOK.DAT"), Want) << (Pass == 0 ? "sort" : "one pass");
+    EXPECT_TRUE(TempsLeft().empty());
+  }
+}
+
 TEST_F(DataFile, CompactsAndSortsMoreThan32767Records) {
   std::mt19937 Rng(7);
   std::vector<RemRecordInfo> Recs = RandomNotes(Rng, 40000, 10, false);
@@ -210,6 +280,17 @@ TEST_F(DataFile, CompactsAndSortsMoreThan32767Records) {
   ASSERT_EQ(SortRemFile(), 0);
   std::string Disk = Slurp("TAVOK.DAT");
   ASSERT_EQ(Disk.size(), Live * 115);
+  // The order far from the file's is gathered through memory: the bytes are the plan's.
+  std::vector<RemRecordInfo> Kept;
+  for (const RemRecordInfo& R : Recs)
+    if (!RecIsDeleted(R)) Kept.push_back(R);
+  std::vector<int32_t> Keys, Order(Kept.size());
+  for (const RemRecordInfo& R : Kept) Keys.push_back(KeyOf(R));
+  const std::vector<uint8_t> NoneDeleted(Kept.size(), 0);
+  PlanRemSort(Keys.data(), NoneDeleted.data(), static_cast<int32_t>(Kept.size()), Order.data());
+  std::string Want;
+  for (int32_t O : Order) Want += RecBytes({Kept[static_cast<size_t>(O)]});
+  ASSERT_EQ(Disk, Want);
   std::vector<std::string> Events;
   int32_t Prev = -2000;
   for (size_t P = 0; P < Disk.size(); P += 115) {

@@ -540,7 +540,7 @@ TEST_F(EditorLoop, FailedCompactionAtQuitIsToldAndLeavesTheFile) {
 // The quit's lines are written on an 80-column screen: one that fills the row would wrap
 // its last character onto the next one.
 TEST(EditorQuitLines, EachFitsOneRow) {
-  for (const char* Line : {SortingMsg, ElimMsg, FinishedMsg, CleanFailMsg, ElimFailMsg, SortFailMsg}) {
+  for (const char* Line : {SortingMsg, ElimMsg, FinishedMsg, CleanFailMsg, ElimFailMsg}) {
     const std::string Text(Line);
     ASSERT_FALSE(Text.empty());
     EXPECT_EQ(Text.back(), '\n') << Text;
@@ -554,27 +554,66 @@ bool CountOrFailDfOp(int32_t OpNo) {
   return DfFailFrom > 0 && OpNo >= DfFailFrom;
 }
 
-TEST_F(EditorLoop, FailedSortAtQuitIsToldAndKeepsEveryNote) {
-  // The sort's last file operation is made to fail: the number is found by a first run
-  // of the same session that only counts.
+TEST_F(EditorLoop, QuitAfterAnAdditionFailingAtAnyStepIsToldAndKeepsEveryNote) {
+  // A first run of the same session only counts the file operations; then the quit is
+  // run again with every operation from the Nth on failing, for each N of the quit.
   const std::string Keys = F1 + F1 + Ent + "n" + F2 + "New" + Ent + F4 + F5;
-  std::string Out;
-  for (int Pass = 0; Pass < 2; ++Pass) {
-    if (Pass == 1) {
-      TearDown();
-      SetUp();
-    }
-    WriteDat({Note("Y", "12/25/93", "3", "Christmas")});
-    DfFailFrom = Pass == 0 ? 0 : DfOpsSeen;
+  const std::vector<RemRecordInfo> Start = {Note("Y", "12/25/93", "3", "Christmas")};
+  WriteDat(Start);
+  SetDfFaultHook(CountOrFailDfOp);
+  Run(Keys);
+  SetDfFaultHook(nullptr);
+  const int32_t AllOps = DfOpsSeen;
+  const std::string Sorted = Bytes(DatFile());  // New (06/15) before Christmas
+  ASSERT_EQ(Recs(DatFile()).size(), 2u);
+  ASSERT_STREQ(Recs(DatFile())[0].Event, "New");
+
+  bool SawFailure = false;
+  for (DfFailFrom = AllOps; DfFailFrom > 0; --DfFailFrom) {
+    TearDown();
+    SetUp();
+    WriteDat(Start);
     SetDfFaultHook(CountOrFailDfOp);
-    Out = Run(Keys);
+    std::string Out = Run(Keys);
     SetDfFaultHook(nullptr);
+    auto After = Recs(DatFile());
+    if (After.size() == 1) break;  // the save itself failed: the quit is not reached
+    ASSERT_EQ(After.size(), 2u) << "failing from " << DfFailFrom;
+    if (Out == std::string(SortingMsg) + CleanFailMsg) {
+      SawFailure = true;
+      EXPECT_STREQ(After[0].Event, "Christmas") << "failing from " << DfFailFrom;
+      EXPECT_STREQ(After[1].Event, "New") << "failing from " << DfFailFrom;
+    } else {
+      EXPECT_EQ(Out, std::string(SortingMsg) + FinishedMsg) << "failing from " << DfFailFrom;
+      EXPECT_EQ(Bytes(DatFile()), Sorted) << "failing from " << DfFailFrom;
+    }
+    for (const auto& E : fs::directory_iterator(Dir / "TAVO"))
+      EXPECT_EQ(E.path().filename().string().rfind("TW", 0), std::string::npos)
+          << "a temporary file left: " << E.path() << ", failing from " << DfFailFrom;
+    ExpectHandedBack();
   }
-  EXPECT_EQ(Out, std::string(SortingMsg) + SortFailMsg);
-  auto After = Recs(DatFile());
-  ASSERT_EQ(After.size(), 2u);
-  EXPECT_STREQ(After[0].Event, "Christmas");  // compacted, in its former order
-  EXPECT_STREQ(After[1].Event, "New");
+  EXPECT_TRUE(SawFailure);
+  DfFailFrom = 0;
+}
+
+// After a saved Modify the data window is cleared: F3 then has no shown note to delete.
+TEST_F(EditorLoop, DeleteAfterASavedModifyDeletesNothing) {
+  WriteDat({Note("N", "07/04/93", "7", "Picnic"), Note("Y", "12/25/93", "3", "Christmas")});
+  const std::string Before = Bytes(DatFile());
+  std::string Out = Run(F4 + F2 + F4 + F3 + F2 + F4 + F5);
+
+  ASSERT_EQ(Wheres(), (std::vector<int>{0, 0, 1, 0, 0, 0, 0}));
+  EXPECT_FALSE(Snaps[2].ModifyDeleteGreyed());
+  EXPECT_TRUE(Snaps[3].ModifyDeleteGreyed());  // fresh data window after the save
+  EXPECT_EQ(Snaps[3].EventRow1(), Padded("", 40));
+  EXPECT_TRUE(Snaps[4].ModifyDeleteGreyed());  // F3 and F2 did nothing
+  EXPECT_TRUE(Snaps[5].ModifyDeleteGreyed());
+  // The next search step goes on after the changed note.
+  EXPECT_EQ(Snaps[6].EventRow1(), Padded("Christmas", 40));
+  EXPECT_FALSE(Snaps[6].ModifyDeleteGreyed());
+  EXPECT_EQ(DelFlag, 0);
+  EXPECT_EQ(Out, "");
+  EXPECT_EQ(Bytes(DatFile()), Before);  // rewritten in place with what it held
   ExpectHandedBack();
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/DosFs.h"
 #include "platform/HostFile.h"
 #include "platform/HostRun.h"
 #include "support/HostFiles.h"
@@ -66,6 +67,29 @@ TEST_F(HostFile, ReadSaysWhy) {
   EXPECT_FALSE(plat::ReadHostFile(Root.string(), Bytes, Why));
   EXPECT_TRUE(plat::HostIsFile((Root / "a").string()));
   EXPECT_FALSE(plat::HostIsFile(Root.string()));
+}
+
+// tickwell install changes to the distribution folder: TICKWELL_DRIVE_D=tw given in the
+// user's folder went on to mean dist/tw, for the installer and for the login line alike.
+TEST_F(HostFile, ChangingFolderKeepsARelativeDriveWhereItWas) {
+  char Was[4096];
+  ASSERT_NE(getcwd(Was, sizeof Was), nullptr);
+  fs::create_directories(Root / "tw");
+  fs::create_directories(Root / "dist");
+  ASSERT_EQ(chdir(Root.c_str()), 0);
+  setenv("TICKWELL_DRIVE_D", "tw", 1);
+  setenv("TICKWELL_DRIVE_E", "/an/absolute/one", 1);
+  plat::ResetDosFs();
+  EXPECT_EQ(plat::ChangeHostFolder((Root / "dist").string()), 0);
+  EXPECT_EQ(fs::current_path(), Root / "dist");
+  EXPECT_EQ(std::string(getenv("TICKWELL_DRIVE_D")), (Root / "tw").string())
+      << "programs started here see the same drive";
+  EXPECT_EQ(plat::DosHostPath("D:\\X.DAT"), (Root / "tw" / "X.DAT").string());
+  EXPECT_EQ(std::string(getenv("TICKWELL_DRIVE_E")), "/an/absolute/one");
+  unsetenv("TICKWELL_DRIVE_D");
+  unsetenv("TICKWELL_DRIVE_E");
+  plat::ResetDosFs();
+  ASSERT_EQ(chdir(Was), 0);
 }
 
 TEST(HostRun, GivesTheExitStatusOrSaysItNeverStarted) {

@@ -81,7 +81,8 @@ TEST_F(LoginHookTest, OnTwiceLeavesOneLineAndOffTakesOutExactlyIt) {
   EXPECT_EQ(Slurp(Home / ".profile.tickwell-bak"), Mine);
   const std::string Once = Slurp(Home / ".profile");
   EXPECT_EQ(Once.substr(0, Mine.size() + 1), Mine + "\n");
-  EXPECT_NE(Once.find(" TICKWELL_DRIVE_C='" + Root.string() + "/it'\\''s C' "
+  EXPECT_NE(Once.find("[ ! -x '/opt/tickwell/bin/tickwell-cmd' ] || TICKWELL_DRIVE_C='" +
+                      Root.string() + "/it'\\''s C' "
                       "'/opt/tickwell/bin/tickwell-cmd' --boot 'C:\\AUTOEXEC.BAT';; esac"),
             std::string::npos);
 
@@ -95,7 +96,7 @@ TEST_F(LoginHookTest, OnTwiceLeavesOneLineAndOffTakesOutExactlyIt) {
   ASSERT_EQ(plat::LoginHookOn(Info), 0);
   const std::string Moved = Slurp(Home / ".profile");
   EXPECT_EQ(Lines(Moved, "tickwell-login-check"), 1);
-  EXPECT_EQ(Lines(Moved, "/usr/local/bin/tickwell-cmd"), 1);
+  EXPECT_EQ(Lines(Moved, "'/usr/local/bin/tickwell-cmd' --boot"), 1);
   EXPECT_LT(Moved.find("tickwell-login-check"), Moved.find("alias z=w"));
   Spit(Home / ".profile", Moved.substr(0, Moved.find("alias z=w")));
 

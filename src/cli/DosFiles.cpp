@@ -1,0 +1,49 @@
+#include "cli/DosFiles.h"
+
+#include <cstdio>
+
+#include "platform/DosFs.h"
+
+namespace cli {
+
+bool DosFileExists(const std::string& DosPath) {
+  plat::ffblk F;
+  return plat::FindFirst(DosPath.c_str(), F, plat::FA_NORMAL) == 0;
+}
+
+bool ReadDosFile(const std::string& DosPath, std::string& Bytes) {
+  Bytes.clear();
+  FILE* In = plat::DosOpen(DosPath.c_str(), "rb");
+  if (!In) return false;
+  char Buf[8192];
+  size_t Got;
+  while ((Got = std::fread(Buf, 1, sizeof Buf, In)) > 0) Bytes.append(Buf, Got);
+  const bool Ok = std::ferror(In) == 0;
+  std::fclose(In);
+  return Ok;
+}
+
+std::string StageDosFile(const std::string& DosTarget, const std::string& Bytes) {
+  std::string Tmp;
+  FILE* Out = plat::DosCreateTemp(DosTarget.c_str(), "wb", Tmp);
+  if (!Out) return "";
+  bool Ok = std::fwrite(Bytes.data(), 1, Bytes.size(), Out) == Bytes.size();
+  Ok = plat::CommitStream(Out) == 0 && Ok;
+  Ok = std::fclose(Out) == 0 && Ok;
+  if (Ok) return Tmp;
+  plat::DosRemove(Tmp.c_str());
+  return "";
+}
+
+bool ReplaceDosFile(const std::string& DosTarget, const std::string& Bytes) {
+  const std::string Tmp = StageDosFile(DosTarget, Bytes);
+  if (Tmp.empty()) return false;
+  if (plat::DosReplaceFile(Tmp.c_str(), DosTarget.c_str()) != 0) {
+    plat::DosRemove(Tmp.c_str());
+    return false;
+  }
+  plat::SyncFolderOf(DosTarget.c_str());
+  return true;
+}
+
+}  // namespace cli

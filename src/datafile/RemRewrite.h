@@ -1,0 +1,47 @@
+// Whole-file passes over TAVOK.DAT for the quit. The file is read once through a small
+// buffer for what the passes need to know of it; the new file is then made of pieces of
+// the former one, written in large blocks to a fresh temporary file of the program's own
+// beside it, made durable, and renamed over the data file in one step, so TAVOK.DAT always
+// exists whole with its old or its new content.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "datafile/RemRecord.h"
+
+// What the pass learns of the data file: its length, and for each whole record its sort
+// key (ConvDayMoToLong of its date) and whether it is deleted.
+struct DatScan {
+  int64_t Len = 0;
+  std::vector<int32_t> Keys;
+  std::vector<uint8_t> Deleted;
+  int32_t Recs() const { return static_cast<int32_t>(Keys.size()); }
+};
+// Src is the data file open for reading. False when it cannot be read to its end.
+bool ScanDatFile(FILE* Src, DatScan& Scan);
+// Record I of Src into Rec.
+bool ReadRecAt(FILE* Src, int32_t I, RemRecordInfo& Rec);
+
+// A piece of the new file: Len bytes of the former one from byte From on.
+struct DatPiece {
+  int64_t From;
+  int64_t Len;
+};
+// The pieces for the records At[0], At[1], ... of the former file in that order;
+// neighbours in the file make one piece.
+void AddRecPieces(const std::vector<int32_t>& At, std::vector<DatPiece>& Pieces);
+
+// For a replacement that keeps the former file as TAVOK.BAK, made first: a second name of
+// the data file as it is now, or where the file system cannot give one (a FAT drive, a data
+// file linked from another disk), a copy of its Len bytes from Src. Its temporary DOS path
+// goes to FormerTmp. False: none was made.
+bool NameFormerDatFile(FILE* Src, int64_t Len, std::string& FormerTmp);
+
+// Puts the file made of Pieces of Src in the place of the data file; a FormerTmp from
+// NameFormerDatFile then becomes TAVOK.BAK (SecPath), and an empty one makes no backup.
+// False when TAVOK.DAT is still the former file; FormerTmp is gone either way.
+// SrcLen is the former file's length.
+bool ReplaceDatFile(FILE* Src, int64_t SrcLen, const std::vector<DatPiece>& Pieces,
+                    std::string& FormerTmp);

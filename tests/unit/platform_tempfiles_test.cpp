@@ -1,0 +1,154 @@
+// Temporary files of the program's own: created exclusively under fresh names beside their
+// target, owner-only, and put in the target's place keeping its mode, owner and link; a
+// second name of a file for a backup.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/DosFs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char Tmpl[] = "/tmp/tw-tempfiles-XXXXXX";
+    ASSERT_NE(mkdtemp(Tmpl), nullptr);
+    Root = Tmpl;
+    plat::ResetDosFs();
+    plat::SetDriveMap('C', Root);
+    fs::create_directories(Root + "/TAVO");
+  }
+  void TearDown() override {
+    plat::ResetDosFs();
+    std::error_code Ec;
+    fs::remove_all(Root, Ec);
+    fs::remove_all(Root + "-outside", Ec);
+  }
+  void Put(const std::string& Rel, const std::string& Bytes) {
+    std::ofstream(Root + "/" + Rel, std::ios::binary) << Bytes;
+  }
+  std::string Get(const std::string& Path) {
+    std::ifstream In(Path[0] == '/' ? Path : Root + "/" + Path, std::ios::binary);
+    std::stringstream Ss;
+    Ss << In.rdbuf();
+    return Ss.str();
+  }
+  struct stat Stat(const std::string& Rel) {
+    struct stat St {};
+    EXPECT_EQ(lstat((Root + "/" + Rel).c_str(), &St), 0) << Rel;
+    return St;
+  }
+  // The host file of a DOS path that the platform handed out ("C:\TAVO\TW....$$$").
+  std::string HostOf(const std::string& Dos) { return plat::DosHostPath(Dos.c_str()); }
+  std::string Root;
+};
+
+TEST_F(TempFiles, FreshOwnerOnlyNamesBesideTheTarget) {
+  std::set<std::string> Names;
+  const std::regex Form(R"(C:\\TAVO\\TW[0-9A-Z]{6}\.\$\$\$)");
+  for (int I = 0; I < 20; ++I) {
+    std::string Dos;
+    FILE* F = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
+    ASSERT_NE(F, nullptr);
+    EXPECT_TRUE(std::regex_match(Dos, Form)) << Dos;
+    fputs("x", F);
+    fclose(F);
+    EXPECT_TRUE(Names.insert(Dos).second) << "a name given twice: " << Dos;
+    EXPECT_EQ(Get(HostOf(Dos)), "x");
+    EXPECT_EQ(Stat(fs::path(HostOf(Dos)).lexically_relative(Root).string()).st_mode & 0777, 0600u);
+  }
+  std::string Dos;
+  EXPECT_EQ(plat::DosCreateTemp("C:\\NOFOLDER\\TAVOK.DAT", "wb", Dos), nullptr);
+  EXPECT_EQ(Dos, "");
+  EXPECT_EQ(plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "rb", Dos), nullptr);  // only new files
+}
+
+TEST_F(TempFiles, ReplaceKeepsTheTargetsModeAndItsLink) {
+  Put("TAVO/TAVOK.DAT", "old");
+  chmod((Root + "/TAVO/TAVOK.DAT").c_str(), 0640);
+  std::string Dos;
+  FILE* F = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
+  ASSERT_NE(F, nullptr);
+  fputs("new", F);
+  fclose(F);
+  ASSERT_EQ(plat::DosReplaceFile(Dos.c_str(), "c:\\tavo\\tavok.dat"), 0);
+  EXPECT_EQ(Get("TAVO/TAVOK.DAT"), "new");
+  EXPECT_EQ(Stat("TAVO/TAVOK.DAT").st_mode & 0777, 0640u);
+  EXPECT_EQ(Stat("TAVO/TAVOK.DAT").st_uid, getuid());
+  EXPECT_FALSE(fs::exists(HostOf(Dos)));
+
+  // A symlinked data file keeps its link; the file it names gets the new content.
+  fs::create_directories(Root + "-outside");
+  std::ofstream(Root + "-outside/REAL.DAT") << "old";
+  fs::remove(Root + "/TAVO/TAVOK.DAT");
+  fs::create_symlink(Root + "-outside/REAL.DAT", Root + "/TAVO/TAVOK.DAT");
+  F = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
+  ASSERT_NE(F, nullptr);
+  fputs("newer", F);
+  fclose(F);
+  // (The temporary file is beside the link; the folders are on one disk here.)
+  ASSERT_EQ(plat::DosReplaceFile(Dos.c_str(), "C:\\TAVO\\TAVOK.DAT"), 0);
+  EXPECT_TRUE(S_ISLNK(Stat("TAVO/TAVOK.DAT").st_mode));
+  EXPECT_EQ(Get(Root + "-outside/REAL.DAT"), "newer");
+}
+
+TEST_F(TempFiles, ASecondNameIsTheSameFileUnderAFreshName) {
+  Put("TAVO/TAVOK.DAT", "notes");
+  std::string Dos;
+  ASSERT_EQ(plat::DosLinkTemp("C:\\TAVO\\TAVOK.DAT", Dos), 0);
+  struct stat A = Stat("TAVO/TAVOK.DAT");
+  struct stat B {};
+  ASSERT_EQ(stat(HostOf(Dos).c_str(), &B), 0);
+  EXPECT_EQ(A.st_ino, B.st_ino);
+  EXPECT_NE(fs::path(HostOf(Dos)).filename(), "TAVOK.DAT");
+  EXPECT_EQ(fs::path(HostOf(Dos)).parent_path(), fs::path(Root + "/TAVO"));
+
+  // Through a symlink: a name of the file it points to, not of the link.
+  fs::create_symlink(Root + "/TAVO/TAVOK.DAT", Root + "/TAVO/LINK.DAT");
+  std::string Dos2;
+  ASSERT_EQ(plat::DosLinkTemp("C:\\TAVO\\LINK.DAT", Dos2), 0);
+  struct stat C {};
+  ASSERT_EQ(lstat(HostOf(Dos2).c_str(), &C), 0);
+  EXPECT_TRUE(S_ISREG(C.st_mode));
+  EXPECT_EQ(C.st_ino, A.st_ino);
+  EXPECT_NE(Dos2, Dos);
+
+  EXPECT_EQ(plat::DosLinkTemp("C:\\TAVO\\NONE.DAT", Dos), -1);
+  EXPECT_EQ(Dos, "");
+}
+
+// Ranges copied from file to file mix with the stream's own writes in their order.
+TEST_F(TempFiles, CopiedRangesAndStreamWritesKeepTheirOrder) {
+  std::string Big(200000, '\0');
+  for (size_t I = 0; I < Big.size(); ++I) Big[I] = static_cast<char>('a' + I % 26);
+  Put("TAVO/FROM.DAT", Big);
+  FILE* From = plat::DosOpen("C:\\TAVO\\FROM.DAT", "rb");
+  ASSERT_NE(From, nullptr);
+  std::string Dos;
+  FILE* To = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
+  ASSERT_NE(To, nullptr);
+  fputs("<", To);
+  EXPECT_EQ(plat::CopyStreamRange(From, 100000, 100000, To), 0);
+  fputs("|", To);
+  EXPECT_EQ(plat::CopyStreamRange(From, 5, 70000, To), 0);
+  fputs(">", To);
+  EXPECT_EQ(plat::CopyStreamRange(From, 199990, 11, To), -1);  // one byte past the end
+  fclose(To);
+  fclose(From);
+  std::string Got = Get(HostOf(Dos));
+  ASSERT_GE(Got.size(), 2u + 100000 + 70000 + 1);
+  EXPECT_EQ(Got.substr(0, 1 + 100000 + 1 + 70000 + 1),
+            "<" + Big.substr(100000) + "|" + Big.substr(5, 70000) + ">");
+}
+
+}  // namespace
