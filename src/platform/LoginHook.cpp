@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "platform/DosFs.h"
-#include "platform/HostText.h"
+#include "platform/HostFile.h"
 
 namespace plat {
 
@@ -114,6 +114,20 @@ HostView GetHost() {
   V.ZDotDir = EnvText("ZDOTDIR");
   V.CmdPath = FindCmd();
   return V;
+}
+
+// 1 when read, 0 when there is no such file, -1 when it cannot be read.
+int ReadIfThere(const std::string& Path, std::string& Text) {
+  std::string Why;
+  bool NoFile = false;
+  if (ReadHostFile(Path, Text, Why, &NoFile)) return 1;
+  return NoFile ? 0 : -1;
+}
+
+bool PutWhole(const std::string& Path, const std::string& Text, unsigned ModeIfNew,
+              bool FollowLink) {
+  std::string Why;  // the caller names the file that could not be written
+  return ReplaceHostFile(Path, Text, ModeIfNew, FollowLink, Why);
 }
 
 bool Exists(const std::string& Path) {
@@ -292,7 +306,7 @@ void Fail(LoginHookInfo& Out, const std::string& Why) { Put(Out.Why, sizeof Out.
 
 bool EntryIsOurs(const std::string& Path) {
   std::string Text;
-  return ReadHostFile(Path, Text) == 1 && Text.find(EntryMarker) != std::string::npos;
+  return ReadIfThere(Path, Text) == 1 && Text.find(EntryMarker) != std::string::npos;
 }
 
 void FillStatus(const HostView& V, LoginHookInfo& Out) {
@@ -305,7 +319,7 @@ void FillStatus(const HostView& V, LoginHookInfo& Out) {
   for (const std::string& S : AllScripts(V)) {
     std::string Text;
     int Count = 0;
-    if (ReadHostFile(S, Text) == 1) ReplaceMarked(Text, "", Count);
+    if (ReadIfThere(S, Text) == 1) ReplaceMarked(Text, "", Count);
     if (Count > 0) {
       Script = S;
       Out.InScript = true;
@@ -318,7 +332,7 @@ void FillStatus(const HostView& V, LoginHookInfo& Out) {
 // Takes the marked lines out of one script; the former script goes to its backup first.
 bool TakeOutOf(const std::string& Script, LoginHookInfo& Out) {
   std::string Text;
-  int Got = ReadHostFile(Script, Text);
+  int Got = ReadIfThere(Script, Text);
   if (Got == 0) return true;
   if (Got < 0) {
     Fail(Out, Script + " cannot be read");
@@ -327,8 +341,8 @@ bool TakeOutOf(const std::string& Script, LoginHookInfo& Out) {
   int Count = 0;
   std::string Rest = ReplaceMarked(Text, "", Count);
   if (Count == 0) return true;
-  if (!ReplaceHostFile(Script + BackupSuffix, Text, 0600, false) ||
-      !ReplaceHostFile(Script, Rest, 0644, true)) {
+  if (!PutWhole(Script + BackupSuffix, Text, 0600, false) ||
+      !PutWhole(Script, Rest, 0644, true)) {
     Fail(Out, Script + " cannot be written");
     return false;
   }
@@ -386,7 +400,7 @@ int LoginHookOn(LoginHookInfo& Out) {
 
   Put(Out.Script, sizeof Out.Script, Script);
   std::string Text;
-  int Got = ReadHostFile(Script, Text);
+  int Got = ReadIfThere(Script, Text);
   if (Got < 0) {
     Fail(Out, Script + " cannot be read");
     return -1;
@@ -400,13 +414,13 @@ int LoginHookOn(LoginHookInfo& Out) {
   }
   if (Want != Text) {
     if (Got == 1) {
-      if (!ReplaceHostFile(Script + BackupSuffix, Text, 0600, false)) {
+      if (!PutWhole(Script + BackupSuffix, Text, 0600, false)) {
         Fail(Out, "the backup " + Script + BackupSuffix + " cannot be written");
         return -1;
       }
       Put(Out.Backup, sizeof Out.Backup, Script + BackupSuffix);
     }
-    if (!ReplaceHostFile(Script, Want, 0644, true)) {
+    if (!PutWhole(Script, Want, 0644, true)) {
       Fail(Out, Script + " cannot be written");
       return -1;
     }
@@ -428,8 +442,8 @@ int LoginHookOn(LoginHookInfo& Out) {
 
   std::string Entry = EntryPath(V);
   std::string Have;
-  if (ReadHostFile(Entry, Have) != 1 || Have != MakeEntry(V)) {
-    if (!MakeFolders(FolderOf(Entry)) || !ReplaceHostFile(Entry, MakeEntry(V), 0644, true)) {
+  if (ReadIfThere(Entry, Have) != 1 || Have != MakeEntry(V)) {
+    if (!MakeFolders(FolderOf(Entry)) || !PutWhole(Entry, MakeEntry(V), 0644, true)) {
       Fail(Out, Entry + " cannot be written");
       return -1;
     }
