@@ -7,7 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/Locate.h"
 #include "platform/HostFile.h"
-#include "platform/HostRun.h"
+#include "platform/Process.h"
 #include "shell/CmdInterp.h"
 
 namespace cli {
@@ -51,8 +51,9 @@ int RunRealLogin(const char* Verb) {
              "distribution folder");
     return ExitFailed;
   }
-  const int Rc = plat::RunHostProgram(Cmd, {"--login", Verb});
-  if (Rc >= 0) return Rc;
+  plat::ProcOutcome Got;
+  if (plat::RunProgramAt(Cmd, {"--login", Verb}, nullptr, nullptr, Got) == plat::PROC_RAN)
+    return Got.ExitCode;
   Complain("cannot run " + Cmd);
   return ExitFailed;
 }
