@@ -5,8 +5,8 @@
 
 #include "cli/Cli.h"
 #include "cli/Commands.h"
-#include "cli/Locate.h"
 #include "platform/HostFile.h"
+#include "platform/Layout.h"
 #include "platform/Process.h"
 #include "shell/CmdInterp.h"
 
@@ -45,7 +45,7 @@ int RunCommandFile(const Words& Args, const char* CmdFile) {
 
 // The interpreter's own form, run as the program tickwell-cmd with its arguments.
 int RunRealLogin(const char* Verb) {
-  const std::string Cmd = CmdProgram();
+  const std::string Cmd = plat::CmdProgram();
   if (Cmd.empty()) {
     Complain("tickwell-cmd, the command interpreter, is not beside tickwell nor in its "
              "distribution folder");
@@ -73,7 +73,7 @@ int CmdInstall(const Words& Args) {
     Complain("install takes no arguments (see tickwell --help)");
     return ExitUsage;
   }
-  const std::string Dist = DistFolder();
+  const std::string Dist = plat::DistFolder();
   if (Dist.empty()) {
     Complain("the distribution folder (TAVSETUP.EXE, TAVOK.EXE, TAVOK.DAT) is not where "
              "tickwell expects it: beside tickwell in dist/, or in ../lib/tickwell");

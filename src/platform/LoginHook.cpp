@@ -37,6 +37,7 @@
 
 #include "platform/DosFs.h"
 #include "platform/HostFile.h"
+#include "platform/Layout.h"
 
 namespace plat {
 
@@ -60,42 +61,13 @@ std::string EnvText(const char* Name) {
   return Val != nullptr ? Val : "";
 }
 
-// The folder of the running program, from the kernel's own record of it.
-std::string OwnFolder() {
-  char Buf[PATH_MAX];
-  ssize_t N = readlink("/proc/self/exe", Buf, sizeof Buf - 1);
-  if (N <= 0) return "";
-  Buf[N] = '\0';
-  std::string Path = Buf;
-  size_t Slash = Path.find_last_of('/');
-  return Slash == std::string::npos ? "" : Path.substr(0, Slash);
-}
-
-bool IsExecFile(const std::string& Path) {
-  struct stat St {};
-  return stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode) && access(Path.c_str(), X_OK) == 0;
-}
-
-// tickwell-cmd sits beside the installer in the distribution folder; an installed package
-// keeps the distribution in <prefix>/lib/tickwell and the command in <prefix>/bin.
-std::string FindCmd() {
-  std::string Dir = OwnFolder();
-  if (Dir.empty()) return "";
-  for (const std::string& Try : {Dir + "/tickwell-cmd", Dir + "/../../bin/tickwell-cmd"}) {
-    if (!IsExecFile(Try)) continue;
-    char Real[PATH_MAX];
-    if (realpath(Try.c_str(), Real) != nullptr) return Real;
-  }
-  return "";
-}
-
 HostView GetHost() {
   HostView V;
   if (FakeHost != nullptr) {
     V.Home = FakeHost->Home;
     V.Shell = FakeHost->Shell;
     V.ConfigHome = FakeHost->ConfigHome;
-    V.CmdPath = FakeHost->CmdPath.empty() ? FindCmd() : FakeHost->CmdPath;
+    V.CmdPath = FakeHost->CmdPath.empty() ? CmdProgram() : FakeHost->CmdPath;
     return V;
   }
   V.Home = EnvText("HOME");
@@ -112,7 +84,7 @@ HostView GetHost() {
   while (V.Home.size() > 1 && V.Home.back() == '/') V.Home.pop_back();
   V.ConfigHome = EnvText("XDG_CONFIG_HOME");
   V.ZDotDir = EnvText("ZDOTDIR");
-  V.CmdPath = FindCmd();
+  V.CmdPath = CmdProgram();
   return V;
 }
 
