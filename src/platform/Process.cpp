@@ -12,28 +12,11 @@
 #include <cstdlib>
 
 #include "platform/DosFs.h"
+#include "platform/HostFile.h"
 
 namespace plat {
 
 namespace {
-
-ssize_t ReadSome(int Fd, char* Buf, size_t Size) {
-  ssize_t R;
-  do R = read(Fd, Buf, Size);
-  while (R < 0 && errno == EINTR);
-  return R;
-}
-
-bool WriteAll(int Fd, const char* Buf, size_t Size) {
-  while (Size > 0) {
-    ssize_t W = write(Fd, Buf, Size);
-    if (W < 0 && errno == EINTR) continue;
-    if (W <= 0) return false;
-    Buf += W;
-    Size -= static_cast<size_t>(W);
-  }
-  return true;
-}
 
 int ScratchFd() {
   const char* Dir = std::getenv("TMPDIR");
@@ -119,8 +102,15 @@ FILE* OpenScratchStream() {
 ProcRun RunHostProgram(const char* DosPath, const std::vector<std::string>& Args, FILE* In,
                        FILE* Out, ProcOutcome& Outcome) {
   Outcome = ProcOutcome{};
-  std::string HostPath = DosHostPath(DosPath);
+  const std::string HostPath = DosHostPath(DosPath);
   if (HostPath.empty()) return PROC_NOT_STARTED;
+  return RunProgramAt(HostPath, Args, In, Out, Outcome);
+}
+
+ProcRun RunProgramAt(const std::string& Path, const std::vector<std::string>& Args, FILE* In,
+                     FILE* Out, ProcOutcome& Outcome) {
+  Outcome = ProcOutcome{};
+  std::string HostPath = Path;
   std::vector<std::string> Words = Args;
   std::vector<char*> Argv;
   Argv.push_back(HostPath.data());

@@ -10,14 +10,24 @@
 #include <cstring>
 #include <string>
 
+#include "platform/HelpVersion.h"
 #include "platform/LoginHook.h"
 #include "platform/Platform.h"
 #include "platform/StdOut.h"
 #include "platform/Teletype.h"
-#include "shell/CmdHelp.h"
 #include "shell/CmdInterp.h"
 
 namespace {
+
+// A lone --help or --version is answered here; any other command line is run.
+const char CmdUsage[] =
+    "usage: tickwell-cmd COMMAND-LINE        run one DOS command line, for example\n"
+    "                                        tickwell-cmd 'C:\\REMCK.BAT'\n"
+    "       tickwell-cmd --boot 'C:\\AUTOEXEC.BAT'   run the boot file quietly, as at login\n"
+    "       tickwell-cmd --login on|off|status     the check at every login\n"
+    "\n"
+    "The words given are joined by blanks into the command line. Exit status: that of\n"
+    "the last program the line ran, or 1 when the command failed. See tickwell-cmd(1).\n";
 
 void Say(const std::string& Text) { plat::StdWrite(Text.data(), Text.size()); }
 
@@ -71,7 +81,7 @@ int LoginCommand(const char* What) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (int Rc = AnswerCmdHelp(argc, argv); Rc >= 0) return Rc;
+  if (int Rc = plat::AnswerHelpVersion(argc, argv, "tickwell-cmd", CmdUsage); Rc >= 0) return Rc;
   plat::PlatInit();
   shell::SetCmdDirectOut(true);
   if (argc >= 2 && std::strcmp(argv[1], "--login") == 0)

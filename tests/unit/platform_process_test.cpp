@@ -80,6 +80,22 @@ TEST_F(ProcessTest, WhatIsNoProgramDoesNotStart) {
   EXPECT_FALSE(plat::IsHostProgram("Q:\\X.EXE"));
 }
 
+// The front command's own programs are named by host paths, which know no DOS separators
+// and no case folding: "run\me.sh" is one name there.
+TEST_F(ProcessTest, AHostPathRunsAsItStands) {
+  Spit(Root / "run\\me.sh", "#!/bin/sh\nexit 7\n");
+  fs::permissions(Root / "run\\me.sh", fs::perms(0755));
+  plat::ProcOutcome Got;
+  EXPECT_EQ(plat::RunProgramAt((Root / "run\\me.sh").string(), {}, nullptr, nullptr, Got),
+            plat::PROC_RAN);
+  EXPECT_EQ(Got.ExitCode, 7);
+  EXPECT_EQ(plat::RunProgramAt("/bin/sh", {"-c", "kill -TERM $$"}, nullptr, nullptr, Got),
+            plat::PROC_RAN);
+  EXPECT_EQ(Got.ExitCode, 128 + 15);
+  EXPECT_EQ(plat::RunProgramAt("/no/such/program", {}, nullptr, nullptr, Got),
+            plat::PROC_NOT_STARTED);
+}
+
 TEST_F(ProcessTest, FileQuestionsOnDosPaths) {
   fs::create_directories(Root / "Sub");
   Spit(Root / "Sub" / "a.txt", "x");

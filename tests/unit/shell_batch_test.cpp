@@ -12,6 +12,7 @@
 #include "platform/Teletype.h"
 #include "shell/CmdInterp.h"
 #include "support/HostFiles.h"
+#include "support/ShellFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -20,39 +21,11 @@ namespace {
 using twtest::Slurp;
 using twtest::Spit;
 
-class BatchTest : public ::testing::Test {
+class BatchTest : public twtest::ShellTest {
  protected:
-  fs::path Root, C, D, Here, Cwd;
-  std::string Out;
-
   void SetUp() override {
-    char Templ[] = "/tmp/tw-bat-XXXXXX";
-    Root = mkdtemp(Templ);
-    C = Root / "C";
-    D = Root / "D";
-    Here = Root / "here";
-    for (const fs::path& P : {C, D, Here}) fs::create_directories(P);
-    plat::ResetDosFs();
-    plat::SetDriveMap('C', C.string());
-    plat::SetDriveMap('D', D.string());
-    shell::ResetCmdInterp();
+    ShellTest::SetUp();
     shell::StartInDosDir();
-    plat::TeleSetFake(false, "");
-    Cwd = fs::current_path();
-    fs::current_path(Here);
-  }
-  void TearDown() override {
-    fs::current_path(Cwd);
-    shell::ResetCmdInterp();
-    plat::ResetTeletype();
-    plat::ResetDosFs();
-    fs::remove_all(Root);
-  }
-  int Run(const std::string& Line) {
-    plat::StdCaptureStart();
-    int Res = shell::RunCommand(Line.c_str());
-    Out = plat::StdCaptureTake();
-    return Res;
   }
   // A host program: prints nothing, notes that it ran, ends with Code.
   void MakeProgram(const fs::path& P, const std::string& Body) {

@@ -13,6 +13,7 @@
 #include "platform/StdOut.h"
 #include "platform/Teletype.h"
 #include "support/HostFiles.h"
+#include "support/ShellFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -21,39 +22,8 @@ namespace {
 using twtest::Slurp;
 using twtest::Spit;
 
-class CmdInterpTest : public ::testing::Test {
+class CmdInterpTest : public twtest::ShellTest {
  protected:
-  fs::path Root, C, D, Here, Cwd;
-  std::string Out;
-
-  void SetUp() override {
-    char Templ[] = "/tmp/tw-cmd-XXXXXX";
-    Root = mkdtemp(Templ);
-    C = Root / "C";
-    D = Root / "D";
-    Here = Root / "here";
-    for (const fs::path& P : {C, D, Here}) fs::create_directories(P);
-    plat::ResetDosFs();
-    plat::SetDriveMap('C', C.string());
-    plat::SetDriveMap('D', D.string());
-    shell::ResetCmdInterp();
-    plat::TeleSetFake(false, "");  // no terminal: nobody to answer, nothing to wait for
-    Cwd = fs::current_path();
-    fs::current_path(Here);
-  }
-  void TearDown() override {
-    fs::current_path(Cwd);
-    shell::ResetCmdInterp();
-    plat::ResetTeletype();
-    plat::ResetDosFs();
-    fs::remove_all(Root);
-  }
-  int Run(const char* Line) {
-    plat::StdCaptureStart();
-    int Res = shell::RunCommand(Line);
-    Out = plat::StdCaptureTake();
-    return Res;
-  }
   // A host program that records its arguments, one a line, and ends with Code.
   void MakeProgram(const fs::path& P, int Code) {
     Spit(P, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"" + (Root / "args").string() +
