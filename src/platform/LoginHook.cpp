@@ -220,9 +220,18 @@ bool MakeLine(const HostView& V, std::string& Line, std::string& Why) {
             ": holds a line break";
       return false;
     }
-    Line += " " + Names[i] + "=" + ShQuote(Folders[i]);
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on " " + a string.
+    Line += ' ';
+    Line += Names[i];
+    Line += '=';
+    Line += ShQuote(Folders[i]);
   }
-  Line += " " + ShQuote(V.CmdPath) + " --boot " + ShQuote(BootFile) + ";; esac " + Marker;
+  Line += ' ';
+  Line += ShQuote(V.CmdPath);
+  Line += " --boot ";
+  Line += ShQuote(BootFile);
+  Line += ";; esac ";
+  Line += Marker;
   return true;
 }
 
