@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <stdio_ext.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -125,9 +126,15 @@ std::string FindStoredName(const std::string& Folder, const std::string& Name) {
   return Best;
 }
 
+// Set by a run that must stay on its mapped drives (see SetHostPathsRefused).
+bool HostPathsRefused = false;
+// Opens DosOpen still makes before it fails (see SetDosOpenLimit); -1 without a limit.
+int32_t OpensLeft = -1;
+
 // Resolves a DOS path to a host path; false when its drive is not available. With a drive
 // letter the path is taken from the drive's root, and ".." never climbs above that root,
-// as on DOS. Without one it is a host path: relative to the current folder, or absolute.
+// as on DOS. Without one it is a host path: relative to the current folder, or absolute;
+// none at all while host paths are refused.
 bool ResolvePath(const char* DosPath, std::string& Host) {
   if (DosPath == nullptr) return false;
   const char* Rest = DosPath;
@@ -142,6 +149,7 @@ bool ResolvePath(const char* DosPath, std::string& Host) {
   } else if (DosPath[0] == '/' || DosPath[0] == '\\') {
     Base = "/";
   }
+  if (!OnDrive && HostPathsRefused) return false;
 
   std::vector<std::string> Parts;
   std::string Cur;
@@ -456,6 +464,11 @@ FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly) {
     errno = EINVAL;
     return nullptr;
   }
+  if (OpensLeft == 0) {
+    errno = EMFILE;
+    return nullptr;
+  }
+  if (OpensLeft > 0) --OpensLeft;
   char Kind = Mode[0];
   bool Plus = false, Text = false;
   for (const char* p = Mode + 1; *p != '\0'; ++p) {
@@ -501,6 +514,24 @@ int StreamFd(FILE* Stream) {
 }
 
 }  // namespace
+
+long ReadStreamAt(FILE* Stream, int64_t Pos, void* Buf, size_t Len) {
+  if (Stream == nullptr || Pos < 0) return -1;
+  const int Fd = fileno(Stream);
+  if (Fd < 0) return -1;  // a text stream has no descriptor of its own to read
+  // Bytes the stream still holds for the file go there first, so the read sees them.
+  if (__fpending(Stream) > 0 && fflush(Stream) != 0) return -1;
+  size_t Done = 0;
+  while (Done < Len) {
+    ssize_t N = pread(Fd, static_cast<char*>(Buf) + Done, Len - Done,
+                      static_cast<off_t>(Pos) + static_cast<off_t>(Done));
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) return -1;
+    if (N == 0) break;
+    Done += static_cast<size_t>(N);
+  }
+  return static_cast<long>(Done);
+}
 
 int CommitStream(FILE* Stream) {
   if (Stream == nullptr) return -1;
@@ -682,9 +713,15 @@ void SetDriveMap(char Letter, const std::string& HostFolder) {
 
 void DiskFreeSetFake(int (*Query)(int Drive, dfree& Out)) { FakeDiskFree = Query; }
 
+void SetHostPathsRefused(bool On) { HostPathsRefused = On; }
+
+void SetDosOpenLimit(int32_t Opens) { OpensLeft = Opens < 0 ? -1 : Opens; }
+
 void ResetDosFs() {
   MapLoaded = false;
   FakeDiskFree = nullptr;
+  HostPathsRefused = false;
+  OpensLeft = -1;
 }
 
 }  // namespace plat

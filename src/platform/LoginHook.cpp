@@ -220,18 +220,34 @@ bool MakeLine(const HostView& V, std::string& Line, std::string& Why) {
             ": holds a line break";
       return false;
     }
-    Line += " " + Names[i] + "=" + ShQuote(Folders[i]);
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on " " + a string.
+    Line += ' ';
+    Line += Names[i];
+    Line += '=';
+    Line += ShQuote(Folders[i]);
   }
-  Line += " " + ShQuote(V.CmdPath) + " --boot " + ShQuote(BootFile) + ";; esac " + Marker;
+  Line += ' ';
+  Line += ShQuote(V.CmdPath);
+  Line += " --boot ";
+  Line += ShQuote(BootFile);
+  Line += ";; esac ";
+  Line += Marker;
   return true;
 }
 
 std::string MakeEntry(const HostView& V) {
   std::vector<std::string> Names, Folders;
   DriveSettings(Names, Folders);  // MakeLine has already seen that it works
+  // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on " " + a string.
   std::string Exec = "Exec=env";
-  for (size_t i = 0; i < Names.size(); ++i) Exec += " " + ExecQuote(Names[i] + "=" + Folders[i]);
-  Exec += " " + ExecQuote(V.CmdPath) + " --boot " + ExecQuote(BootFile);
+  for (size_t i = 0; i < Names.size(); ++i) {
+    Exec += ' ';
+    Exec += ExecQuote(Names[i] + "=" + Folders[i]);
+  }
+  Exec += ' ';
+  Exec += ExecQuote(V.CmdPath);
+  Exec += " --boot ";
+  Exec += ExecQuote(BootFile);
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=Tickwell reminder check\n"
