@@ -7,7 +7,8 @@ cd "$(dirname "$0")"
 bash .ci/deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# A user's build never stops on a warning, whatever an earlier CI-style run left cached.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_WERROR=OFF >/dev/null
 cmake --build build -j"$jobs" --target tavok tavsetup tickwell-cmd tickwell starter_data >/dev/null
 
 drive_c=${TICKWELL_DRIVE_C:-${XDG_DATA_HOME:-$HOME/.local/share}/tickwell/C}

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Tickwell need, when missing.
+# Packages named as arguments are wanted too (CI asks for its compilers this way).
 set -euo pipefail
 packages=(g++ cmake make pkg-config libncurses-dev libglib2.0-dev libgtest-dev libgmock-dev
-          libbenchmark-dev tmux dbus-daemon python3-gi zsh man-db groff-base dpkg-dev file lintian)
+          libbenchmark-dev tmux dbus-daemon python3-gi zsh man-db groff-base dpkg-dev file lintian
+          "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

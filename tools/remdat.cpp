@@ -15,10 +15,18 @@
 
 #include "datafile/NoteText.h"
 #include "datafile/RemRecord.h"
-#include "RemdatHelp.h"
 #include "platform/DataLock.h"
+#include "platform/HelpVersion.h"
 
 namespace {
+
+// A lone --help or --version is answered here; any other command line is remdat's own.
+const char RemdatUsage[] =
+    "usage: remdat write NOTES.TXT DATAFILE   make the data file from a list of notes\n"
+    "       remdat print DATAFILE             the data file as such a list\n"
+    "\n"
+    "Exit status: 0 done, 1 a bad line in the list (nothing written), 2 a failure or a\n"
+    "wrong command line. The list's form is in tickwell-notes(5).\n";
 
 // The whole of a file; false on a failure to open or read it, said on standard error.
 bool ReadWholeFile(const char* Path, std::string& Bytes) {
@@ -121,7 +129,7 @@ int Usage() {
 }  // namespace
 
 int main(int Argc, char** Argv) {
-  if (int Rc = AnswerRemdatHelp(Argc, Argv); Rc >= 0) return Rc;
+  if (int Rc = plat::AnswerHelpVersion(Argc, Argv, "remdat", RemdatUsage); Rc >= 0) return Rc;
   if (Argc == 4 && std::strcmp(Argv[1], "write") == 0) return CmdWrite(Argv[2], Argv[3]);
   if (Argc == 3 && std::strcmp(Argv[1], "print") == 0) return CmdPrint(Argv[2]);
   return Usage();

@@ -119,8 +119,7 @@ NoteVerdict JudgeNote(int32_t CurDayMoVal, int32_t CurYrVal, int32_t AlertDayMoV
 // readers stop at the field's width, so a field without its NUL never runs on.
 void GetNoteDayNums(const RemRecordInfo& Rec, int32_t& AlertDayMoVal, int32_t& AlertYrVal,
                     int32_t& AdvNotice) {
-  AlertDayMoVal = ConvDayMoToLong(Rec.Date);
-  AlertYrVal = ConvYrToLong(Rec.Date);
+  ConvDateToLongs(Rec.Date, AlertDayMoVal, AlertYrVal);
   AdvNotice = AdvNoticeStrToLong(Rec.AdvanceNotice);
 }
 
@@ -146,25 +145,38 @@ int16_t CkReminders() {
   int16_t DelFlag = 0;
   int16_t FirstPass = 1;
 
-  UpDateNumRemRecs();
+  // One pass over the file: the live records are counted as the check reads them, not in
+  // a pass of their own first.
+  UpDateRemFileSize();
   plat::GetSysDate(TodayStruct);
 
   int32_t CurDayMoVal = ConvDayMoToLong(StrCur.CompDate);
-  if (CurDayMoVal < 0) return -1;
+  if (CurDayMoVal < 0) {
+    UpDateNumRemRecs();  // no pass follows to count them
+    return -1;
+  }
   int32_t CurYrVal = ConvYrToLong(StrCur.CompDate);
 
   for (int32_t RecNum = 0; RecNum < NoticeFile.NumRecs; ++RecNum) {
     // A record that cannot be read is passed over: the buffer would still hold another
     // note's bytes, and that note must not be shown or deleted in its name.
-    if (ReadRemRecSeq(RecNum) != 1) continue;
-    if (RecIsDeleted(RemReadBuf)) continue;
+    // Each note is judged where the store holds it; only one the check acts on is copied
+    // into RemReadBuf, the record that the notice and the mark work from.
+    const RemRecordInfo* Rec = PeekRemRecSeq(RecNum);
+    if (Rec == nullptr) continue;
+    if (RecIsDeleted(*Rec)) {
+      --NoticeFile.NumActiveRecs;
+      continue;
+    }
 
     int32_t AlertDayMoVal, AlertYrVal, AdvNotice;
-    GetNoteDayNums(RemReadBuf, AlertDayMoVal, AlertYrVal, AdvNotice);
-    bool EveryYear = RemReadBuf.RemindEveryYear[0] == 'Y';
+    GetNoteDayNums(*Rec, AlertDayMoVal, AlertYrVal, AdvNotice);
+    bool EveryYear = Rec->RemindEveryYear[0] == 'Y';
 
     NoteVerdict Verdict =
         JudgeNote(CurDayMoVal, CurYrVal, AlertDayMoVal, AlertYrVal, AdvNotice, EveryYear);
+    if (Verdict.InWindowFlag != 1 && Verdict.ExpiredFlag != 1) continue;
+    if (Rec != &RemReadBuf) RemReadBuf = *Rec;
     if (Verdict.InWindowFlag == 1) {
       char DateTxt[sizeof RemReadBuf.Date + 1];
       char EventTxt[sizeof RemReadBuf.Event + 1];
@@ -174,7 +186,10 @@ int16_t CkReminders() {
     }
     if (Verdict.ExpiredFlag == 1) {
       const RemRecordInfo AsRead = RemReadBuf;
-      if (MarkExpiredNote(RecNum, AsRead)) DelFlag = 1;
+      if (MarkExpiredNote(RecNum, AsRead)) {
+        DelFlag = 1;
+        --NoticeFile.NumActiveRecs;
+      }
     }
   }
   // Make the marks durable now rather than leave that to the program's end.

@@ -5,9 +5,9 @@
 
 #include "cli/Cli.h"
 #include "cli/Commands.h"
-#include "cli/Locate.h"
 #include "platform/HostFile.h"
-#include "platform/HostRun.h"
+#include "platform/Layout.h"
+#include "platform/Process.h"
 #include "shell/CmdInterp.h"
 
 namespace cli {
@@ -45,14 +45,15 @@ int RunCommandFile(const Words& Args, const char* CmdFile) {
 
 // The interpreter's own form, run as the program tickwell-cmd with its arguments.
 int RunRealLogin(const char* Verb) {
-  const std::string Cmd = CmdProgram();
+  const std::string Cmd = plat::CmdProgram();
   if (Cmd.empty()) {
     Complain("tickwell-cmd, the command interpreter, is not beside tickwell nor in its "
              "distribution folder");
     return ExitFailed;
   }
-  const int Rc = plat::RunHostProgram(Cmd, {"--login", Verb});
-  if (Rc >= 0) return Rc;
+  plat::ProcOutcome Got;
+  if (plat::RunProgramAt(Cmd, {"--login", Verb}, nullptr, nullptr, Got) == plat::PROC_RAN)
+    return Got.ExitCode;
   Complain("cannot run " + Cmd);
   return ExitFailed;
 }
@@ -72,7 +73,7 @@ int CmdInstall(const Words& Args) {
     Complain("install takes no arguments (see tickwell --help)");
     return ExitUsage;
   }
-  const std::string Dist = DistFolder();
+  const std::string Dist = plat::DistFolder();
   if (Dist.empty()) {
     Complain("the distribution folder (TAVSETUP.EXE, TAVOK.EXE, TAVOK.DAT) is not where "
              "tickwell expects it: beside tickwell in dist/, or in ../lib/tickwell");

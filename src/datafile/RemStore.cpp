@@ -19,9 +19,9 @@ static int32_t RecsFromSize(int32_t Size) {
 }
 
 // Records read ahead by ReadRemRecSeq: valid only until the stream is written, closed or
-// reopened.
+// reopened. A block of about 128 KB takes a file of 32,767 notes in 29 reads.
 namespace {
-constexpr int32_t AheadRecs = 512;
+constexpr int32_t AheadRecs = 1140;
 RemRecordInfo AheadBlock[AheadRecs];
 int32_t AheadFirst = 0;
 int32_t AheadCount = 0;
@@ -195,7 +195,7 @@ void FlushStr() {
   std::fflush(NoticeFile.FilePtr);
 }
 
-int16_t UpDateNumRemRecs() {
+int16_t UpDateRemFileSize() {
   FollowReplacedFile();  // count and read the same file: the one at the path
   OpenRemFile(4);
   FlushStr();
@@ -203,6 +203,11 @@ int16_t UpDateNumRemRecs() {
   NoticeFile.RecSize = RemRecSize;
   NoticeFile.NumRecs = RecsFromSize(FileFndStruct.ff_fsize);
   NoticeFile.NumActiveRecs = NoticeFile.NumRecs;
+  return 0;
+}
+
+int16_t UpDateNumRemRecs() {
+  if (UpDateRemFileSize() != 0) return -1;
   if (NoticeFile.Status != 4) return 0;  // nothing can be read: the count is not reliable
   // As before, the last record read is left in RemReadBuf. A record that cannot be read
   // is not judged on the bytes of the one before it.
@@ -211,17 +216,33 @@ int16_t UpDateNumRemRecs() {
   return 0;
 }
 
-int16_t ReadRemRecSeq(int32_t RecNum) {
-  if (RecNum < 0) return -1;
+const RemRecordInfo* PeekRemRecSeq(int32_t RecNum) {
+  if (RecNum < 0) return nullptr;
   if (RecNum < AheadFirst || RecNum >= AheadFirst + AheadCount) {
     AheadFirst = RecNum;
     AheadCount = 0;
     FILE* Fp = NoticeFile.FilePtr;
-    if (NoticeFile.Status != 4 || Fp == nullptr || !SeekRec(RecNum)) return ReadRemRec(RecNum);
-    AheadCount = static_cast<int32_t>(std::fread(AheadBlock, RemRecSize, AheadRecs, Fp));
-    if (AheadCount == 0) return -1;
+    if (NoticeFile.Status != 4 || Fp == nullptr)
+      return ReadRemRec(RecNum) == 1 ? &RemReadBuf : nullptr;
+    // Straight from the file into the block: a pass makes one read a block, with no seek
+    // and no copy through the stream's buffer. Within the counted records the block stops
+    // at the last one, so the pass ends without a read that finds nothing.
+    int32_t Want = AheadRecs;
+    if (RecNum < NoticeFile.NumRecs && NoticeFile.NumRecs - RecNum < Want)
+      Want = NoticeFile.NumRecs - RecNum;
+    long Got = plat::ReadStreamAt(Fp, static_cast<int64_t>(RecNum) * RemRecSize, AheadBlock,
+                                  static_cast<size_t>(Want) * RemRecSize);
+    if (Got < 0) return ReadRemRec(RecNum) == 1 ? &RemReadBuf : nullptr;
+    AheadCount = static_cast<int32_t>(Got / RemRecSize);
+    if (AheadCount == 0) return nullptr;
   }
-  std::memcpy(&RemReadBuf, &AheadBlock[RecNum - AheadFirst], sizeof RemReadBuf);
+  return &AheadBlock[RecNum - AheadFirst];
+}
+
+int16_t ReadRemRecSeq(int32_t RecNum) {
+  const RemRecordInfo* Rec = PeekRemRecSeq(RecNum);
+  if (Rec == nullptr) return -1;
+  if (Rec != &RemReadBuf) std::memcpy(&RemReadBuf, Rec, sizeof RemReadBuf);
   return 1;
 }
 

@@ -32,6 +32,10 @@ int16_t ReadRemRec(int32_t RecNum);
 // at a time, where a look-up and a seek for each record would cost many times the reading.
 // Falls back to ReadRemRec when the stream is not open for reading and writing.
 int16_t ReadRemRecSeq(int32_t RecNum);
+// ReadRemRecSeq without the copy, for a pass that looks at every record and keeps few (the
+// check): the record where the store holds it, or nullptr when it cannot be read. Valid
+// until the next operation of the store.
+const RemRecordInfo* PeekRemRecSeq(int32_t RecNum);
 // Writes and marks go into the file now at DatPath: when another file was copied or
 // renamed over it since the stream was opened, the stream is opened afresh on the new one
 // first, so that nothing lands unseen in a file nobody will read again.
@@ -46,7 +50,11 @@ int16_t MarkRecForDeleteIfSame(int32_t RecNum, const RemRecordInfo& AsRead);
 // True when the store's open stream is on the file now at DatPath.
 bool RemFileIsAtPath();
 void FlushStr();
-int16_t UpDateNumRemRecs();
+// NumRecs from the file's size as it now stands (every write flushed first), and
+// NumActiveRecs = NumRecs for a caller that counts the deleted ones on its own pass.
+// 0, or -1 when the file is not there.
+int16_t UpDateRemFileSize();
+int16_t UpDateNumRemRecs();  // UpDateRemFileSize, then a pass that counts the live records
 void CloseRemFile();  // the editor's quit: close the stream if open, Status 0
 
 void ResetStoreGlobals();  // test seam: start state (closes a stream left open, no fault hook)

@@ -130,6 +130,53 @@ int32_t ConvYrToLong(const char* DateStr) {
   return FullYr * 365;
 }
 
+namespace {
+
+// Any other date, field by field: kept out of line so that the plain case stays a few
+// instructions without a frame of its own.
+[[gnu::noinline]] void ConvOddDateToLongs(const char* DateStr, int32_t& DayMoVal,
+                                          int32_t& YrVal) {
+  DayMoVal = ConvDayMoToLong(DateStr);
+  YrVal = ConvYrToLong(DateStr);
+}
+
+}  // namespace
+
+void ConvDateToLongs(const char* DateStr, int32_t& DayMoVal, int32_t& YrVal) {
+  // Digits in all three fields and no terminator in either separator's place: each field
+  // is then two plain digits, exactly as ReadField reads them one by one. The tests run in
+  // string order and stop at the first miss, so nothing past a terminator is read.
+  auto Digit = [DateStr](int i, unsigned& D) {
+    D = static_cast<unsigned char>(DateStr[i]) - unsigned{'0'};
+    return D <= 9;
+  };
+  unsigned M1, M2, D1, D2, Y1, Y2;
+  if (DateStr != nullptr && Digit(0, M1) && Digit(1, M2) && DateStr[2] != '\0' &&
+      Digit(3, D1) && Digit(4, D2) && DateStr[5] != '\0' && Digit(6, Y1) && Digit(7, Y2)) {
+    const unsigned Mo = M1 * 10 + M2;
+    const unsigned Yy = Y1 * 10 + Y2;
+    DayMoVal = ((Mo >= 1 && Mo <= 12) ? DaysBeforeMo[Mo - 1] : -1000) +
+               static_cast<int32_t>(D1 * 10 + D2);
+    YrVal = static_cast<int32_t>((Yy >= 90 ? 1900 + Yy : 2000 + Yy) * 365);
+    return;
+  }
+  ConvOddDateToLongs(DateStr, DayMoVal, YrVal);
+}
+
+namespace {
+
+// Any other notice text (signs, blanks, letters): out of line, as ConvOddDateToLongs.
+[[gnu::noinline]] int32_t OddAdvNoticeToLong(const char* AdvNoticeStr) {
+  char Text[5] = {};
+  size_t Len = strnlen(AdvNoticeStr, 4);
+  if (Len > 0) std::memcpy(Text, AdvNoticeStr, Len);
+  Text[Len] = '\0';
+  StrpLeadZeros(Text);
+  return ReadNumText(Text);
+}
+
+}  // namespace
+
 int32_t AdvNoticeStrToLong(const char* AdvNoticeStr) {
   if (AdvNoticeStr == nullptr) return 0;
   // Plain digits up to the terminator (the usual case) read as they stand.
@@ -138,13 +185,7 @@ int32_t AdvNoticeStrToLong(const char* AdvNoticeStr) {
   for (; i < 4 && AdvNoticeStr[i] >= '0' && AdvNoticeStr[i] <= '9'; ++i)
     Plain = Plain * 10 + (AdvNoticeStr[i] - '0');
   if (i == 4 || AdvNoticeStr[i] == '\0') return Plain;
-
-  char Text[5] = {};
-  size_t Len = strnlen(AdvNoticeStr, 4);
-  if (Len > 0) std::memcpy(Text, AdvNoticeStr, Len);
-  Text[Len] = '\0';
-  StrpLeadZeros(Text);
-  return ReadNumText(Text);
+  return OddAdvNoticeToLong(AdvNoticeStr);
 }
 
 void ResetDateGlobals() {

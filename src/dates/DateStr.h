@@ -19,6 +19,9 @@ int16_t GetASCDate();
 int16_t ValidDateCk(const char* DateStr);
 int32_t ConvDayMoToLong(const char* DateStr);
 int32_t ConvYrToLong(const char* DateStr);
+// Both day numbers of one date at once, the same as ConvDayMoToLong and ConvYrToLong: the
+// check takes them for every note at every boot, and a plain MM/DD/YY is read in one go.
+void ConvDateToLongs(const char* DateStr, int32_t& DayMoVal, int32_t& YrVal);
 int32_t AdvNoticeStrToLong(const char* AdvNoticeStr);
 int16_t StrpLeadZeros(char* BufPtr);
 

@@ -9,16 +9,11 @@
 #include <string>
 
 #include "platform/DosFs.h"
+#include "platform/HostFile.h"
 
 namespace plat {
 
 namespace {
-
-std::string FolderOf(const std::string& Path) {
-  size_t Slash = Path.find_last_of('/');
-  if (Slash == std::string::npos) return ".";
-  return Slash == 0 ? "/" : Path.substr(0, Slash);
-}
 
 bool FolderTakesFiles(const std::string& Folder) {
   struct stat St {};

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <stdio_ext.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -20,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+
+#include "platform/HostFile.h"
 
 namespace plat {
 
@@ -69,18 +72,6 @@ void LoadDriveMap() {
     Drives['C' - 'A'].MakeOnUse = !Drives['C' - 'A'].Folder.empty();
   }
   MapLoaded = true;
-}
-
-// mkdir -p with owner-only folders: the reminders are nobody else's business.
-bool MakeFolders(const std::string& Path) {
-  struct stat St {};
-  if (stat(Path.c_str(), &St) == 0) return S_ISDIR(St.st_mode);
-  for (size_t i = 1; i <= Path.size(); ++i) {
-    if (i < Path.size() && Path[i] != '/') continue;
-    std::string Part = Path.substr(0, i);
-    if (mkdir(Part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  return stat(Path.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
 }
 
 // The host folder of a drive letter, or "" when the letter is not available.
@@ -135,9 +126,15 @@ std::string FindStoredName(const std::string& Folder, const std::string& Name) {
   return Best;
 }
 
+// Set by a run that must stay on its mapped drives (see SetHostPathsRefused).
+bool HostPathsRefused = false;
+// Opens DosOpen still makes before it fails (see SetDosOpenLimit); -1 without a limit.
+int32_t OpensLeft = -1;
+
 // Resolves a DOS path to a host path; false when its drive is not available. With a drive
 // letter the path is taken from the drive's root, and ".." never climbs above that root,
-// as on DOS. Without one it is a host path: relative to the current folder, or absolute.
+// as on DOS. Without one it is a host path: relative to the current folder, or absolute;
+// none at all while host paths are refused.
 bool ResolvePath(const char* DosPath, std::string& Host) {
   if (DosPath == nullptr) return false;
   const char* Rest = DosPath;
@@ -152,6 +149,7 @@ bool ResolvePath(const char* DosPath, std::string& Host) {
   } else if (DosPath[0] == '/' || DosPath[0] == '\\') {
     Base = "/";
   }
+  if (!OnDrive && HostPathsRefused) return false;
 
   std::vector<std::string> Parts;
   std::string Cur;
@@ -254,31 +252,13 @@ std::map<FILE*, int>& TextStreamFds() {
   return Fds;
 }
 
-ssize_t ReadRaw(int Fd, char* Buf, size_t Size) {
-  ssize_t R;
-  do R = read(Fd, Buf, Size);
-  while (R < 0 && errno == EINTR);
-  return R;
-}
-
-bool WriteAll(int Fd, const char* Buf, size_t Size) {
-  while (Size > 0) {
-    ssize_t W = write(Fd, Buf, Size);
-    if (W < 0 && errno == EINTR) continue;
-    if (W <= 0) return false;
-    Buf += W;
-    Size -= static_cast<size_t>(W);
-  }
-  return true;
-}
-
 ssize_t TextRead(void* C, char* Buf, size_t Size) {
   auto* T = static_cast<TextCookie*>(C);
   size_t N = 0;
   while (N < Size && !T->AtCtrlZ) {
     if (T->Pos == T->Len) {
       if (N > 0) break;
-      ssize_t R = ReadRaw(T->Fd, T->Raw, sizeof T->Raw);
+      ssize_t R = ReadSome(T->Fd, T->Raw, sizeof T->Raw);
       if (R < 0) return -1;
       T->Pos = 0;
       T->Len = static_cast<size_t>(R);
@@ -294,7 +274,7 @@ ssize_t TextRead(void* C, char* Buf, size_t Size) {
         if (N > 0) break;  // hand out what we have; the CR is judged on the next call
         T->Raw[0] = '\r';
         T->Pos = 0;
-        ssize_t R = ReadRaw(T->Fd, T->Raw + 1, sizeof T->Raw - 1);
+        ssize_t R = ReadSome(T->Fd, T->Raw + 1, sizeof T->Raw - 1);
         if (R < 0) {
           T->Len = 1;
           return -1;
@@ -484,6 +464,11 @@ FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly) {
     errno = EINVAL;
     return nullptr;
   }
+  if (OpensLeft == 0) {
+    errno = EMFILE;
+    return nullptr;
+  }
+  if (OpensLeft > 0) --OpensLeft;
   char Kind = Mode[0];
   bool Plus = false, Text = false;
   for (const char* p = Mode + 1; *p != '\0'; ++p) {
@@ -529,6 +514,24 @@ int StreamFd(FILE* Stream) {
 }
 
 }  // namespace
+
+long ReadStreamAt(FILE* Stream, int64_t Pos, void* Buf, size_t Len) {
+  if (Stream == nullptr || Pos < 0) return -1;
+  const int Fd = fileno(Stream);
+  if (Fd < 0) return -1;  // a text stream has no descriptor of its own to read
+  // Bytes the stream still holds for the file go there first, so the read sees them.
+  if (__fpending(Stream) > 0 && fflush(Stream) != 0) return -1;
+  size_t Done = 0;
+  while (Done < Len) {
+    ssize_t N = pread(Fd, static_cast<char*>(Buf) + Done, Len - Done,
+                      static_cast<off_t>(Pos) + static_cast<off_t>(Done));
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) return -1;
+    if (N == 0) break;
+    Done += static_cast<size_t>(N);
+  }
+  return static_cast<long>(Done);
+}
 
 int CommitStream(FILE* Stream) {
   if (Stream == nullptr) return -1;
@@ -580,21 +583,9 @@ int CopyStreamRange(FILE* From, int64_t Offset, int64_t Len, FILE* To) {
 
 namespace {
 
-// An 8.3 name, so that DOS programs can see it too: "TW" and six random letters or digits,
-// drawn afresh on every call.
-std::string FreshTempName() {
-  static const char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  static unsigned Counter = 0;
-  unsigned char Rand[6] = {};
-  if (getrandom(Rand, sizeof Rand, 0) != static_cast<ssize_t>(sizeof Rand)) {
-    unsigned Mix = static_cast<unsigned>(getpid()) * 2654435761u ^
-                   static_cast<unsigned>(time(nullptr)) ^ (++Counter * 40503u);
-    for (unsigned char& R : Rand) R = static_cast<unsigned char>(Mix >>= 5);
-  }
-  std::string TmpName = "TW";
-  for (unsigned char R : Rand) TmpName += Digits[R % 36];
-  return TmpName + ".$$$";
-}
+// An 8.3 name, so that DOS programs can see it too: "TW" and six random letters or digits.
+const char TempPrefix[] = "TW";
+const char TempSuffix[] = ".$$$";
 
 }  // namespace
 
@@ -613,44 +604,25 @@ FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTem
     errno = ENOENT;
     return nullptr;
   }
-  for (int Try = 0; Try < 100; ++Try) {
-    std::string TmpName = FreshTempName();
-    std::string Host = JoinPath(HostFolder, TmpName);
-    int Fd = open(Host.c_str(),
-                  (Plus ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (Fd < 0) {
-      if (errno == EEXIST) continue;
-      return nullptr;
-    }
-    FILE* F = StreamOnFd(Fd, 'w', Plus, Text);
-    if (F == nullptr) {
-      unlink(Host.c_str());
-      return nullptr;
-    }
-    DosTempPath = DosFolder + TmpName;
-    return F;
+  std::string Host;
+  int Fd = CreateFreshFile(HostFolder, TempPrefix, TempSuffix, Plus, Host);
+  if (Fd < 0) return nullptr;
+  FILE* F = StreamOnFd(Fd, 'w', Plus, Text);
+  if (F == nullptr) {
+    unlink(Host.c_str());
+    return nullptr;
   }
-  errno = EEXIST;
-  return nullptr;
+  DosTempPath = DosFolder + Host.substr(Host.find_last_of('/') + 1);  // npos + 1 is 0
+  return F;
 }
 
 int DosReplaceFile(const char* DosTemp, const char* DosTarget) {
   std::string HostTemp, HostTarget;
   if (!ResolvePath(DosTemp, HostTemp) || !ResolvePath(DosTarget, HostTarget)) return -1;
   // A symlinked target keeps its link: the file it points to is replaced.
-  char Real[PATH_MAX];
-  struct stat Link {};
-  if (lstat(HostTarget.c_str(), &Link) == 0 && S_ISLNK(Link.st_mode)) {
-    if (realpath(HostTarget.c_str(), Real) == nullptr) return -1;
-    HostTarget = Real;
-  }
-  struct stat Old {};
-  if (stat(HostTarget.c_str(), &Old) == 0) {
-    // The new file takes the old one's mode and, where this user may give it, its owner.
-    if (chown(HostTemp.c_str(), Old.st_uid, Old.st_gid) != 0 && errno != EPERM) return -1;
-    if (chmod(HostTemp.c_str(), Old.st_mode & 07777) != 0) return -1;
-  }
-  return rename(HostTemp.c_str(), HostTarget.c_str()) == 0 ? 0 : -1;
+  std::string Real;
+  if (!RealTarget(HostTarget, Real)) return -1;
+  return RenameKeepingMode(HostTemp, Real) ? 0 : -1;
 }
 
 bool DosStreamIsFileAt(FILE* Stream, const char* DosPath) {
@@ -672,7 +644,7 @@ int DosLinkTemp(const char* DosSource, std::string& DosTempPath) {
   std::string HostFolder;
   if (!DosFolder.empty() && !ResolvePath(DosFolder.c_str(), HostFolder)) return -1;
   for (int Try = 0; Try < 100; ++Try) {
-    std::string TmpName = FreshTempName();
+    std::string TmpName = FreshName(TempPrefix, TempSuffix);
     std::string Host = JoinPath(HostFolder, TmpName);
     // The new name never exists beforehand (link refuses one that does), and a symlinked
     // source gives the name of the file it points to, not of the link.
@@ -707,13 +679,7 @@ int DosMkdir(const char* DosPath) {
 void SyncFolderOf(const char* DosPath) {
   std::string Host;
   if (!ResolvePath(DosPath, Host)) return;
-  size_t Slash = Host.find_last_of('/');
-  std::string Folder =
-      (Slash == std::string::npos) ? "." : (Slash == 0 ? "/" : Host.substr(0, Slash));
-  int Fd = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (Fd < 0) return;
-  fsync(Fd);
-  close(Fd);
+  SyncFolder(FolderOf(Host));
 }
 
 void ConvBytesToDosFree(uint64_t TotalBytes, uint64_t AvailBytes, dfree& Out) {
@@ -755,9 +721,15 @@ void SetDriveMap(char Letter, const std::string& HostFolder) {
 
 void DiskFreeSetFake(int (*Query)(int Drive, dfree& Out)) { FakeDiskFree = Query; }
 
+void SetHostPathsRefused(bool On) { HostPathsRefused = On; }
+
+void SetDosOpenLimit(int32_t Opens) { OpensLeft = Opens < 0 ? -1 : Opens; }
+
 void ResetDosFs() {
   MapLoaded = false;
   FakeDiskFree = nullptr;
+  HostPathsRefused = false;
+  OpensLeft = -1;
 }
 
 }  // namespace plat

@@ -53,6 +53,11 @@ int CommitStream(FILE* Stream);
 // for it, so that a commit that follows has less left to wait for. 0, or -1 where the host
 // cannot (the commit then does it all).
 int StartStreamWriteBack(FILE* Stream);
+// Up to Len bytes of a binary stream's file from byte Pos, read straight into Buf: past the
+// stream's own buffer (no second copy) and without moving the stream's position. Bytes the
+// stream has still to write go to the file first. The count read (short only at the end of
+// the file), or -1.
+long ReadStreamAt(FILE* Stream, int64_t Pos, void* Buf, size_t Len);
 // Appends Len bytes of the binary stream From, from byte Offset on, to the binary stream To
 // (flushed first, and written on through stdio afterwards as before), copied by the host
 // from file to file without passing through the program where it can. 0, or -1 when not
@@ -104,6 +109,12 @@ void ConvBytesToDosFree(uint64_t TotalBytes, uint64_t AvailBytes, dfree& Out);
 // Test seams.
 void SetDriveMap(char Letter, const std::string& HostFolder);  // "" removes the mapping
 void DiskFreeSetFake(int (*Query)(int Drive, dfree& Out));     // nullptr: the host answers
-void ResetDosFs();  // mappings from the environment again
+// On: a path without a drive letter resolves to nothing, so only the mapped drives are
+// reached (a fuzz run must never touch a host file of its own choosing).
+void SetHostPathsRefused(bool On);
+// After Opens more opens, every DosOpen fails as when the process is out of handles (-1:
+// no limit). Bounds the work of a fuzzed batch file that names itself again and again.
+void SetDosOpenLimit(int32_t Opens);
+void ResetDosFs();  // mappings from the environment again, host paths resolved
 
 }  // namespace plat

@@ -1,3 +1,5 @@
+// Host files as they stand: whole-file reads, replacement in one step, and the host-path
+// pieces under the DOS file system.
 #include "platform/HostFile.h"
 
 #include <fcntl.h>
@@ -8,9 +10,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/DosFs.h"
 
@@ -23,48 +25,104 @@ bool Fail(std::string& Why) {
   return false;
 }
 
-bool WriteAllTo(int Fd, const std::string& Bytes) {
-  size_t Done = 0;
-  while (Done < Bytes.size()) {
-    ssize_t N = write(Fd, Bytes.data() + Done, Bytes.size() - Done);
-    if (N < 0 && errno == EINTR) continue;
-    if (N < 0) return false;
-    if (N == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    Done += static_cast<size_t>(N);
-  }
-  return true;
-}
-
 bool ReadAllFrom(int Fd, std::string& Bytes, std::string& Why) {
   char Buf[65536];
   for (;;) {
-    ssize_t N = read(Fd, Buf, sizeof Buf);
-    if (N < 0 && errno == EINTR) continue;
+    long N = ReadSome(Fd, Buf, sizeof Buf);
     if (N < 0) return Fail(Why);
     if (N == 0) return true;
     Bytes.append(Buf, static_cast<size_t>(N));
   }
 }
 
-std::string FolderOf(const std::string& Path) {
-  size_t Cut = Path.find_last_of('/');
-  if (Cut == std::string::npos) return ".";
-  return Cut == 0 ? "/" : Path.substr(0, Cut);
+std::string JoinName(const std::string& Folder, const std::string& Name) {
+  if (Folder.empty()) return Name;
+  if (Folder.back() == '/') return Folder + Name;
+  return Folder + "/" + Name;
 }
 
 }  // namespace
+
+// ===================================================================== descriptors ===
+
+bool WriteAll(int Fd, const char* Buf, size_t Size) {
+  while (Size > 0) {
+    ssize_t N = write(Fd, Buf, Size);
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) return false;
+    if (N == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    Buf += N;
+    Size -= static_cast<size_t>(N);
+  }
+  return true;
+}
+
+long ReadSome(int Fd, char* Buf, size_t Size) {
+  ssize_t N;
+  do N = read(Fd, Buf, Size);
+  while (N < 0 && errno == EINTR);
+  return static_cast<long>(N);
+}
+
+// ===================================================================== paths and folders ===
+
+std::string FolderOf(const std::string& HostPath) {
+  size_t Cut = HostPath.find_last_of('/');
+  if (Cut == std::string::npos) return ".";
+  return Cut == 0 ? "/" : HostPath.substr(0, Cut);
+}
+
+bool MakeFolders(const std::string& HostPath) {
+  struct stat St {};
+  if (stat(HostPath.c_str(), &St) == 0) return S_ISDIR(St.st_mode);
+  for (size_t i = 1; i <= HostPath.size(); ++i) {
+    if (i < HostPath.size() && HostPath[i] != '/') continue;
+    if (mkdir(HostPath.substr(0, i).c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return stat(HostPath.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+}
+
+bool CanMakeIn(const std::string& Folder) {
+  std::string F = Folder;
+  while (!F.empty()) {
+    struct stat St {};
+    if (stat(F.c_str(), &St) == 0)
+      return S_ISDIR(St.st_mode) && access(F.c_str(), W_OK | X_OK) == 0;
+    if (F == "/") return false;
+    F = FolderOf(F);
+  }
+  return false;
+}
+
+bool RealTarget(const std::string& HostPath, std::string& Real) {
+  struct stat St {};
+  if (lstat(HostPath.c_str(), &St) == 0 && S_ISLNK(St.st_mode)) {
+    char Buf[PATH_MAX];
+    if (realpath(HostPath.c_str(), Buf) == nullptr) return false;
+    Real = Buf;
+    return true;
+  }
+  Real = HostPath;
+  return true;
+}
+
+void SyncFolder(const std::string& Folder) {
+  int Fd = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0) return;
+  fsync(Fd);
+  close(Fd);
+}
 
 std::string ProgramFolder() {
   char Buf[PATH_MAX];
   ssize_t N = readlink("/proc/self/exe", Buf, sizeof Buf - 1);
   if (N <= 0) return "";
   std::string Exe(Buf, static_cast<size_t>(N));
-  size_t Cut = Exe.find_last_of('/');
-  if (Cut == std::string::npos) return "";
-  return Cut == 0 ? "/" : Exe.substr(0, Cut);
+  if (Exe.find('/') == std::string::npos) return "";
+  return FolderOf(Exe);
 }
 
 bool HostIsFile(const std::string& HostPath) {
@@ -92,10 +150,55 @@ int ChangeHostFolder(const std::string& HostPath) {
   return chdir(HostPath.c_str()) == 0 ? 0 : -1;
 }
 
-bool ReadHostFile(const std::string& HostPath, std::string& Bytes, std::string& Why) {
+// ===================================================================== fresh files ===
+
+std::string FreshName(const char* Prefix, const char* Suffix) {
+  static const char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static unsigned Counter = 0;
+  unsigned char Rand[6] = {};
+  if (getrandom(Rand, sizeof Rand, 0) != static_cast<ssize_t>(sizeof Rand)) {
+    unsigned Mix = static_cast<unsigned>(getpid()) * 2654435761u ^
+                   static_cast<unsigned>(time(nullptr)) ^ (++Counter * 40503u);
+    for (unsigned char& R : Rand) R = static_cast<unsigned char>(Mix >>= 5);
+  }
+  std::string Name = Prefix;
+  for (unsigned char R : Rand) Name += Digits[R % 36];
+  return Name + Suffix;
+}
+
+int CreateFreshFile(const std::string& Folder, const char* Prefix, const char* Suffix,
+                    bool ReadToo, std::string& Path) {
+  for (int Try = 0; Try < 100; ++Try) {
+    Path = JoinName(Folder, FreshName(Prefix, Suffix));
+    int Fd = open(Path.c_str(),
+                  (ReadToo ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (Fd >= 0) return Fd;
+    if (errno != EEXIST) break;
+  }
+  Path.clear();
+  return -1;
+}
+
+bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarget) {
+  struct stat Old {};
+  if (stat(HostTarget.c_str(), &Old) == 0) {
+    if (chown(HostTemp.c_str(), Old.st_uid, Old.st_gid) != 0 && errno != EPERM) return false;
+    if (chmod(HostTemp.c_str(), Old.st_mode & 07777) != 0) return false;
+  }
+  return rename(HostTemp.c_str(), HostTarget.c_str()) == 0;
+}
+
+// ===================================================================== whole files ===
+
+bool ReadHostFile(const std::string& HostPath, std::string& Bytes, std::string& Why,
+                  bool* NoFile) {
   Bytes.clear();
+  if (NoFile != nullptr) *NoFile = false;
   int Fd = open(HostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) return Fail(Why);
+  if (Fd < 0) {
+    if (NoFile != nullptr) *NoFile = errno == ENOENT;
+    return Fail(Why);
+  }
   struct stat St {};
   if (fstat(Fd, &St) == 0 && S_ISDIR(St.st_mode)) {
     close(Fd);
@@ -112,15 +215,10 @@ bool ReadStdIn(std::string& Bytes, std::string& Why) {
   return ReadAllFrom(0, Bytes, Why);
 }
 
-bool WriteHostFile(const std::string& HostPath, const std::string& Bytes, std::string& Why) {
+bool ReplaceHostFile(const std::string& HostPath, const std::string& Bytes, unsigned ModeIfNew,
+                     bool FollowLink, std::string& Why) {
   std::string Target = HostPath;
-  // A symlink keeps its link: the file it points to is the one replaced.
-  struct stat Link {};
-  if (lstat(Target.c_str(), &Link) == 0 && S_ISLNK(Link.st_mode)) {
-    char Real[PATH_MAX];
-    if (realpath(Target.c_str(), Real) == nullptr) return Fail(Why);
-    Target = Real;
-  }
+  if (FollowLink && !RealTarget(HostPath, Target)) return Fail(Why);
   struct stat Old {};
   const bool HadOld = stat(Target.c_str(), &Old) == 0;
   if (HadOld && !S_ISREG(Old.st_mode)) {
@@ -128,39 +226,30 @@ bool WriteHostFile(const std::string& HostPath, const std::string& Bytes, std::s
     return false;
   }
   const std::string Folder = FolderOf(Target);
-  static const char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  for (int Try = 0; Try < 100; ++Try) {
-    unsigned char Rand[6] = {};
-    if (getrandom(Rand, sizeof Rand, 0) != static_cast<ssize_t>(sizeof Rand)) {
-      unsigned Mix = static_cast<unsigned>(getpid()) * 2654435761u + static_cast<unsigned>(Try);
-      for (unsigned char& R : Rand) R = static_cast<unsigned char>(Mix >>= 4);
-    }
-    std::string Tmp = Folder + "/.tickwell-";
-    for (unsigned char R : Rand) Tmp += Digits[R % 36];
-    int Fd = open(Tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (Fd < 0) {
-      if (errno == EEXIST) continue;
-      return Fail(Why);
-    }
-    bool Ok = WriteAllTo(Fd, Bytes) && fsync(Fd) == 0;
-    if (Ok && HadOld) Ok = fchmod(Fd, Old.st_mode & 07777) == 0;
-    int Err = errno;
-    Ok = close(Fd) == 0 && Ok;
-    if (Ok && rename(Tmp.c_str(), Target.c_str()) == 0) {
-      int Dir = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (Dir >= 0) {
-        fsync(Dir);
-        close(Dir);
-      }
-      return true;
-    }
-    if (Ok) Err = errno;
-    unlink(Tmp.c_str());
-    errno = Err;
-    return Fail(Why);
+  std::string Tmp;
+  int Fd = CreateFreshFile(Folder, ".tickwell-", "", false, Tmp);
+  if (Fd < 0) return Fail(Why);
+  bool Ok = WriteAll(Fd, Bytes.data(), Bytes.size());
+  if (Ok && !HadOld) {
+    mode_t Mask = umask(0);
+    umask(Mask);
+    Ok = fchmod(Fd, static_cast<mode_t>(ModeIfNew) & ~Mask) == 0;
   }
-  errno = EEXIST;
+  Ok = Ok && fsync(Fd) == 0;
+  int Err = errno;
+  Ok = close(Fd) == 0 && Ok;
+  if (Ok && RenameKeepingMode(Tmp, Target)) {
+    SyncFolder(Folder);
+    return true;
+  }
+  if (Ok) Err = errno;
+  unlink(Tmp.c_str());
+  errno = Err;
   return Fail(Why);
+}
+
+bool WriteHostFile(const std::string& HostPath, const std::string& Bytes, std::string& Why) {
+  return ReplaceHostFile(HostPath, Bytes, 0600, true, Why);
 }
 
 }  // namespace plat

@@ -1,7 +1,9 @@
-// Host files named by the Linux user as they stand (no drive letters, no case folding):
-// the files of `tickwell export` and `tickwell import`, and where the running program and
-// its distribution folder are.
+// Host files named as they stand (no drive letters, no case folding): the files of
+// `tickwell export` and `tickwell import`, the user's own dotfiles that the login hook
+// changes, where the running program and its distribution folder are; and, for the rest of
+// the platform, the host-path pieces that DOS files are built on.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace plat {
@@ -15,12 +17,51 @@ bool HostIsFile(const std::string& HostPath);  // an existing file (a symlink to
 // a relative folder is pinned to that folder first. 0 or -1.
 int ChangeHostFolder(const std::string& HostPath);
 
-// The whole file; false with Why set to the host's reason.
-bool ReadHostFile(const std::string& HostPath, std::string& Bytes, std::string& Why);
+// The whole file; false with Why set to the host's reason. NoFile, when given, tells a
+// file that is not there at all (a link to nowhere counts) from one that cannot be read.
+bool ReadHostFile(const std::string& HostPath, std::string& Bytes, std::string& Why,
+                  bool* NoFile = nullptr);
 bool ReadStdIn(std::string& Bytes, std::string& Why);  // all of standard input
 // Puts Bytes in the file in one step: a fresh owner-only temporary file beside it, made
-// durable, then renamed over it. An existing file lends the new one its mode and, for a
-// symlink, keeps its link. The file is either as before or wholly new; false with Why set.
+// durable, then renamed over it. An existing file lends the new one its mode and owner
+// and, for a symlink, keeps its link. The file is either as before or wholly new; false
+// with Why set.
 bool WriteHostFile(const std::string& HostPath, const std::string& Bytes, std::string& Why);
+
+// ===================================================================== within the platform ===
+
+// WriteHostFile with the choices spelt out: a new file gets ModeIfNew less the umask;
+// FollowLink false replaces a symlink at HostPath itself (a backup must never be written
+// through a link planted at its name).
+bool ReplaceHostFile(const std::string& HostPath, const std::string& Bytes, unsigned ModeIfNew,
+                     bool FollowLink, std::string& Why);
+// The folder part of a host path: "." without a "/", "/" for a file in the root.
+std::string FolderOf(const std::string& HostPath);
+// mkdir -p; the folders it makes are owner-only (the reminders are nobody else's business).
+bool MakeFolders(const std::string& HostPath);
+// A new file can be made in Folder, or (it does not exist yet) in the nearest folder above.
+bool CanMakeIn(const std::string& Folder);
+// The file a write of HostPath lands in: a symlink's target, else HostPath itself. False
+// for a link to nowhere.
+bool RealTarget(const std::string& HostPath, std::string& Real);
+// A fresh name Prefix + six random letters or digits + Suffix, drawn afresh on every call.
+std::string FreshName(const char* Prefix, const char* Suffix);
+// A new file of the program's own in Folder ("" is the current folder) under a fresh name:
+// made exclusively (O_EXCL and O_NOFOLLOW, so never through a link planted at the name),
+// owner-only. Its descriptor, write-only or (ReadToo) read and write, and its path; -1
+// with errno set when none can be made.
+int CreateFreshFile(const std::string& Folder, const char* Prefix, const char* Suffix,
+                    bool ReadToo, std::string& Path);
+// Renames the finished file HostTemp over HostTarget (no link is followed: the caller has
+// chosen the file to replace). An existing target lends it its mode and, where this user
+// may give it, its owner. False with errno set.
+bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarget);
+// All of Size bytes to a descriptor, across short writes; false with errno set (ENOSPC
+// when the host took nothing).
+bool WriteAll(int Fd, const char* Buf, size_t Size);
+// One read, again after an interrupting signal: the count, 0 at the end, -1 on an error.
+long ReadSome(int Fd, char* Buf, size_t Size);
+// Makes a finished rename in Folder durable.
+void SyncFolder(const std::string& Folder);
 
 }  // namespace plat

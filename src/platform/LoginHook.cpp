@@ -36,7 +36,8 @@
 #include <vector>
 
 #include "platform/DosFs.h"
-#include "platform/HostText.h"
+#include "platform/HostFile.h"
+#include "platform/Layout.h"
 
 namespace plat {
 
@@ -60,42 +61,13 @@ std::string EnvText(const char* Name) {
   return Val != nullptr ? Val : "";
 }
 
-// The folder of the running program, from the kernel's own record of it.
-std::string OwnFolder() {
-  char Buf[PATH_MAX];
-  ssize_t N = readlink("/proc/self/exe", Buf, sizeof Buf - 1);
-  if (N <= 0) return "";
-  Buf[N] = '\0';
-  std::string Path = Buf;
-  size_t Slash = Path.find_last_of('/');
-  return Slash == std::string::npos ? "" : Path.substr(0, Slash);
-}
-
-bool IsExecFile(const std::string& Path) {
-  struct stat St {};
-  return stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode) && access(Path.c_str(), X_OK) == 0;
-}
-
-// tickwell-cmd sits beside the installer in the distribution folder; an installed package
-// keeps the distribution in <prefix>/lib/tickwell and the command in <prefix>/bin.
-std::string FindCmd() {
-  std::string Dir = OwnFolder();
-  if (Dir.empty()) return "";
-  for (const std::string& Try : {Dir + "/tickwell-cmd", Dir + "/../../bin/tickwell-cmd"}) {
-    if (!IsExecFile(Try)) continue;
-    char Real[PATH_MAX];
-    if (realpath(Try.c_str(), Real) != nullptr) return Real;
-  }
-  return "";
-}
-
 HostView GetHost() {
   HostView V;
   if (FakeHost != nullptr) {
     V.Home = FakeHost->Home;
     V.Shell = FakeHost->Shell;
     V.ConfigHome = FakeHost->ConfigHome;
-    V.CmdPath = FakeHost->CmdPath.empty() ? FindCmd() : FakeHost->CmdPath;
+    V.CmdPath = FakeHost->CmdPath.empty() ? CmdProgram() : FakeHost->CmdPath;
     return V;
   }
   V.Home = EnvText("HOME");
@@ -112,8 +84,22 @@ HostView GetHost() {
   while (V.Home.size() > 1 && V.Home.back() == '/') V.Home.pop_back();
   V.ConfigHome = EnvText("XDG_CONFIG_HOME");
   V.ZDotDir = EnvText("ZDOTDIR");
-  V.CmdPath = FindCmd();
+  V.CmdPath = CmdProgram();
   return V;
+}
+
+// 1 when read, 0 when there is no such file, -1 when it cannot be read.
+int ReadIfThere(const std::string& Path, std::string& Text) {
+  std::string Why;
+  bool NoFile = false;
+  if (ReadHostFile(Path, Text, Why, &NoFile)) return 1;
+  return NoFile ? 0 : -1;
+}
+
+bool PutWhole(const std::string& Path, const std::string& Text, unsigned ModeIfNew,
+              bool FollowLink) {
+  std::string Why;  // the caller names the file that could not be written
+  return ReplaceHostFile(Path, Text, ModeIfNew, FollowLink, Why);
 }
 
 bool Exists(const std::string& Path) {
@@ -234,18 +220,34 @@ bool MakeLine(const HostView& V, std::string& Line, std::string& Why) {
             ": holds a line break";
       return false;
     }
-    Line += " " + Names[i] + "=" + ShQuote(Folders[i]);
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on " " + a string.
+    Line += ' ';
+    Line += Names[i];
+    Line += '=';
+    Line += ShQuote(Folders[i]);
   }
-  Line += " " + ShQuote(V.CmdPath) + " --boot " + ShQuote(BootFile) + ";; esac " + Marker;
+  Line += ' ';
+  Line += ShQuote(V.CmdPath);
+  Line += " --boot ";
+  Line += ShQuote(BootFile);
+  Line += ";; esac ";
+  Line += Marker;
   return true;
 }
 
 std::string MakeEntry(const HostView& V) {
   std::vector<std::string> Names, Folders;
   DriveSettings(Names, Folders);  // MakeLine has already seen that it works
+  // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on " " + a string.
   std::string Exec = "Exec=env";
-  for (size_t i = 0; i < Names.size(); ++i) Exec += " " + ExecQuote(Names[i] + "=" + Folders[i]);
-  Exec += " " + ExecQuote(V.CmdPath) + " --boot " + ExecQuote(BootFile);
+  for (size_t i = 0; i < Names.size(); ++i) {
+    Exec += ' ';
+    Exec += ExecQuote(Names[i] + "=" + Folders[i]);
+  }
+  Exec += ' ';
+  Exec += ExecQuote(V.CmdPath);
+  Exec += " --boot ";
+  Exec += ExecQuote(BootFile);
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=Tickwell reminder check\n"
@@ -292,7 +294,7 @@ void Fail(LoginHookInfo& Out, const std::string& Why) { Put(Out.Why, sizeof Out.
 
 bool EntryIsOurs(const std::string& Path) {
   std::string Text;
-  return ReadHostFile(Path, Text) == 1 && Text.find(EntryMarker) != std::string::npos;
+  return ReadIfThere(Path, Text) == 1 && Text.find(EntryMarker) != std::string::npos;
 }
 
 void FillStatus(const HostView& V, LoginHookInfo& Out) {
@@ -305,7 +307,7 @@ void FillStatus(const HostView& V, LoginHookInfo& Out) {
   for (const std::string& S : AllScripts(V)) {
     std::string Text;
     int Count = 0;
-    if (ReadHostFile(S, Text) == 1) ReplaceMarked(Text, "", Count);
+    if (ReadIfThere(S, Text) == 1) ReplaceMarked(Text, "", Count);
     if (Count > 0) {
       Script = S;
       Out.InScript = true;
@@ -318,7 +320,7 @@ void FillStatus(const HostView& V, LoginHookInfo& Out) {
 // Takes the marked lines out of one script; the former script goes to its backup first.
 bool TakeOutOf(const std::string& Script, LoginHookInfo& Out) {
   std::string Text;
-  int Got = ReadHostFile(Script, Text);
+  int Got = ReadIfThere(Script, Text);
   if (Got == 0) return true;
   if (Got < 0) {
     Fail(Out, Script + " cannot be read");
@@ -327,8 +329,8 @@ bool TakeOutOf(const std::string& Script, LoginHookInfo& Out) {
   int Count = 0;
   std::string Rest = ReplaceMarked(Text, "", Count);
   if (Count == 0) return true;
-  if (!ReplaceHostFile(Script + BackupSuffix, Text, 0600, false) ||
-      !ReplaceHostFile(Script, Rest, 0644, true)) {
+  if (!PutWhole(Script + BackupSuffix, Text, 0600, false) ||
+      !PutWhole(Script, Rest, 0644, true)) {
     Fail(Out, Script + " cannot be written");
     return false;
   }
@@ -386,7 +388,7 @@ int LoginHookOn(LoginHookInfo& Out) {
 
   Put(Out.Script, sizeof Out.Script, Script);
   std::string Text;
-  int Got = ReadHostFile(Script, Text);
+  int Got = ReadIfThere(Script, Text);
   if (Got < 0) {
     Fail(Out, Script + " cannot be read");
     return -1;
@@ -400,13 +402,13 @@ int LoginHookOn(LoginHookInfo& Out) {
   }
   if (Want != Text) {
     if (Got == 1) {
-      if (!ReplaceHostFile(Script + BackupSuffix, Text, 0600, false)) {
+      if (!PutWhole(Script + BackupSuffix, Text, 0600, false)) {
         Fail(Out, "the backup " + Script + BackupSuffix + " cannot be written");
         return -1;
       }
       Put(Out.Backup, sizeof Out.Backup, Script + BackupSuffix);
     }
-    if (!ReplaceHostFile(Script, Want, 0644, true)) {
+    if (!PutWhole(Script, Want, 0644, true)) {
       Fail(Out, Script + " cannot be written");
       return -1;
     }
@@ -428,8 +430,8 @@ int LoginHookOn(LoginHookInfo& Out) {
 
   std::string Entry = EntryPath(V);
   std::string Have;
-  if (ReadHostFile(Entry, Have) != 1 || Have != MakeEntry(V)) {
-    if (!MakeFolders(FolderOf(Entry)) || !ReplaceHostFile(Entry, MakeEntry(V), 0644, true)) {
+  if (ReadIfThere(Entry, Have) != 1 || Have != MakeEntry(V)) {
+    if (!MakeFolders(FolderOf(Entry)) || !PutWhole(Entry, MakeEntry(V), 0644, true)) {
       Fail(Out, Entry + " cannot be written");
       return -1;
     }

@@ -14,6 +14,7 @@
 #include "platform/Notice.h"
 #include "platform/Presenter.h"
 #include "platform/StdOut.h"
+#include "platform/Teletype.h"
 
 namespace plat {
 
@@ -28,6 +29,7 @@ void OnFatal(int Sig) {
   if (!InFatal) {
     InFatal = 1;
     KbdRestoreTerm();  // raw mode the keyboard set itself when the screen was not ours
+    TeleRestoreTerm();  // a key read of the command interpreter that was cut off
     if (HupSeen())
       HupHandBack();  // the terminal may be gone: nothing is written to it
     else

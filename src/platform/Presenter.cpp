@@ -253,6 +253,10 @@ void PlaceCursor() {
 void SendCursorShape() {
   const int Shape = GetCursorShape();
   if (ShapeBlock.empty() || Shape == CurHidden || TooSmall || Shape == ShapeSent) return;
+  // Until the block has been shown the terminal shows the user's own cursor, which stands
+  // for the PC's normal one: a run that never needs the block (a check) leaves it alone,
+  // rather than end on the description's reset shape in place of the user's.
+  if (Shape != CurSolid && ShapeSent < 0) return;
   WriteAllToHost(Shape == CurSolid ? ShapeBlock : ShapeUnderline);
   ShapeSent = Shape;
 }

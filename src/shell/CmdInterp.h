@@ -1,24 +1,40 @@
-// The command interpreter: runs one command line in the current folder and returns when it
-// is done. copy (with wildcards and DOS paths, done in-process), batch files (echo off,
-// echo on, rem, program lines) and programs named by a DOS path (found as .EXE or .BAT
-// without regard to case). Anything else prints "Bad command or file name".
+// The command interpreter: runs one DOS command line and returns when it is done. It
+// speaks the batch language of DOS 6 that boot files use (@, REM and ::, labels and GOTO,
+// IF, SET and %VAR%, PATH, PROMPT, CALL, FOR, SHIFT, CD and drive changes, PAUSE, TYPE,
+// DEL, REN, MD, RD, LH, redirection and pipes), does copy in-process, and runs the
+// programs of this host with their arguments, never through a host shell.
 #pragma once
+#include <string>
 
 namespace shell {
 
 int RunCommand(const char* CmdLine);  // 0 when the command ran, non-zero otherwise
 
+// Runs batch-file text given as it stands, or the batch file at a DOS path, with its
+// arguments (%1 ...): the same reader and steps as a batch file named in a command line,
+// from the DOS folder C:\ (see StartInDosDir) so that nothing lands outside the drives.
+int RunBatchText(const std::string& Text, const std::string& Args = "");
+int RunBatchFile(const char* DosPath, const std::string& Args = "");
+
 // The exit code of the last program that a command line ran (0 before any), the DOS
 // error level.
 int CmdErrorLevel();
-// The interpreter's own messages go to the host's standard output as they stand (true),
-// as a shell's would, instead of through StdWrite (false, the default). The program
-// tickwell-cmd sets this, so that its lines and the output of the programs it runs keep
-// their order on the terminal.
+// The interpreter's own lines go to the host's standard output as they stand (true), as a
+// shell's would, instead of through StdWrite (false, the default), so that they keep their
+// order with the output of the programs it runs. On a terminal they are shown as code
+// page 437 glyphs. The program tickwell-cmd sets this.
 void SetCmdDirectOut(bool On);
-// The boot file's run at login: batch files start with echo off and the interpreter's own
-// messages are not shown; what the programs and echo lines print stays.
+// The login's boot mode: batch files run as if echo were off from their first line, and
+// nothing of the interpreter's own is printed (no echoed line, no message for a line that
+// cannot run on this host). What programs and ECHO lines print stays.
 void SetBootMode(bool On);
-void ResetCmdInterp();  // test seam: error level 0, messages through StdWrite
+// Work from the DOS folder C:\ as DOS does: paths without a drive are taken from the
+// current drive and folder, and bare command names are looked up there. Without this, a
+// program that has the interpreter run a line for it (the installer's copy) keeps its own
+// current folder for such paths, and bare names are looked up only along PATH.
+void StartInDosDir();
+// Test seam: error level 0, messages through StdWrite, the start environment, not in boot
+// mode, the program's own folder for paths without a drive.
+void ResetCmdInterp();
 
 }  // namespace shell

@@ -1,23 +1,33 @@
 // tickwell-cmd: runs one DOS command line on this host, so that the boot file and the
 // command files the installer writes can be run from a login script or by hand:
 //     tickwell-cmd 'C:\REMCK.BAT'
-//     tickwell-cmd copy TAVO*.EXE D:\TAVO
-//     tickwell-cmd --boot 'C:\AUTOEXEC.BAT'    (the quiet run at login)
-//     tickwell-cmd --login on|off|status       (the check at every login)
-// The words given are joined by single blanks into the command line. The exit code is
-// that of the last program the line ran, or 1 when the command itself failed.
-#include <cstdio>
+//     tickwell-cmd --boot 'C:\AUTOEXEC.BAT'     (the login: quiet)
+//     tickwell-cmd --login on|off|status        (the check at every login)
+//     tickwell-cmd copy 'C:\TAVO\*.DAT' 'D:\'
+// The words given are joined by single blanks into the command line, which runs in the
+// DOS folder C:\. The exit code is that of the last program the line ran, or 1 when the
+// command itself failed.
 #include <cstring>
 #include <string>
 
-#include "shell/CmdInterp.h"
-#include "shell/CmdHelp.h"
+#include "platform/HelpVersion.h"
 #include "platform/LoginHook.h"
 #include "platform/Platform.h"
 #include "platform/StdOut.h"
+#include "platform/Teletype.h"
 #include "shell/CmdInterp.h"
 
 namespace {
+
+// A lone --help or --version is answered here; any other command line is run.
+const char CmdUsage[] =
+    "usage: tickwell-cmd COMMAND-LINE        run one DOS command line, for example\n"
+    "                                        tickwell-cmd 'C:\\REMCK.BAT'\n"
+    "       tickwell-cmd --boot 'C:\\AUTOEXEC.BAT'   run the boot file quietly, as at login\n"
+    "       tickwell-cmd --login on|off|status     the check at every login\n"
+    "\n"
+    "The words given are joined by blanks into the command line. Exit status: that of\n"
+    "the last program the line ran, or 1 when the command failed. See tickwell-cmd(1).\n";
 
 void Say(const std::string& Text) { plat::StdWrite(Text.data(), Text.size()); }
 
@@ -71,20 +81,21 @@ int LoginCommand(const char* What) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (int Rc = AnswerCmdHelp(argc, argv); Rc >= 0) return Rc;
+  if (int Rc = plat::AnswerHelpVersion(argc, argv, "tickwell-cmd", CmdUsage); Rc >= 0) return Rc;
   plat::PlatInit();
   shell::SetCmdDirectOut(true);
   if (argc >= 2 && std::strcmp(argv[1], "--login") == 0)
     return LoginCommand(argc == 3 ? argv[2] : "");
+  shell::StartInDosDir();
+  plat::TeleCatchBreak();  // Ctrl-C asks "Terminate batch job (Y/N)?"
   int First = 1;
-  if (argc >= 2 && std::strcmp(argv[1], "--boot") == 0) {
+  if (argc > 1 && std::strcmp(argv[1], "--boot") == 0) {
     shell::SetBootMode(true);
     First = 2;
   }
   if (argc <= First) {
     const char Usage[] =
-        "usage: tickwell-cmd COMMAND-LINE   (for example 'C:\\REMCK.BAT')\n"
-        "       tickwell-cmd --boot 'C:\\AUTOEXEC.BAT'\n"
+        "usage: tickwell-cmd [--boot] COMMAND-LINE   (for example 'C:\\REMCK.BAT')\n"
         "       tickwell-cmd --login on|off|status\n";
     plat::StdWrite(Usage, sizeof Usage - 1);
     return 2;

@@ -79,6 +79,7 @@ last=$(shapes | tail -n 2 | tr '\n' ' ')
 expect_eq "$last" "[3 q [2 q " "the underline at the end, then the description's reset (Se)"
 
 # ---- a key pressed before the notice is shown is dropped; the notice waits for a new one
+shapes_before=$(shapes | wc -l)
 send -l -- "clear; sleep 1; TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C='$WORK' '$TAVOK' CK 'C:\\CHK\\'; echo check-ended"
 send Enter
 sleep 0.3
@@ -90,6 +91,8 @@ wait_for "Press any key to check for additional reminder messages"
 sleep 0.3
 send Space
 wait_for "check-ended"
+# The check never shows the block, so it leaves the user's own cursor shape alone.
+expect_eq "$(shapes | wc -l)" "$shapes_before" "cursor shapes sent by a check"
 
 # ---- sizes: centred on a larger terminal, one line on a smaller one, nothing left after
 "$REMDAT" write "$WORK/due.txt" "$WORK/CHK/TAVOK.DAT"

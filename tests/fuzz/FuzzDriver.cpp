@@ -1,9 +1,13 @@
 // A stand-in for libFuzzer's driver where the compiler has none: runs the target on each
-// file named on the command line, or, with none, on a fixed series of generated inputs
-// built from pieces of escape sequences so that the decoder's paths are all reached.
+// file named on the command line and on every file of each folder named there; with
+// "-generated" (or nothing at all), also on a fixed series of generated inputs built from
+// pieces of escape sequences so that the key decoder's paths are all reached.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,14 +29,19 @@ int RunFile(const char* Path) {
   return 0;
 }
 
-}  // namespace
+// The files of a folder in name order, so that a run is the same every time.
+int RunFolder(const char* Path) {
+  std::vector<std::string> Files;
+  for (const auto& Entry : std::filesystem::directory_iterator(Path))
+    if (Entry.is_regular_file()) Files.push_back(Entry.path().string());
+  std::sort(Files.begin(), Files.end());
+  int Bad = 0;
+  for (const std::string& F : Files) Bad |= RunFile(F.c_str());
+  std::printf("%zu files of %s run\n", Files.size(), Path);
+  return Bad;
+}
 
-int main(int Argc, char** Argv) {
-  if (Argc > 1) {
-    int Bad = 0;
-    for (int I = 1; I < Argc; ++I) Bad |= RunFile(Argv[I]);
-    return Bad;
-  }
+int RunGenerated() {
   static const char* const Pieces[] = {"\x1b", "[", "O", "1", ";", "5", "~", "A", "P", "[",
                                        "\x7f", "\r", "\n", "q", "2", "$", "^", "@", "\0"};
   uint32_t Seed = 12345;
@@ -55,4 +64,21 @@ int main(int Argc, char** Argv) {
   }
   std::puts("200000 generated inputs run");
   return 0;
+}
+
+}  // namespace
+
+int main(int Argc, char** Argv) {
+  bool Generated = Argc == 1;
+  int Bad = 0;
+  for (int I = 1; I < Argc; ++I) {
+    if (std::strcmp(Argv[I], "-generated") == 0)
+      Generated = true;
+    else if (std::filesystem::is_directory(Argv[I]))
+      Bad |= RunFolder(Argv[I]);
+    else
+      Bad |= RunFile(Argv[I]);
+  }
+  if (Generated) Bad |= RunGenerated();
+  return Bad;
 }

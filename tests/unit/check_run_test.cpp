@@ -30,14 +30,22 @@ using twtest::ScrText;
 
 namespace {
 
+// A text into a record field, cut to leave room for its NUL.
+template <size_t N>
+void PutField(char (&Field)[N], const char* Text) {
+  const size_t Len = strnlen(Text, N - 1);
+  std::memcpy(Field, Text, Len);
+  Field[Len] = '\0';
+}
+
 RemRecordInfo Note(const char* Yearly, const char* Date, const char* Notice,
                    const char* Event) {
   RemRecordInfo R;
   std::memset(&R, 0, sizeof R);
-  std::strncpy(R.Date, Date, sizeof R.Date - 1);
-  std::strncpy(R.AdvanceNotice, Notice, sizeof R.AdvanceNotice - 1);
-  std::strncpy(R.RemindEveryYear, Yearly, sizeof R.RemindEveryYear - 1);
-  std::strncpy(R.Event, Event, sizeof R.Event - 1);
+  PutField(R.Date, Date);
+  PutField(R.AdvanceNotice, Notice);
+  PutField(R.RemindEveryYear, Yearly);
+  PutField(R.Event, Event);
   return R;
 }
 
@@ -170,6 +178,7 @@ TEST_F(CheckRun, ExpiredOneTimeNotesMarkedByteForByte) {
   std::memcpy(Marked.Date, "////////", 9);
   std::memcpy(Marked.Event, "////////", 9);
   EXPECT_EQ(ReadFile(), Bytes(Marked) + Bytes(Yearly) + Bytes(Marked));
+  EXPECT_EQ(NoticeFile.NumActiveRecs, 1);  // counted on the check's own pass
 }
 
 TEST_F(CheckRun, KeysEndingEarlyStillMarkExpired) {
@@ -194,6 +203,7 @@ TEST_F(CheckRun, DeletedRecordsAndShortFilesAreSkipped) {
   WriteNotes({Del, NineSlashes});
   EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 0);
   EXPECT_EQ(ScrText(10, 6, 25), "nine slashes is live");
+  EXPECT_EQ(NoticeFile.NumActiveRecs, 1);
 
   for (size_t Size : {20u, 114u}) {
     TearDown();
@@ -207,24 +217,33 @@ TEST_F(CheckRun, DeletedRecordsAndShortFilesAreSkipped) {
 
 // A mark that fails (a full disk) closes the store's stream; the walk goes on over the
 // records after it, marking and showing them as if nothing had happened. The failure falls
-// on the last record of a block, so the next record is read once the stream is gone.
+// inside a block of the read-ahead and on the last record of one (1,140 records a block),
+// so the next record is read once the stream is gone. The failed one still counts as live.
 TEST_F(CheckRun, FailedMarkDoesNotStopTheWalk) {
-  std::vector<RemRecordInfo> Notes(511, Note("Y", "07/04/93", "3", "Not due"));
-  Notes.push_back(Note("N", "05/05/92", "7", "First past"));
-  Notes.push_back(Note("N", "06/06/92", "7", "Second past"));
-  Notes.push_back(Note("Y", "12/30/93", "0", "Still shown"));
-  WriteNotes(Notes);
-  // Operations of the data-file module: the open, the commit of the count, then the first
-  // mark's write, which fails.
-  SetDfFaultHook([](int32_t OpNo) { return OpNo == 3; });
-  EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 1);
-  EXPECT_EQ(ScrText(10, 6, 16), "Still shown");
-  EXPECT_EQ(plat::KbdScriptLeft(), 0u);
-  std::string File = ReadFile();
-  ASSERT_EQ(File.size(), 514u * 115);
-  EXPECT_EQ(File.substr(510 * 115, 115), Bytes(Notes[510]));
-  EXPECT_EQ(File.substr(512 * 115, 29), std::string("////////\0\0\0////////\0////////\0", 29));
-  EXPECT_EQ(File.substr(513 * 115), Bytes(Notes[513]));
+  for (size_t Before : {511u, 1139u}) {
+    SCOPED_TRACE(Before);
+    TearDown();
+    SetUp();
+    std::vector<RemRecordInfo> Notes(Before, Note("Y", "07/04/93", "3", "Not due"));
+    Notes.push_back(Note("N", "05/05/92", "7", "First past"));
+    Notes.push_back(Note("N", "06/06/92", "7", "Second past"));
+    Notes.push_back(Note("Y", "12/30/93", "0", "Still shown"));
+    WriteNotes(Notes);
+    // Operations of the data-file module: the open, the first mark's write, which fails.
+    SetDfFaultHook([](int32_t OpNo) { return OpNo == 2; });
+    EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 1);
+    EXPECT_EQ(ScrText(10, 6, 16), "Still shown");
+    EXPECT_EQ(plat::KbdScriptLeft(), 0u);
+    std::string File = ReadFile();
+    ASSERT_EQ(File.size(), (Before + 3) * 115);
+    EXPECT_EQ(File.substr((Before - 1) * 115, 115), Bytes(Notes[Before - 1]));
+    // The failed write left half a record, as a full disk does; the rest is the note's.
+    EXPECT_EQ(File.substr(Before * 115 + 57, 58), Bytes(Notes[Before]).substr(57));
+    EXPECT_EQ(File.substr((Before + 1) * 115, 29),
+              std::string("////////\0\0\0////////\0////////\0", 29));
+    EXPECT_EQ(File.substr((Before + 2) * 115), Bytes(Notes[Before + 2]));
+    EXPECT_EQ(NoticeFile.NumActiveRecs, static_cast<int32_t>(Before + 2));
+  }
 }
 
 // Fields without a NUL must be read within their width: an 80-byte event shows 80

@@ -35,8 +35,8 @@ class Notes : public ::testing::Test {
     std::string Bytes(115, '\0');
     Bytes.replace(11, 8, "01/01/93");
     Bytes.replace(20, 20, std::string("New Year\0older text", 19));
-    Bytes.replace(100, 1, "7");
-    Bytes.replace(104, 1, "Y");
+    Bytes[100] = '7';  // single bytes set directly: g++ 12 -O3 warns falsely on replace
+    Bytes[104] = 'Y';
     Spit(Dat, Bytes + "\x01\x02");
   }
 

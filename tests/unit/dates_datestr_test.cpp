@@ -99,6 +99,30 @@ TEST_F(DateStrTest, ShortDatesAreReadOnlyUpToTheirEnd) {
   EXPECT_EQ(AdvNoticeStrToLong(N1.get()), 7);
 }
 
+// The check's one-go reading of a date gives what the two readers give apart, for plain
+// dates and for every kind it passes on to them; each text in a block of its own size.
+TEST_F(DateStrTest, BothDayNumbersAtOnceMatchTheReadersApart) {
+  const char* const Dates[] = {"12/31/93", "01/01/00", "02/29/89", "00/15/95", "13/01/90",
+                               "99/99/99", "12/31/9",  "12/3",     "1",        "",
+                               "12-31-93", " 1/ 2/93", "1a/01/93", "12/31/9x", "+1/01/93"};
+  for (const char* Text : Dates) {
+    SCOPED_TRACE(Text);
+    const size_t N = std::strlen(Text) + 1;
+    std::unique_ptr<char[]> Buf(new char[N]);
+    std::memcpy(Buf.get(), Text, N);
+    int32_t DayMo = 0, Yr = 0;
+    ConvDateToLongs(Buf.get(), DayMo, Yr);
+    EXPECT_EQ(DayMo, ConvDayMoToLong(Buf.get()));
+    EXPECT_EQ(Yr, ConvYrToLong(Buf.get()));
+  }
+  // A separator's place holding the terminator ends the date there, digits after it or not.
+  const char Cut[9] = {'1', '2', '\0', '3', '1', '/', '9', '3', '\0'};
+  int32_t DayMo = 0, Yr = 0;
+  ConvDateToLongs(Cut, DayMo, Yr);
+  EXPECT_EQ(DayMo, ConvDayMoToLong(Cut));
+  EXPECT_EQ(Yr, ConvYrToLong(Cut));
+}
+
 TEST_F(DateStrTest, GetASCDateStoresTodayWithLeadingZeros) {
   struct Case {
     int Y, M, D;

@@ -418,3 +418,62 @@ TEST_F(StreamIdentity, FollowsTheFileNotTheName) {
 }
 
 }  // namespace
+
+namespace {
+
+// ------------------------------------------------------------- reading and fuzz seams ---
+
+// The whole-file pass of the store reads past the stream's buffer: it sees what the
+// stream wrote but had not yet flushed, and leaves the stream's position where it was.
+TEST_F(DosFsTest, ReadStreamAtSeesUnflushedWritesAndKeepsThePosition) {
+  Put("D.BIN", "0123456789");
+  FILE* F = plat::DosOpen("C:\\D.BIN", "r+b");
+  ASSERT_NE(F, nullptr);
+  ASSERT_EQ(fseek(F, 2, SEEK_SET), 0);
+  ASSERT_EQ(fwrite("ab", 1, 2, F), 2u);  // still in the stream's buffer
+  char Buf[16] = {};
+  EXPECT_EQ(plat::ReadStreamAt(F, 1, Buf, 5), 5);
+  EXPECT_EQ(std::string(Buf, 5), "1ab45");
+  EXPECT_EQ(ftell(F), 4);
+  EXPECT_EQ(plat::ReadStreamAt(F, 8, Buf, sizeof Buf), 2);  // short at the end
+  EXPECT_EQ(plat::ReadStreamAt(F, 10, Buf, sizeof Buf), 0);
+  EXPECT_EQ(plat::ReadStreamAt(F, -1, Buf, sizeof Buf), -1);
+  fclose(F);
+  FILE* T = plat::DosOpen("C:\\D.BIN", "rt");
+  ASSERT_NE(T, nullptr);
+  EXPECT_EQ(plat::ReadStreamAt(T, 0, Buf, sizeof Buf), -1);  // text streams translate
+  fclose(T);
+}
+
+// What keeps a fuzz run on its own drive and bounded: host paths resolve to nothing, and
+// once the budget of opens is spent every open fails. Both end with ResetDosFs.
+TEST_F(DosFsTest, HostPathsRefusedAndOpenLimit) {
+  Put("A.TXT", "x");
+  plat::SetHostPathsRefused(true);
+  EXPECT_EQ(plat::DosHostPath("/etc/passwd"), "");
+  EXPECT_EQ(plat::DosHostPath("relative.txt"), "");
+  EXPECT_EQ(plat::DosOpen("/etc/passwd", "rb"), nullptr);
+  EXPECT_EQ(plat::DosHostPath("C:\\..\\..\\A.TXT"), Root + "/A.TXT");
+
+  plat::SetDosOpenLimit(2);
+  for (int I = 0; I < 2; ++I) {
+    FILE* F = plat::DosOpen("C:\\A.TXT", "rb");
+    ASSERT_NE(F, nullptr) << I;
+    fclose(F);
+  }
+  EXPECT_EQ(plat::DosOpen("C:\\A.TXT", "rb"), nullptr);
+  plat::SetDosOpenLimit(-1);
+  FILE* F = plat::DosOpen("C:\\A.TXT", "rb");
+  ASSERT_NE(F, nullptr);
+  fclose(F);
+
+  plat::SetDosOpenLimit(0);
+  plat::ResetDosFs();
+  plat::SetDriveMap('C', Root);
+  EXPECT_NE(plat::DosHostPath("/etc/passwd"), "");
+  F = plat::DosOpen("C:\\A.TXT", "rb");
+  ASSERT_NE(F, nullptr);
+  fclose(F);
+}
+
+}  // namespace

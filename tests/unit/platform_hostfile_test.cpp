@@ -1,6 +1,5 @@
-// Host files as the Linux user names them, and host programs run directly: a replaced
-// file keeps its mode and link and leaves no temporary file, names are taken as they
-// stand, and a program's exit status comes back.
+// Host files as the Linux user names them: a replaced file keeps its mode and link and
+// leaves no temporary file, and names are taken as they stand.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -10,7 +9,6 @@
 
 #include "platform/DosFs.h"
 #include "platform/HostFile.h"
-#include "platform/HostRun.h"
 #include "support/HostFiles.h"
 
 namespace fs = std::filesystem;
@@ -92,10 +90,7 @@ TEST_F(HostFile, ChangingFolderKeepsARelativeDriveWhereItWas) {
   ASSERT_EQ(chdir(Was), 0);
 }
 
-TEST(HostRun, GivesTheExitStatusOrSaysItNeverStarted) {
-  EXPECT_EQ(plat::RunHostProgram("/bin/sh", {"-c", "exit 7"}), 7);
-  EXPECT_EQ(plat::RunHostProgram("/bin/sh", {"-c", "kill -TERM $$"}), 128 + 15);
-  EXPECT_EQ(plat::RunHostProgram("/no/such/program", {}), -1);
+TEST(HostFileProgram, TheRunningProgramHasAFolder) {
   EXPECT_FALSE(plat::ProgramFolder().empty());
 }
 

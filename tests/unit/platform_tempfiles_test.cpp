@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/DosFs.h"
+#include "support/TempDrives.h"
 
 namespace fs = std::filesystem;
 
@@ -21,18 +22,9 @@ namespace {
 
 class TempFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char Tmpl[] = "/tmp/tw-tempfiles-XXXXXX";
-    ASSERT_NE(mkdtemp(Tmpl), nullptr);
-    Root = Tmpl;
-    plat::ResetDosFs();
-    plat::SetDriveMap('C', Root);
-    fs::create_directories(Root + "/TAVO");
-  }
+  void SetUp() override { fs::create_directories(Root + "/TAVO"); }
   void TearDown() override {
-    plat::ResetDosFs();
     std::error_code Ec;
-    fs::remove_all(Root, Ec);
     fs::remove_all(Root + "-outside", Ec);
   }
   void Put(const std::string& Rel, const std::string& Bytes) {
@@ -51,7 +43,8 @@ class TempFiles : public ::testing::Test {
   }
   // The host file of a DOS path that the platform handed out ("C:\TAVO\TW....$$$").
   std::string HostOf(const std::string& Dos) { return plat::DosHostPath(Dos.c_str()); }
-  std::string Root;
+  twtest::TempDrives Tmp{"tempfiles"};
+  std::string Root = Tmp.Map('C').string();
 };
 
 TEST_F(TempFiles, FreshOwnerOnlyNamesBesideTheTarget) {

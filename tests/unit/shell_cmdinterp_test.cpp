@@ -11,7 +11,9 @@
 #include "shell/CmdInterp.h"
 #include "platform/DosFs.h"
 #include "platform/StdOut.h"
+#include "platform/Teletype.h"
 #include "support/HostFiles.h"
+#include "support/ShellFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -20,36 +22,8 @@ namespace {
 using twtest::Slurp;
 using twtest::Spit;
 
-class CmdInterpTest : public ::testing::Test {
+class CmdInterpTest : public twtest::ShellTest {
  protected:
-  fs::path Root, C, D, Here, Cwd;
-  std::string Out;
-
-  void SetUp() override {
-    char Templ[] = "/tmp/tw-cmd-XXXXXX";
-    Root = mkdtemp(Templ);
-    C = Root / "C";
-    D = Root / "D";
-    Here = Root / "here";
-    for (const fs::path& P : {C, D, Here}) fs::create_directories(P);
-    plat::ResetDosFs();
-    plat::SetDriveMap('C', C.string());
-    plat::SetDriveMap('D', D.string());
-    shell::ResetCmdInterp();
-    Cwd = fs::current_path();
-    fs::current_path(Here);
-  }
-  void TearDown() override {
-    fs::current_path(Cwd);
-    plat::ResetDosFs();
-    fs::remove_all(Root);
-  }
-  int Run(const char* Line) {
-    plat::StdCaptureStart();
-    int Res = shell::RunCommand(Line);
-    Out = plat::StdCaptureTake();
-    return Res;
-  }
   // A host program that records its arguments, one a line, and ends with Code.
   void MakeProgram(const fs::path& P, int Code) {
     Spit(P, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"" + (Root / "args").string() +
@@ -151,11 +125,18 @@ TEST_F(CmdInterpTest, RunsAProgramByItsDosPathWithItsArguments) {
 TEST_F(CmdInterpTest, UnknownCommandsAreBad) {
   Spit(C / "NOTES.TXT", "text");
   Spit(C / "PLAIN.EXE", "not executable");
-  for (const char* Line : {"dir", "C:\\NOTES", "C:\\NOTES.TXT", "C:\\NOTHERE", "C:\\PLAIN"}) {
+  // Without a DOS folder of its own (a program that has a line run for it), relative names
+  // are no commands either: they would be taken from the host's current folder.
+  MakeProgram(Here / "L1.EXE", 0);
+  fs::create_directories(Here / "SUB");
+  MakeProgram(Here / "SUB" / "L2.EXE", 0);
+  for (const char* Line : {"dir", "C:\\NOTES", "C:\\NOTES.TXT", "C:\\NOTHERE", "C:\\PLAIN", "L1",
+                           "SUB\\L2", "SUB/L2.EXE"}) {
     SCOPED_TRACE(Line);
     EXPECT_NE(Run(Line), 0);
     EXPECT_EQ(Out, "Bad command or file name\n");
   }
+  EXPECT_FALSE(fs::exists(Root / "args"));
 }
 
 TEST_F(CmdInterpTest, BatchFileEchoesUntilEchoOff) {
@@ -174,11 +155,6 @@ TEST_F(CmdInterpTest, BatchFileEchoesUntilEchoOff) {
             "Hello there\nECHO is off\nBad command or file name\n\nC:\\>echo\nECHO is on\n");
 }
 
-TEST_F(CmdInterpTest, ABatchFileThatRunsItselfStops) {
-  Spit(C / "LOOP.BAT", "@C:\\LOOP\r\n");
-  EXPECT_EQ(Run("C:\\LOOP"), 0);
-  EXPECT_NE(Out.find("Batch files nested too deep\n"), std::string::npos);
-}
 
 }  // namespace
 
@@ -195,7 +171,7 @@ TEST_F(CmdInterpTest, CopyTakesHostPathsAndItsFourSwitches) {
 
 // A file that passes for a program but cannot be started is told, not passed over.
 TEST_F(CmdInterpTest, AProgramThatCannotStartIsTold) {
-  Spit(C / "JUNK.EXE", "MZjunk");
+  Spit(C / "JUNK.EXE", "junk that is no program of this host");
   fs::permissions(C / "JUNK.EXE", fs::perms(0755));
   EXPECT_NE(Run("C:\\JUNK"), 0);
   EXPECT_EQ(Out, "Bad command or file name\n");

@@ -1,0 +1,18 @@
+// Where the parts of Tickwell are, found from the running program's own file, whichever of
+// its programs that is (tickwell, tickwell-cmd, TAVSETUP.EXE). In the build tree the
+// distribution folder is build/dist beside tickwell and holds tickwell-cmd too; installed,
+// tickwell and tickwell-cmd are in <prefix>/bin and the distribution folder is
+// <prefix>/lib/tickwell. So a staged installation (DESTDIR) finds its own files too.
+#pragma once
+#include <string>
+
+namespace plat {
+
+// The host folder that holds TAVSETUP.EXE, TAVOK.EXE and the starting TAVOK.DAT, or "".
+std::string DistFolder();
+// The absolute path, links resolved, of the tickwell-cmd that belongs with the running
+// program: beside it, else in the distribution folder, else in the package's bin folder;
+// "" when there is none this user may run.
+std::string CmdProgram();
+
+}  // namespace plat

@@ -1,0 +1,38 @@
+// Host programs, for the command interpreter: started directly with their arguments (never
+// through a host shell, so no byte of a command line can turn into another command) and
+// waited for. Standard input and output are the interpreter's own unless a stream is
+// given for them, which is how redirection and pipes reach a program.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+enum ProcRun : int {
+  PROC_RAN = 0,      // the program ran; ExitCode holds its exit status
+  PROC_NOT_STARTED,  // the file is no program of this host
+  PROC_NO_MEMORY,    // no process could be made
+};
+
+struct ProcOutcome {
+  int ExitCode = 0;          // 128 + the signal when a signal ended it
+  bool Interrupted = false;  // ended by the terminal's Ctrl-C
+};
+
+// True when the file at DosPath is a regular file this user may execute.
+bool IsHostProgram(const char* DosPath);
+// Runs the program at DosPath. In, when given, is read to its end first and becomes the
+// program's standard input; Out, when given, receives what the program writes to its
+// standard output. While the program runs, Ctrl-C and Ctrl-\ at the terminal are its own.
+ProcRun RunHostProgram(const char* DosPath, const std::vector<std::string>& Args, FILE* In,
+                       FILE* Out, ProcOutcome& Outcome);
+// The same for a program named by its host path as it stands (no drive letter, no case
+// folding): the front command's own programs, found beside it.
+ProcRun RunProgramAt(const std::string& HostPath, const std::vector<std::string>& Args,
+                     FILE* In, FILE* Out, ProcOutcome& Outcome);
+// A temporary stream of the program's own, read and write, that leaves no name behind (the
+// folder is TMPDIR or /tmp). nullptr when none can be made.
+FILE* OpenScratchStream();
+
+}  // namespace plat

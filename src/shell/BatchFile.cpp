@@ -1,0 +1,218 @@
+// Batch files: read line by line from their text, with their labels, arguments and echo,
+// the way COMMAND.COM runs them. A batch file named in another one takes its place; CALL
+// runs one and comes back.
+#include <cstdio>
+
+#include "platform/DosFs.h"
+#include "platform/Teletype.h"
+#include "shell/CmdState.h"
+
+namespace shell {
+
+namespace {
+
+constexpr size_t MaxBatchBytes = 1 << 20;  // no boot file comes near; a bigger one is refused
+constexpr size_t MaxLineBytes = 8192;      // the rest of a longer line is skipped
+constexpr size_t MaxCallDepth = 32;
+// Without a terminal nobody can press Ctrl-C, so a batch run that loops is stopped here,
+// within seconds: a line counts 1; starting a program or a batch file, or a copy (each
+// one made durable on the disk), counts 100. Real boot files stay far below it.
+constexpr long StepBound = 100000;
+constexpr size_t LabelLen = 8;  // what DOS compares of a label
+
+std::string LabelName(const std::string& Text) {
+  std::string T = TrimLeft(Text);
+  while (!T.empty() && (T[0] == ':' || IsDelim(T[0]))) T.erase(0, 1);
+  size_t End = 0;
+  while (End < T.size() && !IsDelim(T[End]) && T[End] != '\r' && T[End] != '\n' && End < LabelLen)
+    ++End;
+  return UpperText(T.substr(0, End));
+}
+
+BatchFile LoadBatch(const std::string& Text, const std::string& Name, const std::string& Args) {
+  BatchFile B;
+  size_t End = Text.find('\x1a');  // DOS text ends at Ctrl-Z
+  B.Text = Text.substr(0, End);
+  for (size_t Pos = 0; Pos < B.Text.size();) {
+    size_t Nl = B.Text.find('\n', Pos);
+    size_t Next = Nl == std::string::npos ? B.Text.size() : Nl + 1;
+    size_t From = Pos;
+    while (From < Next && IsBlank(B.Text[From])) ++From;
+    if (From < Next && B.Text[From] == ':') {
+      std::string Label = LabelName(B.Text.substr(From, std::min(Next - From, LabelLen + 16)));
+      if (!Label.empty()) B.Labels.emplace_back(Label, Next);
+    }
+    Pos = Next;
+  }
+  B.Args.push_back(Name);
+  std::string Rest = Args;
+  for (;;) {
+    std::string Word;
+    TakeWord(Rest, Word, Rest);
+    if (Word.empty()) break;
+    B.Args.push_back(Word);
+  }
+  return B;
+}
+
+bool NextLine(BatchFile& B, std::string& Line) {
+  if (B.Pos >= B.Text.size()) return false;
+  size_t Nl = B.Text.find('\n', B.Pos);
+  size_t End = Nl == std::string::npos ? B.Text.size() : Nl;
+  Line = B.Text.substr(B.Pos, std::min(End - B.Pos, MaxLineBytes));
+  if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+  B.Pos = Nl == std::string::npos ? B.Text.size() : Nl + 1;
+  return true;
+}
+
+void RunOneLine(size_t Index, const std::string& Raw) {
+  Interp& S = St();
+  std::string Line = TrimLeft(Raw);
+  if (Line.empty() || Line[0] == ':') return;  // labels, and "::" comments
+  Line = TrimLeft(ExpandLine(Line, &S.Batches[Index]));
+  bool Shown = S.Batches[Index].EchoOn && !S.BootMode;
+  if (!Line.empty() && Line[0] == '@') {
+    Shown = false;
+    Line = TrimLeft(Line.substr(1));
+  }
+  if (TrimBlanks(Line).empty()) return;
+  if (Shown) {
+    std::string Echoed = "\n";  // appended, not added up: g++ 12 at -O3 warns falsely on it
+    Echoed += PromptText();
+    Echoed += TrimBlanks(Line);
+    Echoed += '\n';
+    CmdTell(Echoed);
+  }
+  RunPipeline(Line);
+}
+
+// Runs the batch file on top of the stack (and whatever takes its place) to its end.
+void RunBatchLoop() {
+  Interp& S = St();
+  const size_t Index = S.Batches.size() - 1;
+  std::string Line;
+  while (!S.StopBatch && BatchMayGoOn(1)) {
+    if (!NextLine(S.Batches[Index], Line)) break;
+    RunOneLine(Index, Line);
+  }
+  bool Echo = S.Batches[Index].EchoOn;
+  S.Batches.pop_back();
+  if (!S.Batches.empty()) S.Batches.back().EchoOn = Echo;  // echo is one switch in DOS
+}
+
+}  // namespace
+
+bool InBatch() { return !St().Batches.empty(); }
+
+void SetEcho(bool On) {
+  if (InBatch()) St().Batches.back().EchoOn = On;
+}
+
+bool EchoIsOn() { return InBatch() ? St().Batches.back().EchoOn : !St().BootMode; }
+
+void AskTerminate() {
+  Interp& S = St();
+  CmdTell("\nTerminate batch job (Y/N)? ");
+  for (;;) {
+    int Key = CmdAskKey();
+    if (Key < 0 || Key == 3 || Key == 'y' || Key == 'Y') {
+      CmdTell(Key == 'y' || Key == 'Y' ? std::string(1, static_cast<char>(Key)) + "\n" : "\n");
+      S.StopBatch = true;
+      return;
+    }
+    if (Key == 'n' || Key == 'N') {
+      CmdTell(std::string(1, static_cast<char>(Key)) + "\n");
+      return;
+    }
+  }
+}
+
+bool BatchMayGoOn(long Cost) {
+  Interp& S = St();
+  if (S.StopBatch) return false;
+  if (InBatch() && plat::TeleTakeBreak()) {
+    AskTerminate();
+    if (S.StopBatch) return false;
+  }
+  S.StepsLeft -= Cost;
+  if (S.StepsLeft < 0 && InBatch() && !plat::TeleInIsTerm()) {
+    CmdTell(
+        "\nBatch job stopped: it ran more than a million lines with no terminal to "
+        "stop it\n");
+    S.StopBatch = true;
+    return false;
+  }
+  return true;
+}
+
+int GotoLabel(const std::string& Label) {
+  Interp& S = St();
+  if (!InBatch()) return 0;  // GOTO means nothing outside a batch file
+  BatchFile& B = S.Batches.back();
+  std::string Want = LabelName(Label);
+  for (const auto& [Name, Pos] : B.Labels) {
+    if (Name == Want) {
+      B.Pos = Pos;
+      return 0;
+    }
+  }
+  CmdMsg("Label not found\n");
+  B.Pos = B.Text.size();  // ends the batch file
+  return 1;
+}
+
+int ShiftArgs() {
+  if (InBatch() && !St().Batches.back().Args.empty())
+    St().Batches.back().Args.erase(St().Batches.back().Args.begin());
+  return 0;
+}
+
+int StartBatchText(const std::string& Text, const std::string& Name, const std::string& Args,
+                   bool Called) {
+  Interp& S = St();
+  BatchFile B = LoadBatch(Text, Name, Args);
+  if (InBatch() && !Called) {
+    // Named without CALL, a batch file takes the place of the one that named it.
+    B.EchoOn = S.Batches.back().EchoOn;
+    S.Batches.back() = std::move(B);
+    return 0;
+  }
+  if (S.Batches.size() >= MaxCallDepth) {
+    CmdMsg("Batch files nested too deep\n");
+    return 1;
+  }
+  const bool Outermost = !InBatch();
+  if (Outermost) {
+    S.StepsLeft = StepBound;
+    S.StopBatch = false;
+    B.EchoOn = !S.BootMode;
+  } else {
+    B.EchoOn = S.Batches.back().EchoOn;
+  }
+  S.Batches.push_back(std::move(B));
+  RunBatchLoop();
+  if (Outermost) S.StopBatch = false;
+  return 0;
+}
+
+int StartBatch(const std::string& DosPath, const std::string& Args, bool Called) {
+  if (!BatchMayGoOn(100)) return 1;
+  FILE* Bat = plat::DosOpen(DosPath.c_str(), "rt");
+  if (!Bat) {
+    CmdMsg("Batch file missing\n");
+    return 1;
+  }
+  std::string Text;
+  char Buf[16384];
+  size_t N;
+  while ((N = fread(Buf, 1, sizeof Buf, Bat)) > 0 && Text.size() <= MaxBatchBytes)
+    Text.append(Buf, N);
+  fclose(Bat);
+  if (Text.size() > MaxBatchBytes) {
+    CmdMsg("Batch file too large: " + DosPath + "\n");
+    return 1;
+  }
+  return StartBatchText(Text, DosPath, Args, Called);
+}
+
+}  // namespace shell

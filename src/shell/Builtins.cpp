@@ -1,0 +1,197 @@
+// The internal commands: the one table of names and functions, and the commands of the
+// screen and the environment (ECHO, CLS, PAUSE, SET, PATH, PROMPT, BREAK, VERIFY, LH).
+#include <cstdio>
+#include <cstring>
+
+#include "platform/DosFiles.h"
+#include "platform/DosFs.h"
+#include "platform/Teletype.h"
+#include "shell/CmdState.h"
+#include "shell/Commands.h"
+
+namespace shell {
+
+namespace {
+
+constexpr size_t MaxEnvBytes = 32768;  // the largest environment DOS could be given
+
+// ---------------------------------------------------------------------- echo, rem, cls ---
+
+int CmdRem(const std::string&, const std::string&) { return 0; }
+
+int CmdEcho(const std::string&, const std::string& Args) {
+  // "ECHO." and its kin print what follows the dot, a blank line when nothing does.
+  if (!Args.empty() && !IsBlank(Args[0])) {
+    CmdOut(Args.substr(1) + "\n");
+    return 0;
+  }
+  std::string Text = TrimBlanks(Args);
+  if (Text.empty())
+    CmdOut(EchoIsOn() ? "ECHO is on\n" : "ECHO is off\n");
+  else if (EqNoCase(Text, "off"))
+    SetEcho(false);
+  else if (EqNoCase(Text, "on"))
+    SetEcho(true);
+  else
+    CmdOut(Text + "\n");
+  return 0;
+}
+
+int CmdCls(const std::string&, const std::string&) {
+  // At login the screen is the user's: the boot file's CLS does not wipe it.
+  if (!St().BootMode && !St().Out && St().DirectOut) plat::TeleClearScreen();
+  return 0;
+}
+
+int CmdPause(const std::string&, const std::string&) {
+  bool AtTerminal = plat::TeleInIsTerm();
+  if (St().BootMode && !AtTerminal) return 0;  // nobody there to press a key
+  CmdOut("Press any key to continue . . .");
+  int Key = CmdAskKey();
+  CmdOut("\n");
+  if (Key == 3) plat::TeleNoteBreak();
+  return 0;
+}
+
+// ---------------------------------------------------------------- set, path, prompt ---
+
+int CmdSet(const std::string&, const std::string& Args) {
+  std::string Text = TrimLeft(Args);
+  while (!Text.empty() && (Text.back() == '\r' || Text.back() == '\n')) Text.pop_back();
+  if (TrimBlanks(Text).empty()) {
+    for (const auto& [Name, Value] : St().Env) CmdOut(Name + "=" + Value + "\n");
+    return 0;
+  }
+  size_t Eq = Text.find('=');
+  if (Eq == std::string::npos || Eq == 0) {
+    CmdMsg("Syntax error\n");
+    return 1;
+  }
+  std::string Name = UpperText(Text.substr(0, Eq));
+  std::string Value = Text.substr(Eq + 1);
+  size_t Used = 0;
+  for (const auto& [N, V] : St().Env)
+    if (N != Name) Used += N.size() + V.size() + 2;
+  if (!Value.empty() && Used + Name.size() + Value.size() + 2 > MaxEnvBytes) {
+    CmdMsg("Out of environment space\n");
+    return 1;
+  }
+  SetVar(Name, Value);
+  return 0;
+}
+
+int CmdPath(const std::string&, const std::string& Args) {
+  std::string Text = TrimBlanks(Args);  // "PATH ;" clears it: the ";" is no delimiter here
+  while (!Text.empty() && (Text[0] == '=' || IsBlank(Text[0]))) Text.erase(0, 1);
+  if (Text.empty()) {
+    std::string Path = GetVar("PATH");
+    CmdOut(Path.empty() ? "No Path\n" : "PATH=" + Path + "\n");
+  } else {
+    SetVar("PATH", Text == ";" ? "" : UpperText(Text));
+  }
+  return 0;
+}
+
+int CmdPrompt(const std::string&, const std::string& Args) {
+  SetVar("PROMPT", ArgText(Args));
+  return 0;
+}
+
+// A switch of old that DOS keeps and reports: BREAK and VERIFY change nothing here.
+int OnOffSwitch(const char* Name, bool& State, const std::string& Args) {
+  std::string Text = ArgText(Args);
+  if (Text.empty())
+    CmdOut(std::string(Name) + (State ? " is on\n" : " is off\n"));
+  else if (EqNoCase(Text, "on"))
+    State = true;
+  else if (EqNoCase(Text, "off"))
+    State = false;
+  else {
+    CmdMsg("Must specify ON or OFF\n");
+    return 1;
+  }
+  return 0;
+}
+
+int CmdBreak(const std::string&, const std::string& Args) {
+  return OnOffSwitch("BREAK", St().BreakOn, Args);
+}
+
+int CmdVerify(const std::string&, const std::string& Args) {
+  return OnOffSwitch("VERIFY", St().VerifyOn, Args);
+}
+
+// LOADHIGH runs the rest of the line; its memory switches mean nothing here.
+int CmdLoadHigh(const std::string&, const std::string& Args) {
+  std::string Rest = ArgText(Args);
+  for (;;) {
+    std::string W = Rest.substr(0, Rest.find_first_of(" \t"));
+    std::string U = UpperText(W);
+    if (U != "/S" && U.rfind("/L:", 0) != 0) break;
+    Rest = TrimLeft(Rest.substr(W.size()));
+  }
+  if (Rest.empty()) return 0;
+  return RunSimple(Rest);
+}
+
+struct Builtin {
+  const char* Name;
+  BuiltinFn Fn;
+};
+
+constexpr Builtin Builtins[] = {
+    {"REM", CmdRem},       {"ECHO", CmdEcho}, {"CLS", CmdCls},       {"PAUSE", CmdPause},
+    {"SET", CmdSet},       {"PATH", CmdPath}, {"PROMPT", CmdPrompt}, {"BREAK", CmdBreak},
+    {"VERIFY", CmdVerify}, {"GOTO", CmdGoto}, {"SHIFT", CmdShift},   {"CALL", CmdCall},
+    {"IF", CmdIf},         {"FOR", CmdFor},   {"CD", CmdCd},         {"CHDIR", CmdCd},
+    {"MD", CmdMd},         {"MKDIR", CmdMd},  {"RD", CmdRd},         {"RMDIR", CmdRd},
+    {"TYPE", CmdType},     {"DEL", CmdDel},   {"ERASE", CmdDel},     {"REN", CmdRen},
+    {"RENAME", CmdRen},    {"COPY", CmdCopy}, {"LH", CmdLoadHigh},   {"LOADHIGH", CmdLoadHigh},
+    {"EXIT", CmdRem},  // the first interpreter never exits
+};
+
+}  // namespace
+
+std::string GetVar(const std::string& Name) {
+  for (const auto& [N, V] : St().Env)
+    if (N == Name) return V;
+  return std::string();
+}
+
+void SetVar(const std::string& Name, const std::string& Value) {
+  auto& Env = St().Env;
+  for (size_t i = 0; i < Env.size(); ++i) {
+    if (Env[i].first != Name) continue;
+    if (Value.empty())
+      Env.erase(Env.begin() + static_cast<long>(i));
+    else
+      Env[i].second = Value;
+    return;
+  }
+  if (!Value.empty()) Env.emplace_back(Name, Value);
+}
+
+BuiltinFn FindBuiltin(const std::string& Line, std::string& Word, std::string& Args) {
+  std::string Rest;
+  TakeWord(Line, Word, Rest);
+  for (const Builtin& B : Builtins) {
+    if (EqNoCase(Word, B.Name)) {
+      Args = Rest;
+      return B.Fn;
+    }
+  }
+  // DOS also takes "CD\", "CD..", "ECHO." and the like: the name runs straight into its
+  // argument at one of these characters.
+  for (const Builtin& B : Builtins) {
+    size_t Len = strlen(B.Name);
+    if (Word.size() > Len && EqNoCase(Word.substr(0, Len), B.Name) &&
+        strchr(".\\/:[]+\"", Word[Len]) != nullptr) {
+      Args = Word.substr(Len) + Rest;
+      Word = Word.substr(0, Len);
+      return B.Fn;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace shell

@@ -1,0 +1,197 @@
+// copy, done in-process. The destination is written into a fresh temporary file beside it
+// and renamed into place only when complete, so an interrupted copy never leaves a cut-off
+// file under the real name (and never a cut-off data file or boot-file backup).
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/DosFiles.h"
+#include "platform/DosFs.h"
+#include "shell/CmdState.h"
+
+namespace shell {
+
+namespace {
+
+std::string CopiedLine(int Count) {
+  char Line[40];
+  snprintf(Line, sizeof Line, "%9d file(s) copied\n", Count);
+  return Line;
+}
+
+const char* SpaceOrOther(const char* Other) {
+  return (errno == ENOSPC || errno == EDQUOT) ? "Insufficient disk space" : Other;
+}
+
+struct CopyTarget {
+  std::string DosPath;
+  std::string TmpPath;
+  std::string LastSource;
+  FILE* File = nullptr;
+  const char* Error = nullptr;  // the DOS message when something failed
+};
+
+bool TargetOpen(CopyTarget& T) {
+  T.File = plat::DosCreateTemp(T.DosPath.c_str(), "wb", T.TmpPath);
+  if (!T.File) T.Error = SpaceOrOther("File creation error");
+  return T.File != nullptr;
+}
+
+bool TargetAppend(CopyTarget& T, const std::string& Source) {
+  FILE* In = plat::DosOpen(Source.c_str(), "rb");
+  if (!In) {
+    T.Error = "Read error";
+    return false;
+  }
+  T.LastSource = Source;
+  char Buf[16384];
+  bool Ok = true;
+  size_t N;
+  while (Ok && (N = fread(Buf, 1, sizeof Buf, In)) > 0) {
+    if (fwrite(Buf, 1, N, T.File) != N) {
+      T.Error = SpaceOrOther("Write error");
+      Ok = false;
+    }
+  }
+  if (Ok && ferror(In)) {
+    T.Error = "Read error";
+    Ok = false;
+  }
+  fclose(In);
+  return Ok;
+}
+
+bool TargetFinish(CopyTarget& T, bool Ok) {
+  if (Ok && plat::CommitStream(T.File) != 0) {
+    T.Error = "Insufficient disk space";
+    Ok = false;
+  }
+  if (fclose(T.File) != 0 && Ok) {
+    T.Error = "Insufficient disk space";
+    Ok = false;
+  }
+  T.File = nullptr;
+  if (Ok && plat::DosSetCopyMode(T.TmpPath.c_str(), T.LastSource.c_str()) != 0) Ok = false;
+  if (Ok && plat::DosRename(T.TmpPath.c_str(), T.DosPath.c_str()) != 0) Ok = false;
+  if (!Ok) {
+    plat::DosRemove(T.TmpPath.c_str());
+    if (!T.Error) T.Error = "File creation error";
+    return false;
+  }
+  plat::SyncFolderOf(T.DosPath.c_str());
+  return true;
+}
+
+bool CopyOne(CopyTarget& T, const std::vector<std::string>& Sources) {
+  bool Ok = TargetOpen(T);
+  for (size_t i = 0; Ok && i < Sources.size(); ++i) Ok = TargetAppend(T, Sources[i]);
+  return T.File ? TargetFinish(T, Ok) : false;
+}
+
+}  // namespace
+
+int DoCopy(const std::string& ArgText) {
+  std::vector<std::string> Args;
+  for (const std::string& W : SplitWords(ArgText)) {
+    // /A /B /V /Y change nothing here; any other word is a path, a host one included.
+    bool Switch = W.size() == 2 && W[0] == '/' && std::strchr("ABVYabvy", W[1]) != nullptr;
+    if (!Switch) Args.push_back(W);
+  }
+  if (Args.empty()) {
+    CmdMsg("Required parameter missing\n");
+    return 1;
+  }
+  if (Args.size() > 2) {
+    CmdMsg("Too many parameters - " + Args[2] + "\n");
+    return 1;
+  }
+  const std::string& Src = Args[0];
+  std::string Dest = Args.size() > 1 ? Args[1] : std::string();
+
+  // A command line given by hand may name host paths; a batch file (a boot file from a DOS
+  // drive) works on the mapped drives only, and there "/" is a DOS separator.
+  const bool HostOk = !InBatch();
+  // The sources: as the user named them (for the lines copy prints) and as paths.
+  std::string SrcAbs = AbsPath(Src, HostOk);
+  bool Wild = HasWildcard(Src.substr(NameStart(Src)));
+  std::vector<std::string> Shown;
+  std::vector<std::string> Sources;
+  if (Wild) {
+    for (const std::string& Name : plat::FindAll(SrcAbs.c_str())) {
+      Shown.push_back(Src.substr(0, NameStart(Src)) + Name);
+      Sources.push_back(SrcAbs.substr(0, NameStart(SrcAbs)) + Name);
+    }
+  } else if (plat::DosIsFile(SrcAbs.c_str())) {
+    Shown.push_back(Src);
+    Sources.push_back(SrcAbs);
+  }
+  if (Sources.empty()) {
+    CmdMsg("File not found - " + Src + "\n");
+    CmdOut(CopiedLine(0));
+    return 1;
+  }
+
+  // The destination: a folder (each file keeps its name) or one file.
+  if (HasWildcard(Dest)) {
+    CmdMsg("File creation error\n");
+    CmdOut(CopiedLine(0));
+    return 1;
+  }
+  std::string DestAbs = Dest.empty() ? std::string() : AbsPath(Dest, HostOk);
+  if (!Dest.empty() && plat::DosHostPath(DestAbs.c_str()).empty()) {
+    CmdMsg("Invalid drive\n");
+    CmdOut(CopiedLine(0));
+    return 1;
+  }
+  bool ToFolder = Dest.empty() || EndsWithSep(Dest) || plat::DosIsDir(DestAbs.c_str());
+  auto TargetFor = [&](const std::string& Source) {
+    std::string Name = Source.substr(NameStart(Source));
+    if (Dest.empty()) return AbsPath(Name);
+    return DestAbs + (EndsWithSep(DestAbs) ? "" : "\\") + Name;
+  };
+
+  int Copied = 0;
+  bool AllOk = true;
+  if (ToFolder) {
+    for (size_t i = 0; i < Sources.size(); ++i) {
+      if (Wild) CmdOut(Shown[i] + "\n");
+      CopyTarget T;
+      T.DosPath = TargetFor(Sources[i]);
+      if (plat::DosSameFile(Sources[i].c_str(), T.DosPath.c_str())) {
+        CmdMsg("File cannot be copied onto itself\n");
+        AllOk = false;
+        continue;
+      }
+      if (!CopyOne(T, {Sources[i]})) {
+        CmdMsg(std::string(T.Error) + "\n");
+        AllOk = false;
+        break;
+      }
+      ++Copied;
+    }
+  } else {
+    // Several sources and one file: DOS combines them, one after the other.
+    CopyTarget T;
+    T.DosPath = DestAbs;
+    bool Ok = true;
+    for (const std::string& S : Sources) {
+      if (plat::DosSameFile(S.c_str(), DestAbs.c_str())) {
+        CmdMsg(Wild ? "Content of destination lost before copy\n"
+                    : "File cannot be copied onto itself\n");
+        Ok = false;
+      }
+    }
+    if (Ok) {
+      for (const std::string& S : Shown)
+        if (Wild) CmdOut(S + "\n");
+      Ok = CopyOne(T, Sources);
+      if (!Ok) CmdMsg(std::string(T.Error) + "\n");
+    }
+    if (Ok) Copied = 1;
+    AllOk = Ok;
+  }
+  CmdOut(CopiedLine(Copied));
+  return (AllOk && Copied > 0) ? 0 : 1;
+}
+
+}  // namespace shell

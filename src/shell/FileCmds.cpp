@@ -1,0 +1,133 @@
+// CD, MD, RD, TYPE, DEL, REN and COPY on DOS paths of the mapped drives.
+#include <cstdio>
+#include <cstring>
+
+#include "platform/DosFiles.h"
+#include "platform/DosFs.h"
+#include "platform/Teletype.h"
+#include "shell/CmdState.h"
+#include "shell/Commands.h"
+
+namespace shell {
+
+int CmdCd(const std::string&, const std::string& Args) { return ChangeDir(ArgText(Args)); }
+
+int CmdMd(const std::string&, const std::string& Args) {
+  std::vector<std::string> Paths = PathWords(Args);
+  if (Paths.empty()) {
+    CmdMsg("Required parameter missing\n");
+    return 1;
+  }
+  if (plat::DosMkdir(AbsPath(Paths[0]).c_str()) != 0) {
+    CmdMsg("Unable to create directory\n");
+    return 1;
+  }
+  return 0;
+}
+
+int CmdRd(const std::string&, const std::string& Args) {
+  std::vector<std::string> Paths = PathWords(Args);
+  if (Paths.empty()) {
+    CmdMsg("Required parameter missing\n");
+    return 1;
+  }
+  std::string Abs = AbsPath(Paths[0]);
+  if (St().DosCwd && EqNoCase(Abs, CurDirText(Abs[0]).c_str())) {
+    CmdMsg("Attempt to remove current directory - " + Paths[0] + "\n");
+    return 1;
+  }
+  if (plat::DosRmdir(Abs.c_str()) != 0) {
+    CmdMsg("Invalid path, not directory,\nor directory not empty\n");
+    return 1;
+  }
+  return 0;
+}
+
+int CmdType(const std::string&, const std::string& Args) {
+  std::vector<std::string> Paths = PathWords(Args);
+  if (Paths.empty()) {
+    CmdMsg("Required parameter missing\n");
+    return 1;
+  }
+  FILE* In = HasWildcard(Paths[0]) ? nullptr : plat::DosOpen(AbsPath(Paths[0]).c_str(), "rt");
+  if (!In) {
+    CmdMsg("File not found - " + Paths[0] + "\n");
+    return 1;
+  }
+  char Buf[16384];
+  size_t N;
+  while ((N = fread(Buf, 1, sizeof Buf, In)) > 0) {
+    const char* End = static_cast<const char*>(memchr(Buf, 0x1a, N));
+    CmdOut(std::string(Buf, End ? static_cast<size_t>(End - Buf) : N));
+    if (End) break;  // the text ends at Ctrl-Z
+  }
+  fclose(In);
+  return 0;
+}
+
+int CmdDel(const std::string&, const std::string& Args) {
+  std::vector<std::string> Paths = PathWords(Args);
+  if (Paths.empty()) {
+    CmdMsg("Required parameter missing\n");
+    return 1;
+  }
+  std::string Abs = AbsPath(Paths[0]);
+  if (plat::DosIsDir(Abs.c_str())) Abs += "\\*.*";
+  std::string Folder = Abs.substr(0, NameStart(Abs));
+  std::string Name = Abs.substr(NameStart(Abs));
+  std::vector<std::string> Names;
+  if (HasWildcard(Name))
+    Names = plat::FindAll(Abs.c_str());
+  else if (plat::DosIsFile(Abs.c_str()))
+    Names.push_back(Name);
+  if (Names.empty()) {
+    CmdMsg("File not found\n");
+    return 1;
+  }
+  if (Name == "*.*" || Name == "*") {
+    // Every file of a folder: DOS asks first, and with nobody to answer nothing goes (at
+    // login without a word).
+    if (St().BootMode && !plat::TeleInIsTerm()) return 1;
+    CmdTell("All files in directory will be deleted!\nAre you sure (Y/N)?");
+    int Key = CmdAskKey();
+    CmdTell(Key > ' ' && Key < 127 ? std::string(1, static_cast<char>(Key)) + "\n" : "\n");
+    if (Key != 'y' && Key != 'Y') return 1;
+  }
+  for (const std::string& N : Names) {
+    if (plat::DosRemove((Folder + N).c_str()) != 0) {
+      CmdMsg("Access denied\n");
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int CmdRen(const std::string&, const std::string& Args) {
+  std::vector<std::string> Paths = PathWords(Args);
+  if (Paths.size() < 2) {
+    CmdMsg("Required parameter missing\n");
+    return 1;
+  }
+  std::string From = AbsPath(Paths[0]);
+  const std::string& NewName = Paths[1];
+  if (NameStart(NewName) != 0) {
+    CmdMsg("Invalid parameter\n");
+    return 1;
+  }
+  std::string To = From.substr(0, NameStart(From)) + NewName;
+  plat::ffblk Found;
+  if (HasWildcard(From) || HasWildcard(NewName) || !plat::DosIsFile(From.c_str()) ||
+      plat::FindFirst(To.c_str(), Found, plat::FA_DIREC) == 0 ||
+      plat::DosRename(From.c_str(), To.c_str()) != 0) {
+    CmdMsg("Duplicate file name or file not found\n");
+    return 1;
+  }
+  return 0;
+}
+
+int CmdCopy(const std::string&, const std::string& Args) {
+  if (!BatchMayGoOn(100)) return 1;
+  return DoCopy(ArgText(Args));
+}
+
+}  // namespace shell

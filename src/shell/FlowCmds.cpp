@@ -1,0 +1,150 @@
+// GOTO, SHIFT, CALL, IF and FOR: the commands that steer a batch file.
+#include "platform/DosFiles.h"
+#include "platform/DosFs.h"
+#include "shell/CmdState.h"
+#include "shell/Commands.h"
+
+namespace shell {
+
+int CmdGoto(const std::string&, const std::string& Args) {
+  std::string Label = ArgText(Args);
+  return GotoLabel(Label);
+}
+
+int CmdShift(const std::string&, const std::string&) { return ShiftArgs(); }
+
+int CmdCall(const std::string&, const std::string& Args) {
+  std::string Word;
+  std::string Rest;
+  TakeWord(ArgText(Args), Word, Rest);
+  if (Word.empty()) return 0;
+  return RunProgramLine(Word, Rest, true);
+}
+
+// IF [NOT] ERRORLEVEL n | EXIST path | string1==string2, then a command.
+int CmdIf(const std::string&, const std::string& Args) {
+  std::string Rest = TrimLeft(Args);
+  auto Next = [&Rest]() {
+    Rest = TrimLeft(Rest);
+    size_t End = 0;
+    while (End < Rest.size() && !IsBlank(Rest[End])) ++End;
+    std::string Word = Rest.substr(0, End);
+    Rest = Rest.substr(End);
+    return Word;
+  };
+  auto Peek = [&Rest]() {
+    std::string T = TrimLeft(Rest);
+    size_t End = 0;
+    while (End < T.size() && !IsBlank(T[End])) ++End;
+    return T.substr(0, End);
+  };
+  bool Not = false;
+  if (EqNoCase(Peek(), "NOT")) {
+    Not = true;
+    Next();
+  }
+  bool Holds = false;
+  std::string First = Peek();
+  if (EqNoCase(First, "ERRORLEVEL")) {
+    Next();
+    std::string Num = Next();
+    if (Num.empty() || Num.size() > 5 || Num.find_first_not_of("0123456789") != std::string::npos) {
+      CmdMsg("Syntax error\n");
+      return 1;
+    }
+    Holds = St().ErrorLevel >= std::stoi(Num);
+  } else if (EqNoCase(First, "EXIST")) {
+    Next();
+    std::string Path = Next();
+    if (Path.empty()) {
+      CmdMsg("Syntax error\n");
+      return 1;
+    }
+    std::string Abs = AbsPath(Path);
+    std::string Name = Abs.substr(NameStart(Abs));
+    plat::ffblk Found;
+    if (EqNoCase(Name, "NUL"))  // DOS's way to ask for a folder
+      Holds = plat::DosIsDir(Abs.substr(0, NameStart(Abs)).c_str());
+    else
+      Holds = plat::FindFirst(Abs.c_str(), Found, plat::FA_NORMAL) == 0;
+  } else {
+    size_t Eq = Rest.find("==");
+    std::string Left = Eq == std::string::npos ? "" : TrimBlanks(Rest.substr(0, Eq));
+    if (Left.empty() || Left.find_first_of(" \t") != std::string::npos) {
+      CmdMsg("Syntax error\n");
+      return 1;
+    }
+    Rest = Rest.substr(Eq + 2);
+    std::string Right = Next();
+    if (Right.empty()) {
+      CmdMsg("Syntax error\n");
+      return 1;
+    }
+    Holds = Left == Right;
+  }
+  std::string Command = TrimBlanks(Rest);
+  if (Command.empty()) {
+    CmdMsg("Syntax error\n");
+    return 1;
+  }
+  if (Holds == Not) return 0;
+  return RunSimple(Command);
+}
+
+// FOR %V IN (set) DO command. The set's words with "*" or "?" stand for the files they
+// match, each with the path given before its name.
+int CmdFor(const std::string&, const std::string& Args) {
+  std::string Text = TrimLeft(Args);
+  std::string Var = Text.substr(0, Text.find_first_of(" \t"));
+  Text = TrimLeft(Text.substr(Var.size()));
+  size_t Open = Text.find('(');
+  size_t Close = Text.find(')', Open == std::string::npos ? 0 : Open);
+  bool Ok = Var.size() == 2 && Var[0] == '%' && Var[1] != '%' && Open != std::string::npos &&
+            Close != std::string::npos && EqNoCase(TrimBlanks(Text.substr(0, Open)), "IN");
+  std::string Command;
+  if (Ok) {
+    std::string After = TrimLeft(Text.substr(Close + 1));
+    Ok = After.size() > 2 && EqNoCase(After.substr(0, 2), "DO") && IsBlank(After[2]);
+    if (Ok) Command = TrimBlanks(After.substr(2));
+    Ok = Ok && !Command.empty();
+  }
+  if (!Ok) {
+    CmdMsg("Syntax error\n");
+    return 1;
+  }
+  if (St().ForDepth > 0) {
+    CmdMsg("FOR cannot be nested\n");
+    return 1;
+  }
+  std::string Set = Text.substr(Open + 1, Close - Open - 1);
+  for (char& Ch : Set)
+    if (IsDelim(Ch)) Ch = ' ';
+  std::vector<std::string> Items;
+  for (const std::string& W : SplitWords(Set)) {
+    if (!HasWildcard(W)) {
+      Items.push_back(W);
+      continue;
+    }
+    std::string Prefix = W.substr(0, NameStart(W));
+    for (const std::string& Name : plat::FindAll(AbsPath(W).c_str()))
+      Items.push_back(Prefix + Name);
+  }
+  ++St().ForDepth;
+  for (const std::string& Item : Items) {
+    if (!BatchMayGoOn(1)) break;
+    std::string Line;
+    for (size_t i = 0; i < Command.size(); ++i) {
+      if (Command.compare(i, 2, Var) == 0) {
+        Line += Item;
+        ++i;
+      } else {
+        Line += Command[i];
+      }
+    }
+    RunSimple(Line);
+  }
+  --St().ForDepth;
+  return 0;
+}
+
+}  // namespace shell

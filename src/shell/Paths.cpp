@@ -1,0 +1,144 @@
+// The current drive and folders, as DOS keeps them: one current folder for each drive,
+// and paths without a drive or without a leading "\" taken from there.
+#include <cstdio>
+
+#include "platform/DosFiles.h"
+#include "platform/DosFs.h"
+#include "platform/SysDate.h"
+#include "platform/Ticks.h"
+#include "shell/CmdState.h"
+
+namespace shell {
+
+namespace {
+
+bool IsDriveLetter(char Ch) { return (Ch >= 'A' && Ch <= 'Z') || (Ch >= 'a' && Ch <= 'z'); }
+
+void SplitInto(const std::string& Text, std::vector<std::string>& Parts) {
+  std::string Cur;
+  for (size_t i = 0; i <= Text.size(); ++i) {
+    if (i == Text.size() || Text[i] == '\\' || Text[i] == '/') {
+      if (Cur == "..") {
+        if (!Parts.empty()) Parts.pop_back();  // never above the drive's root, as in DOS
+      } else if (!Cur.empty() && Cur != ".") {
+        Parts.push_back(Cur);
+      }
+      Cur.clear();
+    } else {
+      Cur += Text[i];
+    }
+  }
+}
+
+}  // namespace
+
+std::string AbsPath(const std::string& Path, bool HostOk) {
+  const Interp& S = St();
+  if (Path.empty()) return Path;
+  if (HostOk && Path[0] == '/') return Path;
+  // A program that has the interpreter run a line for it keeps its own folder for such
+  // paths, as the file system takes them.
+  if (!S.DosCwd) return Path;
+  char Drive = S.CurDrive;
+  std::string Rest = Path;
+  if (Path.size() >= 2 && Path[1] == ':' && IsDriveLetter(Path[0])) {
+    Drive = Upper(Path[0]);
+    Rest = Path.substr(2);
+  }
+  std::vector<std::string> Parts;
+  if (Rest.empty() || (Rest[0] != '\\' && Rest[0] != '/'))
+    SplitInto(S.DriveDir[Drive - 'A'], Parts);
+  SplitInto(Rest, Parts);
+  std::string Out(1, Drive);
+  Out += ":\\";
+  for (size_t i = 0; i < Parts.size(); ++i) {
+    if (i > 0) Out += '\\';
+    Out += Parts[i];
+  }
+  return Out;
+}
+
+std::string CurDirText(char Drive) {
+  Drive = Upper(Drive);
+  if (Drive < 'A' || Drive > 'Z') Drive = 'C';
+  return std::string(1, Drive) + ":\\" + St().DriveDir[Drive - 'A'];
+}
+
+bool DriveMapped(char Drive) {
+  char Root[] = "C:\\";
+  Root[0] = Upper(Drive);
+  if (Root[0] < 'A' || Root[0] > 'Z') return false;
+  return plat::DosIsDir(Root);
+}
+
+int ChangeDir(const std::string& Arg) {
+  Interp& S = St();
+  std::string Path = TrimBlanks(Arg);
+  if (Path.empty() || (Path.size() == 2 && Path[1] == ':' && IsDriveLetter(Path[0]))) {
+    char Drive = Path.empty() ? S.CurDrive : Upper(Path[0]);
+    if (!DriveMapped(Drive)) {
+      CmdMsg("Invalid drive specification\n");
+      return 1;
+    }
+    CmdOut(CurDirText(Drive) + "\n");
+    return 0;
+  }
+  S.DosCwd = true;
+  std::string Abs = AbsPath(Path);
+  if (!DriveMapped(Abs[0])) {
+    CmdMsg("Invalid drive specification\n");
+    return 1;
+  }
+  if (!plat::DosIsDir(Abs.c_str())) {
+    CmdMsg("Invalid directory\n");
+    return 1;
+  }
+  S.DriveDir[Abs[0] - 'A'] = UpperText(Abs.substr(3));
+  return 0;
+}
+
+std::string PromptText() {
+  std::string Spec = GetVar("PROMPT");
+  if (Spec.empty()) Spec = "$N$G";
+  std::string Out;
+  for (size_t i = 0; i < Spec.size(); ++i) {
+    if (Spec[i] != '$' || i + 1 == Spec.size()) {
+      Out += Spec[i];
+      continue;
+    }
+    char Code = Upper(Spec[++i]);
+    char Buf[40];
+    switch (Code) {
+      case 'P': Out += CurDirText(St().CurDrive); break;
+      case 'N': Out += St().CurDrive; break;
+      case 'G': Out += '>'; break;
+      case 'L': Out += '<'; break;
+      case 'B': Out += '|'; break;
+      case 'Q': Out += '='; break;
+      case '$': Out += '$'; break;
+      case '_': Out += '\n'; break;
+      case 'E': Out += '\x1b'; break;
+      case 'H': Out += '\b'; break;
+      case 'D': {
+        static const char* const Days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+        plat::dosdate_t D{};
+        plat::GetSysDate(D);
+        snprintf(Buf, sizeof Buf, "%s %02d-%02d-%04d", Days[D.dayofweek % 7], D.month, D.day,
+                 D.year);
+        Out += Buf;
+        break;
+      }
+      case 'T': {
+        uint32_t Hundredths = static_cast<uint32_t>(plat::GetTickCount() * 100ull * 10 / 182);
+        snprintf(Buf, sizeof Buf, "%2u:%02u:%02u.%02u", Hundredths / 360000 % 24,
+                 Hundredths / 6000 % 60, Hundredths / 100 % 60, Hundredths % 100);
+        Out += Buf;
+        break;
+      }
+      default: break;  // DOS shows nothing for a code it does not know
+    }
+  }
+  return Out;
+}
+
+}  // namespace shell

@@ -1,0 +1,116 @@
+// Commands that are not internal: found as DOS finds them (.COM, .EXE, .BAT, in the
+// current DOS folder and then in the folders of PATH; never in the host's current folder),
+// and run when this host can run them. A host program outside the DOS drives runs only
+// when it is named by a host path beginning with "/".
+#include <cstdio>
+
+#include "platform/DosFiles.h"
+#include "platform/DosFs.h"
+#include "platform/Process.h"
+#include "platform/Teletype.h"
+#include "shell/CmdState.h"
+
+namespace shell {
+
+namespace {
+
+enum class Kind { None, Batch, DosProgram, HostProgram, NotAProgram };
+
+struct Found {
+  Kind What = Kind::None;
+  std::string Path;
+};
+
+std::string ExtOf(const std::string& Path) {
+  std::string Name = Path.substr(NameStart(Path));
+  size_t Dot = Name.rfind('.');
+  return Dot == std::string::npos ? std::string() : UpperText(Name.substr(Dot));
+}
+
+bool StartsWithMz(const std::string& Path) {
+  FILE* F = plat::DosOpen(Path.c_str(), "rb");
+  if (!F) return false;
+  char Head[2] = {};
+  size_t N = fread(Head, 1, 2, F);
+  fclose(F);
+  return N == 2 && Head[0] == 'M' && Head[1] == 'Z';
+}
+
+Kind KindOf(const std::string& Path) {
+  std::string Ext = ExtOf(Path);
+  if (Ext == ".BAT") return Kind::Batch;
+  if (Ext == ".COM" || StartsWithMz(Path)) return Kind::DosProgram;
+  return plat::IsHostProgram(Path.c_str()) ? Kind::HostProgram : Kind::NotAProgram;
+}
+
+Found FindCommand(const std::string& Word) {
+  const bool HostPath = Word[0] == '/';
+  const bool HasFolder = Word.find_first_of("\\/:") != std::string::npos;
+  std::string Ext = ExtOf(Word);
+  std::vector<std::string> Names;
+  if (Ext == ".COM" || Ext == ".EXE" || Ext == ".BAT" || (HostPath && !Ext.empty())) {
+    Names.push_back(Word);
+  } else if (Ext.empty()) {
+    if (HostPath) Names.push_back(Word);
+    for (const char* E : {".COM", ".EXE", ".BAT"}) Names.push_back(Word + E);
+  }
+  // Without a current DOS folder a path with neither drive nor leading "/" would be taken
+  // from the host's current folder: it names no command.
+  const bool HasDrive = Word.size() >= 2 && Word[1] == ':';
+  if (HasFolder && !HostPath && !HasDrive && !St().DosCwd) return Found{};
+  std::vector<std::string> Folders;
+  if (HasFolder) {
+    Folders.push_back("");
+  } else {
+    if (St().DosCwd) Folders.push_back(CurDirText(St().CurDrive));
+    std::string Path = GetVar("PATH");
+    size_t From = 0;
+    while (From <= Path.size()) {
+      size_t Semi = Path.find(';', From);
+      std::string Dir =
+          TrimBlanks(Path.substr(From, Semi == std::string::npos ? Semi : Semi - From));
+      if (!Dir.empty() && (St().DosCwd || (Dir.size() >= 2 && Dir[1] == ':')))
+        Folders.push_back(AbsPath(Dir));
+      if (Semi == std::string::npos) break;
+      From = Semi + 1;
+    }
+  }
+  for (const std::string& Folder : Folders) {
+    for (const std::string& Name : Names) {
+      std::string Path =
+          Folder.empty() ? AbsPath(Name, true) : Folder + (EndsWithSep(Folder) ? "" : "\\") + Name;
+      if (plat::DosIsFile(Path.c_str())) return Found{KindOf(Path), Path};
+    }
+  }
+  return Found{};
+}
+
+}  // namespace
+
+int RunProgramLine(const std::string& Word, const std::string& Args, bool Called) {
+  Interp& S = St();
+  Found F = Word.empty() ? Found{} : FindCommand(Word);
+  switch (F.What) {
+    case Kind::None:
+    case Kind::NotAProgram: CmdMsg("Bad command or file name\n"); return 1;
+    case Kind::DosProgram:
+      CmdMsg(F.Path + " is a DOS program: DOS programs do not run on this host\n");
+      return 1;
+    case Kind::Batch: return StartBatch(F.Path, Args, Called);
+    case Kind::HostProgram: break;
+  }
+  if (!BatchMayGoOn(100)) return 1;
+  plat::ProcOutcome Outcome;
+  switch (plat::RunHostProgram(F.Path.c_str(), SplitWords(Args), S.In, S.Out, Outcome)) {
+    case plat::PROC_RAN:
+      S.ErrorLevel = Outcome.ExitCode;
+      if (Outcome.Interrupted) plat::TeleNoteBreak();  // Ctrl-C in the program stops the batch too
+      return 0;
+    case plat::PROC_NOT_STARTED: CmdMsg("Bad command or file name\n"); return 1;
+    case plat::PROC_NO_MEMORY: break;
+  }
+  CmdMsg("Not enough memory\n");
+  return 1;
+}
+
+}  // namespace shell

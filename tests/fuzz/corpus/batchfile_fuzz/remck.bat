@@ -1,0 +1,3 @@
+echo off
+C:\TAVO\TAVOK CK C:\TAVO\
+echo on

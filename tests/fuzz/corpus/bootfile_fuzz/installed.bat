@@ -1,0 +1,5 @@
+PATH C:\DOS
+echo off
+c:\tavo\tavok ck c:\tavo\
+echo on
+WIN

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and UndefinedBehavior-
+# Sanitizer, every library instrumented) and runs each for a fixed time on its seeds.
+# What a run finds goes to BUILD_DIR, never into the seeds; a crash leaves its input there
+# as crash-* and stops the script. Prints the edges reached (cov) and executions a second.
+#   tests/fuzz/run-fuzz.sh BUILD_DIR [seconds per target]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+BUILD=${1:?usage: run-fuzz.sh BUILD_DIR [seconds]}
+SECONDS_EACH=${2:-20}
+jobs=$(nproc 2>/dev/null || echo 2)
+targets=(remrecord_fuzz keydecoder_fuzz bootfile_fuzz batchfile_fuzz notetext_fuzz)
+
+cmake -S . -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTW_FUZZ=ON -DTW_SANITIZE=ON -DTW_TESTS=OFF -DTW_WERROR="${TW_WERROR:-OFF}" >/dev/null
+cmake --build "$BUILD" -j"$jobs" --target "${targets[@]}" >/dev/null
+
+# The targets' own files go to a folder of this run, removed at the end.
+export TMPDIR
+TMPDIR=$(mktemp -d)
+trap 'rm -rf "$TMPDIR"' EXIT
+out=$(cd "$BUILD" && pwd)/fuzz-runs
+mkdir -p "$out"
+printf '%-16s %8s %10s %8s\n' target cov exec/s rss
+for t in "${targets[@]}"; do
+  mkdir -p "$out/$t"
+  # A memory ceiling well under libFuzzer's default: a target that grows run after run
+  # fails here instead of passing slowly.
+  if ! "$BUILD/tests/fuzz/$t" -max_total_time="$SECONDS_EACH" -rss_limit_mb=1024 \
+      -timeout=10 -artifact_prefix="$out/" -print_final_stats=1 \
+      "$out/$t" "tests/fuzz/corpus/$t" >"$out/$t.log" 2>&1; then
+    tail -40 "$out/$t.log" >&2
+    echo "fuzz target $t failed; its input is in $out" >&2
+    exit 1
+  fi
+  awk -v t="$t" '/DONE/ { for (i = 1; i <= NF; i++) { if ($i == "cov:") c = $(i + 1);
+                    if ($i == "exec/s:") e = $(i + 1); if ($i == "rss:") r = $(i + 1) } }
+                 END { printf "%-16s %8s %10s %8s\n", t, c, e, r }' "$out/$t.log"
+done

@@ -1,0 +1,255 @@
+// The batch language of boot files: small batch files with their exact output and the
+// files they leave, the quiet boot mode, the command search, and bad input that must end.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/DosFs.h"
+#include "platform/StdOut.h"
+#include "platform/Teletype.h"
+#include "shell/CmdInterp.h"
+#include "support/HostFiles.h"
+#include "support/ShellFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using twtest::Slurp;
+using twtest::Spit;
+
+class BatchTest : public twtest::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    shell::StartInDosDir();
+  }
+  // A host program: prints nothing, notes that it ran, ends with Code.
+  void MakeProgram(const fs::path& P, const std::string& Body) {
+    fs::create_directories(P.parent_path());
+    Spit(P, "#!/bin/sh\n" + Body + "\n");
+    fs::permissions(P, fs::perms(0755));
+  }
+};
+
+struct BatchCase {
+  const char* Name;
+  const char* Text;  // the batch file C:\T.BAT
+  const char* Args;
+  const char* Output;
+  std::map<std::string, std::string> Leaves;  // files under the drives' root, and bytes
+};
+
+TEST_F(BatchTest, SmallBatchFilesPrintAndLeaveWhatDosWould) {
+  const BatchCase Cases[] = {
+      {"goto skips, labels are 8 letters without case",
+       "@echo off\r\ngoto Longlabel1\r\necho not shown\r\n:LONGLABE here\r\necho shown\r\n",
+       "", "shown\n", {}},
+      {"a missing label ends the batch file",
+       "@echo off\r\ngoto nowhere\r\necho no\r\n", "", "Label not found\n", {}},
+      {"variables, arguments and %%",
+       "@echo off\r\nset Name=Value\r\necho [%name%] [%NONE%] 50%% %1 %2\r\nset name=\r\n"
+       "echo [%name%] %0\r\n",
+       "one two", "[Value] [] 50% one two\n[] C:\\T.BAT\n", {}},
+      {"a lone % is dropped", "@echo off\r\necho 100% done\r\necho %unclosed\r\n", "",
+       "100 done\nunclosed\n", {}},
+      {"shift walks the arguments",
+       "@echo off\r\n:loop\r\nif \"%1\"==\"\" goto end\r\necho %1\r\nshift\r\ngoto loop\r\n"
+       ":end\r\n",
+       "a b c", "a\nb\nc\n", {}},
+      {"if: exist, strings, and an empty variable is a syntax error",
+       "@echo off\r\nif exist C:\\T.BAT echo have\r\nif not exist C:\\NO.TXT echo none\r\n"
+       "if exist C:\\DIR\\NUL echo folder\r\nif exist C:\\*.BAT echo wild\r\n"
+       "if %CONFIG%==game goto game\r\nif a==a echo same\r\nif a==A echo nocase\r\n"
+       "if not a==b echo differ\r\nif a==a\r\necho on to the end\r\n",
+       "", "have\nnone\nfolder\nwild\nSyntax error\nsame\ndiffer\nSyntax error\non to the end\n",
+       {}},
+      {"echo on shows each line after the prompt of the current folder",
+       "echo on\r\nrem x\r\n@rem y\r\ncd \\DIR\r\nrem %1\r\n", "z",
+       "\nC:\\>echo on\n\nC:\\>rem x\n\nC:\\>cd \\DIR\n\nC:\\DIR>rem z\n", {}},
+      {"echo's forms", "@echo off\r\necho.\r\necho\r\necho. dot\r\nECHO:colon\r\necho  two  \r\n",
+       "", "\nECHO is off\n dot\ncolon\ntwo\n", {}},
+      {"set lists the start environment and names in capitals",
+       "@echo off\r\nset blaster=A220 I5\r\nset\r\nset noequals\r\n", "",
+       "COMSPEC=C:\\COMMAND.COM\nPATH=C:\\DOS\nPROMPT=$p$g\nBLASTER=A220 I5\nSyntax error\n", {}},
+      {"redirection writes DOS text",
+       "@echo off\r\necho one> C:\\OUT.TXT\r\necho two >>C:\\OUT.TXT\r\ntype C:\\OUT.TXT\r\n"
+       "echo @echo off > C:\\4START.BTM\r\nset > nul\r\n",
+       "", "one\ntwo\n", {{"C/OUT.TXT", "one\r\ntwo\r\n"}, {"C/4START.BTM", "@echo off\r\n"}}},
+      {"redirection to an unknown drive writes nothing",
+       "@echo off\r\necho x > Q:\\X.TXT\r\ntype < Q:\\Y.TXT\r\necho after\r\n", "",
+       "Invalid drive specification\nInvalid drive specification\nafter\n", {}},
+      {"for, with wildcards over DOS paths",
+       "@echo off\r\nfor %%f in (C:\\DIR\\*.TXT,x) do echo [%%f]\r\nfor %%f in (a) do\r\n", "",
+       "[C:\\DIR\\A.TXT]\n[C:\\DIR\\B.TXT]\n[x]\nSyntax error\n", {}},
+      {"call returns, a batch file named without call does not",
+       "@echo off\r\ncall C:\\SUB first\r\necho back\r\nC:\\SUB second\r\necho never\r\n", "",
+       "in sub first\nback\nin sub second\n", {}},
+      {"md, ren, type, del and rd, and their messages",
+       "@echo off\r\nmd C:\\NEW\r\necho x>C:\\NEW\\F.TXT\r\nren C:\\NEW\\F.TXT G.TXT\r\n"
+       "type C:\\NEW\\G.TXT\r\ndel C:\\NEW\\G.TXT\r\nrd C:\\NEW\r\n"
+       "if not exist C:\\NEW\\NUL echo gone\r\ntype C:\\NONE.TXT\r\ndel C:\\NONE.TXT\r\n"
+       "cd C:\\NONE\r\nQ:\r\nren C:\\DIR\\A.TXT B.TXT\r\n",
+       "",
+       "x\ngone\nFile not found - C:\\NONE.TXT\nFile not found\nInvalid directory\n"
+       "Invalid drive specification\nDuplicate file name or file not found\n",
+       {{"C/DIR/A.TXT", "a\r\n"}}},
+      {"the current drive and folder, then PATH, find a command",
+       "@echo off\r\nD:\r\ncd \\TOOLS\r\ncall hello\r\ncd\r\nC:\r\ncd\r\ncall hello\r\n"
+       "path D:\\TOOLS\r\npath\r\ncall hello\r\npath ;\r\npath\r\n",
+       "",
+       "hello from D\nD:\\TOOLS\nC:\\\nBad command or file name\nPATH=D:\\TOOLS\nhello from D\n"
+       "No Path\n",
+       {}},
+      {"DOS programs are named, unknown commands are bad, LH runs the rest",
+       "@echo off\r\nLH /L:0;1,4545 /S C:\\DIR\\MOUSE\r\nloadhigh C:\\DIR\\OLD.EXE\r\n"
+       "nosuch\r\n",
+       "",
+       "C:\\DIR\\MOUSE.COM is a DOS program: DOS programs do not run on this host\n"
+       "C:\\DIR\\OLD.EXE is a DOS program: DOS programs do not run on this host\n"
+       "Bad command or file name\n",
+       {}},
+      {"pipes and redirection reach a program as its standard streams",
+       "@echo off\r\necho piped | C:\\BIN\\CAT > C:\\P.TXT\r\n"
+       "C:\\BIN\\CAT < C:\\DIR\\A.TXT >> C:\\P.TXT\r\n",
+       "", "", {{"C/P.TXT", "piped\r\na\r\n"}}},
+      {"error levels", "@echo off\r\nC:\\BIN\\RC3\r\nif errorlevel 3 echo ge3\r\n"
+       "if errorlevel 4 echo ge4\r\nif not errorlevel 4 echo lt4\r\nif errorlevel x echo\r\n",
+       "", "ge3\nlt4\nSyntax error\n", {}},
+      {"copy and redirection in a batch file stay on the DOS drives",
+       "@echo off\r\ncopy C:\\DIR\\A.TXT /TW-NOT-ON-THE-HOST\r\necho b>/TW-NOT-ON-THE-HOST.2\r\n"
+       "cd \\DIR\r\necho c>..\\..\\..\\UP.TXT\r\n",
+       "", "        1 file(s) copied\n",
+       {{"C/TW-NOT-ON-THE-HOST", "a\r\n"},
+        {"C/TW-NOT-ON-THE-HOST.2", "b\r\n"},
+        {"C/UP.TXT", "c\r\n"}}},
+      {"text ends at Ctrl-Z", "@echo off\r\necho before\r\n\x1a" "echo after\r\n", "",
+       "before\n", {}},
+  };
+  for (const BatchCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    fs::remove_all(C);
+    fs::remove_all(D);
+    fs::create_directories(C / "DIR");
+    fs::create_directories(D / "TOOLS");
+    Spit(C / "DIR" / "A.TXT", "a\r\n");
+    Spit(C / "DIR" / "B.TXT", "b\r\n");
+    Spit(C / "DIR" / "MOUSE.COM", "\xb4\x09");
+    Spit(C / "DIR" / "OLD.EXE", "MZ\x90");
+    fs::permissions(C / "DIR" / "OLD.EXE", fs::perms(0755));
+    Spit(C / "SUB.BAT", "@echo in sub %1\r\n");
+    Spit(D / "TOOLS" / "HELLO.BAT", "@echo hello from D\r\n");
+    MakeProgram(C / "BIN" / "CAT.EXE", "tr -d '\\r'");
+    MakeProgram(C / "BIN" / "RC3.EXE", "exit 3");
+    Spit(C / "T.BAT", K.Text);
+    shell::ResetCmdInterp();
+    shell::StartInDosDir();
+    EXPECT_EQ(Run(std::string("C:\\T.BAT ") + K.Args), 0);
+    EXPECT_EQ(Out, K.Output);
+    for (const auto& [Path, Bytes] : K.Leaves) EXPECT_EQ(Slurp(Root / Path), Bytes) << Path;
+  }
+  EXPECT_TRUE(fs::is_empty(Here));  // nothing written in the host's current folder
+  EXPECT_FALSE(fs::exists("/TW-NOT-ON-THE-HOST"));
+  EXPECT_FALSE(fs::exists("/TW-NOT-ON-THE-HOST.2"));
+  EXPECT_FALSE(fs::exists(Root / "UP.TXT"));
+}
+
+// At login nothing of the interpreter's own is printed: no echoed line, no message for a
+// line that cannot run here. What ECHO lines and programs print stays.
+TEST_F(BatchTest, BootModeIsQuiet) {
+  MakeProgram(C / "BIN" / "RC3.EXE", "exit 3");
+  Spit(C / "MOUSE.EXE", "MZ\x90");
+  Spit(C / "AUTOEXEC.BAT",
+       "echo on\r\nrem a line DOS would echo\r\nC:\\MOUSE.EXE\r\nnosuch /x\r\ngoto nowhere\r\n");
+  shell::SetBootMode(true);
+  EXPECT_EQ(Run("C:\\AUTOEXEC.BAT"), 0);
+  EXPECT_EQ(Out, "");
+
+  Spit(C / "AUTOEXEC.BAT",
+       "SET PATH=C:\\BIN\r\nif %CONFIG%==x goto x\r\nRC3\r\nif errorlevel 3 echo Welcome\r\n"
+       "cd \\NONE\r\ncls\r\npause\r\n");
+  EXPECT_EQ(Run("C:\\AUTOEXEC.BAT"), 0);
+  EXPECT_EQ(Out, "Welcome\n");
+  EXPECT_EQ(shell::CmdErrorLevel(), 3);
+
+  EXPECT_NE(Run("C:\\NOBOOT.BAT"), 0);  // no boot file: not a word
+  EXPECT_EQ(Out, "");
+}
+
+// A bare command is looked up on the DOS drives only: a program planted in the host's
+// current folder never runs; a host program runs when named by a path from "/".
+TEST_F(BatchTest, CommandSearchNeverUsesTheHostFolder) {
+  MakeProgram(Here / "l1.exe", "touch '" + (Root / "planted-ran").string() + "'");
+  MakeProgram(Here / "L1.EXE", "touch '" + (Root / "planted-ran").string() + "'");
+  Spit(C / "T.BAT", "@echo off\r\nl1\r\nl1.exe\r\n");
+  EXPECT_EQ(Run("l1"), 1);
+  EXPECT_EQ(Out, "Bad command or file name\n");
+  EXPECT_EQ(Run("C:\\T"), 0);
+  EXPECT_EQ(Out, "Bad command or file name\nBad command or file name\n");
+  EXPECT_FALSE(fs::exists(Root / "planted-ran"));
+
+  EXPECT_EQ(Run((Here / "l1.exe").string()), 0);
+  EXPECT_TRUE(fs::exists(Root / "planted-ran"));
+}
+
+TEST_F(BatchTest, LongLinesAndStrayPercentsEnd) {
+  std::string Long(200000, 'A');
+  Spit(C / "T.BAT", "@echo off\r\necho " + Long + "\r\necho %" + Long + "\r\nset V=" + Long +
+                        "\r\necho %V%%V%%V%%V%%V%%V%%V%%V%%V%\r\necho end %\r\n");
+  EXPECT_EQ(Run("C:\\T"), 0);
+  EXPECT_LT(Out.size(), 40000u);
+  EXPECT_EQ(Out.substr(Out.size() - 4), "end\n");
+}
+
+// Without a terminal nobody can press Ctrl-C: a loop is stopped, and says so.
+TEST_F(BatchTest, LoopsWithoutATerminalAreStopped) {
+  for (const char* Text : {"@echo off\r\n:top\r\ngoto top\r\n", "@C:\\T\r\n",
+                           "@echo off\r\n:a\r\nfor %%f in (1 2) do goto a\r\n"}) {
+    SCOPED_TRACE(Text);
+    Spit(C / "T.BAT", Text);
+    EXPECT_EQ(Run("C:\\T.BAT"), 0);
+    EXPECT_NE(Out.find("Batch job stopped"), std::string::npos);
+    EXPECT_LT(Out.size(), 200u);
+    Out.clear();
+  }
+  Spit(C / "R.BAT", "@echo x > C:\\R.TXT\r\n@call C:\\R\r\n");
+  EXPECT_EQ(Run("C:\\R.BAT"), 0);
+  EXPECT_EQ(Out, "Batch files nested too deep\n");
+}
+
+// At a terminal Ctrl-C stops a batch file, as DOS asks; "N" goes on, "Y" ends it.
+TEST_F(BatchTest, CtrlCAtATerminalAsksToTerminate) {
+  Spit(C / "T.BAT", "@echo off\r\necho one\r\n:top\r\ngoto top\r\n");
+  plat::TeleSetFake(true, "xy");
+  plat::TeleNoteBreak();
+  EXPECT_EQ(Run("C:\\T"), 0);
+  EXPECT_EQ(Out, "\nTerminate batch job (Y/N)? y\n");
+
+  Spit(C / "T.BAT", "@echo off\r\npause\r\necho two\r\npause\r\necho three\r\n");
+  plat::TeleSetFake(true, std::string(" \x03n", 3));
+  EXPECT_EQ(Run("C:\\T"), 0);
+  EXPECT_EQ(Out, "Press any key to continue . . .\ntwo\nPress any key to continue . . .\n"
+                 "\nTerminate batch job (Y/N)? n\nthree\n");
+}
+
+// The entry for text given as it stands (for fuzzing): nothing outside the mapped drives.
+TEST_F(BatchTest, BatchTextRunsLikeAFile) {
+  shell::ResetCmdInterp();  // not told to work from C:\ : the entry does so itself
+  plat::StdCaptureStart();
+  shell::RunBatchText("@echo off\r\necho %1>OUT.TXT\r\ncd \\\r\ndel *.*\r\n", "word");
+  Out = plat::StdCaptureTake();
+  EXPECT_EQ(Slurp(C / "OUT.TXT"), "word\r\n");  // DEL *.* asked, and nobody said yes
+  EXPECT_TRUE(fs::is_empty(Here));
+  EXPECT_EQ(Out, "All files in directory will be deleted!\nAre you sure (Y/N)?\n");
+
+  fs::create_directories(C / "SUB");
+  Spit(C / "SUB" / "X.BAT", "@echo off\r\necho %0 %1\r\n");
+  plat::StdCaptureStart();
+  shell::RunBatchFile("C:\\SUB\\X.BAT", "arg");
+  EXPECT_EQ(plat::StdCaptureTake(), "C:\\SUB\\X.BAT arg\n");
+}
+
+}  // namespace
