@@ -1,7 +1,9 @@
 // File operations of the data-file module and the fault seam that tests drive.
 #include "datafile/DfIo.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "datafile/RemStore.h"
 #include "platform/DosFs.h"
@@ -37,12 +39,21 @@ bool DfWrite(const void* Buf, size_t Len, FILE* Fp, bool Flush) {
   return !Flush || std::fflush(Fp) == 0;
 }
 
-bool DfCopy(FILE* From, int64_t Offset, int64_t Len, FILE* To) {
+bool DfCopyRanges(FILE* From, const plat::FileRange* Ranges, size_t Count, FILE* To) {
   if (FaultNow()) {
-    plat::CopyStreamRange(From, Offset, Len / 2, To);  // as a full disk leaves it
+    // As a full disk leaves it: the first half of the bytes there, the rest missing.
+    int64_t Left = 0;
+    for (size_t I = 0; I < Count; ++I) Left += Ranges[I].Len;
+    Left /= 2;
+    std::vector<plat::FileRange> Half;
+    for (size_t I = 0; I < Count && Left > 0; ++I) {
+      Half.push_back({Ranges[I].From, std::min(Ranges[I].Len, Left)});
+      Left -= Half.back().Len;
+    }
+    plat::CopyStreamRanges(From, Half.data(), Half.size(), To);
     return false;
   }
-  return plat::CopyStreamRange(From, Offset, Len, To) == 0;
+  return plat::CopyStreamRanges(From, Ranges, Count, To) == 0;
 }
 
 bool DfCommit(FILE* Fp) {

@@ -6,14 +6,16 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/DosFs.h"
+
 // Every stream the module opens; a file it creates is its owner's only.
 FILE* DfOpen(const char* DosPath, const char* Mode);
 // One whole block, optionally flushed to the file before returning. False when any of it
 // did not get there.
 bool DfWrite(const void* Buf, size_t Len, FILE* Fp, bool Flush);
-// Len bytes of From from byte Offset on, appended to To; false when any of them did not
-// get there.
-bool DfCopy(FILE* From, int64_t Offset, int64_t Len, FILE* To);
+// The ranges of From's bytes, in their order, appended to To; false when any of them did
+// not get there.
+bool DfCopyRanges(FILE* From, const plat::FileRange* Ranges, size_t Count, FILE* To);
 bool DfCommit(FILE* Fp);  // flushed and durable
 bool DfRename(const char* From, const char* To);
 // A new file of the module's own beside Target under a fresh name (never a fixed name that

@@ -22,7 +22,31 @@ void ReopenCounted() {
   NoticeFile.NumActiveRecs = NoticeFile.NumRecs;
 }
 
+// The store as the quit leaves it, the new file holding Kept records, the last two of them
+// in Last: sorted, it is closed with the last two places' records in the buffers; else
+// the last record written is in both and the store is open again.
+void LeaveStore(bool Sorted, int32_t Kept, const RemRecordInfo& LastButOne,
+                const RemRecordInfo& Last) {
+  if (Sorted) {
+    NoticeFile.NumRecs = NoticeFile.NumActiveRecs = Kept;
+    RemWriteBuf = LastButOne;
+    RemReadBuf = Last;
+    return;
+  }
+  if (Kept > 0) RemWriteBuf = RemReadBuf = Last;
+  ReopenCounted();
+}
+
 int16_t CleanUpFrom(FILE* Src, bool AlsoSort) {
+  if (AlsoSort) {
+    const OneAddedResult One = ReplaceOneAddedDatFile(Src);
+    if (One.Outcome != OneAddedResult::NotThisCase) {
+      NoticeFile.NumRecs = One.Recs;
+      if (One.Outcome == OneAddedResult::Failed) return -1;  // TAVOK.DAT is as it was
+      LeaveStore(One.Kept >= 2, One.Kept, One.Last[0], One.Last[1]);
+      return 1;
+    }
+  }
   DatScan Scan;
   if (!ScanDatFile(Src, Scan)) return -1;
   const int32_t NumRecs = Scan.Recs();
@@ -51,7 +75,7 @@ int16_t CleanUpFrom(FILE* Src, bool AlsoSort) {
   }
   std::vector<DatPiece> Pieces;
   AddRecPieces(At, Pieces);
-  if (!ReplaceDatFile(Src, Scan.Len, Pieces, FormerTmp)) return -1;  // TAVOK.DAT is as it was
+  if (!ReplaceDatFile(Src, Pieces, FormerTmp)) return -1;  // TAVOK.DAT is as it was
 
   if (Sorting) {
     // As the sort leaves them: the store closed, the last two places' records.
@@ -74,6 +98,9 @@ int16_t CleanUp(bool AlsoSort) {
   CloseRemFile();
   FILE* Src = DfOpen(DatPath, "rb");
   if (!Src) return -1;
+  // The passes read whole blocks of records: each is one read of the file, past the
+  // stream's own small buffer.
+  std::setvbuf(Src, nullptr, _IONBF, 0);
   int16_t Res = CleanUpFrom(Src, AlsoSort);
   std::fclose(Src);
   return Res;

@@ -10,8 +10,9 @@
 #include "datafile/RemRewrite.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
-#include <memory>
+#include <utility>
 
 #include "datafile/DfIo.h"
 #include "datafile/RemFileOps.h"
@@ -21,94 +22,18 @@
 
 namespace {
 
-// The scan's buffer holds whole records, so that no record is ever split between two
-// reads; the copy's buffers are whole disk blocks.
+// The scan's buffer holds whole records, so that no record is ever split between two reads.
 constexpr size_t ScanRecs = 1024;
 constexpr size_t ScanBytes = ScanRecs * RemRecSize;
 RemRecordInfo ScanBlock[ScanRecs];
-constexpr size_t BlockBytes = 128 * 1024;
-char WinBlock[BlockBytes];
-char OutBlock[BlockBytes];
 
-constexpr int64_t BigPiece = 64 * 1024;
-
-// Pieces of the former file copied into the new one through two small buffers: the former
-// file is read a window at a time where the pieces are, and the new one written a full
-// buffer at a time. An order far from the file's (the first sort of a file never sorted)
-// would read window after window for single records: once the windows read pass what a
-// few passes over the file would take, the whole file is read into memory once instead.
-struct Gather {
-  FILE* Src = nullptr;
-  FILE* Tmp = nullptr;
-  const char* Win = WinBlock;
-  int64_t WinFrom = 0;
-  int64_t WinLen = 0;
-  size_t OutLen = 0;
-  int64_t ReadSoFar = 0;
-  int64_t ReadLimit = 0;
-  std::unique_ptr<char[]> Whole;
-};
-
-bool LoadWindow(Gather& G, int64_t At) {
-  if (G.Whole) return false;  // the whole file is in memory already: At lies past its end
-  if (G.ReadSoFar > G.ReadLimit) {
-    // From here on every piece comes from memory.
-    long Len = 0;
-    if (std::fseek(G.Src, 0, SEEK_END) != 0 || (Len = std::ftell(G.Src)) < 0 ||
-        std::fseek(G.Src, 0, SEEK_SET) != 0)
-      return false;
-    G.Whole = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(Len) + 1);
-    G.Win = G.Whole.get();
-    G.WinFrom = 0;
-    G.WinLen = static_cast<int64_t>(std::fread(G.Whole.get(), 1, static_cast<size_t>(Len), G.Src));
-    return G.WinLen == Len && At < G.WinLen;
-  }
-  if (std::fseek(G.Src, static_cast<long>(At), SEEK_SET) != 0) return false;
-  G.WinLen = static_cast<int64_t>(std::fread(WinBlock, 1, BlockBytes, G.Src));
-  G.WinFrom = At;
-  G.ReadSoFar += G.WinLen;
-  return G.WinLen > 0;
-}
-
-bool FlushOut(Gather& G) {
-  bool Ok = G.OutLen == 0 || DfWrite(OutBlock, G.OutLen, G.Tmp, false);
-  G.OutLen = 0;
-  return Ok;
-}
-
-bool PutPiece(Gather& G, int64_t From, int64_t Len) {
-  // A long piece goes from file to file by the host itself, past both buffers.
-  if (Len >= BigPiece) return FlushOut(G) && DfCopy(G.Src, From, Len, G.Tmp);
-  while (Len > 0) {
-    if ((From < G.WinFrom || From >= G.WinFrom + G.WinLen) && !LoadWindow(G, From))
-      return false;  // a read error, or the file ends before the piece does
-    size_t N = static_cast<size_t>(std::min(Len, G.WinFrom + G.WinLen - From));
-    N = std::min(N, BlockBytes - G.OutLen);
-    std::memcpy(OutBlock + G.OutLen, G.Win + (From - G.WinFrom), N);
-    G.OutLen += N;
-    From += static_cast<int64_t>(N);
-    Len -= static_cast<int64_t>(N);
-    if (G.OutLen == BlockBytes && !FlushOut(G)) return false;
-  }
-  return true;
-}
-
-// The pieces in a fresh temporary file beside the data file, on the disk. The file is gone
-// again when any of it fails.
-bool WriteTemp(FILE* Src, const std::vector<DatPiece>& Pieces, int64_t SrcLen,
-               std::string& TmpPath) {
+// The pieces in a fresh temporary file beside the data file, on the disk: they go from the
+// former file to the new one in large writes by the host, never read into the program a
+// second time. The file is gone again when any of it fails.
+bool WriteTemp(FILE* Src, const std::vector<DatPiece>& Pieces, std::string& TmpPath) {
   FILE* Tmp = DfCreateTemp(DatPath, TmpPath);
   if (!Tmp) return false;
-  // The blocks are written as they stand, each in one write.
-  std::setvbuf(Tmp, nullptr, _IONBF, 0);
-  Gather G;
-  G.Src = Src;
-  G.Tmp = Tmp;
-  G.ReadLimit = 3 * SrcLen + static_cast<int64_t>(BlockBytes);
-  bool Ok = true;
-  for (size_t P = 0; Ok && P < Pieces.size(); ++P)
-    Ok = PutPiece(G, Pieces[P].From, Pieces[P].Len);
-  Ok = Ok && FlushOut(G);
+  bool Ok = DfCopyRanges(Src, Pieces.data(), Pieces.size(), Tmp);
   Ok = DfCommit(Tmp) && Ok;
   Ok = std::fclose(Tmp) == 0 && Ok;
   if (!Ok) plat::DosRemove(TmpPath.c_str());
@@ -119,6 +44,94 @@ bool WriteTemp(FILE* Src, const std::vector<DatPiece>& Pieces, int64_t SrcLen,
 void DropTemp(std::string& TmpPath) {
   if (!TmpPath.empty()) plat::DosRemove(TmpPath.c_str());
   TmpPath.clear();
+}
+
+// The new file as the records leave the sort goes out in writes of whole pages, each
+// beginning at a page of the new file, so that none touches a page that an earlier write
+// began and that may be on its way to the disk already. The block holds the tail not yet
+// written (less than a page) at its front, then the records read next.
+constexpr size_t PageBytes = 4096;
+constexpr size_t StreamRecs = 8192;
+char StreamBlock[PageBytes + StreamRecs * RemRecSize];
+
+bool PutPages(const char* Buf, size_t Len, FILE* Tmp) {
+  if (!DfWrite(Buf, Len, Tmp, false)) return false;
+  plat::StartStreamWriteBack(Tmp);
+  return true;
+}
+
+// The former file's records 0 .. Recs-2 read in turn and written to Tmp as they leave the
+// sort, Carried (the added note at first) passed along, the deleted ones left out. False
+// with Res NotThisCase when a live key is below the one before it.
+bool StreamOneAdded(FILE* Src, int32_t Recs, RemRecordInfo& Carried, FILE* Tmp,
+                    OneAddedResult& Res) {
+  int32_t CarriedKey = ConvDayMoToLong(Carried.Date);
+  int32_t PrevKey = INT32_MIN;
+  int32_t Left = Recs - 1;
+  size_t Pending = 0;  // bytes at the front of the block not yet written
+  if (std::fseek(Src, 0, SEEK_SET) != 0) return false;
+  while (Left > 0) {
+    const size_t Want = std::min<size_t>(StreamRecs, static_cast<size_t>(Left));
+    char* const In = StreamBlock + Pending;
+    if (std::fread(In, RemRecSize, Want, Src) != Want) return false;
+    Left -= static_cast<int32_t>(Want);
+    char* Out = In;  // the records kept close up behind the tail, in place
+    for (size_t I = 0; I < Want; ++I) {
+      RemRecordInfo& Rec = *reinterpret_cast<RemRecordInfo*>(In + I * RemRecSize);
+      if (RecIsDeleted(Rec)) continue;
+      const int32_t Key = ConvDayMoToLong(Rec.Date);
+      if (Key < PrevKey) {
+        Res.Outcome = OneAddedResult::NotThisCase;
+        return false;
+      }
+      PrevKey = Key;
+      if (CarriedKey < Key) {
+        // The carried record takes this place, and this one is carried on.
+        std::swap(Carried, Rec);
+        CarriedKey = Key;
+      }
+      if (Out != In + I * RemRecSize) std::memcpy(Out, &Rec, RemRecSize);
+      Out += RemRecSize;
+      ++Res.Kept;
+    }
+    if (Out != In) std::memcpy(&Res.Last[1], Out - RemRecSize, RemRecSize);
+    Pending = static_cast<size_t>(Out - StreamBlock);
+    const size_t Pages = Pending / PageBytes * PageBytes;
+    if (Pages > 0 && !PutPages(StreamBlock, Pages, Tmp)) return false;
+    std::memmove(StreamBlock, StreamBlock + Pages, Pending - Pages);
+    Pending -= Pages;
+  }
+  Res.Last[0] = Res.Last[1];
+  Res.Last[1] = Carried;
+  ++Res.Kept;
+  std::memcpy(StreamBlock + Pending, &Carried, RemRecSize);
+  return DfWrite(StreamBlock, Pending + RemRecSize, Tmp, false);
+}
+
+// The finished NewTmp in the place of the data file, and then a FormerTmp (if any) as
+// TAVOK.BAK. False when TAVOK.DAT is still the former file; both temporary names are gone
+// either way.
+bool PutInPlace(std::string& NewTmp, std::string& FormerTmp) {
+  if (!DfReplace(NewTmp, DatPath)) {
+    DropTemp(NewTmp);
+    DropTemp(FormerTmp);
+    return false;
+  }
+  bool Ok = true;
+  if (!FormerTmp.empty()) {
+    if (DfRename(FormerTmp.c_str(), SecPath)) {
+      FormerTmp.clear();
+    } else if (DfReplace(FormerTmp, DatPath)) {
+      // The backup cannot take its name (a folder in its place, say): the former file has
+      // gone back in place of the new one, so the failure is told with TAVOK.DAT as it was.
+      FormerTmp.clear();
+      Ok = false;
+    }
+    // Should even that fail, the new file stays, whole, and the former one goes.
+    DropTemp(FormerTmp);
+  }
+  plat::SyncFolderOf(DatPath);
+  return Ok;
 }
 
 }  // namespace
@@ -160,34 +173,54 @@ void AddRecPieces(const std::vector<int32_t>& At, std::vector<DatPiece>& Pieces)
 
 bool NameFormerDatFile(FILE* Src, int64_t Len, std::string& FormerTmp) {
   if (DfLinkTemp(DatPath, FormerTmp)) return true;
-  return WriteTemp(Src, {{0, Len}}, Len, FormerTmp);
+  return WriteTemp(Src, {{0, Len}}, FormerTmp);
 }
 
-bool ReplaceDatFile(FILE* Src, int64_t SrcLen, const std::vector<DatPiece>& Pieces,
-                    std::string& FormerTmp) {
+bool ReplaceDatFile(FILE* Src, const std::vector<DatPiece>& Pieces, std::string& FormerTmp) {
   std::string NewTmp;
-  if (!WriteTemp(Src, Pieces, SrcLen, NewTmp)) {
+  if (!WriteTemp(Src, Pieces, NewTmp)) {
     DropTemp(FormerTmp);
     return false;
   }
-  if (!DfReplace(NewTmp, DatPath)) {
-    DropTemp(NewTmp);
-    DropTemp(FormerTmp);
-    return false;
+  return PutInPlace(NewTmp, FormerTmp);
+}
+
+OneAddedResult ReplaceOneAddedDatFile(FILE* Src) {
+  OneAddedResult Res;
+  long Len = 0;
+  if (std::fseek(Src, 0, SEEK_END) != 0 || (Len = std::ftell(Src)) < 0) {
+    Res.Outcome = OneAddedResult::Failed;
+    return Res;
   }
-  bool Ok = true;
-  if (!FormerTmp.empty()) {
-    if (DfRename(FormerTmp.c_str(), SecPath)) {
-      FormerTmp.clear();
-    } else if (DfReplace(FormerTmp, DatPath)) {
-      // The backup cannot take its name (a folder in its place, say): the former file has
-      // gone back in place of the new one, so the failure is told with TAVOK.DAT as it was.
-      FormerTmp.clear();
-      Ok = false;
-    }
-    // Should even that fail, the new file stays, whole, and the former one goes.
-    DropTemp(FormerTmp);
+  Res.Recs = static_cast<int32_t>(Len / static_cast<long>(RemRecSize));
+  // The added note, read first: it is carried through the whole file.
+  RemRecordInfo Carried;
+  if (Res.Recs < 2 || !ReadRecAt(Src, Res.Recs - 1, Carried)) return Res;
+  RemReadBuf = Carried;
+  if (RecIsDeleted(Carried)) return Res;
+
+  std::string FormerTmp, NewTmp;
+  if (!NameFormerDatFile(Src, Len, FormerTmp)) {
+    Res.Outcome = OneAddedResult::Failed;
+    return Res;
   }
-  plat::SyncFolderOf(DatPath);
-  return Ok;
+  FILE* Tmp = DfCreateTemp(DatPath, NewTmp);
+  bool Ok = Tmp != nullptr;
+  if (Ok) {
+    // Each block goes out in one write of its own.
+    std::setvbuf(Tmp, nullptr, _IONBF, 0);
+    Res.Outcome = OneAddedResult::Failed;
+    Ok = StreamOneAdded(Src, Res.Recs, Carried, Tmp, Res);
+    Ok = Ok && DfCommit(Tmp);
+    Ok = std::fclose(Tmp) == 0 && Ok;
+    if (!Ok) DropTemp(NewTmp);
+  } else {
+    Res.Outcome = OneAddedResult::Failed;
+  }
+  if (!Ok) {
+    DropTemp(FormerTmp);
+    return Res;
+  }
+  Res.Outcome = PutInPlace(NewTmp, FormerTmp) ? OneAddedResult::Done : OneAddedResult::Failed;
+  return Res;
 }

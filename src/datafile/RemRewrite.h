@@ -1,8 +1,8 @@
 // Whole-file passes over TAVOK.DAT for the quit. The file is read once through a small
 // buffer for what the passes need to know of it; the new file is then made of pieces of
-// the former one, written in large blocks to a fresh temporary file of the program's own
-// beside it, made durable, and renamed over the data file in one step, so TAVOK.DAT always
-// exists whole with its old or its new content.
+// the former one, copied by the host in large writes to a fresh temporary file of the
+// program's own beside it, made durable, and renamed over the data file in one step, so
+// TAVOK.DAT always exists whole with its old or its new content.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datafile/RemRecord.h"
+#include "platform/DosFs.h"
 
 // What the pass learns of the data file: its length, and for each whole record its sort
 // key (ConvDayMoToLong of its date) and whether it is deleted.
@@ -25,10 +26,7 @@ bool ScanDatFile(FILE* Src, DatScan& Scan);
 bool ReadRecAt(FILE* Src, int32_t I, RemRecordInfo& Rec);
 
 // A piece of the new file: Len bytes of the former one from byte From on.
-struct DatPiece {
-  int64_t From;
-  int64_t Len;
-};
+using DatPiece = plat::FileRange;
 // The pieces for the records At[0], At[1], ... of the former file in that order;
 // neighbours in the file make one piece.
 void AddRecPieces(const std::vector<int32_t>& At, std::vector<DatPiece>& Pieces);
@@ -42,6 +40,23 @@ bool NameFormerDatFile(FILE* Src, int64_t Len, std::string& FormerTmp);
 // Puts the file made of Pieces of Src in the place of the data file; a FormerTmp from
 // NameFormerDatFile then becomes TAVOK.BAK (SecPath), and an empty one makes no backup.
 // False when TAVOK.DAT is still the former file; FormerTmp is gone either way.
-// SrcLen is the former file's length.
-bool ReplaceDatFile(FILE* Src, int64_t SrcLen, const std::vector<DatPiece>& Pieces,
-                    std::string& FormerTmp);
+bool ReplaceDatFile(FILE* Src, const std::vector<DatPiece>& Pieces, std::string& FormerTmp);
+
+// The quit's usual case after an addition: the live records in order but for the last
+// one, the note just added. The new file, compacted and sorted, then comes out of one
+// reading of the former one, each record in turn, as the exchange sort leaves them:
+// passing along, the added note takes the place of the first record of a greater key, that
+// record then the place of the first one of a key greater than its own, and so on, and the
+// last one carried ends the file. The former file becomes TAVOK.BAK, as with
+// ReplaceDatFile.
+struct OneAddedResult {
+  enum { Done, Failed, NotThisCase } Outcome = NotThisCase;
+  int32_t Recs = 0;              // whole records in the former file
+  int32_t Kept = 0;              // live records, all in the new file
+  RemRecordInfo Last[2] = {};    // the new file's last two records (Last[1] the last)
+};
+// NotThisCase: the file is not of that form (found at any point of the reading); nothing
+// is left of the attempt and TAVOK.DAT is as it was. Failed: TAVOK.DAT is as it was, the
+// former file's last record in RemReadBuf.
+OneAddedResult ReplaceOneAddedDatFile(FILE* Src);
+

@@ -148,7 +148,29 @@ static void PlanByKeyRuns(const int32_t* Keys, const uint8_t* Deleted, int32_t N
   for (int32_t J = 0; J < M; ++J) Order[Live[J]] = Live[Placed[J]];
 }
 
+// One record added behind records in order, none deleted: each step of the sort finds
+// its place in order already but for the record at the end, which it exchanges when that
+// one's key is smaller. So the added record takes the place of the first record of a
+// greater key, that record the place of the first one of a key greater than its own, and
+// so on along the file. False when the keys are not of that form.
+static bool PlanOneAdded(const int32_t* Keys, const uint8_t* Deleted, int32_t N, int32_t* Order) {
+  for (int32_t I = 0; I < N; ++I)
+    if (Deleted[I] || (I > 0 && I < N - 1 && Keys[I] < Keys[I - 1])) return false;
+  int32_t Carried = N - 1;
+  for (int32_t A = 0; A < N - 1; ++A) {
+    if (Keys[Carried] < Keys[A]) {
+      Order[A] = Carried;
+      Carried = A;
+    } else {
+      Order[A] = A;
+    }
+  }
+  Order[N - 1] = Carried;
+  return true;
+}
+
 void PlanRemSort(const int32_t* Keys, const uint8_t* Deleted, int32_t N, int32_t* Order) {
+  if (N >= 2 && PlanOneAdded(Keys, Deleted, N, Order)) return;
   // A deleted record stays where it is as long as no live key is below its own; with the
   // marker in its Date (key -1000) that always holds.
   bool LiveKey = false;
@@ -188,7 +210,7 @@ static int16_t SortFrom(FILE* Src, int32_t N) {
     const int64_t Counted = static_cast<int64_t>(N) * RemRecSize;
     if (Scan.Len > Counted) Pieces.push_back({Counted, Scan.Len - Counted});
     std::string NoBackup;
-    if (!ReplaceDatFile(Src, Scan.Len, Pieces, NoBackup)) return -1;
+    if (!ReplaceDatFile(Src, Pieces, NoBackup)) return -1;
   }
   // The buffers as the pass over the file leaves them: the last two places' records.
   ReadRecAt(Src, Order[static_cast<size_t>(N) - 2], RemWriteBuf);

@@ -542,6 +542,14 @@ int CommitStream(FILE* Stream) {
   return 0;
 }
 
+int StartStreamWriteBack(FILE* Stream) {
+  if (Stream == nullptr || fflush(Stream) != 0) return -1;
+  int Fd = StreamFd(Stream);
+  if (Fd < 0) return -1;
+  // Only pages not on their way already are started; nothing is waited for.
+  return sync_file_range(Fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0 ? 0 : -1;
+}
+
 int CopyStreamRange(FILE* From, int64_t Offset, int64_t Len, FILE* To) {
   if (From == nullptr || To == nullptr || Offset < 0 || Len < 0 || std::fflush(To) != 0) return -1;
   const int In = fileno(From), Out = fileno(To);

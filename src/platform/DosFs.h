@@ -49,6 +49,10 @@ FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly = false);
 // Flushes the stream and makes its content durable (the DOS "commit the recorded size").
 // 0 on success.
 int CommitStream(FILE* Stream);
+// Starts putting what has been written to the stream so far on the disk, without waiting
+// for it, so that a commit that follows has less left to wait for. 0, or -1 where the host
+// cannot (the commit then does it all).
+int StartStreamWriteBack(FILE* Stream);
 // Up to Len bytes of a binary stream's file from byte Pos, read straight into Buf: past the
 // stream's own buffer (no second copy) and without moving the stream's position. Bytes the
 // stream has still to write go to the file first. The count read (short only at the end of
@@ -59,6 +63,18 @@ long ReadStreamAt(FILE* Stream, int64_t Pos, void* Buf, size_t Len);
 // from file to file without passing through the program where it can. 0, or -1 when not
 // all of them got there (From ends sooner, or a write fails).
 int CopyStreamRange(FILE* From, int64_t Offset, int64_t Len, FILE* To);
+// A run of a file's bytes: Len of them from byte From on.
+struct FileRange {
+  int64_t From;
+  int64_t Len;
+};
+// Appends the ranges of the binary stream From's file, in their order, to the binary stream
+// To (flushed first, and written on through stdio afterwards as before). The host writes
+// them straight from its own cache of From's file, many ranges to one write, so that they
+// never pass through the program; where it cannot, they are copied one by one as
+// CopyStreamRange copies. 0, or -1 when not all of them got there (a range reaches past
+// From's end, or a write fails).
+int CopyStreamRanges(FILE* From, const FileRange* Ranges, size_t Count, FILE* To);
 // A new file of the program's own beside DosTarget: created exclusively (O_EXCL, never
 // through a symlink or hard link planted at the name) under a fresh name in the target's
 // folder, readable and writable by the owner only, opened with Mode ("wb", "wt", "w+b").

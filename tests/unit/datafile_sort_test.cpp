@@ -164,9 +164,13 @@ TEST(DataFileSortPlan, MatchesTheExchangeSortOnRandomKeys) {
       Del[I] = Rng() % 5 == 0;
       if (Del[I]) Keys[I] = Round % 7 == 0 ? static_cast<int32_t>(Rng() % Spread) : -1000;
     }
-    switch (Round % 4) {
+    switch (Round % 5) {
       case 1: std::sort(Keys.begin(), Keys.end()); break;
       case 2: std::sort(Keys.rbegin(), Keys.rend()); break;
+      case 3:  // in order, none deleted, and one key added at the end
+        std::sort(Keys.begin(), Keys.end() - 1);
+        std::fill(Del.begin(), Del.end(), 0);
+        break;
       default: break;
     }
     std::vector<int32_t> Got(N);
@@ -198,12 +202,39 @@ TEST_F(DataFile, SortGivesTheFileTheExchangeSortGives) {
   }
 }
 
+// The live notes put in order among the places they hold, as the quits before left them,
+// and then one note added behind them: the quit's usual case.
+void OrderTheLiveAndAddOne(std::mt19937& Rng, std::vector<RemRecordInfo>& Recs, bool AddDeleted) {
+  std::vector<size_t> Places;
+  std::vector<RemRecordInfo> Live;
+  for (size_t I = 0; I < Recs.size(); ++I)
+    if (!RecIsDeleted(Recs[I])) {
+      Places.push_back(I);
+      Live.push_back(Recs[I]);
+    }
+  std::stable_sort(Live.begin(), Live.end(), [](const RemRecordInfo& X, const RemRecordInfo& Y) {
+    return KeyOf(X) < KeyOf(Y);
+  });
+  for (size_t J = 0; J < Live.size(); ++J) Recs[Places[J]] = Live[J];
+  // Any of the dates met, an earlier one than all, or a later one.
+  char Date[9];
+  std::snprintf(Date, sizeof Date, "%s/93", Rng() % 2 ? "02/28" : Rng() % 2 ? "01/01" : "12/31");
+  RemRecordInfo Added = MakeRec(Date, "added");
+  Recs.push_back(AddDeleted ? MakeDeleted(&Added) : Added);
+}
+
 // The quit after an addition does both in one pass: the same file as the two passes.
 TEST_F(DataFile, OnePassGivesWhatCompactionThenSortGive) {
   std::mt19937 Rng(5);
-  for (int Round = 0; Round < 40; ++Round) {
-    std::vector<RemRecordInfo> Recs =
-        RandomNotes(Rng, static_cast<int>(Rng() % 120), Round % 4 == 0 ? 0 : 20, Round % 5 == 4);
+  for (int Round = 0; Round < 100; ++Round) {
+    // Rounds 40 on: one note added behind notes in order, now and then with deletions, a
+    // record deleted by other means, the added note deleted again, or no other live note.
+    // The last rounds read the former file in several blocks.
+    const bool OneAdded = Round >= 40;
+    const int DeletedPct = Round % 4 == 0 ? 0 : Round % 10 == 7 ? 100 : 20;
+    const int N = static_cast<int>(Round >= 95 ? 17000 + Rng() % 3000 : Rng() % 120);
+    std::vector<RemRecordInfo> Recs = RandomNotes(Rng, N, DeletedPct, Round % 5 == 4);
+    if (OneAdded) OrderTheLiveAndAddOne(Rng, Recs, Round % 13 == 0);
     std::string Frag = Round % 3 == 0 ? "frag" : "";
     ResetStoreGlobals();
     std::strcpy(DatPath, "C:\\TAVOK.DAT");

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/DosFs.h"
 #include "support/TempDrives.h"
@@ -142,6 +143,37 @@ TEST_F(TempFiles, CopiedRangesAndStreamWritesKeepTheirOrder) {
   ASSERT_GE(Got.size(), 2u + 100000 + 70000 + 1);
   EXPECT_EQ(Got.substr(0, 1 + 100000 + 1 + 70000 + 1),
             "<" + Big.substr(100000) + "|" + Big.substr(5, 70000) + ">");
+}
+
+// Many ranges to one write, in the order given, out of the file's order, past the most one
+// write takes, and refused whole when one reaches past the file's end.
+TEST_F(TempFiles, RangesGoInTheirOrderAndOnePastTheEndFailsThemAll) {
+  std::string Big(200000, '\0');
+  for (size_t I = 0; I < Big.size(); ++I) Big[I] = static_cast<char>('a' + I * 7 % 61);
+  Put("TAVO/FROM.DAT", Big);
+  FILE* From = plat::DosOpen("C:\\TAVO\\FROM.DAT", "rb");
+  ASSERT_NE(From, nullptr);
+  std::vector<plat::FileRange> Ranges;
+  std::string Want = "<";
+  for (int64_t I = 0; I < 3000; ++I) {  // backwards, 3 bytes each, some empty
+    const int64_t At = 199000 - I * 61, Len = I % 5 == 0 ? 0 : 3;
+    Ranges.push_back({At, Len});
+    Want += Big.substr(static_cast<size_t>(At), static_cast<size_t>(Len));
+  }
+  Ranges.push_back({0, 200000});
+  Want += Big + ">";
+  std::string Dos;
+  FILE* To = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
+  ASSERT_NE(To, nullptr);
+  fputs("<", To);
+  EXPECT_EQ(plat::CopyStreamRanges(From, Ranges.data(), Ranges.size(), To), 0);
+  fputs(">", To);
+  const plat::FileRange Past[] = {{0, 10}, {199990, 11}};
+  EXPECT_EQ(plat::CopyStreamRanges(From, Past, 2, To), -1);
+  EXPECT_EQ(plat::CopyStreamRanges(From, Past, 0, To), 0);
+  fclose(To);
+  fclose(From);
+  EXPECT_EQ(Get(HostOf(Dos)), Want);
 }
 
 }  // namespace
