@@ -6,35 +6,14 @@ set -uo pipefail
 BUILD=$(cd "$1" && pwd)
 DIST=$BUILD/dist
 
-tmp=$(mktemp -d)
+source "$(dirname "$0")/support/pane.bash" installer
 mkdir -p "$tmp/C" "$tmp/D"
-sock=tw-installer-$$
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null
-  # The shell in the pane may still be going down.
-  for _ in 1 2 3 4 5 6 7 8 9 10; do rm -rf "$tmp" 2>/dev/null && break; sleep 0.2; done
-}
-trap cleanup EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
-
-pane() { tmux -L "$sock" capture-pane -p -t t; }
-wait_text() {  # waits up to 20 s for a text on the screen
-  for _ in $(seq 1 200); do pane | grep -qF -- "$1" && return 0; sleep 0.1; done
-  fail "the screen never showed: $1"
-  pane
-  return 1
-}
-send() { tmux -L "$sock" send-keys -t t "$@"; }
-run() { send "clear; $1; echo \"rc=\$?\"" Enter; }
 
 # New Year's Day is one of the starting notes: due on this date.
-tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 -s t \
+start_pane \
   "cd '$DIST' && env -i PATH='$PATH' HOME='$tmp' TERM=xterm-256color LC_ALL=C.UTF-8 \
    TICKWELL_DRIVE_C='$tmp/C' TICKWELL_DRIVE_D='$tmp/D' TICKWELL_TODAY=2027-01-01 \
-   HISTFILE=/dev/null PS1='$ ' bash --norc --noprofile" || { echo "FAIL: tmux"; exit 1; }
-tmux -L "$sock" set -g status off >/dev/null
-wait_text '$' || exit 1
+   HISTFILE=/dev/null PS1='$ ' bash --norc --noprofile"
 
 # ---- the installation ----
 run ./TAVSETUP.EXE
