@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/Cli.h"
 #include "platform/DataLock.h"
 #include "platform/DosFs.h"
 #include "support/HostFiles.h"
+#include "support/RunTickwell.h"
 
 namespace fs = std::filesystem;
 using twtest::Slurp;
@@ -46,16 +48,7 @@ class Notes : public ::testing::Test {
   }
 
   int Tickwell(std::vector<std::string> Words) {
-    Words.insert(Words.begin(), "tickwell");
-    std::vector<char*> Argv;
-    for (std::string& W : Words) Argv.push_back(W.data());
-    Argv.push_back(nullptr);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    int Rc = cli::RunTickwell(static_cast<int>(Words.size()), Argv.data());
-    Out = testing::internal::GetCapturedStdout();
-    Err = testing::internal::GetCapturedStderr();
-    return Rc;
+    return twtest::RunTickwellCaught(std::move(Words), Out, Err);
   }
 };
 

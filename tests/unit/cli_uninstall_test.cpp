@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/BootBlock.h"
 #include "cli/Cli.h"
 #include "platform/DosFs.h"
 #include "support/HostFiles.h"
+#include "support/RunTickwell.h"
 
 namespace fs = std::filesystem;
 using twtest::Slurp;
@@ -91,16 +93,7 @@ class Uninstall : public ::testing::Test {
   }
 
   int Run(std::vector<std::string> Words = {"uninstall"}) {
-    Words.insert(Words.begin(), "tickwell");
-    std::vector<char*> Argv;
-    for (std::string& W : Words) Argv.push_back(W.data());
-    Argv.push_back(nullptr);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    int Rc = cli::RunTickwell(static_cast<int>(Words.size()), Argv.data());
-    Out = testing::internal::GetCapturedStdout();
-    Err = testing::internal::GetCapturedStderr();
-    return Rc;
+    return twtest::RunTickwellCaught(std::move(Words), Out, Err);
   }
 
   std::vector<std::string> Files() const {

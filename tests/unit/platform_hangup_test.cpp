@@ -16,49 +16,30 @@
 
 #include "platform/HangUp.h"
 #include "platform/Keyboard.h"
+#include "support/PtyKeys.h"
 
 namespace {
 
 // A pseudo-terminal stands in for the user's terminal.
-class HangUp : public ::testing::Test {
+class HangUp : public ::testing::Test, protected twtest::PtyKeys {
  protected:
   void SetUp() override {
     plat::ResetKeyboard();
     plat::ResetHangUp();
-    Master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(Master, 0);
-    ASSERT_EQ(grantpt(Master), 0);
-    ASSERT_EQ(unlockpt(Master), 0);
-    Slave = open(ptsname(Master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(Slave, 0);
-    plat::KbdUseHostFd(Slave);
+    Open();
     plat::HupInstall();
   }
   void TearDown() override {
     signal(SIGHUP, SIG_DFL);
     plat::ResetKeyboard();
     plat::ResetHangUp();
-    if (Slave >= 0) close(Slave);
-    if (Master >= 0) close(Master);
-  }
-  void Type(const std::string& Keys) {
-    ASSERT_EQ(write(Master, Keys.data(), Keys.size()), static_cast<ssize_t>(Keys.size()));
-    if (LFlags() & ICANON) return;
-    struct pollfd P{Slave, POLLIN, 0};
-    ASSERT_EQ(poll(&P, 1, 5000), 1);
-  }
-  tcflag_t LFlags() {
-    struct termios T;
-    tcgetattr(Slave, &T);
-    return T.c_lflag;
+    Close();
   }
   static bool SigPipeIgnored() {
     struct sigaction Now = {};
     sigaction(SIGPIPE, nullptr, &Now);
     return Now.sa_handler == SIG_IGN;
   }
-  int Master = -1;
-  int Slave = -1;
 };
 
 TEST_F(HangUp, EndsTheKeysTypedOnesIncludedAndTheProgramGoesOn) {

@@ -13,6 +13,7 @@
 
 #include "platform/KeyDecoder.h"
 #include "platform/Keyboard.h"
+#include "support/PtyKeys.h"
 
 using plat::KeyDecoder;
 using Bytes = std::vector<uint8_t>;
@@ -278,36 +279,16 @@ TEST_F(Keyboard, PipedBytesAreKeysAsTheyStandAndNeverDropped) {
 }
 
 // A pseudo-terminal stands in for the user's terminal.
-class KeyboardPty : public Keyboard {
+class KeyboardPty : public Keyboard, protected twtest::PtyKeys {
  protected:
   void SetUp() override {
     Keyboard::SetUp();
-    Master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(Master, 0);
-    ASSERT_EQ(grantpt(Master), 0);
-    ASSERT_EQ(unlockpt(Master), 0);
-    Slave = open(ptsname(Master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(Slave, 0);
-    plat::KbdUseHostFd(Slave);
+    Open();
   }
   void TearDown() override {
     plat::ResetKeyboard();
-    if (Slave >= 0) close(Slave);
-    if (Master >= 0) close(Master);
+    Close();
   }
-  void Type(const std::string& Keys) {
-    ASSERT_EQ(write(Master, Keys.data(), Keys.size()), static_cast<ssize_t>(Keys.size()));
-    if (LFlags() & ICANON) return;     // held for a line until the keyboard sets raw mode
-    struct pollfd P{Slave, POLLIN, 0};
-    ASSERT_EQ(poll(&P, 1, 5000), 1);   // the bytes have reached the reading side
-  }
-  tcflag_t LFlags() {
-    struct termios T;
-    tcgetattr(Slave, &T);
-    return T.c_lflag;
-  }
-  int Master = -1;
-  int Slave = -1;
 };
 
 TEST_F(KeyboardPty, DecodesKeysInRawModeAndPutsTheTerminalBack) {
