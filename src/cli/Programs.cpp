@@ -33,6 +33,9 @@ bool Nameable(const std::string& HostPath) {
   return false;
 }
 
+// A command file run as from the DOS prompt, but with echo off from its first line: the
+// user sees what its programs print, not "C:\>echo off" before them. The interpreter's
+// own messages (a program that is gone, say) still show.
 int RunCommandFile(const Words& Args, const char* CmdFile) {
   if (!Args.empty()) {
     Complain("this command takes no arguments (see tickwell --help)");
@@ -40,7 +43,10 @@ int RunCommandFile(const Words& Args, const char* CmdFile) {
   }
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
-  return Run(CmdFile);
+  std::fflush(nullptr);
+  if (shell::RunBatchText(std::string("@ECHO OFF\r\n") + CmdFile + "\r\n") != 0)
+    return ExitFailed;
+  return shell::CmdErrorLevel();
 }
 
 // The interpreter's own form, run as the program tickwell-cmd with its arguments.

@@ -72,6 +72,8 @@ grep -q 'D:\\TAVO\\TAVOK CK D:\\TAVO\\' "$tmp/C/REMCK.BAT" || fail "C:\\REMCK.BA
 # check: the installed check on D:, found from C:\REMCK.BAT.
 out=$(tw check 2>&1 </dev/null)
 [ $? -eq 0 ] && grep -q 'Checking for reminder notices' <<<"$out" || fail "check: $out"
+# The command file runs with echo off from its first line: what the check prints comes first.
+[ "$(head -n 1 <<<"$out")" = "Checking for reminder notices ..." ] || fail "check printed first: $out"
 
 # export, on standard output and into a file, both the same.
 tw export >"$tmp/out.txt" || fail "export to standard output"
