@@ -1,6 +1,8 @@
 // export and import: the data file as readable text (the notes list of datafile/NoteText)
 // and back. An import is all or nothing: a bad line, a missing file or notes open in the
 // editor change nothing, and the file it replaces is kept as TAVOK.BAK first.
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "cli/Cli.h"
@@ -73,6 +75,13 @@ int Import(const std::string& ListName, const std::string& Text, const Installat
   return ExitOk;
 }
 
+// The host file at Path is the file of DosPath itself (the same file, by whatever name).
+bool SameFile(const std::string& Path, const std::string& DosPath) {
+  struct stat A {}, B {};
+  return stat(Path.c_str(), &A) == 0 && stat(plat::DosHostPath(DosPath.c_str()).c_str(), &B) == 0 &&
+         A.st_dev == B.st_dev && A.st_ino == B.st_ino;
+}
+
 }  // namespace
 
 int CmdExport(const Words& Args) {
@@ -97,6 +106,15 @@ int CmdExport(const Words& Args) {
     if (std::fflush(stdout) == 0 && Ok) return ExitOk;
     Complain("cannot write the notes to standard output");
     return ExitFailed;
+  }
+  // The text in place of the notes, or of their backup, would lose them.
+  for (const char* Own : {"TAVOK.DAT", "TAVOK.BAK"}) {
+    const std::string OwnPath = std::string(Inst.ProgDir) + Own;
+    if (SameFile(Args[0], OwnPath)) {
+      Complain(Args[0] + " is " + BothPaths(OwnPath) + " itself; export into another file. "
+               "Nothing written");
+      return ExitFailed;
+    }
   }
   std::string Why;
   if (!plat::WriteHostFile(Args[0], Text, Why)) {

@@ -107,6 +107,18 @@ TEST_F(Notes, ImportRefusesAndChangesNothing) {
   EXPECT_EQ(Tickwell({"import"}), 2);
 }
 
+TEST_F(Notes, ExportIntoTheNotesOwnFilesIsRefused) {
+  const std::string Before = Slurp(Dat);
+  Spit(Bak, Before);
+  fs::create_symlink(Dat, Root / "link-to-notes");
+  for (const fs::path& Into : {Dat, Bak, Root / "link-to-notes"}) {
+    EXPECT_EQ(Tickwell({"export", Into.string()}), 1) << Into;
+    EXPECT_NE(Err.find("Nothing written"), std::string::npos) << Err;
+  }
+  EXPECT_EQ(Slurp(Dat), Before);
+  EXPECT_EQ(Slurp(Bak), Before);
+}
+
 TEST_F(Notes, WithoutAnInstallationSaysHowToInstall) {
   fs::remove(Root / "C" / "REMCK.BAT");
   for (const char* Sub : {"export", "check", "edit"}) {
