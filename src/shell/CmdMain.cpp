@@ -7,6 +7,9 @@
 // The words given are joined by single blanks into the command line, which runs in the
 // DOS folder C:\. The exit code is that of the last program the line ran, or 1 when the
 // command itself failed.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
@@ -92,6 +95,16 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--boot") == 0) {
     shell::SetBootMode(true);
     First = 2;
+    // A login shell fed through a pipe (ssh host < script) runs this before it reads its
+    // own input: that input is the shell's, not keys for the notices. The boot file's
+    // programs then find none, as under cron, and print their notices.
+    if (isatty(0) != 1) {
+      const int Null = open("/dev/null", O_RDONLY);
+      if (Null >= 0) {
+        dup2(Null, 0);
+        if (Null != 0) close(Null);
+      }
+    }
   }
   if (argc <= First) {
     const char Usage[] =
