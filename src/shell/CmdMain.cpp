@@ -7,6 +7,9 @@
 // The words given are joined by single blanks into the command line, which runs in the
 // DOS folder C:\. The exit code is that of the last program the line ran, or 1 when the
 // command itself failed.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
@@ -92,6 +95,18 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--boot") == 0) {
     shell::SetBootMode(true);
     First = 2;
+    // A login shell fed through a pipe (ssh host < script, echo cmd | bash -l) runs this
+    // before it reads its own input: that input is the shell's, not keys for the notices.
+    // Shown on a terminal, the notices wait for keys from that terminal, where the user
+    // is; else the boot file's programs find no keys, as under cron, and print them.
+    if (isatty(0) != 1) {
+      int Keys = isatty(1) == 1 ? open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+      if (Keys < 0) Keys = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (Keys >= 0) {
+        dup2(Keys, 0);  // the copy at 0 is inherited by the programs
+        if (Keys != 0) close(Keys);
+      }
+    }
   }
   if (argc <= First) {
     const char Usage[] =

@@ -100,5 +100,18 @@ rc=$?
 [ $rc = 1 ] && [ "$(cat "$tmp/out")" = 'Bad command or file name' ] || fail "l1 by hand: $rc $(cat "$tmp/out")"
 [ -e "$tmp/planted" ] && fail "l1 by hand: the planted program ran"
 
+# A login shell fed its commands through a pipe (ssh host < script, echo cmd | bash -l)
+# runs the login line first: the boot file's programs must not eat the shell's input as
+# keys for the notices, and the notice is still printed.
+rm -rf "$tmp/C" "$tmp/D" && mkdir -p "$tmp/C"
+(cd "$DIST" && env -i PATH="$PATH" HOME="$tmp" TICKWELL_DRIVE_C="$tmp/C" ./TAVSETUP.EXE) \
+  </dev/null >/dev/null || fail "piped login: the installation failed"
+printf 'echo rest of the script\n' | (cd "$tmp/here" && env -i PATH="$PATH" HOME="$tmp" \
+  TICKWELL_DRIVE_C="$tmp/C" TICKWELL_TODAY=1993-12-30 sh -c \
+  "'$DIST/tickwell-cmd' --boot 'C:\\AUTOEXEC.BAT' >'$tmp/out'; cat >'$tmp/rest'")
+[ "$(cat "$tmp/rest")" = 'echo rest of the script' ] ||
+  fail "piped login: the shell was left with '$(cat "$tmp/rest")'"
+grep -q "New Year's Eve" "$tmp/out" || fail "piped login: the due notice is missing"
+
 if [ $fails -ne 0 ]; then echo "$fails failure(s)"; exit 1; fi
 echo "boot files at login: all good"

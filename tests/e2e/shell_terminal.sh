@@ -72,4 +72,21 @@ wait_for 'rc=0'
 # The terminal is cooked again: a typed line echoes and runs.
 tmux -L "$SOCK" send-keys "echo typed-after" Enter
 wait_for 'typed-after'
+
+# A login shell fed through a pipe in a terminal (echo cmd | bash -l): the due notice waits
+# for a key from the terminal, and the shell's own input stays the shell's.
+mkdir -p "$WORK/C/TAVO"
+cp "$BUILD/dist/TAVOK.EXE" "$WORK/C/TAVO/"
+printf 'Y 12/25/93 3 Christmas morning\n' >"$WORK/notes.txt"
+"$BUILD/remdat" write "$WORK/notes.txt" "$WORK/C/TAVO/TAVOK.DAT" >/dev/null || fail "remdat"
+printf '@echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\n' >"$WORK/C/BOOT.BAT"
+cat >"$WORK/piped-login.sh" <<SCRIPT
+printf 'echo shell-kept-its-input\\n' | TICKWELL_TODAY=1993-12-24 sh -c "'$CMD' --boot 'C:\\BOOT.BAT'; sh"
+SCRIPT
+tmux -L "$SOCK" send-keys "clear; sh '$WORK/piped-login.sh'" Enter
+wait_for 'Christmas morning'
+sleep 0.5
+screen | grep -qF 'shell-kept-its-input' && fail "the notice did not wait for a key"
+tmux -L "$SOCK" send-keys x
+wait_for 'shell-kept-its-input'
 echo "interpreter in a terminal: all good"
