@@ -73,6 +73,7 @@ void ShowNotice(int16_t& FirstPass, const char* EventTxt, const char* DateTxt) {
   DrawAnykeyPrompt();
   plat::DeliverOffScreen(EventTxt, OccursTxt);
   DrawAnykeyInMsgWin();
+  plat::NoticeKeyTaken();
 }
 
 }  // namespace

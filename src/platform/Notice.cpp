@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Cp437.h"
+#include "platform/Keyboard.h"
 #include "platform/Presenter.h"
 #include "platform/ScreenText.h"
 #include "platform/StdOut.h"
@@ -13,6 +14,7 @@ namespace plat {
 namespace {
 
 bool UseHost = false;
+std::string Unanswered;  // the rows of a notice on a terminal whose key is still to come
 bool (*FakeNotify)(const std::string&, const std::string&) = nullptr;
 
 // D-Bus strings are UTF-8: every byte as its code page 437 glyph, trailing blanks cut.
@@ -28,7 +30,10 @@ std::string GlyphText(const char* Cp437) {
 
 bool DeliverOffScreen(const char* Summary, const char* Body) {
   if (!UseHost && FakeNotify == nullptr) return false;
-  if (HostHasDisplay()) return false;
+  if (HostHasDisplay()) {
+    if (UseHost && KbdIsPiped()) Unanswered = ScreenTextLines(HostIsUtf8(), true) + "\n";
+    return false;
+  }
   std::string S = GlyphText(Summary != nullptr ? Summary : "");
   std::string B = GlyphText(Body != nullptr ? Body : "");
   bool Shown = FakeNotify != nullptr ? FakeNotify(S, B) : NotifyDesktop(S, B);
@@ -38,6 +43,11 @@ bool DeliverOffScreen(const char* Summary, const char* Body) {
   std::string Rows = ScreenTextLines(HostIsUtf8(), true) + "\n";
   StdWrite(Rows.data(), Rows.size());
   return true;
+}
+
+void NoticeKeyTaken() {
+  if (!Unanswered.empty() && KbdAtEnd()) PresKeepRowsForAfter(Unanswered);
+  Unanswered.clear();
 }
 
 void NoticeUseHost(bool On) { UseHost = On; }

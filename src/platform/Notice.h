@@ -12,6 +12,10 @@ namespace plat {
 // True when the notice went out off the screen; false when a terminal shows it (or the
 // host is not in use, as in unit tests).
 bool DeliverOffScreen(const char* Summary, const char* Body);
+// The notice's key has been read. A notice on a terminal whose keys come from a pipe or a
+// file, and ran out before its own, was answered by nobody: its rows are printed on the
+// terminal once the program has given it back.
+void NoticeKeyTaken();
 
 // One desktop notification through the session bus: true when the service took it.
 // Texts are UTF-8.

@@ -350,6 +350,10 @@ void PresPoll() {
   if (Active && !ShutDone) Refresh();
 }
 
+std::string RowsForAfter;
+
+void PresKeepRowsForAfter(const std::string& Rows) { RowsForAfter += Rows; }
+
 void PresShutdown() {
   if (ShutDone) return;
   ShutDone = true;
@@ -374,6 +378,7 @@ void PresShutdown() {
   // Standard output on the terminal wrote onto the screen: what it still shows is printed.
   // A screen shown on the terminal beside a redirected output leaves its rows there too.
   if (OutIsTerm || WasShown || LineMode) WriteAllToHost(MakeFinalRows(LocaleUtf8));
+  if (WasShown && !RowsForAfter.empty()) WriteAllToHost(RowsForAfter);
 }
 
 void PresHangUp() {

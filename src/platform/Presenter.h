@@ -25,6 +25,9 @@ void PresPoll();        // while waiting for input: redraw after a resize, ring 
 // screen left), then prints the rows that the final screen still shows. Safe to call
 // more than once and from a signal handler's path.
 void PresShutdown();
+// Rows printed on the terminal after it is given back, below the final screen's: what was
+// shown and then taken away with nobody there to see it.
+void PresKeepRowsForAfter(const std::string& Rows);
 
 // For PlatInit and its signal handlers.
 void PresSetHost(bool OutIsTerm, bool InIsTerm, bool Utf8);
