@@ -220,7 +220,8 @@ bool ReadNoteList(const std::string& Text, std::vector<RemRecordInfo>& Out,
   const size_t ErrorsBefore = Errors.size();
   bool FragSeen = false;
   long LineNo = 0;
-  size_t Pos = 0;
+  // A list saved by an editor that marks UTF-8 text at its start: the mark is not a note's.
+  size_t Pos = Text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
   while (Pos < Text.size()) {
     size_t End = Text.find('\n', Pos);
     if (End == std::string::npos) End = Text.size();

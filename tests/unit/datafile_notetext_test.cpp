@@ -62,6 +62,16 @@ TEST(NoteText, RefusedLinesCarryTheirNumbers) {
   EXPECT_EQ(Errors[2], "7: nothing may follow the fragment");
 }
 
+TEST(NoteText, AByteOrderMarkAtTheStartIsNotPartOfTheFirstNote) {
+  std::vector<RemRecordInfo> Recs, Plain;
+  std::string Frag;
+  std::vector<std::string> Errors;
+  ASSERT_TRUE(ReadNoteList("\xEF\xBB\xBFY 01/01/93 7 New Year\r\n", Recs, Frag, Errors))
+      << Errors.front();
+  ASSERT_TRUE(ReadNoteList("Y 01/01/93 7 New Year\n", Plain, Frag, Errors));
+  EXPECT_EQ(JoinDataBytes(Recs, ""), JoinDataBytes(Plain, ""));
+}
+
 TEST(NoteText, DataBytesSplitIntoRecordsAndFragment) {
   std::string Raw(115 * 2 + 3, 'a');
   std::vector<RemRecordInfo> Recs;
