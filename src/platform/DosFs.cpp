@@ -599,11 +599,14 @@ FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTem
   bool Text = std::strchr(Mode, 't') != nullptr;
   std::string DosFolder, Name;
   SplitFolderName(DosTarget, DosFolder, Name);
+  // A bare name's folder resolves as the name itself would, so that a run kept on its
+  // drives makes no file in the host's current folder.
   std::string HostFolder;
-  if (!DosFolder.empty() && !ResolvePath(DosFolder.c_str(), HostFolder)) {
+  if (!ResolvePath(DosFolder.empty() ? "." : DosFolder.c_str(), HostFolder)) {
     errno = ENOENT;
     return nullptr;
   }
+  if (DosFolder.empty()) HostFolder.clear();  // the current folder, as before
   std::string Host;
   int Fd = CreateFreshFile(HostFolder, TempPrefix, TempSuffix, Plus, Host);
   if (Fd < 0) return nullptr;

@@ -454,6 +454,9 @@ TEST_F(DosFsTest, HostPathsRefusedAndOpenLimit) {
   EXPECT_EQ(plat::DosHostPath("relative.txt"), "");
   EXPECT_EQ(plat::DosOpen("/etc/passwd", "rb"), nullptr);
   EXPECT_EQ(plat::DosHostPath("C:\\..\\..\\A.TXT"), Root + "/A.TXT");
+  std::string Temp;
+  EXPECT_EQ(plat::DosCreateTemp("B.TXT", "wb", Temp), nullptr);  // nothing in the host's folder
+  EXPECT_EQ(Temp, "");
 
   plat::SetDosOpenLimit(2);
   for (int I = 0; I < 2; ++I) {
