@@ -39,6 +39,21 @@ void ResetDateGlobals();  // test seam: start state
 inline constexpr int32_t DaysBeforeMo[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273,
                                              304, 334};
 
+// The two numbers of every two-digit month and year, worked out once: the days before the
+// month (-1000 for one outside 1 to 12), and the full year, 1990 to 2089, times 365.
+struct TwoDigitDayNums {
+  int32_t MoStart[100];
+  int32_t YrVal[100];
+};
+inline constexpr TwoDigitDayNums TwoDigitNums = [] {
+  TwoDigitDayNums T{};
+  for (int32_t N = 0; N < 100; ++N) {
+    T.MoStart[N] = (N >= 1 && N <= 12) ? DaysBeforeMo[N - 1] : -1000;
+    T.YrVal[N] = (N >= 90 ? 1900 + N : 2000 + N) * 365;
+  }
+  return T;
+}();
+
 inline void ConvDateFieldToLongs(const char (&DateField)[9], int32_t& DayMoVal,
                                  int32_t& YrVal) {
   if constexpr (std::endian::native == std::endian::little) {
@@ -56,14 +71,13 @@ inline void ConvDateFieldToLongs(const char (&DateField)[9], int32_t& DayMoVal,
     if (Digits && (W & 0x0000FF0000000000ull) != 0 && (W & 0x0000000000FF0000ull) != 0) {
       // Each tens digit times 10 plus the units digit next to it, byte by byte (every sum
       // stays below 100, so no byte carries into the next): month, day and year in bytes
-      // 0, 3 and 6.
+      // 0, 3 and 6, each a two-digit number that the tables above hold.
       const uint64_t Pairs = Vals * 10 + (Vals >> 8);
       const unsigned Mo = static_cast<unsigned>(Pairs & 0xFF);
       const unsigned Day = static_cast<unsigned>((Pairs >> 24) & 0xFF);
       const unsigned Yy = static_cast<unsigned>((Pairs >> 48) & 0xFF);
-      DayMoVal = ((Mo >= 1 && Mo <= 12) ? DaysBeforeMo[Mo - 1] : -1000) +
-                 static_cast<int32_t>(Day);
-      YrVal = static_cast<int32_t>((Yy >= 90 ? 1900 + Yy : 2000 + Yy) * 365);
+      DayMoVal = TwoDigitNums.MoStart[Mo] + static_cast<int32_t>(Day);
+      YrVal = TwoDigitNums.YrVal[Yy];
       return;
     }
   }
@@ -78,9 +92,9 @@ inline int32_t AdvNoticeFieldToLong(const char (&AdvNoticeField)[4]) {
   // Plain digits up to the terminator or the field's end (the usual case) read as they
   // stand.
   int32_t Plain = 0;
-  size_t i = 0;
-  for (; i < 4 && AdvNoticeField[i] >= '0' && AdvNoticeField[i] <= '9'; ++i)
-    Plain = Plain * 10 + (AdvNoticeField[i] - '0');
-  if (i == 4 || AdvNoticeField[i] == '\0') return Plain;
-  return AdvNoticeStrToLong(AdvNoticeField);
+  for (char C : AdvNoticeField) {
+    if (C < '0' || C > '9') return C == '\0' ? Plain : AdvNoticeStrToLong(AdvNoticeField);
+    Plain = Plain * 10 + (C - '0');
+  }
+  return Plain;
 }
