@@ -2,6 +2,7 @@
 // note due today, and one-time notes whose day has passed marked deleted.
 #include "check/CkRem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -81,9 +82,14 @@ void ShowNotice(int16_t& FirstPass, const char* EventTxt, const char* DateTxt) {
 // ---------------------------------------------------------------------------------------
 // The window of one note. Both bounds are exclusive, the comparisons strict: a yearly note
 // whose notice reaches back past New Year gets a second window at the end of the year.
+// Inline in the check's pass over every record; JudgeNote and GetNoteDayNums below are the
+// same for callers elsewhere.
 // ---------------------------------------------------------------------------------------
-NoteVerdict JudgeNote(int32_t CurDayMoVal, int32_t CurYrVal, int32_t AlertDayMoVal,
-                      int32_t AlertYrVal, int32_t AdvNotice, bool EveryYear) {
+namespace {
+
+[[gnu::always_inline]] inline NoteVerdict Judge(int32_t CurDayMoVal, int32_t CurYrVal,
+                                                int32_t AlertDayMoVal, int32_t AlertYrVal,
+                                                int32_t AdvNotice, bool EveryYear) {
   NoteVerdict Verdict = {0, 0};
   int32_t CurTotalDays;
   int32_t AlertStart, AlertEnd;
@@ -116,12 +122,53 @@ NoteVerdict JudgeNote(int32_t CurDayMoVal, int32_t CurYrVal, int32_t AlertDayMoV
   return Verdict;
 }
 
-// The numbers of one note, as the date code reads its Date and AdvanceNotice fields; both
-// readers stop at the field's width, so a field without its NUL never runs on.
+// Both readers stop at the field's width, so a field without its NUL never runs on.
+[[gnu::always_inline]] inline void ReadNoteDayNums(const RemRecordInfo& Rec,
+                                                   int32_t& AlertDayMoVal,
+                                                   int32_t& AlertYrVal, int32_t& AdvNotice) {
+  ConvDateFieldToLongs(Rec.Date, AlertDayMoVal, AlertYrVal);
+  AdvNotice = AdvNoticeFieldToLong(Rec.AdvanceNotice);
+}
+
+// The verdict on one record for today; deleted records are not judged.
+[[gnu::always_inline]] inline NoteVerdict JudgeRec(const RemRecordInfo& Rec,
+                                                   int32_t CurDayMoVal, int32_t CurYrVal) {
+  int32_t AlertDayMoVal, AlertYrVal, AdvNotice;
+  ReadNoteDayNums(Rec, AlertDayMoVal, AlertYrVal, AdvNotice);
+  return Judge(CurDayMoVal, CurYrVal, AlertDayMoVal, AlertYrVal, AdvNotice,
+               Rec.RemindEveryYear[0] == 'Y');
+}
+
+// The first of Count records that the check acts on (a note due today or a past one-time
+// note), its verdict in Verdict; Count when there is none. The deleted records passed on
+// the way are taken off the count of live ones.
+int32_t FindNoteToActOn(const RemRecordInfo* Recs, int32_t Count, int32_t CurDayMoVal,
+                        int32_t CurYrVal, NoteVerdict& Verdict) {
+  int32_t Deleted = 0;
+  int32_t At = 0;
+  for (; At < Count; ++At) {
+    if (RecIsDeleted(Recs[At])) {
+      ++Deleted;
+      continue;
+    }
+    Verdict = JudgeRec(Recs[At], CurDayMoVal, CurYrVal);
+    if (Verdict.InWindowFlag == 1 || Verdict.ExpiredFlag == 1) break;
+  }
+  NoticeFile.NumActiveRecs -= Deleted;
+  return At;
+}
+
+}  // namespace
+
+NoteVerdict JudgeNote(int32_t CurDayMoVal, int32_t CurYrVal, int32_t AlertDayMoVal,
+                      int32_t AlertYrVal, int32_t AdvNotice, bool EveryYear) {
+  return Judge(CurDayMoVal, CurYrVal, AlertDayMoVal, AlertYrVal, AdvNotice, EveryYear);
+}
+
+// The numbers of one note, as the date code reads its Date and AdvanceNotice fields.
 void GetNoteDayNums(const RemRecordInfo& Rec, int32_t& AlertDayMoVal, int32_t& AlertYrVal,
                     int32_t& AdvNotice) {
-  ConvDateToLongs(Rec.Date, AlertDayMoVal, AlertYrVal);
-  AdvNotice = AdvNoticeStrToLong(Rec.AdvanceNotice);
+  ReadNoteDayNums(Rec, AlertDayMoVal, AlertYrVal, AdvNotice);
 }
 
 // A past one-time note is marked deleted only under the data file's lock, taken for this
@@ -158,26 +205,27 @@ int16_t CkReminders() {
   }
   int32_t CurYrVal = ConvYrToLong(StrCur.CompDate);
 
-  for (int32_t RecNum = 0; RecNum < NoticeFile.NumRecs; ++RecNum) {
-    // A record that cannot be read is passed over: the buffer would still hold another
-    // note's bytes, and that note must not be shown or deleted in its name.
-    // Each note is judged where the store holds it; only one the check acts on is copied
-    // into RemReadBuf, the record that the notice and the mark work from.
-    const RemRecordInfo* Rec = PeekRemRecSeq(RecNum);
-    if (Rec == nullptr) continue;
-    if (RecIsDeleted(*Rec)) {
-      --NoticeFile.NumActiveRecs;
+  int32_t RecNum = 0;
+  while (RecNum < NoticeFile.NumRecs) {
+    // The notes are judged where the store holds them, a block at a time. A record that
+    // cannot be read is passed over: the buffer would still hold another note's bytes, and
+    // that note must not be shown or deleted in its name.
+    int32_t Count;
+    const RemRecordInfo* Run = PeekRemRecsSeq(RecNum, Count);
+    if (Run == nullptr) {
+      ++RecNum;
       continue;
     }
+    Count = std::min(Count, NoticeFile.NumRecs - RecNum);  // never past the counted ones
+    NoteVerdict Verdict = {0, 0};
+    const int32_t At = FindNoteToActOn(Run, Count, CurDayMoVal, CurYrVal, Verdict);
+    RecNum += At;
+    if (At == Count) continue;
 
-    int32_t AlertDayMoVal, AlertYrVal, AdvNotice;
-    GetNoteDayNums(*Rec, AlertDayMoVal, AlertYrVal, AdvNotice);
-    bool EveryYear = Rec->RemindEveryYear[0] == 'Y';
-
-    NoteVerdict Verdict =
-        JudgeNote(CurDayMoVal, CurYrVal, AlertDayMoVal, AlertYrVal, AdvNotice, EveryYear);
-    if (Verdict.InWindowFlag != 1 && Verdict.ExpiredFlag != 1) continue;
-    if (Rec != &RemReadBuf) RemReadBuf = *Rec;
+    // Only a note the check acts on is copied into RemReadBuf, the record that the notice
+    // and the mark work from. Either may end the store's hold on the block, so the record
+    // after it is asked of the store afresh.
+    if (&Run[At] != &RemReadBuf) RemReadBuf = Run[At];
     if (Verdict.InWindowFlag == 1) {
       char DateTxt[sizeof RemReadBuf.Date + 1];
       char EventTxt[sizeof RemReadBuf.Event + 1];
@@ -192,6 +240,7 @@ int16_t CkReminders() {
         --NoticeFile.NumActiveRecs;
       }
     }
+    ++RecNum;
   }
   // Make the marks durable now rather than leave that to the program's end.
   if (DelFlag == 1) FlushStr();

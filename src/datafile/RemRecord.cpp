@@ -1,19 +1,11 @@
-// The record format: the deletion marker and the bounded reading of a text field.
+// The record format: the bounded reading of a text field.
 #include "datafile/RemRecord.h"
 
 #include <cstring>
-
-const char DelStr[9] = "////////";
 
 size_t FieldLen(const char* Field, size_t Width) {
   // A file written by other means may fill a field to its last byte; memchr keeps the
   // reading inside the field where strlen would run on into the next one.
   const void* Nul = std::memchr(Field, '\0', Width);
   return Nul ? static_cast<size_t>(static_cast<const char*>(Nul) - Field) : Width;
-}
-
-bool RecIsDeleted(const RemRecordInfo& Rec) {
-  // The marker with its terminator, nothing else decides: "/////////" or "////////x" are
-  // live notes.
-  return std::memcmp(Rec.ID, DelStr, sizeof DelStr) == 0;
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 struct RemRecordInfo {
   char ID[11];
@@ -20,8 +21,12 @@ static_assert(offsetof(RemRecordInfo, RemindEveryYear) == 104);
 static_assert(offsetof(RemRecordInfo, LastModDate) == 106);
 
 constexpr int32_t RemRecSize = 115;
-extern const char DelStr[9];  // "////////"
+inline constexpr char DelStr[9] = "////////";
 
 // A field read as text: at most its width, never running on into the next field.
 size_t FieldLen(const char* Field, size_t Width);
-bool RecIsDeleted(const RemRecordInfo& Rec);  // ID equals DelStr exactly
+// The marker with its terminator, nothing else decides: "/////////" or "////////x" are
+// live notes. Inline: the check and the count ask it of every record.
+inline bool RecIsDeleted(const RemRecordInfo& Rec) {
+  return std::memcmp(Rec.ID, DelStr, sizeof DelStr) == 0;
+}

@@ -216,7 +216,7 @@ int16_t UpDateNumRemRecs() {
   return 0;
 }
 
-const RemRecordInfo* PeekRemRecSeq(int32_t RecNum) {
+static const RemRecordInfo* PeekRemRecSeq(int32_t RecNum) {
   if (RecNum < 0) return nullptr;
   if (RecNum < AheadFirst || RecNum >= AheadFirst + AheadCount) {
     AheadFirst = RecNum;
@@ -237,6 +237,15 @@ const RemRecordInfo* PeekRemRecSeq(int32_t RecNum) {
     if (AheadCount == 0) return nullptr;
   }
   return &AheadBlock[RecNum - AheadFirst];
+}
+
+const RemRecordInfo* PeekRemRecsSeq(int32_t RecNum, int32_t& Count) {
+  const RemRecordInfo* Rec = PeekRemRecSeq(RecNum);
+  Count = 0;
+  if (Rec == nullptr) return nullptr;
+  // A record read on its own (no stream to read ahead from) comes alone.
+  Count = Rec == &RemReadBuf ? 1 : AheadFirst + AheadCount - RecNum;
+  return Rec;
 }
 
 int16_t ReadRemRecSeq(int32_t RecNum) {

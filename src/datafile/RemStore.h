@@ -33,9 +33,10 @@ int16_t ReadRemRec(int32_t RecNum);
 // Falls back to ReadRemRec when the stream is not open for reading and writing.
 int16_t ReadRemRecSeq(int32_t RecNum);
 // ReadRemRecSeq without the copy, for a pass that looks at every record and keeps few (the
-// check): the record where the store holds it, or nullptr when it cannot be read. Valid
-// until the next operation of the store.
-const RemRecordInfo* PeekRemRecSeq(int32_t RecNum);
+// check): record RecNum where the store holds it and the records after it held with it,
+// Count in all (at least 1), or nullptr when record RecNum cannot be read. Valid until the
+// next operation of the store.
+const RemRecordInfo* PeekRemRecsSeq(int32_t RecNum, int32_t& Count);
 // Writes and marks go into the file now at DatPath: when another file was copied or
 // renamed over it since the stream was opened, the stream is opened afresh on the new one
 // first, so that nothing lands unseen in a file nobody will read again.

@@ -13,13 +13,6 @@ MyDate StrCur{};
 plat::date NumCur{};
 plat::dosdate_t TodayStruct{};
 
-namespace {
-
-// Days before each month on the 365-day calendar.
-constexpr int32_t DaysBeforeMo[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-
-}  // namespace
-
 // ===================================================================== field reading ===
 
 int16_t StrpLeadZeros(char* BufPtr) {

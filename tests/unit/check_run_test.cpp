@@ -246,6 +246,28 @@ TEST_F(CheckRun, FailedMarkDoesNotStopTheWalk) {
   }
 }
 
+// The walk goes a block of the read-ahead at a time (1,140 records): deleted records at the
+// end of one block and the start of the next are counted once each, and the notes acted on
+// at the edges of blocks are found where the original walk, a record at a time, found them.
+TEST_F(CheckRun, BlockEdgesKeepTheCountAndTheNotes) {
+  RemRecordInfo Deleted = Note("Y", "12/30/93", "0", "deleted, must not show");
+  std::memcpy(Deleted.ID, DelStr, sizeof DelStr);
+  std::vector<RemRecordInfo> Notes(2300, Note("Y", "07/04/93", "3", "Not due"));
+  for (size_t At : {1138u, 1139u, 1140u, 2299u}) Notes[At] = Deleted;
+  Notes[1141] = Note("Y", "12/31/93", "1", "After the deleted");
+  Notes[2279] = Note("N", "05/05/92", "7", "Past, last of a block");
+  Notes[2280] = Note("N", "12/30/93", "0", "First of a block");
+  WriteNotes(Notes);
+  EXPECT_EQ(RunCheck(1993, 12, 30, "ab"), 1);
+  EXPECT_EQ(plat::KbdScriptLeft(), 0u);  // two notices, one key each
+  EXPECT_EQ(ScrText(10, 6, 21), "First of a block");
+  const std::string File = ReadFile();
+  ASSERT_EQ(File.size(), 2300u * 115);
+  EXPECT_EQ(File.substr(2279 * 115, 9), std::string(DelStr, 9));
+  EXPECT_EQ(File.substr(2280 * 115, 115), Bytes(Notes[2280]));
+  EXPECT_EQ(NoticeFile.NumActiveRecs, 2300 - 4 - 1);
+}
+
 // Fields without a NUL must be read within their width: an 80-byte event shows 80
 // characters and nothing of the notice days behind it.
 TEST_F(CheckRun, FieldsWithoutTerminatorStayInTheirWidth) {

@@ -123,6 +123,37 @@ TEST_F(DateStrTest, BothDayNumbersAtOnceMatchTheReadersApart) {
   EXPECT_EQ(Yr, ConvYrToLong(Cut));
 }
 
+// A note's own Date and AdvanceNotice fields, read a word at a time, give what the readers
+// of a terminated text give: every byte value in each place of a plain field (the digits'
+// neighbours '/' and ':', bytes that carry when 6 is added, the terminator), including the
+// byte after the date, which no reader looks at.
+TEST_F(DateStrTest, NoteFieldsReadAsTheTextReaders) {
+  for (const char* Plain : {"12/31/93", "09/09/99", "00/00/00"})
+    for (int Place = 0; Place < 9; ++Place)
+      for (int Byte = 0; Byte < 256; ++Byte) {
+        char Field[9];
+        std::memcpy(Field, Plain, sizeof Field);
+        Field[Place] = static_cast<char>(Byte);
+        char Text[10] = {};
+        std::memcpy(Text, Field, sizeof Field);
+        int32_t DayMo = 0, Yr = 0;
+        ConvDateFieldToLongs(Field, DayMo, Yr);
+        ASSERT_EQ(DayMo, ConvDayMoToLong(Text)) << Plain << " byte " << Byte << " at " << Place;
+        ASSERT_EQ(Yr, ConvYrToLong(Text)) << Plain << " byte " << Byte << " at " << Place;
+      }
+  for (const char* Plain : {"9999", "365", "7"})
+    for (int Place = 0; Place < 4; ++Place)
+      for (int Byte = 0; Byte < 256; ++Byte) {
+        char Field[4] = {};
+        std::memcpy(Field, Plain, std::strlen(Plain));
+        Field[Place] = static_cast<char>(Byte);
+        char Text[5] = {};
+        std::memcpy(Text, Field, sizeof Field);
+        ASSERT_EQ(AdvNoticeFieldToLong(Field), AdvNoticeStrToLong(Text))
+            << Plain << " byte " << Byte << " at " << Place;
+      }
+}
+
 TEST_F(DateStrTest, GetASCDateStoresTodayWithLeadingZeros) {
   struct Case {
     int Y, M, D;
