@@ -587,6 +587,39 @@ namespace {
 const char TempPrefix[] = "TW";
 const char TempSuffix[] = ".$$$";
 
+// A temporary file on another disk than the file it is to replace (a data file symlinked
+// into another file system): no rename can take it there, so its bytes go into a fresh
+// temporary file beside the target first, which then takes the target's place in one step.
+// The first temporary file is gone afterwards; on failure the target is as it was.
+bool MoveAcrossDisks(const std::string& HostTemp, const std::string& HostTarget) {
+  const int In = open(HostTemp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (In < 0) return false;
+  std::string Near;
+  const int Out = CreateFreshFile(FolderOf(HostTarget), TempPrefix, TempSuffix, false, Near);
+  if (Out < 0) {
+    close(In);
+    return false;
+  }
+  struct stat St {};
+  bool Ok = fstat(In, &St) == 0 && fchmod(Out, St.st_mode & 07777) == 0;
+  char Buf[64 * 1024];
+  for (long N; Ok && (N = ReadSome(In, Buf, sizeof Buf)) != 0;)
+    Ok = N > 0 && WriteAll(Out, Buf, static_cast<size_t>(N));
+  close(In);
+  Ok = Ok && fsync(Out) == 0;
+  Ok = close(Out) == 0 && Ok;
+  Ok = Ok && RenameKeepingMode(Near, HostTarget);
+  if (!Ok) {
+    const int Err = errno;
+    unlink(Near.c_str());
+    errno = Err;
+    return false;
+  }
+  SyncFolder(FolderOf(HostTarget));
+  unlink(HostTemp.c_str());
+  return true;
+}
+
 }  // namespace
 
 FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTempPath) {
@@ -625,7 +658,8 @@ int DosReplaceFile(const char* DosTemp, const char* DosTarget) {
   // A symlinked target keeps its link: the file it points to is replaced.
   std::string Real;
   if (!RealTarget(HostTarget, Real)) return -1;
-  return RenameKeepingMode(HostTemp, Real) ? 0 : -1;
+  if (RenameKeepingMode(HostTemp, Real)) return 0;
+  return errno == EXDEV && MoveAcrossDisks(HostTemp, Real) ? 0 : -1;
 }
 
 bool DosStreamIsFileAt(FILE* Stream, const char* DosPath) {

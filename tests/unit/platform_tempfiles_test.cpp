@@ -96,6 +96,39 @@ TEST_F(TempFiles, ReplaceKeepsTheTargetsModeAndItsLink) {
   EXPECT_EQ(Get(Root + "-outside/REAL.DAT"), "newer");
 }
 
+// A data file symlinked into another file system (a tmpfs, a synced disk): the temporary
+// file beside the link cannot be renamed there, yet the file the link names is replaced all
+// the same, keeping its mode, and no temporary file is left on either disk.
+TEST_F(TempFiles, ReplaceThroughALinkToAnotherDisk) {
+  struct stat Here {}, Shm {};
+  if (stat(Root.c_str(), &Here) != 0 || stat("/dev/shm", &Shm) != 0 ||
+      Here.st_dev == Shm.st_dev || access("/dev/shm", W_OK) != 0)
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  char Tmpl[] = "/dev/shm/tw-tempfiles-XXXXXX";
+  ASSERT_NE(mkdtemp(Tmpl), nullptr);
+  const std::string Other = Tmpl;
+  std::ofstream(Other + "/REAL.DAT") << "old";
+  chmod((Other + "/REAL.DAT").c_str(), 0640);
+  fs::create_symlink(Other + "/REAL.DAT", Root + "/TAVO/TAVOK.DAT");
+  std::string Dos;
+  FILE* F = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
+  ASSERT_NE(F, nullptr);
+  fputs("new", F);
+  fclose(F);
+  EXPECT_EQ(plat::DosReplaceFile(Dos.c_str(), "C:\\TAVO\\TAVOK.DAT"), 0);
+  EXPECT_TRUE(S_ISLNK(Stat("TAVO/TAVOK.DAT").st_mode));
+  EXPECT_EQ(Get(Other + "/REAL.DAT"), "new");
+  struct stat Real {};
+  EXPECT_EQ(stat((Other + "/REAL.DAT").c_str(), &Real), 0);
+  EXPECT_EQ(Real.st_mode & 0777, 0640u);
+  EXPECT_FALSE(fs::exists(HostOf(Dos)));
+  size_t Files = 0;
+  for (const auto& E : fs::directory_iterator(Other)) Files += E.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(Files, 1u);
+  std::error_code Ec;
+  fs::remove_all(Other, Ec);
+}
+
 TEST_F(TempFiles, ASecondNameIsTheSameFileUnderAFreshName) {
   Put("TAVO/TAVOK.DAT", "notes");
   std::string Dos;
