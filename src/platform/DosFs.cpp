@@ -612,11 +612,13 @@ bool MoveAcrossDisks(const std::string& HostTemp, const std::string& HostTarget)
   if (!Ok) {
     const int Err = errno;
     unlink(Near.c_str());
+    ForgetOwnTemp(Near);
     errno = Err;
     return false;
   }
   SyncFolder(FolderOf(HostTarget));
   unlink(HostTemp.c_str());
+  ForgetOwnTemp(HostTemp);
   return true;
 }
 
@@ -646,6 +648,7 @@ FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTem
   FILE* F = StreamOnFd(Fd, 'w', Plus, Text);
   if (F == nullptr) {
     unlink(Host.c_str());
+    ForgetOwnTemp(Host);
     return nullptr;
   }
   DosTempPath = DosFolder + Host.substr(Host.find_last_of('/') + 1);  // npos + 1 is 0
@@ -686,6 +689,7 @@ int DosLinkTemp(const char* DosSource, std::string& DosTempPath) {
     // The new name never exists beforehand (link refuses one that does), and a symlinked
     // source gives the name of the file it points to, not of the link.
     if (linkat(AT_FDCWD, HostSource.c_str(), AT_FDCWD, Host.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      NoteOwnTemp(Host);
       DosTempPath = DosFolder + TmpName;
       return 0;
     }
@@ -697,12 +701,15 @@ int DosLinkTemp(const char* DosSource, std::string& DosTempPath) {
 int DosRename(const char* From, const char* To) {
   std::string HostFrom, HostTo;
   if (!ResolvePath(From, HostFrom) || !ResolvePath(To, HostTo)) return -1;
-  return rename(HostFrom.c_str(), HostTo.c_str()) == 0 ? 0 : -1;
+  if (rename(HostFrom.c_str(), HostTo.c_str()) != 0) return -1;
+  ForgetOwnTemp(HostFrom);
+  return 0;
 }
 
 int DosRemove(const char* DosPath) {
   std::string Host;
   if (!ResolvePath(DosPath, Host)) return -1;
+  ForgetOwnTemp(Host);
   return unlink(Host.c_str()) == 0 ? 0 : -1;
 }
 

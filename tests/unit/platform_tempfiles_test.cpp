@@ -3,8 +3,10 @@
 // second name of a file for a backup.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/DosFs.h"
+#include "platform/Platform.h"
 #include "support/TempDrives.h"
 
 namespace fs = std::filesystem;
@@ -152,6 +155,37 @@ TEST_F(TempFiles, ASecondNameIsTheSameFileUnderAFreshName) {
 
   EXPECT_EQ(plat::DosLinkTemp("C:\\TAVO\\NONE.DAT", Dos), -1);
   EXPECT_EQ(Dos, "");
+}
+
+// A fatal signal takes the temporary files not yet put in place with it, however many
+// came and went before, and leaves the files they became.
+TEST_F(TempFiles, AFatalSignalRemovesTheTemporaryFilesInFlight) {
+  pid_t Pid = fork();
+  ASSERT_GE(Pid, 0);
+  if (Pid == 0) {
+    plat::PlatInit();
+    for (int I = 0; I < 40; ++I) {
+      std::string Dos;
+      FILE* F = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
+      if (F == nullptr) _exit(1);
+      fclose(F);
+      if (I % 3 == 0) plat::DosReplaceFile(Dos.c_str(), "C:\\TAVO\\TAVOK.DAT");
+      else if (I % 3 == 1) plat::DosRename(Dos.c_str(), "C:\\TAVO\\TAVOK.BAK");
+      else plat::DosRemove(Dos.c_str());
+    }
+    std::string Open, Linked;
+    if (plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Open) == nullptr ||
+        plat::DosLinkTemp("C:\\TAVO\\TAVOK.DAT", Linked) != 0)
+      _exit(1);
+    raise(SIGTERM);
+    _exit(2);
+  }
+  int St = 0;
+  ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
+  ASSERT_TRUE(WIFSIGNALED(St) && WTERMSIG(St) == SIGTERM) << St;
+  std::set<std::string> Left;
+  for (const auto& E : fs::directory_iterator(Root + "/TAVO")) Left.insert(E.path().filename());
+  EXPECT_EQ(Left, (std::set<std::string>{"TAVOK.DAT", "TAVOK.BAK"}));
 }
 
 // Ranges copied from file to file mix with the stream's own writes in their order.
