@@ -587,6 +587,41 @@ namespace {
 const char TempPrefix[] = "TW";
 const char TempSuffix[] = ".$$$";
 
+// A temporary file on another disk than the file it is to replace (a data file symlinked
+// into another file system): no rename can take it there, so its bytes go into a fresh
+// temporary file beside the target first, which then takes the target's place in one step.
+// The first temporary file is gone afterwards; on failure the target is as it was.
+bool MoveAcrossDisks(const std::string& HostTemp, const std::string& HostTarget) {
+  const int In = open(HostTemp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (In < 0) return false;
+  std::string Near;
+  const int Out = CreateFreshFile(FolderOf(HostTarget), TempPrefix, TempSuffix, false, Near);
+  if (Out < 0) {
+    close(In);
+    return false;
+  }
+  struct stat St {};
+  bool Ok = fstat(In, &St) == 0 && fchmod(Out, St.st_mode & 07777) == 0;
+  char Buf[64 * 1024];
+  for (long N; Ok && (N = ReadSome(In, Buf, sizeof Buf)) != 0;)
+    Ok = N > 0 && WriteAll(Out, Buf, static_cast<size_t>(N));
+  close(In);
+  Ok = Ok && fsync(Out) == 0;
+  Ok = close(Out) == 0 && Ok;
+  Ok = Ok && RenameKeepingMode(Near, HostTarget);
+  if (!Ok) {
+    const int Err = errno;
+    unlink(Near.c_str());
+    ForgetOwnTemp(Near);
+    errno = Err;
+    return false;
+  }
+  SyncFolder(FolderOf(HostTarget));
+  unlink(HostTemp.c_str());
+  ForgetOwnTemp(HostTemp);
+  return true;
+}
+
 }  // namespace
 
 FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTempPath) {
@@ -613,6 +648,7 @@ FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTem
   FILE* F = StreamOnFd(Fd, 'w', Plus, Text);
   if (F == nullptr) {
     unlink(Host.c_str());
+    ForgetOwnTemp(Host);
     return nullptr;
   }
   DosTempPath = DosFolder + Host.substr(Host.find_last_of('/') + 1);  // npos + 1 is 0
@@ -625,7 +661,8 @@ int DosReplaceFile(const char* DosTemp, const char* DosTarget) {
   // A symlinked target keeps its link: the file it points to is replaced.
   std::string Real;
   if (!RealTarget(HostTarget, Real)) return -1;
-  return RenameKeepingMode(HostTemp, Real) ? 0 : -1;
+  if (RenameKeepingMode(HostTemp, Real)) return 0;
+  return errno == EXDEV && MoveAcrossDisks(HostTemp, Real) ? 0 : -1;
 }
 
 bool DosStreamIsFileAt(FILE* Stream, const char* DosPath) {
@@ -652,6 +689,7 @@ int DosLinkTemp(const char* DosSource, std::string& DosTempPath) {
     // The new name never exists beforehand (link refuses one that does), and a symlinked
     // source gives the name of the file it points to, not of the link.
     if (linkat(AT_FDCWD, HostSource.c_str(), AT_FDCWD, Host.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      NoteOwnTemp(Host);
       DosTempPath = DosFolder + TmpName;
       return 0;
     }
@@ -663,12 +701,15 @@ int DosLinkTemp(const char* DosSource, std::string& DosTempPath) {
 int DosRename(const char* From, const char* To) {
   std::string HostFrom, HostTo;
   if (!ResolvePath(From, HostFrom) || !ResolvePath(To, HostTo)) return -1;
-  return rename(HostFrom.c_str(), HostTo.c_str()) == 0 ? 0 : -1;
+  if (rename(HostFrom.c_str(), HostTo.c_str()) != 0) return -1;
+  ForgetOwnTemp(HostFrom);
+  return 0;
 }
 
 int DosRemove(const char* DosPath) {
   std::string Host;
   if (!ResolvePath(DosPath, Host)) return -1;
+  ForgetOwnTemp(Host);
   return unlink(Host.c_str()) == 0 ? 0 : -1;
 }
 

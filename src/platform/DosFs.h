@@ -82,7 +82,7 @@ int CopyStreamRanges(FILE* From, const FileRange* Ranges, size_t Count, FILE* To
 FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTempPath);
 // Puts a finished temporary file in the place of DosTarget in one step. An existing target
 // lends the new file its mode and owner; a target that is a symlink keeps its link and the
-// file it points to is the one replaced. 0 or -1.
+// file it points to is the one replaced, also when it is on another disk. 0 or -1.
 int DosReplaceFile(const char* DosTemp, const char* DosTarget);
 // True when Stream is open on the file that DosPath names now: the same file (device and
 // inode), not one that was removed since or had another file copied or renamed over its

@@ -8,6 +8,7 @@
 
 #include <csignal>
 
+#include "platform/HostFile.h"
 #include "platform/Keyboard.h"
 #include "platform/Presenter.h"
 
@@ -55,6 +56,7 @@ void HandBackGuarded() {
 
 void OnHangUp(int) {
   if (!KeysInUse) {
+    RemoveOwnTempsNow();  // ended at once: a write cut off leaves no temporary file
     HandBackGuarded();
     signal(SIGHUP, SIG_DFL);
     raise(SIGHUP);  // blocked while we are here: ends the process once we return

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -152,6 +153,41 @@ int ChangeHostFolder(const std::string& HostPath) {
 
 // ===================================================================== fresh files ===
 
+namespace {
+
+// A handful of slots is all a program ever has at once; should they run out, a name is not
+// noted and a kill may leave it, as before.
+struct OwnTemp {
+  volatile sig_atomic_t Used;
+  char Path[PATH_MAX];
+};
+OwnTemp OwnTemps[16];
+
+}  // namespace
+
+void NoteOwnTemp(const std::string& HostPath) {
+  if (HostPath.empty() || HostPath.size() >= PATH_MAX) return;
+  for (OwnTemp& T : OwnTemps) {
+    if (T.Used) continue;
+    std::memcpy(T.Path, HostPath.c_str(), HostPath.size() + 1);
+    T.Used = 1;  // only now may a signal handler see the slot
+    return;
+  }
+}
+
+void ForgetOwnTemp(const std::string& HostPath) {
+  for (OwnTemp& T : OwnTemps)
+    if (T.Used && HostPath == T.Path) T.Used = 0;
+}
+
+void RemoveOwnTempsNow() {
+  for (OwnTemp& T : OwnTemps) {
+    if (!T.Used) continue;
+    unlink(T.Path);
+    T.Used = 0;
+  }
+}
+
 std::string FreshName(const char* Prefix, const char* Suffix) {
   static const char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   static unsigned Counter = 0;
@@ -172,7 +208,10 @@ int CreateFreshFile(const std::string& Folder, const char* Prefix, const char* S
     Path = JoinName(Folder, FreshName(Prefix, Suffix));
     int Fd = open(Path.c_str(),
                   (ReadToo ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (Fd >= 0) return Fd;
+    if (Fd >= 0) {
+      NoteOwnTemp(Path);
+      return Fd;
+    }
     if (errno != EEXIST) break;
   }
   Path.clear();
@@ -185,7 +224,9 @@ bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarge
     if (chown(HostTemp.c_str(), Old.st_uid, Old.st_gid) != 0 && errno != EPERM) return false;
     if (chmod(HostTemp.c_str(), Old.st_mode & 07777) != 0) return false;
   }
-  return rename(HostTemp.c_str(), HostTarget.c_str()) == 0;
+  if (rename(HostTemp.c_str(), HostTarget.c_str()) != 0) return false;
+  ForgetOwnTemp(HostTemp);
+  return true;
 }
 
 // ===================================================================== whole files ===
@@ -244,6 +285,7 @@ bool ReplaceHostFile(const std::string& HostPath, const std::string& Bytes, unsi
   }
   if (Ok) Err = errno;
   unlink(Tmp.c_str());
+  ForgetOwnTemp(Tmp);
   errno = Err;
   return Fail(Why);
 }

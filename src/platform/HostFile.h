@@ -56,6 +56,14 @@ int CreateFreshFile(const std::string& Folder, const char* Prefix, const char* S
 // chosen the file to replace). An existing target lends it its mode and, where this user
 // may give it, its owner. False with errno set.
 bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarget);
+// The temporary files this program has made and not yet put in place or removed. A fatal
+// signal takes them away (RemoveOwnTempsNow, safe in a signal handler), so that a kill in
+// the middle of a write leaves no copy of the notes or the program under a temporary name.
+// CreateFreshFile and the DOS layer's second names note theirs; a rename or removal of the
+// name forgets it.
+void NoteOwnTemp(const std::string& HostPath);
+void ForgetOwnTemp(const std::string& HostPath);
+void RemoveOwnTempsNow();
 // All of Size bytes to a descriptor, across short writes; false with errno set (ENOSPC
 // when the host took nothing).
 bool WriteAll(int Fd, const char* Buf, size_t Size);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/HangUp.h"
+#include "platform/HostFile.h"
 #include "platform/Keyboard.h"
 #include "platform/Notice.h"
 #include "platform/Presenter.h"
@@ -28,6 +29,7 @@ constexpr int FatalSignals[] = {SIGTERM, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGB
 void OnFatal(int Sig) {
   if (!InFatal) {
     InFatal = 1;
+    RemoveOwnTempsNow();  // a write cut off: nothing is left under a temporary name
     KbdRestoreTerm();  // raw mode the keyboard set itself when the screen was not ours
     TeleRestoreTerm();  // a key read of the command interpreter that was cut off
     if (HupSeen())

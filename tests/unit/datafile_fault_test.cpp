@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 
 #include "datafile_fixture.h"
 #include "dates/DateStr.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -24,6 +26,10 @@ bool DieAtNth(int32_t OpNo) {
   return false;
 }
 
+bool TermAtNth(int32_t OpNo) {
+  if (OpNo == FailAt) raise(SIGTERM);  // as a shutdown's kill, with the program's handler
+  return false;
+}
 bool FailAll(int32_t) { return true; }
 
 class DataFileQuit : public DataFile {
@@ -180,6 +186,34 @@ TEST_F(DataFileQuit, KilledAtAnyStepOfTheQuitTheNotesAreThereOnce) {
     EXPECT_GT(Steps, 6);
     EXPECT_EQ(Slurp("TAVOK.DAT"), Sorted);  // the run that was not killed
     EXPECT_EQ(Slurp("TAVOK.BAK"), Orig);
+  }
+}
+
+// A SIGTERM (a shutdown, a kill by hand) in the middle of the quit takes the program's
+// temporary files with it: each may be as large as the notes themselves.
+TEST_F(DataFileQuit, TerminatedAtAnyStepOfTheQuitLeavesNoTemporaryFile) {
+  for (const QuitForm& Q : QuitForms) {
+    SCOPED_TRACE(Q.What);
+    for (FailAt = 1;; ++FailAt) {
+      Start();
+      pid_t Pid = fork();
+      ASSERT_GE(Pid, 0);
+      if (Pid == 0) {
+        plat::PlatInit();
+        SetDfFaultHook(TermAtNth);
+        Q.Run();
+        _exit(0);
+      }
+      int St = 0;
+      ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
+      const std::string Dat = Slurp("TAVOK.DAT");
+      EXPECT_TRUE(Dat == Orig || Dat == Compacted || Dat == Sorted) << "killed at " << FailAt;
+      EXPECT_TRUE(TempsLeft().empty()) << "killed at " << FailAt;
+      for (const std::string& T : TempsLeft()) std::remove(Host(T.c_str()).c_str());
+      if (WIFEXITED(St)) break;
+      ASSERT_TRUE(WIFSIGNALED(St) && WTERMSIG(St) == SIGTERM);
+    }
+    EXPECT_GT(FailAt, 6);
   }
 }
 

@@ -3,8 +3,10 @@
 // second name of a file for a backup.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/DosFs.h"
+#include "platform/Platform.h"
 #include "support/TempDrives.h"
 
 namespace fs = std::filesystem;
@@ -96,6 +99,39 @@ TEST_F(TempFiles, ReplaceKeepsTheTargetsModeAndItsLink) {
   EXPECT_EQ(Get(Root + "-outside/REAL.DAT"), "newer");
 }
 
+// A data file symlinked into another file system (a tmpfs, a synced disk): the temporary
+// file beside the link cannot be renamed there, yet the file the link names is replaced all
+// the same, keeping its mode, and no temporary file is left on either disk.
+TEST_F(TempFiles, ReplaceThroughALinkToAnotherDisk) {
+  struct stat Here {}, Shm {};
+  if (stat(Root.c_str(), &Here) != 0 || stat("/dev/shm", &Shm) != 0 ||
+      Here.st_dev == Shm.st_dev || access("/dev/shm", W_OK) != 0)
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  char Tmpl[] = "/dev/shm/tw-tempfiles-XXXXXX";
+  ASSERT_NE(mkdtemp(Tmpl), nullptr);
+  const std::string Other = Tmpl;
+  std::ofstream(Other + "/REAL.DAT") << "old";
+  chmod((Other + "/REAL.DAT").c_str(), 0640);
+  fs::create_symlink(Other + "/REAL.DAT", Root + "/TAVO/TAVOK.DAT");
+  std::string Dos;
+  FILE* F = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
+  ASSERT_NE(F, nullptr);
+  fputs("new", F);
+  fclose(F);
+  EXPECT_EQ(plat::DosReplaceFile(Dos.c_str(), "C:\\TAVO\\TAVOK.DAT"), 0);
+  EXPECT_TRUE(S_ISLNK(Stat("TAVO/TAVOK.DAT").st_mode));
+  EXPECT_EQ(Get(Other + "/REAL.DAT"), "new");
+  struct stat Real {};
+  EXPECT_EQ(stat((Other + "/REAL.DAT").c_str(), &Real), 0);
+  EXPECT_EQ(Real.st_mode & 0777, 0640u);
+  EXPECT_FALSE(fs::exists(HostOf(Dos)));
+  size_t Files = 0;
+  for (const auto& E : fs::directory_iterator(Other)) Files += E.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(Files, 1u);
+  std::error_code Ec;
+  fs::remove_all(Other, Ec);
+}
+
 TEST_F(TempFiles, ASecondNameIsTheSameFileUnderAFreshName) {
   Put("TAVO/TAVOK.DAT", "notes");
   std::string Dos;
@@ -119,6 +155,37 @@ TEST_F(TempFiles, ASecondNameIsTheSameFileUnderAFreshName) {
 
   EXPECT_EQ(plat::DosLinkTemp("C:\\TAVO\\NONE.DAT", Dos), -1);
   EXPECT_EQ(Dos, "");
+}
+
+// A fatal signal takes the temporary files not yet put in place with it, however many
+// came and went before, and leaves the files they became.
+TEST_F(TempFiles, AFatalSignalRemovesTheTemporaryFilesInFlight) {
+  pid_t Pid = fork();
+  ASSERT_GE(Pid, 0);
+  if (Pid == 0) {
+    plat::PlatInit();
+    for (int I = 0; I < 40; ++I) {
+      std::string Dos;
+      FILE* F = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
+      if (F == nullptr) _exit(1);
+      fclose(F);
+      if (I % 3 == 0) plat::DosReplaceFile(Dos.c_str(), "C:\\TAVO\\TAVOK.DAT");
+      else if (I % 3 == 1) plat::DosRename(Dos.c_str(), "C:\\TAVO\\TAVOK.BAK");
+      else plat::DosRemove(Dos.c_str());
+    }
+    std::string Open, Linked;
+    if (plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Open) == nullptr ||
+        plat::DosLinkTemp("C:\\TAVO\\TAVOK.DAT", Linked) != 0)
+      _exit(1);
+    raise(SIGTERM);
+    _exit(2);
+  }
+  int St = 0;
+  ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
+  ASSERT_TRUE(WIFSIGNALED(St) && WTERMSIG(St) == SIGTERM) << St;
+  std::set<std::string> Left;
+  for (const auto& E : fs::directory_iterator(Root + "/TAVO")) Left.insert(E.path().filename());
+  EXPECT_EQ(Left, (std::set<std::string>{"TAVOK.DAT", "TAVOK.BAK"}));
 }
 
 // Ranges copied from file to file mix with the stream's own writes in their order.
