@@ -44,6 +44,16 @@ class TempFiles : public ::testing::Test {
     EXPECT_EQ(lstat((Root + "/" + Rel).c_str(), &St), 0) << Rel;
     return St;
   }
+  // A finished temporary file for C:\TAVO\TAVOK.DAT holding Text: its DOS name.
+  std::string FinishedTemp(const char* Text) {
+    std::string Dos;
+    FILE* F = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
+    EXPECT_NE(F, nullptr);
+    if (F == nullptr) return "";
+    fputs(Text, F);
+    fclose(F);
+    return Dos;
+  }
   // The host file of a DOS path that the platform handed out ("C:\TAVO\TW....$$$").
   std::string HostOf(const std::string& Dos) { return plat::DosHostPath(Dos.c_str()); }
   twtest::TempDrives Tmp{"tempfiles"};
@@ -73,11 +83,7 @@ TEST_F(TempFiles, FreshOwnerOnlyNamesBesideTheTarget) {
 TEST_F(TempFiles, ReplaceKeepsTheTargetsModeAndItsLink) {
   Put("TAVO/TAVOK.DAT", "old");
   chmod((Root + "/TAVO/TAVOK.DAT").c_str(), 0640);
-  std::string Dos;
-  FILE* F = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
-  ASSERT_NE(F, nullptr);
-  fputs("new", F);
-  fclose(F);
+  std::string Dos = FinishedTemp("new");
   ASSERT_EQ(plat::DosReplaceFile(Dos.c_str(), "c:\\tavo\\tavok.dat"), 0);
   EXPECT_EQ(Get("TAVO/TAVOK.DAT"), "new");
   EXPECT_EQ(Stat("TAVO/TAVOK.DAT").st_mode & 0777, 0640u);
@@ -89,10 +95,7 @@ TEST_F(TempFiles, ReplaceKeepsTheTargetsModeAndItsLink) {
   std::ofstream(Root + "-outside/REAL.DAT") << "old";
   fs::remove(Root + "/TAVO/TAVOK.DAT");
   fs::create_symlink(Root + "-outside/REAL.DAT", Root + "/TAVO/TAVOK.DAT");
-  F = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
-  ASSERT_NE(F, nullptr);
-  fputs("newer", F);
-  fclose(F);
+  Dos = FinishedTemp("newer");
   // (The temporary file is beside the link; the folders are on one disk here.)
   ASSERT_EQ(plat::DosReplaceFile(Dos.c_str(), "C:\\TAVO\\TAVOK.DAT"), 0);
   EXPECT_TRUE(S_ISLNK(Stat("TAVO/TAVOK.DAT").st_mode));
@@ -113,11 +116,7 @@ TEST_F(TempFiles, ReplaceThroughALinkToAnotherDisk) {
   std::ofstream(Other + "/REAL.DAT") << "old";
   chmod((Other + "/REAL.DAT").c_str(), 0640);
   fs::create_symlink(Other + "/REAL.DAT", Root + "/TAVO/TAVOK.DAT");
-  std::string Dos;
-  FILE* F = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
-  ASSERT_NE(F, nullptr);
-  fputs("new", F);
-  fclose(F);
+  const std::string Dos = FinishedTemp("new");
   EXPECT_EQ(plat::DosReplaceFile(Dos.c_str(), "C:\\TAVO\\TAVOK.DAT"), 0);
   EXPECT_TRUE(S_ISLNK(Stat("TAVO/TAVOK.DAT").st_mode));
   EXPECT_EQ(Get(Other + "/REAL.DAT"), "new");
