@@ -102,9 +102,11 @@ int main(int argc, char** argv) {
     if (isatty(0) != 1) {
       int Keys = isatty(1) == 1 ? open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
       if (Keys < 0) Keys = open("/dev/null", O_RDONLY | O_CLOEXEC);
-      if (Keys >= 0) {
+      if (Keys > 0) {
         dup2(Keys, 0);  // the copy at 0 is inherited by the programs
-        if (Keys != 0) close(Keys);
+        close(Keys);
+      } else if (Keys == 0) {
+        fcntl(0, F_SETFD, 0);  // standard input was closed: the new one is inherited too
       }
     }
   }
