@@ -350,7 +350,7 @@ void PresPoll() {
   if (Active && !ShutDone) Refresh();
 }
 
-std::string RowsForAfter;
+static std::string RowsForAfter;  // see PresKeepRowsForAfter
 
 void PresKeepRowsForAfter(const std::string& Rows) { RowsForAfter += Rows; }
 
