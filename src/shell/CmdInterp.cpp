@@ -33,10 +33,7 @@ bool IsDriveChange(const std::string& Line) {
 }
 
 int ChangeDrive(char Letter) {
-  if (!DriveMapped(Letter)) {
-    CmdMsg("Invalid drive specification\n");
-    return 1;
-  }
+  if (!DriveUsable(Letter)) return 1;
   St().DosCwd = true;
   St().CurDrive = Upper(Letter);
   return 0;
@@ -54,10 +51,7 @@ FILE* OpenRedirection(const std::string& Name, bool Output, bool Append) {
     return Sink;
   }
   std::string Path = AbsPath(Name);
-  if (Path.size() >= 2 && Path[1] == ':' && !DriveMapped(Path[0])) {
-    CmdMsg("Invalid drive specification\n");
-    return nullptr;
-  }
+  if (Path.size() >= 2 && Path[1] == ':' && !DriveUsable(Path[0])) return nullptr;
   if (!Output) {
     FILE* In = plat::DosOpen(Path.c_str(), "rt");
     if (!In) CmdMsg("File not found\n");

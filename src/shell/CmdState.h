@@ -77,6 +77,8 @@ void SetVar(const std::string& Name, const std::string& Value);  // "" removes i
 std::string AbsPath(const std::string& Path, bool HostOk = false);
 std::string CurDirText(char Drive);  // "C:\" or "C:\SUB"
 bool DriveMapped(char Drive);
+// DriveMapped, with COMMAND.COM's message for a drive that is not.
+bool DriveUsable(char Drive);
 int ChangeDir(const std::string& Arg);  // CD's work: 0, or the message has been given
 std::string PromptText();
 

@@ -71,24 +71,24 @@ bool DriveMapped(char Drive) {
   return plat::DosIsDir(Root);
 }
 
+bool DriveUsable(char Drive) {
+  if (DriveMapped(Drive)) return true;
+  CmdMsg("Invalid drive specification\n");
+  return false;
+}
+
 int ChangeDir(const std::string& Arg) {
   Interp& S = St();
   std::string Path = TrimBlanks(Arg);
   if (Path.empty() || (Path.size() == 2 && Path[1] == ':' && IsDriveLetter(Path[0]))) {
     char Drive = Path.empty() ? S.CurDrive : Upper(Path[0]);
-    if (!DriveMapped(Drive)) {
-      CmdMsg("Invalid drive specification\n");
-      return 1;
-    }
+    if (!DriveUsable(Drive)) return 1;
     CmdOut(CurDirText(Drive) + "\n");
     return 0;
   }
   S.DosCwd = true;
   std::string Abs = AbsPath(Path);
-  if (!DriveMapped(Abs[0])) {
-    CmdMsg("Invalid drive specification\n");
-    return 1;
-  }
+  if (!DriveUsable(Abs[0])) return 1;
   if (!plat::DosIsDir(Abs.c_str())) {
     CmdMsg("Invalid directory\n");
     return 1;
@@ -98,15 +98,15 @@ int ChangeDir(const std::string& Arg) {
 }
 
 std::string PromptText() {
-  std::string Spec = GetVar("PROMPT");
-  if (Spec.empty()) Spec = "$N$G";
+  std::string Pattern = GetVar("PROMPT");
+  if (Pattern.empty()) Pattern = "$N$G";
   std::string Out;
-  for (size_t i = 0; i < Spec.size(); ++i) {
-    if (Spec[i] != '$' || i + 1 == Spec.size()) {
-      Out += Spec[i];
+  for (size_t i = 0; i < Pattern.size(); ++i) {
+    if (Pattern[i] != '$' || i + 1 == Pattern.size()) {
+      Out += Pattern[i];
       continue;
     }
-    char Code = Upper(Spec[++i]);
+    char Code = Upper(Pattern[++i]);
     char Buf[40];
     switch (Code) {
       case 'P': Out += CurDirText(St().CurDrive); break;
