@@ -10,14 +10,22 @@
 
 namespace shell {
 
+namespace {
+
+// At least Count paths were given; else DOS's message.
+bool HasParams(const std::vector<std::string>& Paths, size_t Count) {
+  if (Paths.size() >= Count) return true;
+  CmdMsg("Required parameter missing\n");
+  return false;
+}
+
+}  // namespace
+
 int CmdCd(const std::string&, const std::string& Args) { return ChangeDir(ArgText(Args)); }
 
 int CmdMd(const std::string&, const std::string& Args) {
   std::vector<std::string> Paths = PathWords(Args);
-  if (Paths.empty()) {
-    CmdMsg("Required parameter missing\n");
-    return 1;
-  }
+  if (!HasParams(Paths, 1)) return 1;
   if (plat::DosMkdir(AbsPath(Paths[0]).c_str()) != 0) {
     CmdMsg("Unable to create directory\n");
     return 1;
@@ -27,10 +35,7 @@ int CmdMd(const std::string&, const std::string& Args) {
 
 int CmdRd(const std::string&, const std::string& Args) {
   std::vector<std::string> Paths = PathWords(Args);
-  if (Paths.empty()) {
-    CmdMsg("Required parameter missing\n");
-    return 1;
-  }
+  if (!HasParams(Paths, 1)) return 1;
   std::string Abs = AbsPath(Paths[0]);
   if (St().DosCwd && EqNoCase(Abs, CurDirText(Abs[0]).c_str())) {
     CmdMsg("Attempt to remove current directory - " + Paths[0] + "\n");
@@ -45,10 +50,7 @@ int CmdRd(const std::string&, const std::string& Args) {
 
 int CmdType(const std::string&, const std::string& Args) {
   std::vector<std::string> Paths = PathWords(Args);
-  if (Paths.empty()) {
-    CmdMsg("Required parameter missing\n");
-    return 1;
-  }
+  if (!HasParams(Paths, 1)) return 1;
   FILE* In = HasWildcard(Paths[0]) ? nullptr : plat::DosOpen(AbsPath(Paths[0]).c_str(), "rt");
   if (!In) {
     CmdMsg("File not found - " + Paths[0] + "\n");
@@ -67,10 +69,7 @@ int CmdType(const std::string&, const std::string& Args) {
 
 int CmdDel(const std::string&, const std::string& Args) {
   std::vector<std::string> Paths = PathWords(Args);
-  if (Paths.empty()) {
-    CmdMsg("Required parameter missing\n");
-    return 1;
-  }
+  if (!HasParams(Paths, 1)) return 1;
   std::string Abs = AbsPath(Paths[0]);
   if (plat::DosIsDir(Abs.c_str())) Abs += "\\*.*";
   std::string Folder = Abs.substr(0, NameStart(Abs));
@@ -104,10 +103,7 @@ int CmdDel(const std::string&, const std::string& Args) {
 
 int CmdRen(const std::string&, const std::string& Args) {
   std::vector<std::string> Paths = PathWords(Args);
-  if (Paths.size() < 2) {
-    CmdMsg("Required parameter missing\n");
-    return 1;
-  }
+  if (!HasParams(Paths, 2)) return 1;
   std::string From = AbsPath(Paths[0]);
   const std::string& NewName = Paths[1];
   if (NameStart(NewName) != 0) {
