@@ -15,4 +15,4 @@ drive_c=${TICKWELL_DRIVE_C:-${XDG_DATA_HOME:-$HOME/.local/share}/tickwell/C}
 if [ ! -x "$drive_c/TAVO/TAVOK.EXE" ] || [ ! -f "$drive_c/REMCK.BAT" ]; then
   (cd build/dist && ./TAVSETUP.EXE)
 fi
-exec build/dist/tickwell-cmd 'C:\REMCK.BAT'
+exec build/tickwell check
