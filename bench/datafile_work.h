@@ -10,7 +10,7 @@
 #include <string>
 
 #include "datafile/RemStore.h"
-#include "platform/DosFs.h"
+#include "platform/dos/DosFs.h"
 
 namespace dfbench {
 

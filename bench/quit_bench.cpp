@@ -17,12 +17,12 @@
 #include "datafile_work.h"
 #include "dates/DateStr.h"
 #include "editor/EdLoop.h"
-#include "platform/Equip.h"
-#include "platform/Keyboard.h"
-#include "platform/Screen.h"
-#include "platform/StdOut.h"
-#include "platform/SysDate.h"
-#include "platform/Ticks.h"
+#include "platform/term/Equip.h"
+#include "platform/term/Keyboard.h"
+#include "platform/term/Screen.h"
+#include "platform/term/StdOut.h"
+#include "platform/pc/SysDate.h"
+#include "platform/pc/Ticks.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -15,8 +15,8 @@
 
 #include "datafile/NoteText.h"
 #include "datafile/RemRecord.h"
-#include "platform/DataLock.h"
-#include "platform/HelpVersion.h"
+#include "platform/dos/DataLock.h"
+#include "host/HelpVersion.h"
 
 namespace {
 

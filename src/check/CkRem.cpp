@@ -13,10 +13,10 @@
 #include "dates/FullDate.h"
 #include "editor/EdScreens.h"
 #include "editor/FieldEd.h"
-#include "platform/DataLock.h"
-#include "platform/Notice.h"
-#include "platform/Screen.h"
-#include "platform/SysDate.h"
+#include "platform/dos/DataLock.h"
+#include "platform/term/Notice.h"
+#include "platform/term/Screen.h"
+#include "platform/pc/SysDate.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "cli/Commands.h"
-#include "platform/DosFs.h"
-#include "platform/HelpVersion.h"
+#include "platform/dos/DosFs.h"
+#include "host/HelpVersion.h"
 
 namespace cli {
 

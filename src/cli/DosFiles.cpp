@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/DosFs.h"
+#include "platform/dos/DosFs.h"
 
 namespace cli {
 

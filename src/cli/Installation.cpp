@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/DosFs.h"
+#include "platform/dos/DosFs.h"
 
 namespace cli {
 

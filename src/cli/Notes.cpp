@@ -9,9 +9,9 @@
 #include "cli/Commands.h"
 #include "cli/DosFiles.h"
 #include "datafile/NoteText.h"
-#include "platform/DataLock.h"
-#include "platform/DosFs.h"
-#include "platform/HostFile.h"
+#include "platform/dos/DataLock.h"
+#include "platform/dos/DosFs.h"
+#include "platform/dos/HostFile.h"
 
 namespace cli {
 

@@ -5,9 +5,9 @@
 
 #include "cli/Cli.h"
 #include "cli/Commands.h"
-#include "platform/HostFile.h"
-#include "platform/Layout.h"
-#include "platform/Process.h"
+#include "platform/dos/HostFile.h"
+#include "host/Layout.h"
+#include "platform/dos/Process.h"
 #include "shell/CmdInterp.h"
 
 namespace cli {

@@ -10,7 +10,7 @@
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/DosFiles.h"
-#include "platform/DosFs.h"
+#include "platform/dos/DosFs.h"
 
 namespace cli {
 

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "platform/Keyboard.h"
-#include "platform/Speaker.h"
-#include "platform/StdOut.h"
-#include "platform/Ticks.h"
+#include "platform/term/Keyboard.h"
+#include "platform/pc/Speaker.h"
+#include "platform/term/StdOut.h"
+#include "platform/pc/Ticks.h"
 
 namespace {
 

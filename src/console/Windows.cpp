@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "platform/Equip.h"
-#include "platform/Screen.h"
+#include "platform/term/Equip.h"
+#include "platform/term/Screen.h"
 
 // ---------------------------------------------------------------------------------------
 // Colour table and window table

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "datafile/RemStore.h"
-#include "platform/DosFs.h"
+#include "platform/dos/DosFs.h"
 
 static DfFaultHookFn FaultHook = nullptr;
 static int32_t FaultOpNo = 0;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/DosFs.h"
+#include "platform/dos/DosFs.h"
 
 // Every stream the module opens; a file it creates is its owner's only.
 FILE* DfOpen(const char* DosPath, const char* Mode);

@@ -18,7 +18,7 @@
 #include "datafile/RemFileOps.h"
 #include "datafile/RemStore.h"
 #include "dates/DateStr.h"
-#include "platform/DosFs.h"
+#include "platform/dos/DosFs.h"
 
 namespace {
 

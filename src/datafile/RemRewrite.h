@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "datafile/RemRecord.h"
-#include "platform/DosFs.h"
+#include "platform/dos/DosFs.h"
 
 // What the pass learns of the data file: its length, and for each whole record its sort
 // key (ConvDayMoToLong of its date) and whether it is deleted.

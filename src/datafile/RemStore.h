@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include "datafile/RemRecord.h"
-#include "platform/DosFs.h"
+#include "platform/dos/DosFs.h"
 
 struct FileInfo {
   char FileName[40];

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "dates/DateField.h"
-#include "platform/StdOut.h"
+#include "platform/term/StdOut.h"
 
 MyDate StrCur{};
 plat::date NumCur{};

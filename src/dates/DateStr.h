@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include "platform/SysDate.h"
+#include "platform/pc/SysDate.h"
 
 struct MyDate {
   char Day[3];

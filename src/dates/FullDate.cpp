@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "dates/DateField.h"
-#include "platform/SysDate.h"
+#include "platform/pc/SysDate.h"
 
 namespace {
 

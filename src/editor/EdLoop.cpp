@@ -16,11 +16,11 @@
 #include "dates/DateStr.h"
 #include "editor/EdScreens.h"
 #include "editor/FieldEd.h"
-#include "platform/DosFs.h"
-#include "platform/Keyboard.h"
+#include "platform/dos/DosFs.h"
+#include "platform/term/Keyboard.h"
 #include "platform/Platform.h"
-#include "platform/Screen.h"
-#include "platform/StdOut.h"
+#include "platform/term/Screen.h"
+#include "platform/term/StdOut.h"
 
 // ---------------------------------------------------------------------------------------
 // Flags, search position and texts

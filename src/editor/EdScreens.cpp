@@ -5,7 +5,7 @@
 #include "console/Keys.h"
 #include "console/Windows.h"
 #include "editor/EdLoop.h"
-#include "platform/Screen.h"
+#include "platform/term/Screen.h"
 
 // ---------------------------------------------------------------------------------------
 // Text tables

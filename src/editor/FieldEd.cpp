@@ -11,7 +11,7 @@
 #include "console/StrHelp.h"
 #include "console/Windows.h"
 #include "datafile/RemStore.h"
-#include "platform/Screen.h"
+#include "platform/term/Screen.h"
 
 char DispDateBuf[10];
 char DispEventBuf[81];

@@ -16,7 +16,7 @@
 
 #include "console/StrHelp.h"
 #include "shell/CmdInterp.h"
-#include "platform/DosFs.h"
+#include "platform/dos/DosFs.h"
 
 namespace {
 

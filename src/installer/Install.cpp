@@ -17,12 +17,12 @@
 #include "console/StrHelp.h"
 #include "installer/BootFiles.h"
 #include "shell/CmdInterp.h"
-#include "platform/DataLock.h"
-#include "platform/DosCheck.h"
-#include "platform/Keyboard.h"
-#include "platform/LoginHook.h"
-#include "platform/Screen.h"
-#include "platform/StdOut.h"
+#include "platform/dos/DataLock.h"
+#include "platform/dos/DosCheck.h"
+#include "platform/term/Keyboard.h"
+#include "host/LoginHook.h"
+#include "platform/term/Screen.h"
+#include "platform/term/StdOut.h"
 
 plat::dfree FreeDskSpcStruct;
 

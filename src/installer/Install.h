@@ -1,6 +1,6 @@
 // TAVSETUP: drive choice, free-space test, program folder, copies, boot and command files.
 #pragma once
-#include "platform/DosFs.h"
+#include "platform/dos/DosFs.h"
 
 extern plat::dfree FreeDskSpcStruct;
 

@@ -1,6 +1,6 @@
 // TAVSETUP: the installer's entry.
 #include "installer/Install.h"
-#include "platform/HelpVersion.h"
+#include "host/HelpVersion.h"
 #include "platform/Platform.h"
 
 // A lone --help or --version is answered here; any other command line installs.

@@ -8,9 +8,9 @@
 
 #include <csignal>
 
-#include "platform/HostFile.h"
-#include "platform/Keyboard.h"
-#include "platform/Presenter.h"
+#include "platform/dos/HostFile.h"
+#include "platform/term/Keyboard.h"
+#include "platform/term/Presenter.h"
 
 namespace plat {
 
@@ -76,6 +76,7 @@ void HupInstall() {
   sigemptyset(&Act.sa_mask);
   // No SA_RESTART: the keyboard's wait returns at once and sees the hang-up.
   sigaction(SIGHUP, &Act, nullptr);
+  KbdSetHangUpProbe(HupEndsKeys);
 }
 
 bool HupEndsKeys() {

@@ -10,12 +10,12 @@
 #include <cstring>
 
 #include "platform/HangUp.h"
-#include "platform/HostFile.h"
-#include "platform/Keyboard.h"
-#include "platform/Notice.h"
-#include "platform/Presenter.h"
-#include "platform/StdOut.h"
-#include "platform/Teletype.h"
+#include "platform/dos/HostFile.h"
+#include "platform/term/Keyboard.h"
+#include "platform/term/Notice.h"
+#include "platform/term/Presenter.h"
+#include "platform/term/StdOut.h"
+#include "platform/term/Teletype.h"
 
 namespace plat {
 

@@ -3,8 +3,8 @@
 // runs one and comes back.
 #include <cstdio>
 
-#include "platform/DosFs.h"
-#include "platform/Teletype.h"
+#include "platform/dos/DosFs.h"
+#include "platform/term/Teletype.h"
 #include "shell/CmdState.h"
 
 namespace shell {

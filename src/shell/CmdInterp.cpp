@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "platform/DosFs.h"
-#include "platform/Process.h"
+#include "platform/dos/DosFs.h"
+#include "platform/dos/Process.h"
 #include "shell/CmdState.h"
 
 namespace shell {

@@ -13,11 +13,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/HelpVersion.h"
-#include "platform/LoginHook.h"
+#include "host/HelpVersion.h"
+#include "host/LoginHook.h"
 #include "platform/Platform.h"
-#include "platform/StdOut.h"
-#include "platform/Teletype.h"
+#include "platform/term/StdOut.h"
+#include "platform/term/Teletype.h"
 #include "shell/CmdInterp.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // interpreter's own messages do too (as COMMAND.COM's do) but are left out at boot; what
 // it tells the person at the terminal (a question, a batch job stopped) always reaches
 // the console.
-#include "platform/StdOut.h"
-#include "platform/Teletype.h"
+#include "platform/term/StdOut.h"
+#include "platform/term/Teletype.h"
 #include "shell/CmdState.h"
 
 namespace shell {

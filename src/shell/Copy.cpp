@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/DosFiles.h"
-#include "platform/DosFs.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/dos/DosFs.h"
 #include "shell/CmdState.h"
 
 namespace shell {

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/DosFiles.h"
-#include "platform/DosFs.h"
-#include "platform/Teletype.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/dos/DosFs.h"
+#include "platform/term/Teletype.h"
 #include "shell/CmdState.h"
 #include "shell/Commands.h"
 

@@ -1,6 +1,6 @@
 // GOTO, SHIFT, CALL, IF and FOR: the commands that steer a batch file.
-#include "platform/DosFiles.h"
-#include "platform/DosFs.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/dos/DosFs.h"
 #include "shell/CmdState.h"
 #include "shell/Commands.h"
 

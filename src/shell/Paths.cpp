@@ -2,10 +2,10 @@
 // and paths without a drive or without a leading "\" taken from there.
 #include <cstdio>
 
-#include "platform/DosFiles.h"
-#include "platform/DosFs.h"
-#include "platform/SysDate.h"
-#include "platform/Ticks.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/dos/DosFs.h"
+#include "platform/pc/SysDate.h"
+#include "platform/pc/Ticks.h"
 #include "shell/CmdState.h"
 
 namespace shell {

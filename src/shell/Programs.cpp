@@ -4,10 +4,10 @@
 // when it is named by a host path beginning with "/".
 #include <cstdio>
 
-#include "platform/DosFiles.h"
-#include "platform/DosFs.h"
-#include "platform/Process.h"
-#include "platform/Teletype.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/dos/DosFs.h"
+#include "platform/dos/Process.h"
+#include "platform/term/Teletype.h"
 #include "shell/CmdState.h"
 
 namespace shell {

@@ -9,11 +9,11 @@
 #include "datafile/RemStore.h"
 #include "dates/DateStr.h"
 #include "editor/EdLoop.h"
-#include "platform/DataLock.h"
-#include "platform/DosFs.h"
+#include "platform/dos/DataLock.h"
+#include "platform/dos/DosFs.h"
 #include "platform/Platform.h"
-#include "platform/Screen.h"
-#include "platform/StdOut.h"
+#include "platform/term/Screen.h"
+#include "platform/term/StdOut.h"
 
 char Testargv[3][15];
 

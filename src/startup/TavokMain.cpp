@@ -1,5 +1,5 @@
 // TAVOK.EXE: the reminder check (CK) and the editor (ADDDEL).
-#include "platform/HelpVersion.h"
+#include "host/HelpVersion.h"
 #include "platform/Platform.h"
 #include "startup/StartUp.h"
 

@@ -17,7 +17,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "platform/DosFs.h"
+#include "platform/dos/DosFs.h"
 
 namespace fs = std::filesystem;
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "FuzzHost.h"
-#include "platform/DosFs.h"
-#include "platform/StdOut.h"
+#include "platform/dos/DosFs.h"
+#include "platform/term/StdOut.h"
 #include "shell/CmdInterp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {

@@ -11,7 +11,7 @@
 
 #include "FuzzHost.h"
 #include "installer/BootFiles.h"
-#include "platform/StdOut.h"
+#include "platform/term/StdOut.h"
 #include "shell/CmdInterp.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/KeyDecoder.h"
+#include "platform/term/KeyDecoder.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include "datafile/RemStore.h"
 #include "dates/DateStr.h"
 #include "editor/EdLoop.h"
-#include "platform/DosFs.h"
-#include "platform/Keyboard.h"
-#include "platform/Notice.h"
-#include "platform/Screen.h"
-#include "platform/Speaker.h"
-#include "platform/StdOut.h"
-#include "platform/SysDate.h"
+#include "platform/dos/DosFs.h"
+#include "platform/term/Keyboard.h"
+#include "platform/term/Notice.h"
+#include "platform/term/Screen.h"
+#include "platform/pc/Speaker.h"
+#include "platform/term/StdOut.h"
+#include "platform/pc/SysDate.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/Installation.h"
-#include "platform/DosFs.h"
+#include "platform/dos/DosFs.h"
 #include "support/HostFiles.h"
 
 namespace fs = std::filesystem;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "cli/Cli.h"
-#include "platform/DataLock.h"
-#include "platform/DosFs.h"
+#include "platform/dos/DataLock.h"
+#include "platform/dos/DosFs.h"
 #include "support/HostFiles.h"
 #include "support/RunTickwell.h"
 

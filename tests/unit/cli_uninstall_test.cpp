@@ -11,7 +11,7 @@
 
 #include "cli/BootBlock.h"
 #include "cli/Cli.h"
-#include "platform/DosFs.h"
+#include "platform/dos/DosFs.h"
 #include "support/HostFiles.h"
 #include "support/RunTickwell.h"
 

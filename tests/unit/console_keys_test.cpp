@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "console/Keys.h"
-#include "platform/Keyboard.h"
-#include "platform/Speaker.h"
-#include "platform/StdOut.h"
-#include "platform/Ticks.h"
+#include "platform/term/Keyboard.h"
+#include "platform/pc/Speaker.h"
+#include "platform/term/StdOut.h"
+#include "platform/pc/Ticks.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "console/Windows.h"
-#include "platform/Equip.h"
-#include "platform/Screen.h"
+#include "platform/term/Equip.h"
+#include "platform/term/Screen.h"
 #include "support/ScreenAsText.h"
 
 using twtest::Bg;

@@ -14,7 +14,7 @@
 
 #include "datafile/RemFileOps.h"
 #include "datafile/RemStore.h"
-#include "platform/DosFs.h"
+#include "platform/dos/DosFs.h"
 
 // A live record; Tail bytes go behind the Event's terminator, as an earlier longer text
 // leaves them.

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/StdOut.h"
-#include "platform/SysDate.h"
+#include "platform/term/StdOut.h"
+#include "platform/pc/SysDate.h"
 
 namespace {
 

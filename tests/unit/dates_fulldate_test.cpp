@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/SysDate.h"
+#include "platform/pc/SysDate.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "console/Windows.h"
 #include "editor/EdLoop.h"
 #include "editor/EdScreens.h"
-#include "platform/Equip.h"
-#include "platform/Keyboard.h"
-#include "platform/Screen.h"
-#include "platform/Speaker.h"
+#include "platform/term/Equip.h"
+#include "platform/term/Keyboard.h"
+#include "platform/term/Screen.h"
+#include "platform/pc/Speaker.h"
 #include "support/ScreenAsText.h"
 
 using twtest::Bg;

@@ -12,8 +12,8 @@
 
 #include "installer/BootFiles.h"
 #include "shell/CmdInterp.h"
-#include "platform/DosFs.h"
-#include "platform/StdOut.h"
+#include "platform/dos/DosFs.h"
+#include "platform/term/StdOut.h"
 #include "support/HostFiles.h"
 
 namespace fs = std::filesystem;

@@ -12,11 +12,11 @@
 
 #include "installer/Install.h"
 #include "shell/CmdInterp.h"
-#include "platform/DataLock.h"
-#include "platform/DosFs.h"
-#include "platform/Keyboard.h"
-#include "platform/LoginHook.h"
-#include "platform/StdOut.h"
+#include "platform/dos/DataLock.h"
+#include "platform/dos/DosFs.h"
+#include "platform/term/Keyboard.h"
+#include "host/LoginHook.h"
+#include "platform/term/StdOut.h"
 #include "support/HostFiles.h"
 
 namespace fs = std::filesystem;

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/HangUp.h"
-#include "platform/Keyboard.h"
+#include "platform/term/Keyboard.h"
 #include "support/PtyKeys.h"
 
 namespace {

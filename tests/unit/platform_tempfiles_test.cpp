@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DosFs.h"
+#include "platform/dos/DosFs.h"
 #include "platform/Platform.h"
 #include "support/TempDrives.h"
 

@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
-#include "platform/DosFs.h"
-#include "platform/StdOut.h"
-#include "platform/Teletype.h"
+#include "platform/dos/DosFs.h"
+#include "platform/term/StdOut.h"
+#include "platform/term/Teletype.h"
 #include "shell/CmdInterp.h"
 #include "support/HostFiles.h"
 #include "support/ShellFixture.h"

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "shell/CmdInterp.h"
-#include "platform/DosFs.h"
-#include "platform/StdOut.h"
-#include "platform/Teletype.h"
+#include "platform/dos/DosFs.h"
+#include "platform/term/StdOut.h"
+#include "platform/term/Teletype.h"
 #include "support/HostFiles.h"
 #include "support/ShellFixture.h"
 

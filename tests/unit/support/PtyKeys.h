@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Keyboard.h"
+#include "platform/term/Keyboard.h"
 
 namespace twtest {
 

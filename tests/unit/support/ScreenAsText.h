@@ -1,7 +1,7 @@
 // Helpers for comparing the virtual screen with literal lines in tests.
 #pragma once
 #include <string>
-#include "platform/Screen.h"
+#include "platform/term/Screen.h"
 
 namespace twtest {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/StdOut.h"
-#include "platform/Teletype.h"
+#include "platform/term/StdOut.h"
+#include "platform/term/Teletype.h"
 #include "shell/CmdInterp.h"
 #include "support/TempDrives.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/DosFs.h"
+#include "platform/dos/DosFs.h"
 
 namespace twtest {
 

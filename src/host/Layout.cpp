@@ -1,0 +1,61 @@
+// The build tree's and the package's layout, in one place for every program that looks.
+#include "host/Layout.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "platform/dos/HostFile.h"
+
+namespace plat {
+
+namespace {
+
+const char BuildDist[] = "dist";            // build/dist, beside build/tickwell
+const char PackageBin[] = "bin";            // <prefix>/bin
+const char PackageDist[] = "lib/tickwell";  // <prefix>/lib/tickwell
+const char CmdName[] = "tickwell-cmd";
+
+std::string Join(const std::string& Folder, const char* Name) {
+  // Appended, not "/" + Name: g++ 12 at -O3 warns falsely (-Wrestrict) on the insert.
+  std::string Path = Folder == "/" ? std::string() : Folder;
+  Path += '/';
+  Path += Name;
+  return Path;
+}
+
+bool IsExecFile(const std::string& Path) {
+  struct stat St {};
+  return stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode) && access(Path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::string DistFolder() {
+  const std::string Own = ProgramFolder();
+  if (Own.empty()) return "";
+  // From build/tickwell, from <prefix>/bin/tickwell, or a program of the folder itself.
+  const std::string Tries[] = {Join(Own, BuildDist), Join(FolderOf(Own), PackageDist), Own};
+  for (const std::string& T : Tries)
+    if (HostIsFile(Join(T, "TAVSETUP.EXE"))) return T;
+  return "";
+}
+
+std::string CmdProgram() {
+  const std::string Own = ProgramFolder();
+  if (Own.empty()) return "";
+  const std::string Dist = DistFolder();
+  // The last: the installer in <prefix>/lib/tickwell finds the command in <prefix>/bin.
+  const std::string Tries[] = {Join(Own, CmdName), Dist.empty() ? "" : Join(Dist, CmdName),
+                               Join(Join(FolderOf(FolderOf(Own)), PackageBin), CmdName)};
+  for (const std::string& T : Tries) {
+    if (T.empty() || !IsExecFile(T)) continue;
+    char Real[PATH_MAX];
+    if (realpath(T.c_str(), Real) != nullptr) return Real;
+  }
+  return "";
+}
+
+}  // namespace plat

@@ -1,0 +1,297 @@
+// Host files as they stand: whole-file reads, replacement in one step, and the host-path
+// pieces under the DOS file system.
+#include "platform/dos/HostFile.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/dos/DosFs.h"
+
+namespace plat {
+
+namespace {
+
+bool Fail(std::string& Why) {
+  Why = std::strerror(errno);
+  return false;
+}
+
+bool ReadAllFrom(int Fd, std::string& Bytes, std::string& Why) {
+  char Buf[65536];
+  for (;;) {
+    long N = ReadSome(Fd, Buf, sizeof Buf);
+    if (N < 0) return Fail(Why);
+    if (N == 0) return true;
+    Bytes.append(Buf, static_cast<size_t>(N));
+  }
+}
+
+std::string JoinName(const std::string& Folder, const std::string& Name) {
+  if (Folder.empty()) return Name;
+  if (Folder.back() == '/') return Folder + Name;
+  return Folder + "/" + Name;
+}
+
+}  // namespace
+
+// ===================================================================== descriptors ===
+
+bool WriteAll(int Fd, const char* Buf, size_t Size) {
+  while (Size > 0) {
+    ssize_t N = write(Fd, Buf, Size);
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) return false;
+    if (N == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    Buf += N;
+    Size -= static_cast<size_t>(N);
+  }
+  return true;
+}
+
+long ReadSome(int Fd, char* Buf, size_t Size) {
+  ssize_t N;
+  do N = read(Fd, Buf, Size);
+  while (N < 0 && errno == EINTR);
+  return static_cast<long>(N);
+}
+
+// ===================================================================== paths and folders ===
+
+std::string FolderOf(const std::string& HostPath) {
+  size_t Cut = HostPath.find_last_of('/');
+  if (Cut == std::string::npos) return ".";
+  return Cut == 0 ? "/" : HostPath.substr(0, Cut);
+}
+
+bool MakeFolders(const std::string& HostPath) {
+  struct stat St {};
+  if (stat(HostPath.c_str(), &St) == 0) return S_ISDIR(St.st_mode);
+  for (size_t i = 1; i <= HostPath.size(); ++i) {
+    if (i < HostPath.size() && HostPath[i] != '/') continue;
+    if (mkdir(HostPath.substr(0, i).c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return stat(HostPath.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+}
+
+bool CanMakeIn(const std::string& Folder) {
+  std::string F = Folder;
+  while (!F.empty()) {
+    struct stat St {};
+    if (stat(F.c_str(), &St) == 0)
+      return S_ISDIR(St.st_mode) && access(F.c_str(), W_OK | X_OK) == 0;
+    if (F == "/") return false;
+    F = FolderOf(F);
+  }
+  return false;
+}
+
+bool RealTarget(const std::string& HostPath, std::string& Real) {
+  struct stat St {};
+  if (lstat(HostPath.c_str(), &St) == 0 && S_ISLNK(St.st_mode)) {
+    char Buf[PATH_MAX];
+    if (realpath(HostPath.c_str(), Buf) == nullptr) return false;
+    Real = Buf;
+    return true;
+  }
+  Real = HostPath;
+  return true;
+}
+
+void SyncFolder(const std::string& Folder) {
+  int Fd = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0) return;
+  fsync(Fd);
+  close(Fd);
+}
+
+std::string ProgramFolder() {
+  char Buf[PATH_MAX];
+  ssize_t N = readlink("/proc/self/exe", Buf, sizeof Buf - 1);
+  if (N <= 0) return "";
+  std::string Exe(Buf, static_cast<size_t>(N));
+  if (Exe.find('/') == std::string::npos) return "";
+  return FolderOf(Exe);
+}
+
+bool HostIsFile(const std::string& HostPath) {
+  struct stat St {};
+  return stat(HostPath.c_str(), &St) == 0 && S_ISREG(St.st_mode);
+}
+
+// A drive mapped onto a relative folder (TICKWELL_DRIVE_D=tw) means that folder as seen
+// from where the user started us: it must not move when we change folders, neither here
+// nor in the programs started from the new folder, which take the mapping from the
+// environment.
+int ChangeHostFolder(const std::string& HostPath) {
+  char Cwd[PATH_MAX];
+  const bool HaveCwd = getcwd(Cwd, sizeof Cwd) != nullptr;
+  for (char Letter = 'A'; Letter <= 'Z'; ++Letter) {
+    char Name[] = "TICKWELL_DRIVE_A";
+    Name[sizeof Name - 2] = Letter;
+    const char* Val = std::getenv(Name);
+    if (Val == nullptr || Val[0] == '\0' || Val[0] == '/') continue;
+    if (!HaveCwd) return -1;
+    const std::string Pinned = std::string(Cwd) + "/" + Val;
+    if (setenv(Name, Pinned.c_str(), 1) != 0) return -1;
+    SetDriveMap(Letter, Pinned);
+  }
+  return chdir(HostPath.c_str()) == 0 ? 0 : -1;
+}
+
+// ===================================================================== fresh files ===
+
+namespace {
+
+// A handful of slots is all a program ever has at once; should they run out, a name is not
+// noted and a kill may leave it, as before.
+struct OwnTemp {
+  volatile sig_atomic_t Used;
+  char Path[PATH_MAX];
+};
+OwnTemp OwnTemps[16];
+
+}  // namespace
+
+void NoteOwnTemp(const std::string& HostPath) {
+  if (HostPath.empty() || HostPath.size() >= PATH_MAX) return;
+  for (OwnTemp& T : OwnTemps) {
+    if (T.Used) continue;
+    std::memcpy(T.Path, HostPath.c_str(), HostPath.size() + 1);
+    T.Used = 1;  // only now may a signal handler see the slot
+    return;
+  }
+}
+
+void ForgetOwnTemp(const std::string& HostPath) {
+  for (OwnTemp& T : OwnTemps)
+    if (T.Used && HostPath == T.Path) T.Used = 0;
+}
+
+void RemoveOwnTempsNow() {
+  for (OwnTemp& T : OwnTemps) {
+    if (!T.Used) continue;
+    unlink(T.Path);
+    T.Used = 0;
+  }
+}
+
+std::string FreshName(const char* Prefix, const char* Suffix) {
+  static const char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static unsigned Counter = 0;
+  unsigned char Rand[6] = {};
+  if (getrandom(Rand, sizeof Rand, 0) != static_cast<ssize_t>(sizeof Rand)) {
+    unsigned Mix = static_cast<unsigned>(getpid()) * 2654435761u ^
+                   static_cast<unsigned>(time(nullptr)) ^ (++Counter * 40503u);
+    for (unsigned char& R : Rand) R = static_cast<unsigned char>(Mix >>= 5);
+  }
+  std::string Name = Prefix;
+  for (unsigned char R : Rand) Name += Digits[R % 36];
+  return Name + Suffix;
+}
+
+int CreateFreshFile(const std::string& Folder, const char* Prefix, const char* Suffix,
+                    bool ReadToo, std::string& Path) {
+  for (int Try = 0; Try < 100; ++Try) {
+    Path = JoinName(Folder, FreshName(Prefix, Suffix));
+    int Fd = open(Path.c_str(),
+                  (ReadToo ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (Fd >= 0) {
+      NoteOwnTemp(Path);
+      return Fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  Path.clear();
+  return -1;
+}
+
+bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarget) {
+  struct stat Old {};
+  if (stat(HostTarget.c_str(), &Old) == 0) {
+    if (chown(HostTemp.c_str(), Old.st_uid, Old.st_gid) != 0 && errno != EPERM) return false;
+    if (chmod(HostTemp.c_str(), Old.st_mode & 07777) != 0) return false;
+  }
+  if (rename(HostTemp.c_str(), HostTarget.c_str()) != 0) return false;
+  ForgetOwnTemp(HostTemp);
+  return true;
+}
+
+// ===================================================================== whole files ===
+
+bool ReadHostFile(const std::string& HostPath, std::string& Bytes, std::string& Why,
+                  bool* NoFile) {
+  Bytes.clear();
+  if (NoFile != nullptr) *NoFile = false;
+  int Fd = open(HostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) {
+    if (NoFile != nullptr) *NoFile = errno == ENOENT;
+    return Fail(Why);
+  }
+  struct stat St {};
+  if (fstat(Fd, &St) == 0 && S_ISDIR(St.st_mode)) {
+    close(Fd);
+    errno = EISDIR;
+    return Fail(Why);
+  }
+  const bool Ok = ReadAllFrom(Fd, Bytes, Why);
+  close(Fd);
+  return Ok;
+}
+
+bool ReadStdIn(std::string& Bytes, std::string& Why) {
+  Bytes.clear();
+  return ReadAllFrom(0, Bytes, Why);
+}
+
+bool ReplaceHostFile(const std::string& HostPath, const std::string& Bytes, unsigned ModeIfNew,
+                     bool FollowLink, std::string& Why) {
+  std::string Target = HostPath;
+  if (FollowLink && !RealTarget(HostPath, Target)) return Fail(Why);
+  struct stat Old {};
+  const bool HadOld = stat(Target.c_str(), &Old) == 0;
+  if (HadOld && !S_ISREG(Old.st_mode)) {
+    Why = "not a plain file";
+    return false;
+  }
+  const std::string Folder = FolderOf(Target);
+  std::string Tmp;
+  int Fd = CreateFreshFile(Folder, ".tickwell-", "", false, Tmp);
+  if (Fd < 0) return Fail(Why);
+  bool Ok = WriteAll(Fd, Bytes.data(), Bytes.size());
+  if (Ok && !HadOld) {
+    mode_t Mask = umask(0);
+    umask(Mask);
+    Ok = fchmod(Fd, static_cast<mode_t>(ModeIfNew) & ~Mask) == 0;
+  }
+  Ok = Ok && fsync(Fd) == 0;
+  int Err = errno;
+  Ok = close(Fd) == 0 && Ok;
+  if (Ok && RenameKeepingMode(Tmp, Target)) {
+    SyncFolder(Folder);
+    return true;
+  }
+  if (Ok) Err = errno;
+  unlink(Tmp.c_str());
+  ForgetOwnTemp(Tmp);
+  errno = Err;
+  return Fail(Why);
+}
+
+bool WriteHostFile(const std::string& HostPath, const std::string& Bytes, std::string& Why) {
+  return ReplaceHostFile(HostPath, Bytes, 0600, true, Why);
+}
+
+}  // namespace plat

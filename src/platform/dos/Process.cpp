@@ -1,0 +1,182 @@
+// Host programs: fork and execv, with a pipe that tells a failed exec from a program that
+// ran, and the program's standard output carried through a pipe when it is redirected.
+#include "platform/dos/Process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/dos/DosFs.h"
+#include "platform/dos/HostFile.h"
+
+namespace plat {
+
+namespace {
+
+int ScratchFd() {
+  const char* Dir = std::getenv("TMPDIR");
+  if (Dir == nullptr || Dir[0] != '/') Dir = "/tmp";
+  int Fd = open(Dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (Fd >= 0) return Fd;
+  std::string Templ = std::string(Dir) + "/tickwell-XXXXXX";
+  Fd = mkostemp(Templ.data(), O_CLOEXEC);
+  if (Fd >= 0) unlink(Templ.c_str());
+  return Fd;
+}
+
+// The bytes of In in a file of our own, from its start: the program's standard input.
+int InputFdFrom(FILE* In) {
+  int Fd = ScratchFd();
+  if (Fd < 0) return -1;
+  char Buf[16384];
+  size_t N;
+  while ((N = fread(Buf, 1, sizeof Buf, In)) > 0) {
+    if (!WriteAll(Fd, Buf, N)) {
+      close(Fd);
+      return -1;
+    }
+  }
+  lseek(Fd, 0, SEEK_SET);
+  return Fd;
+}
+
+struct SavedSignals {
+  struct sigaction Int = {};
+  struct sigaction Quit = {};
+};
+
+void IgnoreTerminalSignals(SavedSignals& Saved) {
+  struct sigaction Ignore = {};
+  Ignore.sa_handler = SIG_IGN;
+  sigemptyset(&Ignore.sa_mask);
+  sigaction(SIGINT, &Ignore, &Saved.Int);
+  sigaction(SIGQUIT, &Ignore, &Saved.Quit);
+}
+
+void RestoreSignals(const SavedSignals& Saved) {
+  sigaction(SIGINT, &Saved.Int, nullptr);
+  sigaction(SIGQUIT, &Saved.Quit, nullptr);
+}
+
+[[noreturn]] void ExecChild(const std::string& HostPath, std::vector<char*>& Argv, int InFd,
+                            int OutFd, int FailFd) {
+  struct sigaction Dfl = {};
+  Dfl.sa_handler = SIG_DFL;
+  sigemptyset(&Dfl.sa_mask);
+  sigaction(SIGINT, &Dfl, nullptr);
+  sigaction(SIGQUIT, &Dfl, nullptr);
+  sigset_t None;
+  sigemptyset(&None);
+  sigprocmask(SIG_SETMASK, &None, nullptr);
+  if (InFd >= 0 && dup2(InFd, 0) < 0) _exit(127);
+  if (OutFd >= 0 && dup2(OutFd, 1) < 0) _exit(127);
+  execv(HostPath.c_str(), Argv.data());
+  char One = 1;
+  ssize_t Ignored = write(FailFd, &One, 1);
+  (void)Ignored;
+  _exit(127);
+}
+
+}  // namespace
+
+bool IsHostProgram(const char* DosPath) {
+  std::string Host = DosHostPath(DosPath);
+  struct stat St {};
+  if (Host.empty() || stat(Host.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) return false;
+  return access(Host.c_str(), X_OK) == 0;
+}
+
+FILE* OpenScratchStream() {
+  int Fd = ScratchFd();
+  if (Fd < 0) return nullptr;
+  FILE* F = fdopen(Fd, "w+b");
+  if (F == nullptr) close(Fd);
+  return F;
+}
+
+ProcRun RunHostProgram(const char* DosPath, const std::vector<std::string>& Args, FILE* In,
+                       FILE* Out, ProcOutcome& Outcome) {
+  Outcome = ProcOutcome{};
+  const std::string HostPath = DosHostPath(DosPath);
+  if (HostPath.empty()) return PROC_NOT_STARTED;
+  return RunProgramAt(HostPath, Args, In, Out, Outcome);
+}
+
+ProcRun RunProgramAt(const std::string& Path, const std::vector<std::string>& Args, FILE* In,
+                     FILE* Out, ProcOutcome& Outcome) {
+  Outcome = ProcOutcome{};
+  std::string HostPath = Path;
+  std::vector<std::string> Words = Args;
+  std::vector<char*> Argv;
+  Argv.push_back(HostPath.data());
+  for (std::string& A : Words) Argv.push_back(A.data());
+  Argv.push_back(nullptr);
+
+  int InFd = In ? InputFdFrom(In) : -1;
+  if (In && InFd < 0) return PROC_NO_MEMORY;
+  int OutPipe[2] = {-1, -1};
+  if (Out && pipe2(OutPipe, O_CLOEXEC) != 0) {
+    if (InFd >= 0) close(InFd);
+    return PROC_NO_MEMORY;
+  }
+  // A pipe that closes on a successful exec: a byte in it says the program could not be
+  // started at all.
+  int ExecFail[2] = {-1, -1};
+  if (pipe2(ExecFail, O_CLOEXEC) != 0) {
+    if (InFd >= 0) close(InFd);
+    if (Out) {
+      close(OutPipe[0]);
+      close(OutPipe[1]);
+    }
+    return PROC_NO_MEMORY;
+  }
+  // What was printed before must reach the terminal before the program draws on it.
+  fflush(nullptr);
+  SavedSignals Saved;
+  IgnoreTerminalSignals(Saved);
+  pid_t Child = fork();
+  if (Child == 0) ExecChild(HostPath, Argv, InFd, OutPipe[1], ExecFail[1]);
+  close(ExecFail[1]);
+  if (InFd >= 0) close(InFd);
+  if (OutPipe[1] >= 0) close(OutPipe[1]);
+
+  ProcRun Res = PROC_NO_MEMORY;
+  if (Child > 0) {
+    char One;
+    bool NotStarted = ReadSome(ExecFail[0], &One, 1) == 1;
+    if (OutPipe[0] >= 0) {
+      char Buf[16384];
+      ssize_t N;
+      while ((N = ReadSome(OutPipe[0], Buf, sizeof Buf)) > 0)
+        fwrite(Buf, 1, static_cast<size_t>(N), Out);
+    }
+    int Status = 0;
+    pid_t W;
+    do W = waitpid(Child, &Status, 0);
+    while (W < 0 && errno == EINTR);
+    if (NotStarted) {
+      Res = PROC_NOT_STARTED;
+    } else if (W == Child) {
+      Res = PROC_RAN;
+      if (WIFEXITED(Status)) {
+        Outcome.ExitCode = WEXITSTATUS(Status);
+      } else if (WIFSIGNALED(Status)) {
+        Outcome.ExitCode = 128 + WTERMSIG(Status);
+        Outcome.Interrupted = WTERMSIG(Status) == SIGINT;
+      } else {
+        Outcome.ExitCode = 1;
+      }
+    }
+  }
+  close(ExecFail[0]);
+  if (OutPipe[0] >= 0) close(OutPipe[0]);
+  RestoreSignals(Saved);
+  return Res;
+}
+
+}  // namespace plat

@@ -1,0 +1,85 @@
+// Ranges of one file appended to another in large gathered writes. The source file is
+// mapped read-only and only the host's write ever reads the mapping: should another program
+// cut the file short meanwhile, the write fails with an error, where a read by the program
+// itself would end it with a signal.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/dos/DosFs.h"
+
+namespace plat {
+
+namespace {
+
+constexpr size_t IovPerWrite = 1024;  // the most one writev takes (IOV_MAX)
+
+// The ranges of the mapping Base written to Out, a batch of them to each write; a short
+// write goes on from where it stopped.
+bool WriteRanges(int Out, const char* Base, const FileRange* Ranges, size_t Count) {
+  iovec Iov[IovPerWrite];
+  size_t Next = 0;  // the first range not yet in a batch
+  while (Next < Count) {
+    int N = 0;
+    for (; Next < Count && N < static_cast<int>(IovPerWrite); ++Next) {
+      if (Ranges[Next].Len == 0) continue;
+      Iov[N].iov_base = const_cast<char*>(Base + Ranges[Next].From);
+      Iov[N].iov_len = static_cast<size_t>(Ranges[Next].Len);
+      ++N;
+    }
+    iovec* At = Iov;
+    while (N > 0) {
+      ssize_t Put = writev(Out, At, N);
+      if (Put < 0 && errno == EINTR) continue;
+      if (Put <= 0) return false;
+      size_t Done = static_cast<size_t>(Put);
+      while (N > 0 && Done >= At->iov_len) {
+        Done -= At->iov_len;
+        ++At;
+        --N;
+      }
+      if (N > 0) {
+        At->iov_base = static_cast<char*>(At->iov_base) + Done;
+        At->iov_len -= Done;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int CopyStreamRanges(FILE* From, const FileRange* Ranges, size_t Count, FILE* To) {
+  if (From == nullptr || To == nullptr || (Count > 0 && Ranges == nullptr) ||
+      std::fflush(To) != 0)
+    return -1;
+  const int In = fileno(From), Out = fileno(To);
+  if (In < 0 || Out < 0) return -1;  // DOS text streams have no descriptor of their own
+  struct stat St {};
+  if (fstat(In, &St) != 0) return -1;
+  const int64_t Size = static_cast<int64_t>(St.st_size);
+  int64_t Total = 0;
+  for (size_t I = 0; I < Count; ++I) {
+    const FileRange& R = Ranges[I];
+    if (R.From < 0 || R.Len < 0 || R.From > Size - R.Len) return -1;
+    Total += R.Len;
+  }
+  if (Total == 0) return 0;
+  void* Map = mmap(nullptr, static_cast<size_t>(Size), PROT_READ, MAP_SHARED, In, 0);
+  if (Map == MAP_FAILED) {
+    // A file that cannot be mapped still goes by the host's copy, a range at a time.
+    for (size_t I = 0; I < Count; ++I)
+      if (CopyStreamRange(From, Ranges[I].From, Ranges[I].Len, To) != 0) return -1;
+    return 0;
+  }
+  const bool Ok = WriteRanges(Out, static_cast<const char*>(Map), Ranges, Count);
+  munmap(Map, static_cast<size_t>(Size));
+  return Ok ? 0 : -1;
+}
+
+}  // namespace plat

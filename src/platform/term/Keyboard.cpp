@@ -1,0 +1,423 @@
+// The keyboard byte stream on a POSIX host.
+//
+// Three sources: the terminal (raw bytes through the key decoder), standard input when it
+// is not a terminal (bytes as they stand), and an in-process script for tests. Whatever
+// the source, a read that finds it ended returns ESC at once and the end is remembered, so
+// no caller can block or spin on a closed input.
+//
+// Terminal and script keys go through one queue that remembers, for each key, whether it
+// came while the program was busy. Everything that arrives while the program waits is
+// taken in at once, so a paste or a packet of a remote link is kept whole and in order; a
+// discard drops only the busy spell's keys.
+#include "platform/term/Keyboard.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+#include "platform/term/KeyDecoder.h"
+#include "platform/term/Presenter.h"
+
+namespace plat {
+
+void ReadTermInfoKeys(KeyDecoder& Dec);   // at the end of this file: needs <term.h>
+
+namespace {
+
+// How long to wait for the rest of an escape sequence after an ESC, and how often to let
+// the presenter look at the terminal (resizes, bells) while nothing is typed.
+constexpr int EscDelayMs = 50;
+constexpr int IdlePollMs = 50;
+
+bool (*HangUpProbe)() = nullptr;
+
+bool HangUpEndsKeys() { return HangUpProbe != nullptr && HangUpProbe(); }
+
+enum class KbdSrc { Unset, Script, Term, Pipe };
+
+// A key taken in from the source, with whether it reached the program while the program
+// was busy (not waiting for a key): only those are type-ahead for a discard.
+struct KbdKey {
+  uint8_t Byte;
+  bool Ahead;
+};
+
+// Keys waiting to be read: a paste, fast typing or a packet from a remote link come in
+// together and are kept in order. The BIOS buffer held 15 keys; this holds a long paste,
+// and a flood beyond it is dropped as the PC dropped keys into a full buffer.
+constexpr size_t MaxQueuedKeys = 4096;
+// Bytes taken from the terminal at one time, so that a flood cannot hold the program in
+// its read.
+constexpr size_t MaxIntakeBytes = 16384;
+
+struct KbdState {
+  KbdSrc Source = KbdSrc::Unset;
+  bool AtEnd = false;
+  int HostFd = -1;                 // -1: standard input
+  // The program is not waiting for a key: from the start until it first waits (no key of
+  // the boot can answer a notice), and from KbdNoteBusy until the next key read or discard.
+  bool Busy = true;
+  // A scan code whose 0 has been handed out; no discard may drop it.
+  bool HasPendingScan = false;
+  uint8_t PendingScan = 0;
+  std::deque<KbdKey> Queue;
+  // Script source: Arrived stands for the terminal's input buffer (bytes that have reached
+  // the host and wait to be taken in); Script comes only while the program waits.
+  std::string Script;
+  size_t ScriptPos = 0;
+  std::string Arrived;
+  // Terminal source.
+  KeyDecoder Dec;
+  bool TermInfoRead = false;
+};
+
+KbdState& Kbd() {
+  static KbdState S;
+  return S;
+}
+
+// Saved terminal settings, kept apart from the rest so that KbdRestoreTerm touches only
+// plain data and one async-signal-safe call.
+struct termios SavedTio;
+volatile sig_atomic_t RawByUs = 0;
+int RawFd = -1;
+bool AtExitDone = false;
+
+int SrcFd() { return Kbd().HostFd >= 0 ? Kbd().HostFd : 0; }
+
+void ChooseSource() {
+  KbdState& K = Kbd();
+  if (K.Source != KbdSrc::Unset) return;
+  bool IsTerm = K.HostFd >= 0 ? isatty(K.HostFd) == 1 : HostInIsTerm();
+  K.Source = IsTerm ? KbdSrc::Term : KbdSrc::Pipe;
+}
+
+uint8_t EndOfInput() {
+  Kbd().AtEnd = true;
+  return KbdEndByte;
+}
+
+// ---------------------------------------------------------------------------------------
+// The key queue (terminal and script)
+
+void QueueKeys(const std::vector<uint8_t>& Bytes, bool Ahead) {
+  KbdState& K = Kbd();
+  for (size_t I = 0; I < Bytes.size(); ++I) {
+    // The decoder gives a 0 and its scan code together: both go in, or neither.
+    const bool Pair = Bytes[I] == 0 && I + 1 < Bytes.size();
+    if (K.Queue.size() + (Pair ? 2 : 1) > MaxQueuedKeys) break;
+    K.Queue.push_back({Bytes[I], Ahead});
+    if (Pair) K.Queue.push_back({Bytes[++I], Ahead});
+  }
+}
+
+uint8_t PopQueued() {
+  KbdState& K = Kbd();
+  const uint8_t B = K.Queue.front().Byte;
+  K.Queue.pop_front();
+  // Hold the scan code of an extended key where a discard of type-ahead cannot reach it.
+  if (B == 0 && !K.Queue.empty()) {
+    K.HasPendingScan = true;
+    K.PendingScan = K.Queue.front().Byte;
+    K.Queue.pop_front();
+  }
+  return B;
+}
+
+void DropAheadKeys() {
+  std::deque<KbdKey>& Q = Kbd().Queue;
+  std::erase_if(Q, [](const KbdKey& Key) { return Key.Ahead; });
+}
+
+// ---------------------------------------------------------------------------------------
+// Terminal
+
+// The presenter puts the controlling terminal in raw mode when it takes it over; when it
+// has not (standard output is not a terminal), keys must still come one at a time, unechoed,
+// with Ctrl-C as a byte.
+void EnsureRawMode() {
+  if (RawByUs) return;
+  const int Fd = SrcFd();
+  if (Kbd().HostFd < 0 && PresActive()) return;
+  struct termios T;
+  if (tcgetattr(Fd, &T) != 0) return;
+  SavedTio = T;
+  RawFd = Fd;
+  T.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                      ICRNL | IXON);
+  T.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  T.c_cc[VMIN] = 1;
+  T.c_cc[VTIME] = 0;
+  if (tcsetattr(Fd, TCSANOW, &T) != 0) return;
+  RawByUs = 1;
+  if (!AtExitDone) {
+    AtExitDone = true;
+    std::atexit(KbdRestoreTerm);
+  }
+}
+
+void PrepareTerm() {
+  PresUpdate(Kbd().Queue.empty());
+  EnsureRawMode();
+  KbdState& K = Kbd();
+  if (!K.TermInfoRead && K.HostFd < 0 && PresActive()) {
+    K.TermInfoRead = true;
+    ReadTermInfoKeys(K.Dec);
+  }
+}
+
+// Takes in every byte the terminal holds now, without waiting. False when the terminal
+// has hung up or failed (the end shows itself on the next read).
+bool TakeInTerm(bool Ahead) {
+  KbdState& K = Kbd();
+  const int Fd = SrcFd();
+  size_t Taken = 0;
+  while (Taken < MaxIntakeBytes) {
+    struct pollfd P{Fd, POLLIN, 0};
+    const int R = poll(&P, 1, 0);
+    if (R < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (R == 0) return true;
+    if (!(P.revents & POLLIN)) return false;
+    char Buf[256];
+    const ssize_t N = read(Fd, Buf, sizeof Buf);
+    if (N < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (N <= 0) return false;
+    Taken += static_cast<size_t>(N);
+    QueueKeys(K.Dec.Feed(std::string(Buf, static_cast<size_t>(N))), Ahead);
+  }
+  return true;
+}
+
+uint8_t WaitTerm() {
+  KbdState& K = Kbd();
+  const int Fd = SrcFd();
+  for (;;) {
+    if (HangUpEndsKeys()) return EndOfInput();
+    struct pollfd P{Fd, POLLIN, 0};
+    int R = poll(&P, 1, K.Dec.Pending() ? EscDelayMs : IdlePollMs);
+    if (R < 0) {
+      if (errno == EINTR) continue;
+      return EndOfInput();
+    }
+    if (R == 0) {
+      if (K.Dec.Pending()) {
+        QueueKeys(K.Dec.Timeout(), false);
+        if (!K.Queue.empty()) return PopQueued();
+      }
+      PresPoll();
+      continue;
+    }
+    if (!(P.revents & POLLIN)) return EndOfInput();   // POLLHUP, POLLERR or POLLNVAL
+    // Whatever has come while the program waits was typed: the whole burst is kept.
+    const bool Open = TakeInTerm(false);
+    if (!K.Queue.empty()) return PopQueued();
+    if (!Open) return EndOfInput();   // hung up, or a read error
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Standard input that is not a terminal: one byte per read, so that nothing beyond the
+// keys actually used is taken from a pipe that a later program may share.
+
+uint8_t ReadPipe() {
+  PresUpdate();
+  const int Fd = SrcFd();
+  for (;;) {
+    if (HangUpEndsKeys()) return EndOfInput();
+    struct pollfd P{Fd, POLLIN, 0};
+    int R = poll(&P, 1, IdlePollMs);
+    if (R < 0) {
+      if (errno == EINTR) continue;
+      return EndOfInput();
+    }
+    if (R == 0) {
+      PresPoll();
+      continue;
+    }
+    unsigned char B;
+    ssize_t N = read(Fd, &B, 1);
+    if (N == 1) return B;
+    if (N < 0 && errno == EINTR) continue;
+    return EndOfInput();
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Script
+
+void TakeInScript(bool Ahead) {
+  KbdState& K = Kbd();
+  QueueKeys(std::vector<uint8_t>(K.Arrived.begin(), K.Arrived.end()), Ahead);
+  K.Arrived.clear();
+}
+
+uint8_t WaitScript() {
+  KbdState& K = Kbd();
+  if (K.ScriptPos >= K.Script.size()) return EndOfInput();
+  const uint8_t B = static_cast<uint8_t>(K.Script[K.ScriptPos++]);
+  if (B == 0 && K.ScriptPos < K.Script.size()) {
+    K.HasPendingScan = true;
+    K.PendingScan = static_cast<uint8_t>(K.Script[K.ScriptPos++]);
+  }
+  return B;
+}
+
+// Takes in what has reached the host since the last look: type-ahead when the program
+// has been busy since then. Ends the busy spell: the program is about to wait.
+void TakeIn() {
+  KbdState& K = Kbd();
+  const bool Ahead = K.Busy;
+  K.Busy = false;
+  if (K.Source == KbdSrc::Script) {
+    TakeInScript(Ahead);
+    return;
+  }
+  PrepareTerm();
+  TakeInTerm(Ahead);
+  // An unfinished sequence typed ahead is no key anybody waited for.
+  if (Ahead && K.Dec.Pending()) QueueKeys(K.Dec.Timeout(), true);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+uint8_t ReadKeyByte() {
+  KbdState& K = Kbd();
+  if (K.HasPendingScan) {
+    K.HasPendingScan = false;
+    return K.PendingScan;
+  }
+  if (K.AtEnd) return KbdEndByte;
+  // A hang-up ends the keys, typed ones still waiting included: nobody is there any more to
+  // see what they would do.
+  if (HangUpEndsKeys()) return EndOfInput();
+  ChooseSource();
+  if (K.Source == KbdSrc::Pipe) return ReadPipe();
+  TakeIn();
+  if (!K.Queue.empty()) return PopQueued();
+  return K.Source == KbdSrc::Script ? WaitScript() : WaitTerm();
+}
+
+void DiscardTypeAhead() {
+  KbdState& K = Kbd();
+  if (K.AtEnd) return;
+  if (HangUpEndsKeys()) {
+    EndOfInput();
+    return;
+  }
+  ChooseSource();
+  // Piped keys are a script written in advance, not typing: nothing is dropped.
+  if (K.Source == KbdSrc::Pipe) return;
+  TakeIn();
+  DropAheadKeys();
+}
+
+void KbdNoteBusy() { Kbd().Busy = true; }
+
+bool KbdIsPiped() {
+  ChooseSource();
+  return Kbd().Source == KbdSrc::Pipe;
+}
+
+bool KbdAtEnd() { return Kbd().AtEnd; }
+
+void KbdRestoreTerm() {
+  if (!RawByUs) return;
+  RawByUs = 0;
+  tcsetattr(RawFd, TCSANOW, &SavedTio);
+}
+
+void KbdAddSequence(const std::string& Seq, uint8_t ScanCode) { Kbd().Dec.AddSequence(Seq, ScanCode); }
+
+void KbdSetScript(const std::string& Bytes) {
+  KbdState& K = Kbd();
+  K.Source = KbdSrc::Script;
+  K.AtEnd = false;
+  K.HasPendingScan = false;
+  K.Script = Bytes;
+  K.ScriptPos = 0;
+}
+
+namespace {
+void UseScript() {
+  KbdState& K = Kbd();
+  if (K.Source != KbdSrc::Script) {
+    K.Source = KbdSrc::Script;
+    K.Script.clear();
+    K.ScriptPos = 0;
+  }
+  K.AtEnd = false;
+}
+}  // namespace
+
+void KbdAddTypeAhead(const std::string& Bytes) {
+  UseScript();
+  QueueKeys(std::vector<uint8_t>(Bytes.begin(), Bytes.end()), true);
+}
+
+void KbdArrive(const std::string& Bytes) {
+  UseScript();
+  Kbd().Arrived += Bytes;
+}
+
+size_t KbdScriptLeft() {
+  const KbdState& K = Kbd();
+  if (K.Source != KbdSrc::Script) return 0;
+  return K.Script.size() - K.ScriptPos + K.Arrived.size() + K.Queue.size() +
+         (K.HasPendingScan ? 1 : 0);
+}
+
+void KbdSetHangUpProbe(bool (*Probe)()) { HangUpProbe = Probe; }
+
+void KbdUseHostFd(int Fd) {
+  ResetKeyboard();
+  Kbd().HostFd = Fd;
+}
+
+void ResetKeyboard() {
+  KbdRestoreTerm();
+  Kbd() = KbdState();
+}
+
+}  // namespace plat
+
+// ---------------------------------------------------------------------------------------
+// Terminfo key strings. Kept last: the terminal library's header defines many short macros.
+
+#include <term.h>
+
+namespace plat {
+
+void ReadTermInfoKeys(KeyDecoder& Dec) {
+  struct Cap {
+    const char* Name;
+    uint8_t Scan;
+  };
+  // Only keys whose meaning is the same in every description; shifted function keys are
+  // numbered differently from one terminal to the next and stay with the built-in tables.
+  static const Cap Caps[] = {
+      {"kf1", 59},   {"kf2", 60},   {"kf3", 61},   {"kf4", 62},   {"kf5", 63},
+      {"kf6", 64},   {"kf7", 65},   {"kf8", 66},   {"kf9", 67},   {"kf10", 68},
+      {"kf11", 133}, {"kf12", 134}, {"kcuu1", 72}, {"kcud1", 80}, {"kcuf1", 77},
+      {"kcub1", 75}, {"khome", 71}, {"kend", 79},  {"kpp", 73},   {"knp", 81},
+      {"kich1", 82}, {"kdch1", 83}, {"kcbt", 15},  {"kb2", 76},
+  };
+  if (cur_term == nullptr) return;
+  for (const Cap& C : Caps) {
+    char* S = tigetstr(const_cast<char*>(C.Name));
+    if (S == nullptr || S == reinterpret_cast<char*>(-1)) continue;
+    Dec.AddSequence(S, C.Scan);
+  }
+}
+
+}  // namespace plat

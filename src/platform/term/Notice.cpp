@@ -1,0 +1,57 @@
+// Notices off the screen: a desktop notification, or the screen's rows on standard output.
+#include "platform/term/Notice.h"
+
+#include <cstring>
+
+#include "platform/pc/Cp437.h"
+#include "platform/term/Keyboard.h"
+#include "platform/term/Presenter.h"
+#include "platform/term/ScreenText.h"
+#include "platform/term/StdOut.h"
+
+namespace plat {
+
+namespace {
+
+bool UseHost = false;
+std::string Unanswered;  // the rows of a notice on a terminal whose key is still to come
+bool (*FakeNotify)(const std::string&, const std::string&) = nullptr;
+
+// D-Bus strings are UTF-8: every byte as its code page 437 glyph, trailing blanks cut.
+std::string GlyphText(const char* Cp437) {
+  std::string Out;
+  size_t Len = std::strlen(Cp437);
+  while (Len > 0 && (Cp437[Len - 1] == ' ' || Cp437[Len - 1] == '\0')) --Len;
+  for (size_t i = 0; i < Len; ++i) AppendCp437Glyph(Out, static_cast<uint8_t>(Cp437[i]), true);
+  return Out;
+}
+
+}  // namespace
+
+bool DeliverOffScreen(const char* Summary, const char* Body) {
+  if (!UseHost && FakeNotify == nullptr) return false;
+  if (HostHasDisplay()) {
+    if (UseHost && KbdIsPiped()) Unanswered = ScreenTextLines(HostIsUtf8(), true) + "\n";
+    return false;
+  }
+  std::string S = GlyphText(Summary != nullptr ? Summary : "");
+  std::string B = GlyphText(Body != nullptr ? Body : "");
+  bool Shown = FakeNotify != nullptr ? FakeNotify(S, B) : NotifyDesktop(S, B);
+  if (Shown) return true;
+  // The rows as glyphs: no byte of a data file reaches the output as a control, so a log
+  // that is later shown on a terminal replays nothing.
+  std::string Rows = ScreenTextLines(HostIsUtf8(), true) + "\n";
+  StdWrite(Rows.data(), Rows.size());
+  return true;
+}
+
+void NoticeKeyTaken() {
+  if (!Unanswered.empty() && KbdAtEnd()) PresKeepRowsForAfter(Unanswered);
+  Unanswered.clear();
+}
+
+void NoticeUseHost(bool On) { UseHost = On; }
+
+void NoticeSetFake(bool (*Fake)(const std::string&, const std::string&)) { FakeNotify = Fake; }
+
+}  // namespace plat

@@ -1,0 +1,436 @@
+// The presenter: copies the virtual screen out to the terminal through ncursesw.
+//
+// Nothing here starts the terminal library until the program first waits for a key or
+// asks to be presented, so a run that shows nothing sends not a single escape sequence.
+// At the end the terminal is given back and the rows the final screen still shows are
+// printed as plain lines, which keeps a message that "stays there" readable.
+#include "platform/term/Presenter.h"
+
+#include <curses.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <csignal>
+#include <cwchar>
+
+#include "platform/pc/Cp437.h"
+#include "platform/term/Screen.h"
+#include "platform/term/ScreenText.h"
+
+namespace plat {
+
+// At the end of this file: they need <term.h>, whose short macros clash with the rest.
+bool TermCanAddressCursor(int Fd);
+std::string TermCursorShape(int DecShape);
+std::string TermCursorReset();
+
+static_assert(COLOR_BLACK == 0 && COLOR_RED == 1 && COLOR_GREEN == 2 && COLOR_YELLOW == 3 &&
+                  COLOR_BLUE == 4 && COLOR_MAGENTA == 5 && COLOR_CYAN == 6 && COLOR_WHITE == 7,
+              "PresLook colours are the terminal's colour numbers");
+
+// ========================================================================================
+// Pure parts
+// ========================================================================================
+
+int16_t MapDosColour(int DosColour) {
+  // DOS counts blue, green, red from bit 0; terminals count red, green, blue.
+  static constexpr int16_t ToTerm[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return ToTerm[DosColour & 7];
+}
+
+PresLook MapPresAttr(uint8_t Attr, int Colours) {
+  const int Fg = Attr & 0x0F;
+  const int Bg = (Attr >> 4) & 0x07;
+  PresLook L;
+  L.Blink = (Attr & 0x80) != 0;
+  L.Blank = Fg == Bg;
+  if (Colours == PresColour16) {
+    L.Fg = static_cast<int16_t>(MapDosColour(Fg) + (Fg & 8));
+    L.Bg = MapDosColour(Bg);
+    L.Pair = static_cast<int16_t>(1 + Bg * 16 + Fg);
+  } else if (Colours == PresColour8) {
+    L.Fg = MapDosColour(Fg);
+    L.Bg = MapDosColour(Bg);
+    L.Bold = (Fg & 8) != 0;
+    // Terminals with 8 colours often have just 64 pairs, 0 being the fixed default: the
+    // combination given the last number is black on black, the one nobody misses.
+    const int N = Bg * 8 + (Fg & 7);
+    L.Pair = static_cast<int16_t>(N == 0 ? 64 : N);
+  } else {
+    // Without colours only light and dark remain: a light grey background, or dark text
+    // on any coloured one, shows reversed; bright text shows bold.
+    L.Fg = 7;
+    L.Bg = 0;
+    L.Bold = (Fg & 8) != 0;
+    L.Reverse = Bg == 7 || (Bg != 0 && (Fg & 7) == 0);
+    L.Pair = 0;
+  }
+  return L;
+}
+
+std::string MakeFinalRows(bool Utf8) { return ScreenTextLines(Utf8, true); }
+
+// ========================================================================================
+// Host state
+// ========================================================================================
+
+namespace {
+
+bool OutIsTerm = false;
+bool InIsTerm = false;
+bool LocaleUtf8 = false;
+
+// Where the screen is shown: standard output when it is the terminal; otherwise, while the
+// keys come from a terminal, that terminal itself (as the PC's screen never depended on
+// where its standard output went: a check started with its output sent to a file still
+// shows its notices to the user who has to answer them).
+int DispFd = -1;
+FILE* DispFile = nullptr;
+
+SCREEN* Term = nullptr;
+bool Active = false;
+bool TakeFailed = false;
+bool ShutDone = false;
+volatile sig_atomic_t Resized = 0;
+struct termios SavedModes;
+bool HaveSavedModes = false;
+
+// A terminal without cursor addressing (TERM=dumb, an editor's shell buffer) gets line
+// mode: before each key read, the screen's rows as plain text whenever they have changed.
+bool LineMode = false;
+bool LinePrinted = false;
+uint32_t LinePrintedGen = 0;
+
+// Cursor shapes from the terminal's description (empty when it has none): the block and
+// the underline of the PC's cursor, and the user's own shape to put back.
+std::string ShapeBlock, ShapeUnderline, ShapeReset;
+int ShapeSent = -1;   // the shape last sent, -1 while the terminal shows the user's own
+
+// Where the 80 x 25 screen stands on a larger terminal; a smaller one shows one line.
+int OffRow = 0, OffCol = 0;
+bool TooSmall = false;
+const char TooSmallMsg[] = "Please make this terminal at least 80 x 25 to see Tickwell.";
+
+int TermColours = PresMono;
+uint32_t DrawnGen = 0;
+bool ForceDraw = true;
+bool PairReady[129];
+
+void WriteAllToHost(const std::string& Text) {
+  const char* P = Text.data();
+  size_t Left = Text.size();
+  while (Left > 0) {
+    ssize_t N = ::write(DispFd, P, Left);
+    if (N < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    P += N;
+    Left -= static_cast<size_t>(N);
+  }
+}
+
+// ----------------------------------------------------------------------------------------
+// Taking the terminal over
+// ----------------------------------------------------------------------------------------
+
+void TakeOver() {
+  if (DispFile == nullptr) DispFile = fdopen(DispFd, "w");
+  if (DispFile == nullptr) {
+    TakeFailed = true;
+    return;
+  }
+  if (!TermCanAddressCursor(DispFd)) {
+    LineMode = true;   // the keyboard sets raw mode itself; nothing here is drawn
+    return;
+  }
+  HaveSavedModes = tcgetattr(DispFd, &SavedModes) == 0;
+  Term = newterm(nullptr, DispFile, stdin);
+  // A terminal type the system does not know: most terminals understand the plain ANSI
+  // sequences, which beats showing nothing while keys are awaited.
+  if (!Term) Term = newterm("ansi", DispFile, stdin);
+  if (!Term) {
+    TakeFailed = true;
+    return;
+  }
+  set_term(Term);
+  raw();  // also ISIG off: Ctrl-C is the key byte 3
+  noecho();
+  nonl();
+  typeahead(-1);  // the keyboard reads input itself; never let curses peek at it
+  intrflush(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+
+  TermColours = PresMono;
+  if (!EnvNoColour() && has_colors() && start_color() == OK) {
+    if (COLORS >= 16 && COLOR_PAIRS > 128)
+      TermColours = PresColour16;
+    else if (COLORS >= 8 && COLOR_PAIRS >= 64)
+      TermColours = PresColour8;
+  }
+  std::fill(std::begin(PairReady), std::end(PairReady), false);
+  ShapeBlock = TermCursorShape(1);       // blinking, as the PC's cursor
+  ShapeUnderline = TermCursorShape(3);
+  ShapeReset = ShapeBlock.empty() ? std::string() : TermCursorReset();
+  Active = true;
+  ForceDraw = true;
+}
+
+short PairFor(const PresLook& L) {
+  if (L.Pair <= 0 || L.Pair >= COLOR_PAIRS || L.Pair > 128) return 0;
+  if (!PairReady[L.Pair]) {
+    init_pair(L.Pair, L.Fg, L.Bg);
+    PairReady[L.Pair] = true;
+  }
+  return L.Pair;
+}
+
+// ----------------------------------------------------------------------------------------
+// Drawing
+// ----------------------------------------------------------------------------------------
+
+void DrawCell(int Row, int Col, const ScrCell& Cell, int Colours) {
+  PresLook L = MapPresAttr(Cell.Attr, Colours);
+  attr_t A = A_NORMAL;
+  if (L.Bold) A |= A_BOLD;
+  if (L.Blink) A |= A_BLINK;
+  if (L.Reverse) A |= A_REVERSE;
+  short Pair = Colours == PresMono ? 0 : PairFor(L);
+  uint8_t Ch = ShownChar(Cell);
+  if (LocaleUtf8) {
+    wchar_t W[2] = {static_cast<wchar_t>(Cp437ToUnicode(Ch)), 0};
+    if (wcwidth(W[0]) != 1) W[0] = static_cast<unsigned char>(Cp437ToAscii(Ch));
+    cchar_t CC;
+    setcchar(&CC, W, A, Pair, nullptr);
+    mvadd_wch(Row, Col, &CC);
+  } else {
+    chtype C = static_cast<unsigned char>(Cp437ToAscii(Ch));
+    mvaddch(Row, Col, C | A | static_cast<chtype>(COLOR_PAIR(Pair)));
+  }
+}
+
+void DrawScreen() {
+  TooSmall = LINES < ScrRows || COLS < ScrCols;
+  if (TooSmall) {
+    // Drawn cut off, the frames would be a puzzle; the program goes on meanwhile.
+    erase();
+    mvaddnstr(0, 0, TooSmallMsg, COLS);
+    return;
+  }
+  OffRow = (LINES - ScrRows) / 2;
+  OffCol = (COLS - ScrCols) / 2;
+  // A black and white mode shows no colours even on a colour terminal.
+  const int Colours = GetTextMode() == 2 ? static_cast<int>(PresMono) : TermColours;
+  for (int r = 0; r < ScrRows; ++r)
+    for (int c = 0; c < ScrCols; ++c)
+      DrawCell(r + OffRow, c + OffCol, GetScrCell(c + 1, r + 1), Colours);
+}
+
+void PlaceCursor() {
+  int Col = 1, Row = 1;
+  GetScrCursor(Col, Row);
+  const int Shape = GetCursorShape();
+  if (Shape == CurHidden || TooSmall) {
+    curs_set(0);
+    return;
+  }
+  move(Row - 1 + OffRow, Col - 1 + OffCol);
+  // Some terminals' "very visible" cursor does not undo a hidden one: show it first.
+  curs_set(1);
+  // Without a shape of its own in the description, the terminal's "very visible" cursor
+  // is the nearest thing to the block.
+  if (Shape == CurSolid && ShapeBlock.empty()) curs_set(2);
+}
+
+// After the frame has gone out: the shape sequence is not part of what curses tracks.
+void SendCursorShape() {
+  const int Shape = GetCursorShape();
+  if (ShapeBlock.empty() || Shape == CurHidden || TooSmall || Shape == ShapeSent) return;
+  // Until the block has been shown the terminal shows the user's own cursor, which stands
+  // for the PC's normal one: a run that never needs the block (a check) leaves it alone,
+  // rather than end on the description's reset shape in place of the user's.
+  if (Shape != CurSolid && ShapeSent < 0) return;
+  WriteAllToHost(Shape == CurSolid ? ShapeBlock : ShapeUnderline);
+  ShapeSent = Shape;
+}
+
+void PrintLineMode() {
+  for (int n = TakeBellCount(); n > 0; --n) WriteAllToHost("\a");
+  const uint32_t Gen = GetScrGeneration();
+  if (LinePrinted && Gen == LinePrintedGen) return;
+  LinePrinted = true;
+  LinePrintedGen = Gen;
+  const std::string Rows = ScreenTextLines(LocaleUtf8);
+  if (!Rows.empty()) WriteAllToHost(Rows + "\n");
+}
+
+void TakeResize() {
+  Resized = 0;
+  struct winsize WS;
+  if (ioctl(DispFd, TIOCGWINSZ, &WS) == 0 && WS.ws_row > 0 && WS.ws_col > 0)
+    resizeterm(WS.ws_row, WS.ws_col);
+  erase();
+  clearok(curscr, TRUE);
+  ForceDraw = true;
+}
+
+void Refresh() {
+  if (Resized) TakeResize();
+  for (int n = TakeBellCount(); n > 0; --n) beep();
+  uint32_t Gen = GetScrGeneration();
+  if (!ForceDraw && Gen == DrawnGen) return;
+  ForceDraw = false;
+  DrawnGen = Gen;
+  DrawScreen();
+  PlaceCursor();
+  refresh();
+  SendCursorShape();
+}
+
+bool TermStillThere() {
+  struct pollfd P = {DispFd, POLLOUT, 0};
+  int N = poll(&P, 1, 0);
+  if (N != 1) return false;
+  if (P.revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
+  return (P.revents & POLLOUT) != 0;
+}
+
+}  // namespace
+
+// ========================================================================================
+// Interface
+// ========================================================================================
+
+bool HostOutIsTerm() { return OutIsTerm; }
+bool HostInIsTerm() { return InIsTerm; }
+bool PresActive() { return Active; }
+
+void PresSetHost(bool OutTerm, bool InTerm, bool Utf8) {
+  OutIsTerm = OutTerm;
+  InIsTerm = InTerm;
+  LocaleUtf8 = Utf8;
+  if (DispFd >= 0 && DispFd != 1) close(DispFd);
+  DispFd = -1;
+  if (OutTerm) {
+    DispFd = 1;
+    DispFile = stdout;
+  } else if (InTerm) {
+    DispFd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    DispFile = nullptr;
+  }
+}
+
+bool HostHasDisplay() { return DispFd >= 0; }
+bool HostIsUtf8() { return LocaleUtf8; }
+
+bool EnvNoColour() {
+  const char* V = std::getenv("NO_COLOR");
+  return V && *V;
+}
+int HostDisplayFd() { return DispFd; }
+
+void PresNoteResize() { Resized = 1; }
+
+void PresUpdate(bool WillWait) {
+  if (DispFd < 0 || ShutDone) return;
+  if (!Active && !LineMode) {
+    if (TakeFailed) return;
+    TakeOver();
+  }
+  if (LineMode) {
+    if (WillWait) PrintLineMode();
+  } else if (Active) {
+    Refresh();
+  }
+}
+
+void PresPoll() {
+  if (Active && !ShutDone) Refresh();
+}
+
+static std::string RowsForAfter;  // see PresKeepRowsForAfter
+
+void PresKeepRowsForAfter(const std::string& Rows) { RowsForAfter += Rows; }
+
+void PresShutdown() {
+  if (ShutDone) return;
+  ShutDone = true;
+  const bool WasShown = Active;
+  if (Active) {
+    for (int n = TakeBellCount(); n > 0; --n) beep();
+    // The final screen and cursor go out first (the underline of the program's end).
+    // Then the terminal's screen is blanked, at its size of now, before it is left: a
+    // terminal that keeps no separate screen for programs, or lets it through when it was
+    // resized, must not be left with the frames. What the final screen still shows is
+    // printed below.
+    Refresh();
+    erase();
+    refresh();
+    curs_set(1);
+    endwin();
+    Active = false;
+    if (ShapeSent >= 0) WriteAllToHost(ShapeReset);
+  }
+  // In line mode the last screen printed is still there to read.
+  if (LineMode && LinePrinted && LinePrintedGen == GetScrGeneration()) return;
+  // Standard output on the terminal wrote onto the screen: what it still shows is printed.
+  // A screen shown on the terminal beside a redirected output leaves its rows there too.
+  if (OutIsTerm || WasShown || LineMode) WriteAllToHost(MakeFinalRows(LocaleUtf8));
+  if (WasShown && !RowsForAfter.empty()) WriteAllToHost(RowsForAfter);
+}
+
+void PresHangUp() {
+  if (ShutDone) return;
+  if (TermStillThere()) {
+    PresShutdown();
+    return;
+  }
+  ShutDone = true;
+  // Modes only: a terminal that has gone reads nothing, and a write could wait for ever.
+  if (Active && HaveSavedModes) tcsetattr(DispFd, TCSANOW, &SavedModes);
+  Active = false;
+}
+
+}  // namespace plat
+
+// ---------------------------------------------------------------------------------------
+// The terminal's description. Kept last: <term.h> defines many short macros.
+
+#include <term.h>
+
+namespace plat {
+
+namespace {
+bool CapOk(const char* S) { return S != nullptr && S != reinterpret_cast<char*>(-1); }
+}  // namespace
+
+bool TermCanAddressCursor(int Fd) {
+  int Err = 0;
+  // A type the system does not know is left to the terminal library's own fallback.
+  if (setupterm(nullptr, Fd, &Err) != OK) return true;
+  const bool Can = CapOk(tigetstr(const_cast<char*>("cup")));
+  del_curterm(cur_term);
+  return Can;
+}
+
+std::string TermCursorShape(int DecShape) {
+  const char* Ss = tigetstr(const_cast<char*>("Ss"));
+  if (!CapOk(Ss)) return std::string();
+  const char* Seq = tiparm(Ss, DecShape);
+  return Seq != nullptr ? std::string(Seq) : std::string();
+}
+
+std::string TermCursorReset() {
+  const char* Se = tigetstr(const_cast<char*>("Se"));
+  if (CapOk(Se)) return Se;
+  return TermCursorShape(0);   // the shape the terminal starts with
+}
+
+}  // namespace plat

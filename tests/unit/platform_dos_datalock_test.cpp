@@ -1,0 +1,88 @@
+// The data file's lock: one holder at a time, free again when the holder lets go or dies,
+// and kept across a new data file renamed into place.
+#include "platform/dos/DataLock.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/dos/DosFs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DataLock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char Tmpl[] = "/tmp/tw-lock-XXXXXX";
+    ASSERT_NE(mkdtemp(Tmpl), nullptr);
+    Root = Tmpl;
+    fs::create_directory(Root + "/TAVO");
+    plat::ResetDosFs();
+    plat::SetDriveMap('C', Root);
+  }
+  void TearDown() override {
+    plat::ResetDosFs();
+    fs::remove_all(Root);
+  }
+  std::string Root;
+};
+
+TEST_F(DataLock, OneHolderAtATime) {
+  int First = plat::TryLockData("C:\\TAVO\\TAVOK.DAT");
+  ASSERT_GE(First, 0);
+  // Another run is refused, by whatever name it reaches the folder; another folder is not.
+  EXPECT_EQ(plat::TryLockData("c:\\tavo\\TAVOK.DAT"), plat::LOCK_BUSY);
+  EXPECT_EQ(plat::TryLockData((Root + "/TAVO/TAVOK.DAT").c_str()), plat::LOCK_BUSY);
+  int Other = plat::TryLockData("C:\\TAVOK.DAT");
+  EXPECT_GE(Other, 0);
+  plat::UnlockData(Other);
+
+  // A new data file renamed into place does not free the folder.
+  std::ofstream(Root + "/TAVO/NEW.DAT") << "x";
+  fs::rename(Root + "/TAVO/NEW.DAT", Root + "/TAVO/TAVOK.DAT");
+  EXPECT_EQ(plat::TryLockData("C:\\TAVO\\TAVOK.DAT"), plat::LOCK_BUSY);
+
+  plat::UnlockData(First);
+  int Again = plat::TryLockData("C:\\TAVO\\TAVOK.DAT");
+  EXPECT_GE(Again, 0);
+  plat::UnlockData(Again);
+  plat::UnlockData(-1);  // nothing held: ignored
+
+  EXPECT_EQ(plat::TryLockData("C:\\NOWHERE\\TAVOK.DAT"), plat::LOCK_FAILED);
+  EXPECT_EQ(plat::TryLockData(nullptr), plat::LOCK_FAILED);
+}
+
+// A holder killed outright leaves nothing behind: the next run takes the lock at once.
+TEST_F(DataLock, KilledHolderFreesTheLock) {
+  int Ready[2];
+  ASSERT_EQ(pipe(Ready), 0);
+  pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    char Ok = plat::TryLockData("C:\\TAVO\\TAVOK.DAT") >= 0 ? 'y' : 'n';
+    if (write(Ready[1], &Ok, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  close(Ready[1]);
+  char Got = 0;
+  ASSERT_EQ(read(Ready[0], &Got, 1), 1);
+  close(Ready[0]);
+  EXPECT_EQ(Got, 'y');
+  EXPECT_EQ(plat::TryLockData("C:\\TAVO\\TAVOK.DAT"), plat::LOCK_BUSY);
+  kill(Child, SIGKILL);
+  int Status = 0;
+  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  int Id = plat::TryLockData("C:\\TAVO\\TAVOK.DAT");
+  EXPECT_GE(Id, 0);
+  plat::UnlockData(Id);
+}
+
+}  // namespace
