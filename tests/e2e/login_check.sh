@@ -39,7 +39,8 @@ shows_notice() {  # label, output file
   grep -qi "echo" "$2" && fail "$1: the interpreter's lines are shown"
   grep -qF 'C:\>' "$2" && fail "$1: a prompt is shown"
   grep -q $'\x1b' "$2" && fail "$1: an escape byte reached the output"
-  "$REMDAT" print "$tmp/C/TAVO/TAVOK.DAT" | grep -q "Long gone" && fail "$1: the expired note stays"
+  "$REMDAT" print "$tmp/C/TAVO/TAVOK.DAT" >"$tmp/print"
+  grep -q "Long gone" "$tmp/print" && fail "$1: the expired note stays"
 }
 
 # ---- the installation over a profile and a boot file of the user's own ----------------
@@ -60,7 +61,8 @@ notes
 as_user TICKWELL_TODAY=$TODAY bash -l </dev/null >"$tmp/login" 2>"$tmp/err"
 shows_notice "bash login" "$tmp/login"
 [ -s "$tmp/err" ] && fail "bash login wrote errors: $(cat "$tmp/err")"
-as_user bash -l -c 'echo "MINE=$MINE"' </dev/null 2>&1 | grep -q "MINE=1" || fail "the user's profile no longer runs"
+as_user bash -l -c 'echo "MINE=$MINE"' </dev/null >"$tmp/out" 2>&1
+grep -q "MINE=1" "$tmp/out" || fail "the user's profile no longer runs"
 
 # A login shell inside a checked login (a tmux window, say) does not check again.
 notes
@@ -96,7 +98,10 @@ rc=$?
 [ "$(cat "$home/.profile")" = "export MINE=1" ] || fail "off: the profile holds: $(cat "$home/.profile")"
 [ -e "$home/.zprofile" ] && [ -s "$home/.zprofile" ] && fail "off: .zprofile keeps: $(cat "$home/.zprofile")"
 [ -e "$home/.config/autostart/tickwell.desktop" ] && fail "off: the autostart entry stays"
-as_user "$CMD" --login status | grep -q "^The login check is off" || fail "status after off"
+# Into a file, not "| grep -q": under pipefail, grep gone after the first line is a
+# SIGPIPE for the second, and a failure whenever the machine is busy.
+as_user "$CMD" --login status >"$tmp/out"
+grep -q "^The login check is off" "$tmp/out" || fail "status after off: $(cat "$tmp/out")"
 notes
 as_user TICKWELL_TODAY=$TODAY bash -l </dev/null >"$tmp/out" 2>&1
 [ -s "$tmp/out" ] && fail "after off the login still checks"
@@ -128,7 +133,8 @@ if command -v dbus-run-session >/dev/null && /usr/bin/python3 -c 'import gi' 2>/
   printf 'Tickwell\tChristmas Eve \xe2\x86\x90]0;pwned\xe2\x80\xa2\xe2\x86\x90[2J\tThat occurs on Friday  December 24, 1993\n' >"$tmp/want"
   cmp -s "$tmp/notified" "$tmp/want" || fail "notified: $(cat -A "$tmp/notified" 2>/dev/null)"
   [ "$(cat "$tmp/gui.out")" = "Checking for reminder notices ..." ] || fail "the notice also went to standard output: $(cat "$tmp/gui.out")"
-  "$REMDAT" print "$tmp/C/TAVO/TAVOK.DAT" | grep -q "Long gone" && fail "desktop: the expired note stays"
+  "$REMDAT" print "$tmp/C/TAVO/TAVOK.DAT" >"$tmp/print"
+  grep -q "Long gone" "$tmp/print" && fail "desktop: the expired note stays"
 else
   fail "dbus-run-session or python3-gi missing"
 fi
