@@ -21,8 +21,9 @@ int CmdUninstall(const Words& Args);
 // Messages: Say on standard output, Complain on standard error after "tickwell: ".
 void Say(const std::string& Text);
 void Complain(const std::string& Text);
-// The installation, or a plain message (how to install) and false.
-bool NeedInstallation(Installation& Out);
+// The installation, or a plain message (how to install) and false. KeptNotesDo: after an
+// uninstall, the notes it kept will do (commands that only work on the notes).
+bool NeedInstallation(Installation& Out, bool KeptNotesDo = true);
 // "D:\TAVO\TAVOK.DAT (/home/me/tickwell/D/TAVO/TAVOK.DAT)": the DOS path and where it is.
 std::string BothPaths(const std::string& DosPath);
 

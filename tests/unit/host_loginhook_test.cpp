@@ -31,7 +31,7 @@ class LoginHookTest : public ::testing::Test {
     fs::create_directories(Root / "it's C");
     plat::ResetDosFs();
     plat::SetDriveMap('C', (Root / "it's C").string());
-    Host = {Home.string(), "/bin/bash", "", "/opt/tickwell/bin/tickwell-cmd"};
+    Host = {Home.string(), "/bin/bash", "", "/opt/tickwell/bin/tickwell-cmd", "", "", ""};
     plat::LoginHookSetHost(&Host);
   }
   void TearDown() override {
@@ -81,9 +81,8 @@ TEST_F(LoginHookTest, OnTwiceLeavesOneLineAndOffTakesOutExactlyIt) {
   EXPECT_EQ(Slurp(Home / ".profile.tickwell-bak"), Mine);
   const std::string Once = Slurp(Home / ".profile");
   EXPECT_EQ(Once.substr(0, Mine.size() + 1), Mine + "\n");
-  EXPECT_NE(Once.find("[ ! -x '/opt/tickwell/bin/tickwell-cmd' ] || TICKWELL_DRIVE_C='" +
-                      Root.string() + "/it'\\''s C' "
-                      "'/opt/tickwell/bin/tickwell-cmd' --boot 'C:\\AUTOEXEC.BAT';; esac"),
+  EXPECT_NE(Once.find("else TICKWELL_DRIVE_C='" + Root.string() + "/it'\\''s C' "
+                      "'/opt/tickwell/bin/tickwell-cmd' --boot 'C:\\AUTOEXEC.BAT'; fi;; esac"),
             std::string::npos);
 
   ASSERT_EQ(plat::LoginHookOn(Info), 0);
