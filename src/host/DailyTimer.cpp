@@ -95,14 +95,17 @@ int DailyTimerOn(const std::string& ConfigHome, const std::string& CmdPath,
       return -1;
     }
   }
-  std::string Old;
+  // The folders made for the units are noted in both, so that either tells.
   std::vector<std::string> Made;
-  if (ReadIfThere(F.Timer, Old) == 1) Made = MadeFoldersIn(Old);
+  for (const std::string& Unit : {F.Service, F.Timer}) {
+    std::string Old;
+    if (ReadIfThere(Unit, Old) == 1) Made = Joined(Made, MadeFoldersIn(Old));
+  }
   if (!MakeFoldersNoting(FolderOf(F.Link), Made)) {
     Why = "the folder " + FolderOf(F.Link) + " cannot be made";
     return -1;
   }
-  const std::string Service = ServiceUnit(CmdPath, Drives);
+  const std::string Service = ServiceUnit(CmdPath, Drives, Made);
   const std::string Timer = TimerUnit(Made);
   bool Wrote = false;
   for (const auto& [Path, Text] : {std::pair{F.Service, Service}, std::pair{F.Timer, Timer}}) {
@@ -135,8 +138,10 @@ int DailyTimerOff(const std::string& ConfigHome, const std::string& Systemctl, b
   const bool Timer = IsOurs(F.Timer);
   const bool Link = LinkIsOurs(F);
   if (!Service && !Timer && !Link) return 0;
-  std::string Text;
-  if (Timer && ReadIfThere(F.Timer, Text) == 1) Made = Joined(Made, MadeFoldersIn(Text));
+  for (const auto& [Path, Ours] : {std::pair{F.Service, Service}, std::pair{F.Timer, Timer}}) {
+    std::string Text;
+    if (Ours && ReadIfThere(Path, Text) == 1) Made = Joined(Made, MadeFoldersIn(Text));
+  }
   const bool Answers = UserCtl(Systemctl, {"stop", TimerName});
   for (const auto& [Path, Ours] : {std::pair{F.Link, Link}, std::pair{F.Timer, Timer},
                                    std::pair{F.Service, Service}}) {

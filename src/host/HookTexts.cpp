@@ -271,15 +271,15 @@ std::string DesktopEntry(const std::string& CmdPath, const DriveSet& Drives,
 // The daily run is the autostart entry's (no terminal: the notices go to the desktop's
 // notification service, or to the journal as text rows), but --daily: a day on which a
 // login has checked already is skipped.
-std::string ServiceUnit(const std::string& CmdPath, const DriveSet& Drives) {
+std::string ServiceUnit(const std::string& CmdPath, const DriveSet& Drives,
+                        const std::vector<std::string>& Made) {
   std::string Env;
   for (size_t i = 0; i < Drives.Letters.size(); ++i) {
     Env += "Environment=";
     Env += UnitQuote(VarName(Drives.Letters[i]) + "=" + Drives.Folders[i], false);
     Env += '\n';
   }
-  return std::string(FileMarker) +
-         "\n"
+  return std::string(FileMarker) + "\n" + MadeLines(Made) +
          "[Unit]\n"
          "Description=Tickwell reminder check, once a day\n"
          "\n"

@@ -31,7 +31,8 @@ std::string FishFile(const std::string& CmdPath, const DriveSet& Drives,
                      const std::string& FilePath, const std::vector<std::string>& Made);
 std::string DesktopEntry(const std::string& CmdPath, const DriveSet& Drives,
                          const std::vector<std::string>& Made);
-std::string ServiceUnit(const std::string& CmdPath, const DriveSet& Drives);
+std::string ServiceUnit(const std::string& CmdPath, const DriveSet& Drives,
+                        const std::vector<std::string>& Made);
 std::string TimerUnit(const std::vector<std::string>& Made);
 
 // The folders a file of ours says it made for itself ("# made by tickwell login on: PATH"

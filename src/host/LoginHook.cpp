@@ -164,9 +164,10 @@ std::vector<Target> Targets(const HostView& V) {
     Add("bash", Bash, true);
   }
   if (ShellInstalled(V, "zsh")) Add("zsh", ZshFolder(V) + "/.zprofile", true);
-  if ((Login != "bash" && Login != "zsh" && Login != "fish") || All.empty())
+  const bool Fish = ShellInstalled(V, "fish");
+  if ((Login != "bash" && Login != "zsh" && Login != "fish") || (All.empty() && !Fish))
     Add("sh", V.Home + "/.profile", true);
-  if (ShellInstalled(V, "fish")) Add("fish", FishPath(V), true);
+  if (Fish) Add("fish", FishPath(V), true);
   Add("bash", V.Home + "/.bash_profile", false);
   Add("bash", V.Home + "/.bash_login", false);
   Add("sh", V.Home + "/.profile", false);
