@@ -3,7 +3,7 @@
 # Packages named as arguments are wanted too (CI asks for its compilers this way).
 set -euo pipefail
 packages=(g++ cmake make pkg-config libncurses-dev libglib2.0-dev libgtest-dev libgmock-dev
-          libbenchmark-dev tmux dbus-daemon python3-gi zsh man-db groff-base dpkg-dev file lintian
+          libbenchmark-dev tmux dbus-daemon python3-gi zsh systemd man-db groff-base dpkg-dev file lintian
           "$@")
 missing=()
 for p in "${packages[@]}"; do
