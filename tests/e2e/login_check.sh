@@ -44,12 +44,14 @@ exactly() {  # label, file, wanted text
 }
 
 # ---- the installation over a profile and a boot file of the user's own ----------------
-printf 'export MINE=1\n' >"$home/.profile"
-printf 'PS1="$ "\n' >"$home/.zshrc"
+# Each login shell's prompt is "login$ ", so that the test types only once it is there: a
+# key typed ahead while the check runs is dropped by the check, as it should be.
+printf "export MINE=1\nPS1='login\$ '\n" >"$home/.profile"
+printf "PS1='login\$ '\n" >"$home/.zshrc"
 # A fish user's own files, made at fish's first start; its data (history, completions it
 # makes in the background) goes to a folder of its own.
 [ -n "$have_fish" ] && mkdir -p "$home/.config/fish/completions" "$home/.config/fish/functions" &&
-  touch "$home/.config/fish/config.fish"
+  printf "function fish_prompt; echo -n 'login\$ '; end\n" >"$home/.config/fish/config.fish"
 printf 'PATH C:\\DOS\r\n\x1a after the end\r\n' >"$tmp/C/AUTOEXEC.BAT"
 (cd "$tmp" && find home -printf '%p %s %m\n' | sort; md5sum home/.profile home/.zshrc) >"$tmp/home.before"
 install_as /bin/bash >"$tmp/out"
@@ -62,7 +64,8 @@ scripts="$home/.profile and $home/.zprofile"
   fail "the last line says: $last"
 printf 'echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\nPATH C:\\DOS\r\n\x1a after the end\r\n' >"$tmp/want"
 cmp -s "$tmp/C/AUTOEXEC.BAT" "$tmp/want" || fail "boot file: $(od -c "$tmp/C/AUTOEXEC.BAT")"
-[ "$(cat "$home/.profile.tickwell-bak")" = "export MINE=1" ] || fail "no backup of the former profile"
+[ "$(cat "$home/.profile.tickwell-bak")" = "export MINE=1
+PS1='login\$ '" ] || fail "no backup of the former profile: $(cat "$home/.profile.tickwell-bak")"
 [ -f "$home/.config/autostart/tickwell.desktop" ] || fail "no autostart entry"
 install_as /bin/bash >/dev/null
 for f in .profile .zprofile; do
@@ -97,6 +100,7 @@ login_checks() {  # label, command
   run "$2"
   wait_text "Christmas Eve" || return 1
   send Space
+  wait_text 'login$' || return 1
   send "printf 'in-%s\\n' 42" Enter
   wait_text "in-42" || return 1
   send exit Enter
@@ -107,6 +111,7 @@ login_checks() {  # label, command
 login_quiet() {  # label, command: a login that must not check
   notes
   run "$2"
+  wait_text 'login$' || return 1
   send "printf 'in-%s\\n' 42" Enter
   wait_text "in-42" || return 1
   send exit Enter
@@ -120,6 +125,7 @@ for sh in bash zsh ${have_fish:+fish}; do login_checks "$sh -l" "XDG_DATA_HOME='
 notes
 run "bash -l"
 wait_text "Christmas Eve" && send Space
+wait_text 'login$'
 send "bash -l" Enter
 send "printf 'nested-%s\\n' 42" Enter
 wait_text "nested-42"
@@ -144,10 +150,12 @@ grep -q "Checking for reminder" "$tmp/screen" && fail "the piped login checked"
 # (Interactive though its standard error is a file; without line editing, bash writes
 # nothing of its own there but its "logout".)
 gone_says() {  # label, wanted line
-  run "PS1= bash --noediting -il 2>'$tmp/err'"
+  rm -f "$tmp/err"
+  run "bash --noediting -il 2>'$tmp/err'"
+  for _ in $(seq 1 200); do grep -q 'login\$' "$tmp/err" 2>/dev/null && break; sleep 0.1; done
   send exit Enter
   wait_text "rc=" || return 1
-  grep -v '^logout$' "$tmp/err" >"$tmp/said"
+  sed 's/^login\$ //' "$tmp/err" | grep -v '^logout$' >"$tmp/said"
   exactly "$1" "$tmp/said" "$2"
 }
 mkdir -p "$tmp/bin"
