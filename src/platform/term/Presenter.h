@@ -34,8 +34,10 @@ void PresKeepRowsForAfter(const std::string& Rows);
 
 // A terminal smaller than 80 x 25 shows the screen while it holds the part in use (see
 // ScreenFit.h); otherwise it shows one line saying the size needed.
-// The terminal can show the screen as it stands now (asked without taking it over; true
-// when there is no size to go by, and in line mode, which prints rows at any width).
+//
+// The terminal can show the screen as it stands now: asked of the terminal without taking
+// it over, so a resize not yet drawn counts. True when there is no size to go by, and in
+// line mode, which prints rows at any width.
 bool PresScreenFits();
 // The line shows in place of the screen: no key may answer what nobody has seen.
 bool PresHidesScreen();
