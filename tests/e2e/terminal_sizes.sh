@@ -49,7 +49,7 @@ sys.exit(struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0] !
 }
 run_check() {
   "$REMDAT" write "$WORK/due.txt" "$WORK/CHK/TAVOK.DAT"
-  send -l -- "clear; TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C='$WORK' '$TAVOK' CK 'C:\\CHK\\'; echo rc=\$? >rc; echo check-ended"
+  send -l -- "clear; TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C='$WORK' '$TAVOK' CK 'C:\\CHK\\'; echo rc=\$? >rc; echo check-en''ded"
   send Enter
 }
 PROMPT="Press any key to check for additional reminder messages"
