@@ -229,6 +229,8 @@ uint8_t WaitTerm() {
     const bool Open = TakeInTerm(false);
     if (!K.Queue.empty() && !PresHidesScreen()) return PopQueued();
     if (!Open) return EndOfInput();   // hung up, or a read error
+    // A key held down at the line leaves no idle moment: the resize is looked for here.
+    if (PresHidesScreen()) PresPoll();
   }
 }
 
@@ -264,7 +266,8 @@ uint8_t ReadPipe() {
 
 void TakeInScript(bool Ahead) {
   KbdState& K = Kbd();
-  if (!PresHidesScreen()) QueueKeys(std::vector<uint8_t>(K.Arrived.begin(), K.Arrived.end()), Ahead);
+  if (!PresHidesScreen())
+    QueueKeys(std::vector<uint8_t>(K.Arrived.begin(), K.Arrived.end()), Ahead);
   K.Arrived.clear();
 }
 

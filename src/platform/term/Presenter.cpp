@@ -65,8 +65,8 @@ PresLook MapPresAttr(uint8_t Attr, int Colours) {
     L.Pair = static_cast<int16_t>(N == 0 ? 64 : N);
   } else {
     // Without colours only light and dark remain. On the light grey ground of a field or
-    // a menu, dark text is what is active: reversed, and bold beside the faint rest. Text
-    // in dark grey or white on it is what the colour screen greys out (an entry not available
+    // a menu, dark text is what is active: reversed, and bold beside the faint rest. Dark
+    // grey or white text on it is what the colour screen greys out (an entry not available
     // now, a help line not in force): plain, weaker than the active entries, so that it
     // never stands out from them. Dark text on any other colour shows reversed; bright
     // text on black shows bold.
