@@ -60,7 +60,7 @@ int ImportAdding(const std::string& ListName, const std::vector<RemRecordInfo>& 
   else if (KeptBak)
     Line += "; the notes before are in TAVOK.BAK";
   Say(Line + "\n");
-  if (KeptBak) Say("(" + BothPaths(BakPathOf(Inst)) + ")\n");
+  if (KeptBak) Say("TAVOK.BAK is " + BothPaths(BakPathOf(Inst)) + ".\n");
   if (!Frag.empty())
     Say("The fragment at the end of " + ListName + " is no note and was left out; "
         "import --replace takes it too.\n");

@@ -3,6 +3,7 @@
 // passed is not coming (the next check removes it), but search still finds it.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,10 +34,15 @@ void SortByDay(std::vector<Listed>& Notes) {
   });
 }
 
-void SayNotes(const std::vector<Listed>& Notes, Day Today) {
+// ExitOk, or ExitFailed when standard output did not take them all (a full disk, a
+// closed pipe): a list cut short must not pass for the whole.
+int SayNotes(const std::vector<Listed>& Notes, Day Today) {
   std::string Text;
   for (const Listed& N : Notes) Text += NoteLine(*N.Rec, N.When, Today);
   Say(Text);
+  if (std::ferror(stdout) == 0) return ExitOk;
+  Complain("cannot write the notes to standard output");
+  return ExitFailed;
 }
 
 bool ReadDays(const std::string& Word, long& Days) {
@@ -96,8 +102,7 @@ int CmdUpcoming(const Words& Args) {
     return ExitOk;
   }
   SortByDay(Coming);
-  SayNotes(Coming, Today);
-  return ExitOk;
+  return SayNotes(Coming, Today);
 }
 
 int CmdSearch(const Words& Args) {
@@ -132,8 +137,7 @@ int CmdSearch(const Words& Args) {
     return ExitFailed;
   }
   SortByDay(Found);
-  SayNotes(Found, Today);
-  return ExitOk;
+  return SayNotes(Found, Today);
 }
 
 }  // namespace cli
