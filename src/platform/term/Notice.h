@@ -18,7 +18,8 @@ enum NoticeWay : int {
   // see, and a login on a tiny terminal must not be held up).
   NoticePrinted,
 };
-// Summary and Body are code page 437 text (the event, and its "That occurs on" line).
+// Summary and Body are code page 437 text: the event, and when it occurs. A desktop
+// notification shows them; the rows printed in its place are those of the screen.
 NoticeWay DeliverNotice(const char* Summary, const char* Body);
 // The notice's key has been read. A notice on a terminal whose keys come from a pipe or a
 // file, and ran out before its own, was answered by nobody: its rows are printed on the
