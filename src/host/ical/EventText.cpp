@@ -38,12 +38,12 @@ const icu::Transliterator* ToAscii() {
 std::string Transliterated(const std::string& Run) {
   icu::UnicodeString Text = icu::UnicodeString::fromUTF8(Run);
   if (const icu::Transliterator* T = ToAscii()) T->transliterate(Text);
-  std::string Ascii;
-  Text.toUTF8String(Ascii);
+  // Whatever is still not ASCII has no letters of its own there (a sign, a picture).
   std::string Out;
-  for (char C : Ascii) {
-    const unsigned char B = static_cast<unsigned char>(C);
-    Out += B >= 32 && B <= 125 ? C : '?';
+  for (int32_t I = 0; I < Text.length();) {
+    const UChar32 Ch = Text.char32At(I);
+    I += U16_LENGTH(Ch);
+    Out += Ch >= 32 && Ch <= 125 ? static_cast<char>(Ch) : '?';
   }
   return Out;
 }
