@@ -4,14 +4,17 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/DosFiles.h"
 #include "datafile/NoteText.h"
+#include "host/ical/Calendar.h"
 #include "platform/dos/DataLock.h"
 #include "platform/dos/DosFs.h"
 #include "platform/dos/HostFile.h"
+#include "platform/pc/SysDate.h"
 
 namespace cli {
 
@@ -82,11 +85,29 @@ bool SameFile(const std::string& Path, const std::string& DosPath) {
          A.st_dev == B.st_dev && A.st_ino == B.st_ino;
 }
 
+// The notes as one VCALENDAR; a note whose date no calendar has is named and left out.
+std::string CalendarText(const std::vector<RemRecordInfo>& Recs) {
+  plat::dosdate_t Today;
+  plat::GetSysDate(Today);
+  const ical::CalendarOut Out = ical::NotesToCalendar(Recs, std::time(nullptr), Today.year);
+  for (const std::string& Note : Out.Unheld)
+    Complain("not exported, no calendar has its date: " + Note);
+  return Out.Text;
+}
+
 }  // namespace
 
-int CmdExport(const Words& Args) {
+int CmdExport(const Words& Given) {
+  bool Ics = false;
+  Words Args;
+  for (const std::string& A : Given) {
+    if (A == "--ics")
+      Ics = true;
+    else
+      Args.push_back(A);
+  }
   if (Args.size() > 1) {
-    Complain("usage: tickwell export [FILE]");
+    Complain("usage: tickwell export [--ics] [FILE]");
     return ExitUsage;
   }
   Installation Inst;
@@ -100,7 +121,8 @@ int CmdExport(const Words& Args) {
   std::vector<RemRecordInfo> Recs;
   std::string Frag;
   SplitDataBytes(Bytes, Recs, Frag);
-  const std::string Text = NoteListHeader(DatPath, Recs, Frag) + WriteNoteList(Recs, Frag);
+  const std::string Text = Ics ? CalendarText(Recs) : NoteListHeader(DatPath, Recs, Frag) +
+                                                        WriteNoteList(Recs, Frag);
   if (Args.empty() || Args[0] == "-") {
     const bool Ok = std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size();
     if (std::fflush(stdout) == 0 && Ok) return ExitOk;

@@ -150,7 +150,9 @@ struct Reader {
     if (icalcomponent_get_first_property(E, ICAL_RDATE_PROPERTY)) return Skip(ExtraDates, Summary);
 
     int Year, Month, Day;
-    if (!LocalDate(Start, Year, Month, Day)) return Skip(NoStart, Summary);
+    if (!LocalDate(Start, Year, Month, Day) || Month < 1 || Month > 12 || Day < 1 ||
+        Day > icaltime_days_in_month(Month, Year))
+      return Skip(NoStart, Summary);
     if (!Yearly && (Year < 1990 || Year > 2089)) return Skip(OutOfYears, Summary);
 
     std::vector<std::string> Said;
