@@ -4,6 +4,7 @@
 // the editor change nothing, and the file it replaces is kept as TAVOK.BAK first.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -21,6 +22,10 @@
 namespace cli {
 
 namespace {
+
+// More than any list of 32767 notes or calendar of them can take: a larger file is refused
+// before it fills the memory.
+constexpr size_t MaxImportBytes = 64u << 20;
 
 size_t LiveNotes(const std::vector<RemRecordInfo>& Recs) {
   size_t N = 0;
@@ -69,6 +74,56 @@ int ImportAdding(const std::string& ListName, const std::vector<RemRecordInfo>& 
     Say("The fragment at the end of " + ListName + " is no note and was left out; "
         "import --replace takes it too.\n");
   return ExitOk;
+}
+
+// What became of the calendar's entries beyond the count of notes: each note changed on
+// the way in, and the entries not taken by reason (with their summaries when Verbose).
+void SayCalendarLeftovers(const ical::CalendarIn& In, bool Verbose) {
+  if (!In.Changes.empty()) {
+    Say("Changed on the way in:\n");
+    for (const ical::Changed& C : In.Changes) Say("  \"" + C.Summary + "\": " + C.What + "\n");
+  }
+  if (In.Skips.empty()) return;
+  Say("Skipped " + std::to_string(In.Skips.size()) +
+      (In.Skips.size() == 1 ? " entry" : " entries") + " of the calendar:\n");
+  std::vector<std::string> Reasons;  // in the order they first came
+  for (const ical::Skipped& S : In.Skips)
+    if (std::find(Reasons.begin(), Reasons.end(), S.Reason) == Reasons.end())
+      Reasons.push_back(S.Reason);
+  for (const std::string& Reason : Reasons) {
+    size_t Count = 0;
+    for (const ical::Skipped& S : In.Skips) Count += S.Reason == Reason ? 1 : 0;
+    Say("  " + std::to_string(Count) + "  " + Reason + "\n");
+    if (!Verbose) continue;
+    for (const ical::Skipped& S : In.Skips)
+      if (S.Reason == Reason) Say("       " + (S.Summary.empty() ? "(no summary)" : S.Summary) + "\n");
+  }
+}
+
+// A calendar's events as notes, added or in place of those there.
+int ImportCalendar(const std::string& Name, const std::string& Text, const Installation& Inst,
+                   bool Replacing, bool Verbose) {
+  const std::string DatPath = DatPathOf(Inst);
+  const ical::CalendarIn In = ical::CalendarToNotes(Text);
+  if (!In.Refused.empty()) {
+    Complain(Name + ": " + In.Refused + ". Nothing written: " + DatPath + " is as it was");
+    return ExitFailed;
+  }
+  if (In.Notes.empty()) {
+    SayCalendarLeftovers(In, Verbose);
+    Complain(Name + " holds no event that a note can hold. Nothing written: " + DatPath +
+             " is as it was");
+    return ExitFailed;
+  }
+  if (In.Notes.size() > MaxRecords) {
+    Complain(Name + " holds " + std::to_string(In.Notes.size()) + " events for notes; a data "
+             "file holds at most 32767. Nothing written");
+    return ExitFailed;
+  }
+  const int Rc = Replacing ? ImportReplacing(In.Notes, "", Inst)
+                           : ImportAdding(Name, In.Notes, "", Inst);
+  if (Rc == ExitOk) SayCalendarLeftovers(In, Verbose);
+  return Rc;
 }
 
 int Import(const std::string& ListName, const std::string& Text, const Installation& Inst,
@@ -166,17 +221,19 @@ int CmdExport(const Words& Given) {
 }
 
 int CmdImport(const Words& Args) {
-  bool Replacing = false;
+  bool Replacing = false, Verbose = false;
   Words Files;
   for (const std::string& A : Args) {
     if (A == "--replace")
       Replacing = true;
+    else if (A == "--verbose")
+      Verbose = true;
     else
       Files.push_back(A);
   }
   if (Files.size() != 1) {
-    Complain("usage: tickwell import [--replace] FILE   (FILE as `tickwell export` writes it, "
-             "- for standard input)");
+    Complain("usage: tickwell import [--replace] [--verbose] FILE   (FILE as `tickwell export` "
+             "writes it, an iCalendar .ics file, or - for standard input)");
     return ExitUsage;
   }
   Installation Inst;
@@ -184,12 +241,13 @@ int CmdImport(const Words& Args) {
   const bool FromStdIn = Files[0] == "-";
   const std::string Name = FromStdIn ? "standard input" : Files[0];
   std::string Text, Why;
-  const bool Read =
-      FromStdIn ? plat::ReadStdIn(Text, Why) : plat::ReadHostFile(Files[0], Text, Why);
+  const bool Read = FromStdIn ? plat::ReadStdIn(Text, Why, MaxImportBytes)
+                              : plat::ReadHostFile(Files[0], Text, Why, nullptr, MaxImportBytes);
   if (!Read) {
     Complain(Name + ": " + Why + "; nothing written");
     return ExitFailed;
   }
+  if (ical::LooksLikeCalendar(Text)) return ImportCalendar(Name, Text, Inst, Replacing, Verbose);
   return Import(Name, Text, Inst, Replacing);
 }
 

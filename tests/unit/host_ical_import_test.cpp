@@ -206,9 +206,9 @@ TEST_F(IcalImport, TextIsMappedToCodePage437AndCutAtAWord) {
                 "to the"}));
   EXPECT_EQ(Said(In),
             (std::vector<std::string>{
-                "Urodziny Micha\xC5\x82" "a w \xC5\x81odzi \xE2\x82\xAC 5\nsharp: replaced what "
+                "Urodziny Micha\xC5\x82" "a w \xC5\x81odzi \xE2\x82\xAC 5 sharp: replaced what "
                 "code page 437 lacks: \xC5\x82 as l, \xC5\x81 as L, \xE2\x82\xAC as ?",
-                "Urodziny Micha\xC5\x82" "a w \xC5\x81odzi \xE2\x82\xAC 5\nsharp: line breaks made "
+                "Urodziny Micha\xC5\x82" "a w \xC5\x81odzi \xE2\x82\xAC 5 sharp: line breaks made "
                 "blanks",
                 Long + ": cut to 79 characters at a word boundary"}));
 }

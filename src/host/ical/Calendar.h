@@ -40,11 +40,12 @@ bool LooksLikeCalendar(const std::string& Text);
 
 struct Skipped {
   std::string Reason;   // one of a few fixed texts, for counting
-  std::string Summary;  // the entry's SUMMARY as it stands, "" when it has none
+  std::string Summary;  // the entry's SUMMARY, "" when it has none; control characters
+                        // are blanks, so that it can be shown as it is
 };
 
 struct Changed {
-  std::string Summary;  // the SUMMARY as it stands
+  std::string Summary;  // the SUMMARY, shown as Skipped's is
   std::string What;     // what became of it on the way in
 };
 

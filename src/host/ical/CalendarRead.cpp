@@ -5,6 +5,8 @@
 #include <ctime>
 #include <string>
 
+#include <unicode/utf8.h>
+
 #include "host/ical/Calendar.h"
 #include "host/ical/EventText.h"
 #include "host/ical/Libical.h"
@@ -122,11 +124,31 @@ void SetField(char* Field, size_t Width, const std::string& Text) {
   std::memcpy(Field, Text.data(), Text.size() < Width ? Text.size() : Width - 1);
 }
 
+// A summary to show on a terminal: no control character of it may reach one (a line
+// break, an escape sequence, the 8-bit ones), and bytes that are not UTF-8 show as "?".
+std::string Shown(const char* Summary) {
+  std::string Out;
+  const auto* Bytes = reinterpret_cast<const uint8_t*>(Summary ? Summary : "");
+  const int32_t Len = static_cast<int32_t>(std::strlen(Summary ? Summary : ""));
+  for (int32_t I = 0; I < Len;) {
+    const int32_t Start = I;
+    UChar32 Ch;
+    U8_NEXT(Bytes, I, Len, Ch);
+    if (Ch < 0)
+      Out += '?';
+    else if (Ch < 0x20 || (Ch >= 0x7F && Ch < 0xA0))
+      Out += ' ';
+    else
+      Out.append(reinterpret_cast<const char*>(Bytes) + Start, static_cast<size_t>(I - Start));
+  }
+  return Out;
+}
+
 struct Reader {
   CalendarIn& Out;
 
   void Skip(const char* Reason, const char* Summary) {
-    Out.Skips.push_back({Reason, Summary ? Summary : ""});
+    Out.Skips.push_back({Reason, Shown(Summary)});
   }
 
   void TakeEvent(icalcomponent* E) {
@@ -180,7 +202,7 @@ struct Reader {
     SetField(Rec.AdvanceNotice, sizeof Rec.AdvanceNotice, std::to_string(Notice));
     SetField(Rec.RemindEveryYear, sizeof Rec.RemindEveryYear, Yearly ? "Y" : "N");
     Out.Notes.push_back(Rec);
-    for (std::string& What : Said) Out.Changes.push_back({Summary ? Summary : "", What});
+    for (std::string& What : Said) Out.Changes.push_back({Shown(Summary), What});
   }
 
   void TakeCalendar(icalcomponent* Cal) {
