@@ -186,7 +186,7 @@ struct Reader {
       Said.push_back(std::to_string(Capped) + " days of notice made " +
                      std::to_string(MostNotice) + ", the most a note holds");
     if (icalparameter* Tz = icalproperty_get_first_parameter(StartProp, ICAL_TZID_PARAMETER);
-        Tz != nullptr && Start.zone == nullptr) {
+        Tz != nullptr && Start.zone == nullptr && !Start.is_date) {
       const char* Id = icalparameter_get_tzid(Tz);
       Said.push_back(std::string("time zone ") + (Id ? Id : "") +
                      " is not known: its time taken as local time");
