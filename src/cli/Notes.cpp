@@ -1,6 +1,7 @@
 // export and import: the data file as readable text (the notes list of datafile/NoteText)
-// and back. An import is all or nothing: a bad line, a missing file or notes open in the
-// editor change nothing, and the file it replaces is kept as TAVOK.BAK first.
+// and back. An import adds the notes of the list to those there, or with --replace puts
+// them in their place. It is all or nothing: a bad line, a missing file or notes open in
+// the editor change nothing, and the file it replaces is kept as TAVOK.BAK first.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -8,8 +9,8 @@
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/DosFiles.h"
+#include "cli/NoteFile.h"
 #include "datafile/NoteText.h"
-#include "platform/dos/DataLock.h"
 #include "platform/dos/DosFs.h"
 #include "platform/dos/HostFile.h"
 
@@ -17,11 +18,58 @@ namespace cli {
 
 namespace {
 
-constexpr size_t MaxRecords = 32767;  // the record loops count in 16 bits
+size_t LiveNotes(const std::vector<RemRecordInfo>& Recs) {
+  size_t N = 0;
+  for (const RemRecordInfo& R : Recs) N += RecIsDeleted(R) ? 0 : 1;
+  return N;
+}
 
-int Import(const std::string& ListName, const std::string& Text, const Installation& Inst) {
-  const std::string DatPath = std::string(Inst.ProgDir) + "TAVOK.DAT";
-  const std::string BakPath = std::string(Inst.ProgDir) + "TAVOK.BAK";
+std::string Notes(size_t N) { return std::to_string(N) + (N == 1 ? " note" : " notes"); }
+
+// The notes of the list in place of all the notes there.
+int ImportReplacing(const std::vector<RemRecordInfo>& Recs,
+                    const std::string& Frag, const Installation& Inst) {
+  size_t Before = 0;
+  bool KeptBak = false;
+  const int Rc = ChangeInstalledNotes(
+      Inst, "import",
+      [&](const std::vector<RemRecordInfo>& Former, const std::string&, std::string& Bytes) {
+        Before = LiveNotes(Former);
+        Bytes = JoinDataBytes(Recs, Frag);
+        return NotesStep::Write;
+      },
+      KeptBak);
+  if (Rc != ExitOk) return Rc;
+  // Said in so many words: a list shorter than the notes there takes the rest with it.
+  Say("Replaced " + Notes(Before) + " with " + std::to_string(LiveNotes(Recs)) + "\n");
+  if (KeptBak) Say("The former notes are kept in " + BothPaths(BakPathOf(Inst)) + ".\n");
+  return ExitOk;
+}
+
+// The notes of the list added to those there; a note there already is not added again.
+int ImportAdding(const std::string& ListName, const std::vector<RemRecordInfo>& Recs,
+                 const std::string& Frag, const Installation& Inst) {
+  MergeCounts Counts;
+  bool KeptBak = false;
+  const int Rc = AddToInstalledNotes(Inst, "import", ListName, Recs, Counts, KeptBak);
+  if (Rc != ExitOk) return Rc;
+  std::string Line = "Added " + Notes(Counts.Added) + "; skipped " +
+                     std::to_string(Counts.Skipped) + " already there";
+  if (Counts.Added == 0)
+    Line += "; nothing written";
+  else if (KeptBak)
+    Line += "; the notes before are in TAVOK.BAK";
+  Say(Line + "\n");
+  if (KeptBak) Say("(" + BothPaths(BakPathOf(Inst)) + ")\n");
+  if (!Frag.empty())
+    Say("The fragment at the end of " + ListName + " is no note and was left out; "
+        "import --replace takes it too.\n");
+  return ExitOk;
+}
+
+int Import(const std::string& ListName, const std::string& Text, const Installation& Inst,
+           bool Replacing) {
+  const std::string DatPath = DatPathOf(Inst);
   std::vector<RemRecordInfo> Recs;
   std::string Frag;
   std::vector<std::string> Errors;
@@ -32,7 +80,7 @@ int Import(const std::string& ListName, const std::string& Text, const Installat
   }
   // An empty list is nearly always a cut-off file; and with no notes the check at every
   // login would only ask for a database. The editor is the way to delete notes.
-  if (Recs.empty()) {
+  if (Replacing ? Recs.empty() : LiveNotes(Recs) == 0) {
     Complain(ListName + " holds no notes. Nothing written: " + DatPath + " is as it was");
     return ExitFailed;
   }
@@ -41,38 +89,8 @@ int Import(const std::string& ListName, const std::string& Text, const Installat
              "most 32767. Nothing written");
     return ExitFailed;
   }
-
-  const int Lock = plat::TryLockData(DatPath.c_str());
-  if (Lock == plat::LOCK_BUSY) {
-    Complain("the notes in " + DatPath + " are open in the reminder editor (or being "
-             "checked); close the editor and import again. Nothing written");
-    return ExitFailed;
-  }
-  if (Lock < 0) {
-    Complain("cannot lock the notes in " + BothPaths(DatPath) + ". Nothing written");
-    return ExitFailed;
-  }
-  int Rc = ExitOk;
-  const bool HadNotes = DosFileExists(DatPath);
-  std::string Former;
-  if (HadNotes && !ReadDosFile(DatPath, Former)) {
-    Complain("cannot read " + BothPaths(DatPath) + " to keep it as TAVOK.BAK. Nothing written");
-    Rc = ExitFailed;
-  } else if (HadNotes && !ReplaceDosFile(BakPath, Former)) {
-    Complain("cannot write the backup " + BothPaths(BakPath) + ". Nothing written");
-    Rc = ExitFailed;
-  } else if (!ReplaceDosFile(DatPath, JoinDataBytes(Recs, Frag))) {
-    Complain("cannot write " + BothPaths(DatPath) + "; it is as it was" +
-             (HadNotes ? " (and " + BakPath + " holds a copy of it)" : std::string()));
-    Rc = ExitFailed;
-  }
-  plat::UnlockData(Lock);
-  if (Rc != ExitOk) return Rc;
-  Say(std::to_string(Recs.size()) + (Recs.size() == 1 ? " record" : " records") + " from " +
-      ListName + (Recs.size() == 1 ? " is" : " are") + " now the notes in " +
-      BothPaths(DatPath) + ".\n");
-  if (HadNotes) Say("The former notes are kept in " + BothPaths(BakPath) + ".\n");
-  return ExitOk;
+  return Replacing ? ImportReplacing(Recs, Frag, Inst)
+                   : ImportAdding(ListName, Recs, Frag, Inst);
 }
 
 // The host file at Path is the file of DosPath itself (the same file, by whatever name).
@@ -125,22 +143,31 @@ int CmdExport(const Words& Args) {
 }
 
 int CmdImport(const Words& Args) {
-  if (Args.size() != 1) {
-    Complain("usage: tickwell import FILE   (FILE as `tickwell export` writes it, - for "
-             "standard input)");
+  bool Replacing = false;
+  Words Files;
+  for (const std::string& A : Args) {
+    if (A == "--replace")
+      Replacing = true;
+    else
+      Files.push_back(A);
+  }
+  if (Files.size() != 1) {
+    Complain("usage: tickwell import [--replace] FILE   (FILE as `tickwell export` writes it, "
+             "- for standard input)");
     return ExitUsage;
   }
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
-  const bool FromStdIn = Args[0] == "-";
-  const std::string Name = FromStdIn ? "standard input" : Args[0];
+  const bool FromStdIn = Files[0] == "-";
+  const std::string Name = FromStdIn ? "standard input" : Files[0];
   std::string Text, Why;
-  const bool Read = FromStdIn ? plat::ReadStdIn(Text, Why) : plat::ReadHostFile(Args[0], Text, Why);
+  const bool Read =
+      FromStdIn ? plat::ReadStdIn(Text, Why) : plat::ReadHostFile(Files[0], Text, Why);
   if (!Read) {
     Complain(Name + ": " + Why + "; nothing written");
     return ExitFailed;
   }
-  return Import(Name, Text, Inst);
+  return Import(Name, Text, Inst, Replacing);
 }
 
 }  // namespace cli

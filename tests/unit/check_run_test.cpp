@@ -373,9 +373,9 @@ TEST_F(CheckRun, NoMarkAfterTheFileChangedWhileANoticeWaited) {
 }
 
 // With no terminal to show the screen, each due notice goes out before its key is awaited:
-// as one desktop notification holding the event and its date, or, without a notification
-// service, as the screen's rows in glyphs on standard output. Expired notes are marked all
-// the same.
+// as one desktop notification holding the event and when it next occurs (a yearly note in
+// the coming year, not its stored one), or, without a notification service, as the
+// screen's rows in glyphs on standard output. Expired notes are marked all the same.
 std::vector<std::pair<std::string, std::string>> Notified;
 bool NotifyTaken(const std::string& S, const std::string& B) {
   Notified.emplace_back(S, B);
@@ -395,9 +395,9 @@ TEST_F(CheckRun, NoticesWithoutATerminalReachTheUser) {
   EXPECT_EQ(plat::StdCaptureTake(), "");
   ASSERT_EQ(Notified.size(), 2u);
   EXPECT_EQ(Notified[0].first, "New Year \u2190[2J");
-  EXPECT_EQ(Notified[0].second, "That occurs on Friday  January 1, 1993");
+  EXPECT_EQ(Notified[0].second, "Sat 1994-01-01, in 2 days (yearly)");
   EXPECT_EQ(Notified[1].first, "Dentist");
-  EXPECT_EQ(Notified[1].second, "That occurs on Sunday  January 2, 1994");
+  EXPECT_EQ(Notified[1].second, "Sun 1994-01-02, in 3 days");
   EXPECT_EQ(ReadFile().substr(115, 9), std::string("////////\0", 9));
 
   WriteNotes(Notes);

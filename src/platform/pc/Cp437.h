@@ -15,4 +15,15 @@ char Cp437ToAscii(uint8_t Ch);
 // Appends the glyph of Ch: as UTF-8 when Utf8, else as its ASCII stand-in.
 void AppendCp437Glyph(std::string& Out, uint8_t Ch, bool Utf8);
 
+// Reading UTF-8 text back into code page 437 bytes: one character at Text[Pos], and Pos
+// moved past it. An ASCII character is its own byte; any other is the byte 128 to 255 whose
+// glyph it is (and the o with a stroke is the small phi, 0xED, that stood for it). The
+// pictures of the control bytes are not taken back: those bytes are written \xHH where
+// bytes are spelt out.
+enum class Cp437Read { Byte, NotUtf8, NotInCp437 };
+// Byte: the byte in Byte. NotUtf8: Pos moves past the one byte that does not begin a
+// well-formed UTF-8 character. NotInCp437: the character's code point in CodePoint.
+Cp437Read ReadUtf8AsCp437(const std::string& Text, size_t& Pos, uint8_t& Byte,
+                          uint32_t& CodePoint);
+
 }  // namespace plat

@@ -8,7 +8,8 @@
 
 namespace plat {
 
-// Summary and Body are code page 437 text (the event, and its "That occurs on" line).
+// Summary and Body are code page 437 text: the event, and when it occurs. A desktop
+// notification shows them; the rows printed in its place are those of the screen.
 // True when the notice went out off the screen; false when a terminal shows it (or the
 // host is not in use, as in unit tests).
 bool DeliverOffScreen(const char* Summary, const char* Body);
