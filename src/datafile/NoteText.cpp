@@ -226,7 +226,10 @@ LineKind ParseLine(const std::string& Line, RemRecordInfo& Rec, std::string& Fra
     Why = "expected: Y|N DATE DAYS EVENT (\"-\" for an empty field)";
     return LineKind::Bad;
   }
-  if (!Raw && Date.size() > 8) {
+  // A date too long for its field, written as people write dates, is told the field's form
+  // rather than its width.
+  std::string DateBytes, Ignored;
+  if (!Raw && Unescape(Date, DateBytes, Ignored) && DateBytes.size() > DateField.Width) {
     Why = DateFormWhy(Date);
     return LineKind::Bad;
   }
