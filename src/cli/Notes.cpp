@@ -14,7 +14,6 @@
 #include "cli/NoteFile.h"
 #include "datafile/NoteText.h"
 #include "host/ical/Calendar.h"
-#include "platform/dos/DataLock.h"
 #include "platform/dos/DosFs.h"
 #include "platform/dos/HostFile.h"
 #include "platform/pc/SysDate.h"

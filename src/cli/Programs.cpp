@@ -6,9 +6,9 @@
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/NoteFile.h"
+#include "host/Layout.h"
 #include "platform/dos/DosFs.h"
 #include "platform/dos/HostFile.h"
-#include "host/Layout.h"
 #include "platform/dos/Process.h"
 #include "shell/CmdInterp.h"
 
