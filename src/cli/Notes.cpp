@@ -4,19 +4,27 @@
 // the editor change nothing, and the file it replaces is kept as TAVOK.BAK first.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/DosFiles.h"
 #include "cli/NoteFile.h"
 #include "datafile/NoteText.h"
+#include "host/ical/Calendar.h"
 #include "platform/dos/DosFs.h"
 #include "platform/dos/HostFile.h"
+#include "platform/pc/SysDate.h"
 
 namespace cli {
 
 namespace {
+
+// More than any list of 32767 notes or calendar of them can take: a larger file is refused
+// before it fills the memory.
+constexpr size_t MaxImportBytes = 64u << 20;
 
 size_t LiveNotes(const std::vector<RemRecordInfo>& Recs) {
   size_t N = 0;
@@ -67,6 +75,56 @@ int ImportAdding(const std::string& ListName, const std::vector<RemRecordInfo>& 
   return ExitOk;
 }
 
+// What became of the calendar's entries beyond the count of notes: each note changed on
+// the way in, and the entries not taken by reason (with their summaries when Verbose).
+void SayCalendarLeftovers(const ical::CalendarIn& In, bool Verbose) {
+  if (!In.Changes.empty()) {
+    Say("Changed on the way in:\n");
+    for (const ical::Changed& C : In.Changes) Say("  \"" + C.Summary + "\": " + C.What + "\n");
+  }
+  if (In.Skips.empty()) return;
+  Say("Skipped " + std::to_string(In.Skips.size()) +
+      (In.Skips.size() == 1 ? " entry" : " entries") + " of the calendar:\n");
+  std::vector<std::string> Reasons;  // in the order they first came
+  for (const ical::Skipped& S : In.Skips)
+    if (std::find(Reasons.begin(), Reasons.end(), S.Reason) == Reasons.end())
+      Reasons.push_back(S.Reason);
+  for (const std::string& Reason : Reasons) {
+    size_t Count = 0;
+    for (const ical::Skipped& S : In.Skips) Count += S.Reason == Reason ? 1 : 0;
+    Say("  " + std::to_string(Count) + "  " + Reason + "\n");
+    if (!Verbose) continue;
+    for (const ical::Skipped& S : In.Skips)
+      if (S.Reason == Reason) Say("       " + (S.Summary.empty() ? "(no summary)" : S.Summary) + "\n");
+  }
+}
+
+// A calendar's events as notes, added or in place of those there.
+int ImportCalendar(const std::string& Name, const std::string& Text, const Installation& Inst,
+                   bool Replacing, bool Verbose) {
+  const std::string DatPath = DatPathOf(Inst);
+  const ical::CalendarIn In = ical::CalendarToNotes(Text);
+  if (!In.Refused.empty()) {
+    Complain(Name + ": " + In.Refused + ". Nothing written: " + DatPath + " is as it was");
+    return ExitFailed;
+  }
+  if (In.Notes.empty()) {
+    SayCalendarLeftovers(In, Verbose);
+    Complain(Name + " holds no event that a note can hold. Nothing written: " + DatPath +
+             " is as it was");
+    return ExitFailed;
+  }
+  if (In.Notes.size() > MaxRecords) {
+    Complain(Name + " holds " + std::to_string(In.Notes.size()) + " events for notes; a data "
+             "file holds at most 32767. Nothing written");
+    return ExitFailed;
+  }
+  const int Rc = Replacing ? ImportReplacing(In.Notes, "", Inst)
+                           : ImportAdding(Name, In.Notes, "", Inst);
+  if (Rc == ExitOk) SayCalendarLeftovers(In, Verbose);
+  return Rc;
+}
+
 int Import(const std::string& ListName, const std::string& Text, const Installation& Inst,
            bool Replacing) {
   const std::string DatPath = DatPathOf(Inst);
@@ -100,11 +158,29 @@ bool SameFile(const std::string& Path, const std::string& DosPath) {
          A.st_dev == B.st_dev && A.st_ino == B.st_ino;
 }
 
+// The notes as one VCALENDAR; a note whose date no calendar has is named and left out.
+std::string CalendarText(const std::vector<RemRecordInfo>& Recs) {
+  plat::dosdate_t Today;
+  plat::GetSysDate(Today);
+  const ical::CalendarOut Out = ical::NotesToCalendar(Recs, std::time(nullptr), Today.year);
+  for (const std::string& Note : Out.Unheld)
+    Complain("not exported, no calendar has its date: " + Note);
+  return Out.Text;
+}
+
 }  // namespace
 
-int CmdExport(const Words& Args) {
+int CmdExport(const Words& Given) {
+  bool Ics = false;
+  Words Args;
+  for (const std::string& A : Given) {
+    if (A == "--ics")
+      Ics = true;
+    else
+      Args.push_back(A);
+  }
   if (Args.size() > 1) {
-    Complain("usage: tickwell export [FILE]");
+    Complain("usage: tickwell export [--ics] [FILE]");
     return ExitUsage;
   }
   Installation Inst;
@@ -118,7 +194,8 @@ int CmdExport(const Words& Args) {
   std::vector<RemRecordInfo> Recs;
   std::string Frag;
   SplitDataBytes(Bytes, Recs, Frag);
-  const std::string Text = NoteListHeader(DatPath, Recs, Frag) + WriteNoteList(Recs, Frag);
+  const std::string Text = Ics ? CalendarText(Recs) : NoteListHeader(DatPath, Recs, Frag) +
+                                                        WriteNoteList(Recs, Frag);
   if (Args.empty() || Args[0] == "-") {
     const bool Ok = std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size();
     if (std::fflush(stdout) == 0 && Ok) return ExitOk;
@@ -143,17 +220,19 @@ int CmdExport(const Words& Args) {
 }
 
 int CmdImport(const Words& Args) {
-  bool Replacing = false;
+  bool Replacing = false, Verbose = false;
   Words Files;
   for (const std::string& A : Args) {
     if (A == "--replace")
       Replacing = true;
+    else if (A == "--verbose")
+      Verbose = true;
     else
       Files.push_back(A);
   }
   if (Files.size() != 1) {
-    Complain("usage: tickwell import [--replace] FILE   (FILE as `tickwell export` writes it, "
-             "- for standard input)");
+    Complain("usage: tickwell import [--replace] [--verbose] FILE   (FILE as `tickwell export` "
+             "writes it, an iCalendar .ics file, or - for standard input)");
     return ExitUsage;
   }
   Installation Inst;
@@ -161,12 +240,13 @@ int CmdImport(const Words& Args) {
   const bool FromStdIn = Files[0] == "-";
   const std::string Name = FromStdIn ? "standard input" : Files[0];
   std::string Text, Why;
-  const bool Read =
-      FromStdIn ? plat::ReadStdIn(Text, Why) : plat::ReadHostFile(Files[0], Text, Why);
+  const bool Read = FromStdIn ? plat::ReadStdIn(Text, Why, MaxImportBytes)
+                              : plat::ReadHostFile(Files[0], Text, Why, nullptr, MaxImportBytes);
   if (!Read) {
     Complain(Name + ": " + Why + "; nothing written");
     return ExitFailed;
   }
+  if (ical::LooksLikeCalendar(Text)) return ImportCalendar(Name, Text, Inst, Replacing, Verbose);
   return Import(Name, Text, Inst, Replacing);
 }
 

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/../.."
 BUILD=${1:?usage: run-fuzz.sh BUILD_DIR [seconds]}
 SECONDS_EACH=${2:-20}
 jobs=$(nproc 2>/dev/null || echo 2)
-targets=(remrecord_fuzz keydecoder_fuzz bootfile_fuzz batchfile_fuzz notetext_fuzz)
+targets=(remrecord_fuzz keydecoder_fuzz bootfile_fuzz batchfile_fuzz notetext_fuzz ical_import_fuzz)
 
 cmake -S . -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTW_FUZZ=ON -DTW_SANITIZE=ON -DTW_TESTS=OFF -DTW_WERROR="${TW_WERROR:-OFF}" >/dev/null

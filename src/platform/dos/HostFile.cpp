@@ -26,12 +26,18 @@ bool Fail(std::string& Why) {
   return false;
 }
 
-bool ReadAllFrom(int Fd, std::string& Bytes, std::string& Why) {
+bool ReadAllFrom(int Fd, std::string& Bytes, std::string& Why, size_t MaxBytes) {
   char Buf[65536];
   for (;;) {
     long N = ReadSome(Fd, Buf, sizeof Buf);
     if (N < 0) return Fail(Why);
     if (N == 0) return true;
+    if (static_cast<size_t>(N) > MaxBytes - Bytes.size()) {
+      // Refused before it is all in memory: a file of any size must not use it all up.
+      Bytes.clear();
+      Why = "larger than " + std::to_string(MaxBytes >> 20) + " MB";
+      return false;
+    }
     Bytes.append(Buf, static_cast<size_t>(N));
   }
 }
@@ -232,7 +238,7 @@ bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarge
 // ===================================================================== whole files ===
 
 bool ReadHostFile(const std::string& HostPath, std::string& Bytes, std::string& Why,
-                  bool* NoFile) {
+                  bool* NoFile, size_t MaxBytes) {
   Bytes.clear();
   if (NoFile != nullptr) *NoFile = false;
   int Fd = open(HostPath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -246,14 +252,14 @@ bool ReadHostFile(const std::string& HostPath, std::string& Bytes, std::string& 
     errno = EISDIR;
     return Fail(Why);
   }
-  const bool Ok = ReadAllFrom(Fd, Bytes, Why);
+  const bool Ok = ReadAllFrom(Fd, Bytes, Why, MaxBytes);
   close(Fd);
   return Ok;
 }
 
-bool ReadStdIn(std::string& Bytes, std::string& Why) {
+bool ReadStdIn(std::string& Bytes, std::string& Why, size_t MaxBytes) {
   Bytes.clear();
-  return ReadAllFrom(0, Bytes, Why);
+  return ReadAllFrom(0, Bytes, Why, MaxBytes);
 }
 
 bool ReplaceHostFile(const std::string& HostPath, const std::string& Bytes, unsigned ModeIfNew,

@@ -4,6 +4,7 @@
 // the platform, the host-path pieces that DOS files are built on.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace plat {
@@ -19,9 +20,12 @@ int ChangeHostFolder(const std::string& HostPath);
 
 // The whole file; false with Why set to the host's reason. NoFile, when given, tells a
 // file that is not there at all (a link to nowhere counts) from one that cannot be read.
+// A file longer than MaxBytes is refused as soon as the reading passes it, with Why
+// "larger than N MB".
 bool ReadHostFile(const std::string& HostPath, std::string& Bytes, std::string& Why,
-                  bool* NoFile = nullptr);
-bool ReadStdIn(std::string& Bytes, std::string& Why);  // all of standard input
+                  bool* NoFile = nullptr, size_t MaxBytes = SIZE_MAX);
+// All of standard input, MaxBytes at most as above.
+bool ReadStdIn(std::string& Bytes, std::string& Why, size_t MaxBytes = SIZE_MAX);
 // Puts Bytes in the file in one step: a fresh owner-only temporary file beside it, made
 // durable, then renamed over it. An existing file lends the new one its mode and owner
 // and, for a symlink, keeps its link. The file is either as before or wholly new; false
