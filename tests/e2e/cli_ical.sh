@@ -193,7 +193,7 @@ grep -q '"Michał'"'"'s birthday": replaced what code page 437 lacks: ł as l' <
   fail "the birthdays' import said: $out"
 out=$(tw import --verbose office.ics 2>&1) || fail "import of the office calendar: $out"
 want="Added 1 note; skipped 0 already there; the notes before are in TAVOK.BAK
-(C:\\TAVO\\TAVOK.BAK ($tmp/C/TAVO/TAVOK.BAK))
+TAVOK.BAK is C:\\TAVO\\TAVOK.BAK ($tmp/C/TAVO/TAVOK.BAK).
 Skipped 3 entries of the calendar:
   1  repeats weekly; a note repeats only every year
        Team day
