@@ -1,8 +1,11 @@
 #include "platform/dos/DosFs.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdint>
 #include <cstdlib>
@@ -307,15 +310,23 @@ TEST_F(DosFsTest, OpenFailuresAndCommit) {
     fclose(F);
   }
 
-  // A write that cannot reach the disk is a failure, for text streams as for binary ones.
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  // A write that cannot reach the disk is a failure, for text streams as for binary ones:
+  // a file-size limit of 2 bytes stands in for a full disk.
+  struct rlimit Was {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Was), 0);
+  void (*WasXfsz)(int) = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit Small = Was;
+  Small.rlim_cur = 2;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
   for (const char* Mode : {"wb", "wt"}) {
-    FILE* F = plat::DosOpen("/dev/full", Mode);
+    FILE* F = plat::DosOpen("C:\\full.dat", Mode);
     ASSERT_NE(F, nullptr);
     fputs("lost\n", F);
     EXPECT_EQ(plat::CommitStream(F), -1) << Mode;
     fclose(F);
   }
+  setrlimit(RLIMIT_FSIZE, &Was);
+  signal(SIGXFSZ, WasXfsz);
 }
 
 TEST_F(DosFsTest, RenameReplacesRemoveAndSync) {

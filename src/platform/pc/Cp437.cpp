@@ -1,6 +1,10 @@
 // Code page 437 to Unicode and to plain ASCII stand-ins.
 #include "platform/pc/Cp437.h"
 
+#include <langinfo.h>
+
+#include <cstring>
+
 namespace plat {
 
 namespace {
@@ -75,6 +79,68 @@ void AppendCp437Glyph(std::string& Out, uint8_t Ch, bool Utf8) {
     Out += static_cast<char>(0x80 | ((U >> 6) & 0x3F));
     Out += static_cast<char>(0x80 | (U & 0x3F));
   }
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at Bytes[At] that stands for a printable
+// character (no C1 control, no surrogate, no overlong form), or 0.
+size_t PrintableUtf8At(const std::string& Bytes, size_t At) {
+  const auto B0 = static_cast<uint8_t>(Bytes[At]);
+  size_t Len;
+  uint32_t Cp;
+  if (B0 >= 0xC2 && B0 <= 0xDF) {
+    Len = 2;
+    Cp = B0 & 0x1Fu;
+  } else if (B0 >= 0xE0 && B0 <= 0xEF) {
+    Len = 3;
+    Cp = B0 & 0x0Fu;
+  } else if (B0 >= 0xF0 && B0 <= 0xF4) {
+    Len = 4;
+    Cp = B0 & 0x07u;
+  } else {
+    return 0;
+  }
+  if (At + Len > Bytes.size()) return 0;
+  for (size_t I = 1; I < Len; ++I) {
+    const auto B = static_cast<uint8_t>(Bytes[At + I]);
+    if ((B & 0xC0) != 0x80) return 0;
+    Cp = (Cp << 6) | (B & 0x3Fu);
+  }
+  const uint32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (Cp < Least[Len] || Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF)) return 0;
+  if (Cp <= 0x9F) return 0;  // the C1 controls: CSI and its kin
+  return Len;
+}
+
+bool CtypeIsUtf8() {
+  const char* Set = nl_langinfo(CODESET);
+  return Set != nullptr && (std::strcmp(Set, "UTF-8") == 0 || std::strcmp(Set, "utf8") == 0);
+}
+
+}  // namespace
+
+std::string ShownText(const std::string& Bytes, bool KeepLines) {
+  const bool Utf8 = CtypeIsUtf8();
+  std::string Out;
+  Out.reserve(Bytes.size());
+  for (size_t I = 0; I < Bytes.size();) {
+    const auto Ch = static_cast<uint8_t>(Bytes[I]);
+    if ((Ch >= 0x20 && Ch < 0x7F) || (KeepLines && Ch == '\n')) {
+      Out += static_cast<char>(Ch);
+      ++I;
+      continue;
+    }
+    const size_t Len = (Utf8 && Ch >= 0x80) ? PrintableUtf8At(Bytes, I) : 0;
+    if (Len > 0) {
+      Out.append(Bytes, I, Len);
+      I += Len;
+      continue;
+    }
+    AppendCp437Glyph(Out, Ch, Utf8);
+    ++I;
+  }
+  return Out;
 }
 
 }  // namespace plat

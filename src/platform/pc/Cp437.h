@@ -15,4 +15,13 @@ char Cp437ToAscii(uint8_t Ch);
 // Appends the glyph of Ch: as UTF-8 when Utf8, else as its ASCII stand-in.
 void AppendCp437Glyph(std::string& Out, uint8_t Ch, bool Utf8);
 
+// Text for a line of this host's own (a message on standard error that names a file, a
+// folder a command file names) shown as the presenter shows text: no byte of it ever
+// reaches the terminal as a control. Every control byte (C0, DEL, a C1 control in its UTF-8
+// form) and every byte that is not part of well-formed UTF-8 shows as its code page 437
+// glyph; the rest, the names a user types, stays as it is. Without a UTF-8 locale (as
+// LC_CTYPE says now) only printable ASCII stays and the rest gets its ASCII stand-in.
+// KeepLines leaves a line break as a line break.
+std::string ShownText(const std::string& Bytes, bool KeepLines = false);
+
 }  // namespace plat
