@@ -34,22 +34,24 @@ const char* KindOfMode(mode_t Mode) {
 }  // namespace
 
 void HostNote(const std::string& Text) {
+  const int Err = errno;  // the caller may still want the reason of its failure
   if (!Said().insert(Text).second) return;
   const std::string Line =
       std::string(program_invocation_short_name) + ": " + ShownText(Text) + "\n";
   if (Captured != nullptr) {
     *Captured += Line;
-    return;
+  } else {
+    const char* At = Line.data();
+    size_t Left = Line.size();
+    while (Left > 0) {
+      const ssize_t N = write(2, At, Left);
+      if (N < 0 && errno == EINTR) continue;
+      if (N <= 0) break;  // nowhere to say it
+      At += N;
+      Left -= static_cast<size_t>(N);
+    }
   }
-  const char* At = Line.data();
-  size_t Left = Line.size();
-  while (Left > 0) {
-    const ssize_t N = write(2, At, Left);
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) return;  // nowhere to say it
-    At += N;
-    Left -= static_cast<size_t>(N);
-  }
+  errno = Err;
 }
 
 const char* NotAFileKind(const std::string& HostPath) {
@@ -59,6 +61,7 @@ const char* NotAFileKind(const std::string& HostPath) {
 }
 
 void NoteNotAFile(const std::string& DosPath, const std::string& HostPath) {
+  const int Err = errno;
   const char* Kind = NotAFileKind(HostPath);
   if (Kind == nullptr) Kind = "not a regular file";
   std::string Name = DosPath;
@@ -72,6 +75,7 @@ void NoteNotAFile(const std::string& DosPath, const std::string& HostPath) {
   else
     What = std::string(" is ") + Kind + ", not a regular file";
   HostNote(Name + What + "; Tickwell reads and writes only regular files, so it is left alone");
+  errno = Err;
 }
 
 void HostNoteCapture(std::string* Into) {

@@ -2,7 +2,7 @@
 // program has no words of its own for (a file that Tickwell leaves alone because it is not
 // a regular file, notes that could not be read). Each line begins with the program's name,
 // shows its names as the presenter shows text (no control byte raw), and is said once a run
-// however often the program meets the same thing.
+// however often the program meets the same thing. errno is as it was before.
 #pragma once
 #include <string>
 
