@@ -61,11 +61,13 @@ for how in fifo link; do
 done
 
 # TYPE and redirections in a batch file: DOS's own words, and the host says what it is.
-printf 'echo off\r\ntype C:\\TAVO\\TAVOK.DAT\r\necho lost > C:\\TAVO\\TAVOK.DAT\r\nrem < C:\\TAVO\\TAVOK.DAT\r\necho on\r\n' \
+printf 'echo off\r\ntype C:\\TAVO\\TAVOK.DAT\r\necho lost > C:\\TAVO\\TAVOK.DAT\r\nrem < C:\\TAVO\\TAVOK.DAT\r\ncopy C:\\REMCK.BAT C:\\TAVO\\TAVOK.DAT\r\nren C:\\TAVO\\TAVOK.EXE TAVOK.DAT\r\necho on\r\n' \
   >"$C/FIFO.BAT"
 run "$CMD" 'C:\FIFO.BAT'
 expect_grep "File not found - C:.TAVO.TAVOK.DAT" "$(cat "$WORK/out")" "TYPE of a FIFO"
 expect_grep "File creation error" "$(cat "$WORK/out")" "> onto a FIFO"
+expect_grep "Duplicate file name or file not found" "$(cat "$WORK/out")" "REN onto a FIFO"
+[ -x "$C/TAVO/TAVOK.EXE" ] || fail "REN took the program away"
 expect_grep "tickwell-cmd: C:.TAVO.TAVOK.DAT .* is a link to a FIFO" "$(err)" "the batch names it"
 [ -p "$WORK/fifo" ] || fail "the batch file replaced the FIFO"
 rm -f "$DAT"

@@ -367,6 +367,7 @@ TEST_F(DosFsTest, WhatIsNotAFileIsNeitherOpenedNorReplaced) {
     ASSERT_NE(F, nullptr);
     fclose(F);
     EXPECT_EQ(plat::DosReplaceFile(Tmp.c_str(), C.Dos), -1);
+    EXPECT_EQ(plat::DosRename(Tmp.c_str(), C.Dos), -1);
     EXPECT_EQ(plat::DosRemove(Tmp.c_str()), 0);
     EXPECT_STREQ(plat::DosUnfitKind(C.Dos), C.Kind);
     if (std::string(C.Kind) != "a folder") {

@@ -706,6 +706,11 @@ int DosLinkTemp(const char* DosSource, std::string& DosTempPath) {
 int DosRename(const char* From, const char* To) {
   std::string HostFrom, HostTo;
   if (!ResolvePath(From, HostFrom) || !ResolvePath(To, HostTo)) return -1;
+  if (NotAFileKind(HostTo) != nullptr) {  // a device or a FIFO is never renamed over
+    NoteNotAFile(To, HostTo);
+    errno = ERR_NOT_A_FILE;
+    return -1;
+  }
   if (rename(HostFrom.c_str(), HostTo.c_str()) != 0) return -1;
   ForgetOwnTemp(HostFrom);
   return 0;

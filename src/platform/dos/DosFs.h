@@ -104,7 +104,9 @@ bool DosStreamIsFileAt(FILE* Stream, const char* DosPath);
 // DosTempPath gets its DOS path. -1 when it cannot be made, for example on a file system
 // without links.
 int DosLinkTemp(const char* DosSource, std::string& DosTempPath);
-int DosRename(const char* From, const char* To);   // 0 or -1; replaces an existing To
+// 0 or -1; replaces an existing To, but never one that is not a regular file (a FIFO, a
+// device, a socket, a folder, directly or at the end of a link: ERR_NOT_A_FILE).
+int DosRename(const char* From, const char* To);
 int DosRemove(const char* DosPath);                // 0 or -1
 int DosMkdir(const char* DosPath);                 // 0 or -1
 // Makes a finished rename durable by syncing the folder that holds DosPath.
