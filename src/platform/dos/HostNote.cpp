@@ -16,6 +16,20 @@ namespace plat {
 namespace {
 
 std::string* Captured = nullptr;
+bool (*Hold)() = nullptr;
+std::string Held;  // lines said while held, not yet written
+
+void WriteToStdErr(const std::string& Text) {
+  const char* At = Text.data();
+  size_t Left = Text.size();
+  while (Left > 0) {
+    const ssize_t N = write(2, At, Left);
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) return;  // nowhere to say it
+    At += N;
+    Left -= static_cast<size_t>(N);
+  }
+}
 
 std::set<std::string>& Said() {
   static std::set<std::string> Lines;
@@ -40,17 +54,23 @@ void HostNote(const std::string& Text) {
       std::string(program_invocation_short_name) + ": " + ShownText(Text) + "\n";
   if (Captured != nullptr) {
     *Captured += Line;
+  } else if (Hold != nullptr && Hold()) {
+    Held += Line;
   } else {
-    const char* At = Line.data();
-    size_t Left = Line.size();
-    while (Left > 0) {
-      const ssize_t N = write(2, At, Left);
-      if (N < 0 && errno == EINTR) continue;
-      if (N <= 0) break;  // nowhere to say it
-      At += N;
-      Left -= static_cast<size_t>(N);
-    }
+    HostNoteFlush();
+    WriteToStdErr(Line);
   }
+  errno = Err;
+}
+
+void HostNoteSetHold(bool (*Holding)()) { Hold = Holding; }
+
+void HostNoteFlush() {
+  if (Held.empty()) return;
+  const int Err = errno;
+  std::string Lines;
+  Lines.swap(Held);
+  WriteToStdErr(Lines);
   errno = Err;
 }
 

@@ -18,6 +18,12 @@ const char* NotAFileKind(const std::string& HostPath);
 // path, its host path, and for a link what it leads to.
 void NoteNotAFile(const std::string& DosPath, const std::string& HostPath);
 
+// While Holding answers true (the terminal is the program's screen, and standard error
+// would write across it), lines wait, in order, for HostNoteFlush, which the end of the
+// program calls once the terminal is handed back. PlatInit sets it; nullptr: never held.
+void HostNoteSetHold(bool (*Holding)());
+void HostNoteFlush();
+
 // Test seam: the lines go into Into instead of standard error, each ended by "\n", and the
 // lines already said are forgotten; nullptr: standard error again.
 void HostNoteCapture(std::string* Into);
