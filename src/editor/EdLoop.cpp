@@ -110,12 +110,16 @@ void SettleFailedChange() {
   PendingRetryKey = 0;
 }
 
+// Only the values and their terminators are set: the bytes behind each terminator keep
+// what the buffer held (the note last shown or saved, or zero bytes), as every writer of
+// the data file leaves them.
 void SetNewNoteDefaults() {
-  std::memset(RemBuf.Date, 0, sizeof RemBuf.Date);
-  std::memcpy(RemBuf.Date, StrCur.CompDate, FieldLen(StrCur.CompDate, sizeof RemBuf.Date - 1));
-  std::memset(RemBuf.Event, 0, sizeof RemBuf.Event);
-  std::memset(RemBuf.AdvanceNotice, 0, sizeof RemBuf.AdvanceNotice);
+  const size_t DateLen = FieldLen(StrCur.CompDate, sizeof RemBuf.Date - 1);
+  std::memcpy(RemBuf.Date, StrCur.CompDate, DateLen);
+  RemBuf.Date[DateLen] = '\0';
+  RemBuf.Event[0] = '\0';
   RemBuf.AdvanceNotice[0] = '7';
+  RemBuf.AdvanceNotice[1] = '\0';
 }
 
 void DrawRemBufFields() {

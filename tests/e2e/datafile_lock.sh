@@ -195,11 +195,12 @@ key_for F4 "Your note was not saved."
 expect_grep "Press any key and then you can try again\." "$(screen)" "the failed save's second line"
 key_for k "F4 Done - Save Reminder"
 key_for Escape "F5 Quit"
-# A new note goes into the file that is there now, and the quit sorts that file. The
+# A new note goes into the file that is there now, and the quit sorts that file. Behind
+# its event stands what the edit buffer held: the end of the unsaved "Picnic party". The
 # change left unsaved makes the run end as one that did not do all it was asked.
 add_today_note "Dentist"
 quit_editor 99
-expect_eq "$(records "$DAT")" "N 06/15/93 7 Dentist
+expect_eq "$(records "$DAT")" "N 06/15/93 7 Dentist\\x00arty
 N 07/01/93 7 Picnic
 Y 12/25/93 3 Christmas" "the copied-back notes and the new one, nothing written over them"
 
