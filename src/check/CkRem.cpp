@@ -30,7 +30,8 @@ void CopyField(char (&Dest)[N + 1], const char (&Field)[N]) {
 }
 
 // The notice screen of one due note; returns after the user's key. A screen that no
-// terminal shows goes out before the key is awaited, so the notice is never lost.
+// terminal shows goes out before the key is awaited, so the notice is never lost; one on
+// a terminal too small for it is printed there as text and awaits no key.
 void ShowNotice(int16_t& FirstPass, const char* EventTxt, const char* DateTxt) {
   char DayStr[40];
   char OccursTxt[60];
@@ -72,7 +73,7 @@ void ShowNotice(int16_t& FirstPass, const char* EventTxt, const char* DateTxt) {
   snprintf(OccursTxt, sizeof OccursTxt, "That occurs on %s", DayStr);
 
   DrawAnykeyPrompt();
-  plat::DeliverOffScreen(EventTxt, OccursTxt);
+  if (plat::DeliverNotice(EventTxt, OccursTxt) == plat::NoticePrinted) return;
   DrawAnykeyInMsgWin();
   plat::NoticeKeyTaken();
 }
