@@ -404,9 +404,13 @@ int LoginHookCanDo(LoginHookInfo& Out) {
       return -1;
     }
   }
-  std::string Entry;
-  if (!CanMakeIn(FolderOf(EntryPath(V))) || ReadIfThere(EntryPath(V), Entry) < 0) {
+  if (!CanMakeIn(FolderOf(EntryPath(V)))) {
     Fail(Out, "the autostart folder " + FolderOf(EntryPath(V)) + " cannot be written");
+    return -1;
+  }
+  std::string Entry, Reason;
+  if (ReadIfThere(EntryPath(V), Entry, &Reason) < 0) {
+    Fail(Out, EntryPath(V) + " cannot be read (" + Reason + ")");
     return -1;
   }
   std::string Line;

@@ -113,8 +113,9 @@ const char* WhatStopsInstall(const char* Path, char* Why, size_t Room) {
   char DatPath[25];
   snprintf(DatPath, sizeof DatPath, "%s\\TAVOK.DAT", Path);
   bool NeedDat = plat::FindFirst(DatPath, Found, plat::FA_NORMAL) != 0;
-  for (const char* Source : {"TAVOK.EXE", "TAVOK.DAT"})
-    if (const char* What = UnfitFile(Source, Why, Room)) return What;
+  if (const char* What = UnfitFile("TAVOK.EXE", Why, Room)) return What;
+  if (NeedDat)
+    if (const char* What = UnfitFile("TAVOK.DAT", Why, Room)) return What;
   if (plat::FindFirst("TAVOK.EXE", Found, plat::FA_NORMAL) != 0 ||
       (NeedDat && plat::FindFirst("TAVOK.DAT", Found, plat::FA_NORMAL) != 0))
     return "TAVOK.EXE and TAVOK.DAT are not in the current folder; start TAVSETUP.EXE in "
