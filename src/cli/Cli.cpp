@@ -7,6 +7,7 @@
 
 #include "cli/Commands.h"
 #include "platform/dos/DosFs.h"
+#include "platform/pc/Cp437.h"
 #include "host/HelpVersion.h"
 
 namespace cli {
@@ -58,14 +59,17 @@ const SubCommand SubCommands[] = {
 
 }  // namespace
 
+// Names in these lines come from files and the environment (a program folder read from
+// C:\REMCK.BAT, a path typed by hand): shown as the presenter shows text, no control byte
+// of theirs reaches the terminal.
 void Say(const std::string& Text) {
-  std::fputs(Text.c_str(), stdout);
+  std::fputs(plat::ShownText(Text, true).c_str(), stdout);
   std::fflush(stdout);
 }
 
 void Complain(const std::string& Text) {
   std::fflush(stdout);
-  std::fprintf(stderr, "tickwell: %s\n", Text.c_str());
+  std::fprintf(stderr, "tickwell: %s\n", plat::ShownText(Text).c_str());
 }
 
 std::string BothPaths(const std::string& DosPath) {

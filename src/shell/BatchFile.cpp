@@ -138,9 +138,10 @@ bool BatchMayGoOn(long Cost) {
   }
   S.StepsLeft -= Cost;
   if (S.StepsLeft < 0 && InBatch() && !plat::TeleInIsTerm()) {
+    static_assert(StepBound == 100000, "the message names the bound");
     CmdTell(
-        "\nBatch job stopped: it ran more than a million lines with no terminal to "
-        "stop it\n");
+        "\nBatch job stopped: with no terminal to stop it, it ran past 100,000 lines (a "
+        "program, a batch file or a copy counting as 100)\n");
     S.StopBatch = true;
     return false;
   }

@@ -1,6 +1,7 @@
 // copy, done in-process. The destination is written into a fresh temporary file beside it
 // and renamed into place only when complete, so an interrupted copy never leaves a cut-off
-// file under the real name (and never a cut-off data file or boot-file backup).
+// file under the real name (and never a cut-off data file or boot-file backup). A
+// destination that is a link to a file stays a link: the file it leads to is replaced.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -78,7 +79,9 @@ bool TargetFinish(CopyTarget& T, bool Ok) {
   }
   T.File = nullptr;
   if (Ok && plat::DosSetCopyMode(T.TmpPath.c_str(), T.LastSource.c_str()) != 0) Ok = false;
-  if (Ok && plat::DosRename(T.TmpPath.c_str(), T.DosPath.c_str()) != 0) Ok = false;
+  // A destination that is a link keeps it, and the file it leads to is replaced, as at
+  // every name; a device or a FIFO there is never replaced.
+  if (Ok && plat::DosReplaceFile(T.TmpPath.c_str(), T.DosPath.c_str(), false) != 0) Ok = false;
   if (!Ok) {
     plat::DosRemove(T.TmpPath.c_str());
     if (!T.Error) T.Error = "File creation error";

@@ -494,6 +494,7 @@ TEST_F(EditorLoop, FailedSaveIsToldAndCanBeTriedAgain) {
   auto After = Recs(Dir / "LATER" / "TAVOK.DAT");
   ASSERT_EQ(After.size(), 1u);
   EXPECT_STREQ(After[0].Event, "Dentist");
+  EXPECT_FALSE(EdChangeLost());  // tried again, and saved: the run did its work
   ExpectHandedBack();
 }
 
@@ -515,6 +516,7 @@ TEST_F(EditorLoop, FailedDeleteIsToldAndTheNoteStays) {
   EXPECT_FALSE(Snaps[3].ModifyDeleteGreyed());
   EXPECT_EQ(DelFlag, 0);
   EXPECT_EQ(Out, Bell);  // nothing deleted: no compaction at the quit
+  EXPECT_TRUE(EdChangeLost());  // quit without trying again: the run ends with 99
   ExpectHandedBack();
 }
 
@@ -533,6 +535,7 @@ TEST_F(EditorLoop, RemovedDataFileMakesDeleteAndSaveFail) {
   EXPECT_EQ(DelFlag, 0);
   EXPECT_EQ(SortFlag, 0);
   EXPECT_TRUE(Recs(DatFile()).empty());
+  EXPECT_TRUE(EdChangeLost());
   ExpectHandedBack();
 }
 

@@ -270,7 +270,10 @@ TEST_F(BatchTest, LoopsWithoutATerminalAreStopped) {
     SCOPED_TRACE(Text);
     Spit(C / "T.BAT", Text);
     EXPECT_EQ(Run("C:\\T.BAT"), 0);
-    EXPECT_NE(Out.find("Batch job stopped"), std::string::npos);
+    // The bound it names is the one it keeps.
+    EXPECT_NE(Out.find("Batch job stopped: with no terminal to stop it, it ran past 100,000 "
+                       "lines"),
+              std::string::npos);
     EXPECT_LT(Out.size(), 200u);
     Out.clear();
   }

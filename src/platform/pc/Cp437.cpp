@@ -1,6 +1,10 @@
 // Code page 437 to Unicode and to plain ASCII stand-ins.
 #include "platform/pc/Cp437.h"
 
+#include <langinfo.h>
+
+#include <cstring>
+
 namespace plat {
 
 namespace {
@@ -136,6 +140,47 @@ Cp437Read ReadUtf8AsCp437(const std::string& Text, size_t& Pos, uint8_t& Byte,
     return Cp437Read::Byte;
   }
   return Cp437Read::NotInCp437;
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at Bytes[At] that stands for a printable
+// character (no C1 control, no surrogate, no overlong form), or 0.
+size_t PrintableUtf8At(const std::string& Bytes, size_t At) {
+  uint32_t Cp = 0;
+  const size_t Len = DecodeUtf8(Bytes, At, Cp);
+  if (Len < 2 || Cp <= 0x9F) return 0;  // ASCII is not asked for here; the C1 controls: CSI and its kin
+  return Len;
+}
+
+bool CtypeIsUtf8() {
+  const char* Set = nl_langinfo(CODESET);
+  return Set != nullptr && (std::strcmp(Set, "UTF-8") == 0 || std::strcmp(Set, "utf8") == 0);
+}
+
+}  // namespace
+
+std::string ShownText(const std::string& Bytes, bool KeepLines) {
+  const bool Utf8 = CtypeIsUtf8();
+  std::string Out;
+  Out.reserve(Bytes.size());
+  for (size_t I = 0; I < Bytes.size();) {
+    const auto Ch = static_cast<uint8_t>(Bytes[I]);
+    if ((Ch >= 0x20 && Ch < 0x7F) || (KeepLines && Ch == '\n')) {
+      Out += static_cast<char>(Ch);
+      ++I;
+      continue;
+    }
+    const size_t Len = (Utf8 && Ch >= 0x80) ? PrintableUtf8At(Bytes, I) : 0;
+    if (Len > 0) {
+      Out.append(Bytes, I, Len);
+      I += Len;
+      continue;
+    }
+    AppendCp437Glyph(Out, Ch, Utf8);
+    ++I;
+  }
+  return Out;
 }
 
 }  // namespace plat

@@ -26,4 +26,13 @@ enum class Cp437Read { Byte, NotUtf8, NotInCp437 };
 Cp437Read ReadUtf8AsCp437(const std::string& Text, size_t& Pos, uint8_t& Byte,
                           uint32_t& CodePoint);
 
+// Text for a line of this host's own (a message on standard error that names a file, a
+// folder a command file names) shown as the presenter shows text: no byte of it ever
+// reaches the terminal as a control. Every control byte (C0, DEL, a C1 control in its UTF-8
+// form) and every byte that is not part of well-formed UTF-8 shows as its code page 437
+// glyph; the rest, the names a user types, stays as it is. Without a UTF-8 locale (as
+// LC_CTYPE says now) only printable ASCII stays and the rest gets its ASCII stand-in.
+// KeepLines leaves a line break as a line break.
+std::string ShownText(const std::string& Bytes, bool KeepLines = false);
+
 }  // namespace plat
