@@ -2,9 +2,12 @@
 // reopened only when another mode is asked for, and the three record buffers.
 #include "datafile/RemStore.h"
 
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "datafile/DfIo.h"
+#include "platform/dos/HostNote.h"
 
 FileInfo NoticeFile;
 plat::ffblk FileFndStruct;
@@ -45,12 +48,24 @@ static int16_t WriteFailed() {
 
 // ---------------------------------------------------------------- opening
 
+// The check and a piped editor show nothing when the notes cannot be had, so the reason
+// goes to standard error; a file that is not a regular one has been named already.
+static void NoteNotesFailed(const char* What) {
+  const int Err = errno;
+  if (Err == plat::ERR_NOT_A_FILE) return;
+  plat::HostNote(std::string("the notes in ") + DatPath + " (" + plat::DosHostPath(DatPath) +
+                 ") could not be " + What + ": " + std::strerror(Err));
+}
+
 int16_t OpenRemFile(int16_t Func) {
   if (NoticeFile.Presence != 1) {
     if (plat::FindFirst(DatPath, FileFndStruct, plat::FA_NORMAL) != 0) {
       CloseStream();  // the file went away under an open stream
       NoticeFile.FilePtr = DfOpen(DatPath, "wb");
-      if (!NoticeFile.FilePtr) return -1;
+      if (!NoticeFile.FilePtr) {
+        NoteNotesFailed("made");
+        return -1;
+      }
       NoticeFile.Presence = 1;
       std::fclose(NoticeFile.FilePtr);
       NoticeFile.FilePtr = nullptr;
@@ -72,7 +87,10 @@ int16_t OpenRemFile(int16_t Func) {
   // reading, and every write to it fails (and is told) instead of the whole file going
   // unread.
   if (!NoticeFile.FilePtr && Func == 4) NoticeFile.FilePtr = DfOpen(DatPath, "rb");
-  if (!NoticeFile.FilePtr) return -1;
+  if (!NoticeFile.FilePtr) {
+    NoteNotesFailed("read");
+    return -1;
+  }
   NoticeFile.Status = static_cast<uint8_t>(Func);
   return 0;
 }

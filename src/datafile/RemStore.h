@@ -61,7 +61,7 @@ void CloseRemFile();  // the editor's quit: close the stream if open, Status 0
 void ResetStoreGlobals();  // test seam: start state (closes a stream left open, no fault hook)
 
 // Test seam: called before each file operation of the data-file module (open, block write,
-// commit, temporary file, link, replace, rename) with its running number from 1; true makes
+// commit, temporary file, link, replace) with its running number from 1; true makes
 // that operation fail (a block write then stores only half of its bytes, as a full disk
 // does). nullptr: no hook.
 using DfFaultHookFn = bool (*)(int32_t OpNo);

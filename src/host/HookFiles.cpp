@@ -9,10 +9,11 @@
 
 namespace plat::hook {
 
-int ReadIfThere(const std::string& Path, std::string& Text) {
-  std::string Why;
+int ReadIfThere(const std::string& Path, std::string& Text, std::string* Why) {
+  std::string Reason;
   bool NoFile = false;
-  if (ReadHostFile(Path, Text, Why, &NoFile)) return 1;
+  if (ReadHostOnlyFile(Path, Text, Reason, &NoFile)) return 1;
+  if (Why != nullptr) *Why = Reason;
   return NoFile ? 0 : -1;
 }
 

@@ -6,8 +6,10 @@
 
 namespace plat::hook {
 
-// 1 when read, 0 when there is no such file, -1 when it cannot be read.
-int ReadIfThere(const std::string& Path, std::string& Text);
+// 1 when read, 0 when there is no such file, -1 when it cannot be read (Why, when given,
+// gets the reason). Only a regular file is read: a FIFO or a device at a script's name is
+// never waited on.
+int ReadIfThere(const std::string& Path, std::string& Text, std::string* Why = nullptr);
 // Text in place of the file in one step, keeping its mode and owner (and, FollowLink, a
 // symlink's link). A new file gets ModeIfNew.
 bool PutWhole(const std::string& Path, const std::string& Text, unsigned ModeIfNew,

@@ -413,8 +413,17 @@ int LoginHookCanDo(LoginHookInfo& Out) {
     Fail(Out, "the path of tickwell-cmd holds a line break");
     return -1;
   }
+  // Every file the hook may change is read and shown changeable first: the installer
+  // writes nothing before this answers, and must not stop after the boot file for a
+  // script it could not read or write (an older line in another shell's script).
   for (const Target& T : Targets(V)) {
-    if (!T.Wanted) continue;
+    std::string Text, Why;
+    const int Got = ReadIfThere(T.Path, Text, &Why);
+    if (Got < 0) {
+      Fail(Out, T.Path + " cannot be read (" + Why + ")");
+      return -1;
+    }
+    if (!T.Wanted && !(Got == 1 && HasLine(T))) continue;
     std::string Real;
     if (!RealTarget(T.Path, Real)) {
       Fail(Out, T.Path + " is a symlink to nowhere");
@@ -429,6 +438,13 @@ int LoginHookCanDo(LoginHookInfo& Out) {
   if (!CanMakeIn(FolderOf(EntryPath(V)))) {
     Fail(Out, "the autostart folder " + FolderOf(EntryPath(V)) + " cannot be written");
     return -1;
+  }
+  {
+    std::string Entry, Why;
+    if (ReadIfThere(EntryPath(V), Entry, &Why) < 0) {
+      Fail(Out, EntryPath(V) + " cannot be read (" + Why + ")");
+      return -1;
+    }
   }
   if (!DailyTimerCanDo(V.Config)) {
     Fail(Out, "the folder " + V.Config + "/systemd/user cannot be written");

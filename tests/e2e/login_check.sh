@@ -244,7 +244,7 @@ if command -v dbus-run-session >/dev/null && /usr/bin/python3 -c 'import gi' 2>/
   done
   counts="$(cat "$tmp/login.count" "$tmp/timer1.count" "$tmp/timer2.count" "$tmp/timer3.count" | tr '\n' ' ')"
   [ "$counts" = "1 1 2 2 " ] || fail "notices sent after the login and each timer run: $counts"
-  printf 'Tickwell\tChristmas Eve \xe2\x86\x90]0;pwned\xe2\x80\xa2\xe2\x86\x90[2J\tThat occurs on Friday  December 24, 1993\n' >"$tmp/want"
+  printf 'Tickwell\tChristmas Eve \xe2\x86\x90]0;pwned\xe2\x80\xa2\xe2\x86\x90[2J\tFri 1993-12-24, tomorrow (yearly)\n' >"$tmp/want"
   head -n 1 "$tmp/notified" | cmp -s - "$tmp/want" || fail "notified: $(cat -A "$tmp/notified" 2>/dev/null)"
   exactly "the autostart run's own output" "$tmp/login.out" "Checking for reminder notices ..."
   exactly "a timer run on a checked day" "$tmp/timer1.out" ""
