@@ -123,6 +123,8 @@ else
   # The kept notes are still there to read, from the folder the uninstall named.
   tw export >"$tmp/kept.txt" 2>&1 || fail "export after uninstall: $(cat "$tmp/kept.txt")"
   grep -qx 'N 07/04/94 3 Picnic' "$tmp/kept.txt" || fail "export after uninstall: $(cat "$tmp/kept.txt")"
+  tw upcoming --all >"$tmp/kept.txt" 2>&1 || fail "upcoming after uninstall: $(cat "$tmp/kept.txt")"
+  grep -q 'Picnic' "$tmp/kept.txt" || fail "upcoming after uninstall: $(cat "$tmp/kept.txt")"
   out=$(tw uninstall 2>&1)
   [ $? -eq 0 ] && grep -q 'not installed' <<<"$out" || fail "a second uninstall: $out"
 fi
