@@ -72,7 +72,8 @@ int CmdUninstall(const Words& Args) {
   // The boot file without the check, ready beside the old one.
   std::string Staged;
   int Dropped = 0;
-  const bool MadeCopy = DosFileExists(BootBackName) && OnlyTheCheck(BootBackName, CheckLineFor(Dir));
+  const bool MadeCopy =
+      DosFileExists(BootBackName) && OnlyTheCheck(BootBackName, CheckLineFor(Dir));
   const bool MadeBoot = !DosFileExists(BootBackName) || MadeCopy;
   bool BootGoes = false;
   if (DosFileExists(BootName)) {

@@ -174,7 +174,9 @@ std::string ShQuote(const std::string& Text) {
 
 std::string ShLine(const std::string& CmdPath, const DriveSet& Drives, const std::string& Script) {
   const std::string Cmd = ShQuote(CmdPath);
-  const std::string Fix = "sed -i --follow-symlinks '/tickwell[-]login[-]check/d' " + ShQuote(Script);
+  // The mark spelt so that the line holds it only once.
+  const std::string Fix =
+      "sed -i --follow-symlinks '/tickwell[-]login[-]check/d' " + ShQuote(Script);
   // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on " " + a string.
   std::string Line =
       "case $- in *i*) if [ -t 0 ] && [ -t 1 ]; then case \"${TICKWELL_LOGIN_CHECKED:+checked}"
@@ -212,7 +214,7 @@ std::string FishFile(const std::string& CmdPath, const DriveSet& Drives,
   const std::string Cmd = FishQuote(CmdPath);
   std::string Out = std::string(FileMarker) + "\n" + MadeLines(Made) +
                     "# The reminder check at a login where a person looks: an interactive login\n"
-                    "# shell on a terminal, not in a graphical session (its autostart entry checks).\n"
+                    "# shell on a terminal, not a graphical session (its autostart entry checks).\n"
                     "if status is-login; and status is-interactive; and test -t 0; and test -t 1;"
                     " and not set -q TICKWELL_LOGIN_CHECKED\n"
                     "    switch \"$XDG_SESSION_TYPE/$SSH_CONNECTION/$DISPLAY$WAYLAND_DISPLAY\"\n"

@@ -7,6 +7,7 @@
 // too), so a graphical login is checked once, by the autostart entry, and any other login
 // once, by the line.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace plat {
@@ -24,8 +25,8 @@ struct HookScript {
 
 struct LoginHookInfo {
   HookScript Scripts[HookScriptsMax];  // the installed shells' scripts first
-  int NScripts = 0;
-  char Script[HookPathMax] = {};     // the scripts that hold, or would hold, the line, named together
+  int16_t NScripts = 0;
+  char Script[HookPathMax] = {};     // the scripts that hold, or would hold, the line, together
   char Backup[HookPathMax] = {};     // the former scripts' copies this call made; "" when none
   char Autostart[HookPathMax] = {};  // the autostart entry
   char Timer[HookPathMax] = {};      // the daily timer's unit (its service beside it)

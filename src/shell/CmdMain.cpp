@@ -56,8 +56,9 @@ void SayEachScript(const plat::LoginHookInfo& Info) {
     const plat::HookScript& S = Info.Scripts[i];
     char Row[plat::HookPathMax + 80];
     std::snprintf(Row, sizeof Row, "  %-5s %s: %s\n", S.Shell, S.Path,
-                  S.HasLine ? (S.Wanted ? "the line is in" : "the line is in, though no shell reads it now")
-                            : "no line");
+                  !S.HasLine ? "no line"
+                  : S.Wanted ? "the line is in"
+                             : "the line is in, though no shell reads it now");
     Say(Row);
   }
 }

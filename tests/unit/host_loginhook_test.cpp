@@ -216,7 +216,8 @@ TEST_F(LoginHookTest, OffLeavesTheHomeAsOnFoundIt) {
   // An empty home: everything on makes goes again.
   ASSERT_EQ(plat::LoginHookOn(Info), 0) << Info.Why;
   EXPECT_TRUE(fs::exists(Home / ".zprofile"));
-  EXPECT_TRUE(fs::is_symlink(Home / ".config/systemd/user/timers.target.wants/tickwell-check.timer"));
+  EXPECT_TRUE(
+      fs::is_symlink(Home / ".config/systemd/user/timers.target.wants/tickwell-check.timer"));
   Host.CmdPath = "/usr/local/bin/tickwell-cmd";  // on again, the line changed: still made by us
   ASSERT_EQ(plat::LoginHookOn(Info), 0) << Info.Why;
   ASSERT_EQ(plat::LoginHookOff(Info), 0) << Info.Why;
