@@ -94,28 +94,38 @@ marked && fail "a login that nobody watched checked the notes"
 # ---- interactive logins in a real terminal -----------------------------------------------
 start_pane "env -i PATH=/usr/bin:/bin HOME='$home' TERM=xterm-256color LC_ALL=C.UTF-8 \
   TICKWELL_TODAY=$TODAY HISTFILE=/dev/null PS1='$ ' bash --norc --noprofile"
-# A login in the pane: the check's own line and the notice, one key, then the shell.
+# A command typed into the pane once it has been cleared, so that no text of the one
+# before (its "rc=" or prompt) is taken for this one's: each says a number of its own,
+# counted by the shell, before it starts and when it ends.
+runs=1000
+go() {
+  runs=$((runs + 1))
+  send "clear; echo go-\$(($runs)); $1; echo rc-\$(($runs))=\$?" Enter
+  wait_text "go-$runs"
+}
+went() { wait_text "rc-$runs=${1:-}"; }  # the command has ended (with status $1)
+# A login in the pane: the notice, one key, then the shell.
 login_checks() {  # label, command
   notes
-  run "$2"
+  go "$2"
   wait_text "Christmas Eve" || return 1
   send Space
   wait_text 'login$' || return 1
   send "printf 'in-%s\\n' 42" Enter
   wait_text "in-42" || return 1
   send exit Enter
-  wait_text "rc=" || return 1
+  went || return 1
   marked || fail "$1: the expired note was not marked"
   [ "$(cat "$tmp/C/TICKWELL.DAY" 2>/dev/null)" = $TODAY ] || fail "$1: the day was not noted"
 }
 login_quiet() {  # label, command: a login that must not check
   notes
-  run "$2"
+  go "$2"
   wait_text 'login$' || return 1
   send "printf 'in-%s\\n' 42" Enter
   wait_text "in-42" || return 1
   send exit Enter
-  wait_text "rc=" || return 1
+  went || return 1
   pane >"$tmp/screen"
   grep -q "Checking for reminder" "$tmp/screen" && fail "$1 checked: $(cat "$tmp/screen")"
   marked && fail "$1 marked the notes"
@@ -123,7 +133,7 @@ login_quiet() {  # label, command: a login that must not check
 for sh in bash zsh ${have_fish:+fish}; do login_checks "$sh -l" "XDG_DATA_HOME='$tmp/fish-data' $sh -l"; done
 # A login shell inside a checked login (a tmux window, bash -l typed by hand) checks no more.
 notes
-run "bash -l"
+go "bash -l"
 wait_text "Christmas Eve" && send Space
 wait_text 'login$'
 send "bash -l" Enter
@@ -133,15 +143,15 @@ pane >"$tmp/screen"
 [ "$(grep -c "Christmas Eve" "$tmp/screen")" = 0 ] || fail "a nested login checked again"
 send exit Enter
 send exit Enter
-wait_text "rc="
+went
 # A graphical session is checked by the autostart entry, not by the line; an ssh login
 # that forwards a display is not graphical. A pipe into a login on the terminal is a script.
 login_quiet "an x11 session" "XDG_SESSION_TYPE=x11 bash -l"
 login_quiet "a session with a display" "DISPLAY=:0 bash -l"
 login_checks "ssh with a display" "DISPLAY=localhost:10.0 SSH_CONNECTION='10.0.0.1 5 10.0.0.2 22' bash -l"
 notes
-run "printf 'echo piped-\$((6*7))\\n' | bash -l"
-wait_text "rc=0"
+go "printf 'echo piped-\$((6*7))\\n' | bash -l"
+went 0
 pane >"$tmp/screen"
 grep -q "piped-42" "$tmp/screen" || fail "the piped login lost its input: $(cat "$tmp/screen")"
 grep -q "Checking for reminder" "$tmp/screen" && fail "the piped login checked"
@@ -151,10 +161,10 @@ grep -q "Checking for reminder" "$tmp/screen" && fail "the piped login checked"
 # nothing of its own there but its "logout".)
 gone_says() {  # label, wanted line
   rm -f "$tmp/err"
-  run "bash --noediting -il 2>'$tmp/err'"
+  go "bash --noediting -il 2>'$tmp/err'"
   for _ in $(seq 1 200); do grep -q 'login\$' "$tmp/err" 2>/dev/null && break; sleep 0.1; done
   send exit Enter
-  wait_text "rc=" || return 1
+  went || return 1
   sed 's/^login\$ //' "$tmp/err" | grep -v '^logout$' >"$tmp/said"
   exactly "$1" "$tmp/said" "$2"
 }
