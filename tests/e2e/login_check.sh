@@ -95,13 +95,14 @@ marked && fail "a login that nobody watched checked the notes"
 start_pane "env -i PATH=/usr/bin:/bin HOME='$home' TERM=xterm-256color LC_ALL=C.UTF-8 \
   TICKWELL_TODAY=$TODAY HISTFILE=/dev/null PS1='$ ' bash --norc --noprofile"
 # A command typed into the pane once it has been cleared, so that no text of the one
-# before (its "rc=" or prompt) is taken for this one's: each says a number of its own,
-# counted by the shell, before it starts and when it ends.
+# before (its "rc=" or prompt) is taken for this one's: the clear says a number of its
+# own, counted by the shell, and so does the command when it ends.
 runs=1000
 go() {
   runs=$((runs + 1))
-  send "clear; echo go-\$(($runs)); $1; echo rc-\$(($runs))=\$?" Enter
+  send "clear; echo go-\$(($runs))" Enter
   wait_text "go-$runs"
+  send "$1; echo rc-\$(($runs))=\$?" Enter
 }
 went() { wait_text "rc-$runs=${1:-}"; }  # the command has ended (with status $1)
 # A login in the pane: the notice, one key, then the shell.
