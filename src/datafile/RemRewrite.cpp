@@ -141,19 +141,42 @@ bool ScanDatFile(FILE* Src, DatScan& Scan) {
   if (std::fseek(Src, 0, SEEK_SET) != 0) return false;
   // The size looked up now only sizes the lists; the reading goes on to the file's end.
   if (plat::FindFirst(DatPath, FileFndStruct, plat::FA_NORMAL) == 0) {
-    Scan.Keys.reserve(static_cast<size_t>(FileFndStruct.ff_fsize / RemRecSize));
-    Scan.Deleted.reserve(static_cast<size_t>(FileFndStruct.ff_fsize / RemRecSize));
+    const size_t Recs = static_cast<size_t>(
+        std::min<int32_t>(FileFndStruct.ff_fsize / RemRecSize, MaxRemRecs));
+    Scan.Keys.reserve(Recs);
+    Scan.Deleted.reserve(Recs);
   }
+  // Whole records up to the bound, then what stands behind the last of them, if it is less
+  // than a record.
+  constexpr int64_t MostBytes = static_cast<int64_t>(MaxRemRecs) * RemRecSize + RemRecSize - 1;
   size_t Got;
-  while ((Got = std::fread(ScanBlock, 1, ScanBytes, Src)) > 0) {
+  while (Scan.Len < MostBytes) {
+    const size_t Want =
+        static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(ScanBytes), MostBytes - Scan.Len));
+    Got = std::fread(ScanBlock, 1, Want, Src);
+    if (Got == 0) break;
+    const size_t Whole = std::min<size_t>(Got / RemRecSize,
+                                          static_cast<size_t>(MaxRemRecs) - Scan.Keys.size());
     Scan.Len += static_cast<int64_t>(Got);
-    for (size_t I = 0; I < Got / RemRecSize; ++I) {
+    for (size_t I = 0; I < Whole; ++I) {
       Scan.Keys.push_back(ConvDayMoToLong(ScanBlock[I].Date));
       Scan.Deleted.push_back(RecIsDeleted(ScanBlock[I]) ? 1 : 0);
     }
-    if (Got < ScanBytes) break;
+    if (Got < Want) break;
   }
-  return !std::ferror(Src);
+  if (std::ferror(Src)) return false;
+  if (Scan.Len >= MostBytes) {
+    char One;
+    Scan.Over = std::fread(&One, 1, 1, Src) == 1;
+    if (std::ferror(Src)) return false;
+  }
+  return true;
+}
+
+bool DatFileOverBound(FILE* Src) {
+  if (std::fseek(Src, 0, SEEK_END) != 0) return false;
+  const long Len = std::ftell(Src);
+  return Len >= 0 && Len / RemRecSize > MaxRemRecs;
 }
 
 bool ReadRecAt(FILE* Src, int32_t I, RemRecordInfo& Rec) {

@@ -194,8 +194,10 @@ void PlanRemSort(const int32_t* Keys, const uint8_t* Deleted, int32_t N, int32_t
 // ---------------------------------------------------------------- the file
 
 static int16_t SortFrom(FILE* Src, int32_t N) {
+  if (DatFileOverBound(Src)) return RemTooLarge;
   DatScan Scan;
   if (!ScanDatFile(Src, Scan)) return -1;
+  if (Scan.Over) return RemTooLarge;
   // The count is the store's; never more records than the file holds now.
   if (N > Scan.Recs()) N = Scan.Recs();
   if (N < 2) return 0;

@@ -3,8 +3,10 @@
 #include "datafile/RemStore.h"
 
 #include <cstring>
+#include <string>
 
 #include "datafile/DfIo.h"
+#include "platform/term/StdOut.h"
 
 FileInfo NoticeFile;
 plat::ffblk FileFndStruct;
@@ -14,8 +16,35 @@ char ProgPath[30];
 char DatabaseName[10] = "TAVOK.DAT";
 char DatPath[30];
 
+namespace {
+bool SaidOverBound = false;
+}  // namespace
+
+void SayRemFileOverBound() {
+  if (SaidOverBound) return;
+  SaidOverBound = true;
+  // The path comes from the command line: no byte of it reaches the terminal as a control.
+  std::string Path;
+  for (const char* P = DatPath; *P != '\0' && P < DatPath + sizeof DatPath; ++P) {
+    const unsigned char C = static_cast<unsigned char>(*P);
+    Path += C < 0x20 || C == 0x7f ? '?' : static_cast<char>(C);
+  }
+  plat::ErrLine(Path + " holds more than " + std::to_string(MaxRemRecs) +
+                " records, the most a data file holds: only the first " +
+                std::to_string(MaxRemRecs) + " are read, and the rest of the file is not.\n");
+}
+
+// A size past 2 GiB is reported as the largest DOS size, so it too counts as over the bound.
 static int32_t RecsFromSize(int32_t Size) {
-  return Size >= RemRecSize ? Size / RemRecSize : 0;
+  const int32_t Recs = Size >= RemRecSize ? Size / RemRecSize : 0;
+  if (Recs <= MaxRemRecs) return Recs;
+  SayRemFileOverBound();
+  return MaxRemRecs;
+}
+
+void CkRemFileBound() {
+  plat::ffblk Found;
+  if (plat::FindFirst(DatPath, Found, plat::FA_NORMAL) == 0) RecsFromSize(Found.ff_fsize);
 }
 
 // Records read ahead by ReadRemRecSeq: valid only until the stream is written, closed or
@@ -135,6 +164,8 @@ int16_t WriteRemRec(int16_t Append, int32_t RecNum) {
     if (std::fseek(Fp, 0, SEEK_END) != 0) return -1;
     long End = std::ftell(Fp);
     if (End < 0) return -1;
+    // Behind the last record a data file can hold, a note would never be read again.
+    if (End / RemRecSize >= MaxRemRecs) return RemFileFull;
     if (std::fseek(Fp, End - End % RemRecSize, SEEK_SET) != 0) return -1;
   } else if (!SeekExistingRec(RecNum)) {
     return -1;
@@ -268,5 +299,6 @@ void ResetStoreGlobals() {
   std::memset(ProgPath, 0, sizeof ProgPath);
   std::memset(DatPath, 0, sizeof DatPath);
   std::memcpy(DatabaseName, "TAVOK.DAT", sizeof DatabaseName);
+  SaidOverBound = false;
   SetDfFaultHook(nullptr);
 }

@@ -40,6 +40,8 @@ const RemRecordInfo* PeekRemRecsSeq(int32_t RecNum, int32_t& Count);
 // Writes and marks go into the file now at DatPath: when another file was copied or
 // renamed over it since the stream was opened, the stream is opened afresh on the new one
 // first, so that nothing lands unseen in a file nobody will read again.
+// An append to a file that already holds MaxRemRecs records is refused with RemFileFull.
+constexpr int16_t RemFileFull = -4;
 int16_t WriteRemRec(int16_t Append, int32_t RecNum);
 int16_t MarkRecForDelete(int32_t RecNum);
 // The in-place changes that act on a note the caller has read (Modify, Delete, the check's
@@ -57,6 +59,11 @@ void FlushStr();
 int16_t UpDateRemFileSize();
 int16_t UpDateNumRemRecs();  // UpDateRemFileSize, then a pass that counts the live records
 void CloseRemFile();  // the editor's quit: close the stream if open, Status 0
+// Every count stops at MaxRemRecs records. A file that holds more is said once a run, on
+// standard error: only its first MaxRemRecs records are read.
+void SayRemFileOverBound();
+// Looks the data file up and says so now if it holds more (the editor, before its screen).
+void CkRemFileBound();
 
 void ResetStoreGlobals();  // test seam: start state (closes a stream left open, no fault hook)
 

@@ -155,6 +155,7 @@ int TavokMain(int argc, char** argv) {
   }
 
   int LockId = LockNotesForEditor();
+  CkRemFileBound();  // said before the screen takes the terminal
   RunEditor();
   plat::UnlockData(LockId);
   return 0;

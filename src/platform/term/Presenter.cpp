@@ -359,6 +359,24 @@ static std::string RowsForAfter;  // see PresKeepRowsForAfter
 
 void PresKeepRowsForAfter(const std::string& Rows) { RowsForAfter += Rows; }
 
+static std::string ErrForAfter;  // see PresKeepErrForAfter
+
+void PresKeepErrForAfter(const std::string& Lines) { ErrForAfter += Lines; }
+
+// Standard error as it stands: it may be the terminal, a log or a pipe.
+static void WriteErrForAfter() {
+  const char* P = ErrForAfter.data();
+  size_t Left = ErrForAfter.size();
+  while (Left > 0) {
+    ssize_t N = ::write(2, P, Left);
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) break;
+    P += N;
+    Left -= static_cast<size_t>(N);
+  }
+  ErrForAfter.clear();
+}
+
 void PresShutdown() {
   if (ShutDone) return;
   ShutDone = true;
@@ -378,6 +396,7 @@ void PresShutdown() {
     Active = false;
     if (ShapeSent >= 0) WriteAllToHost(ShapeReset);
   }
+  WriteErrForAfter();
   // In line mode the last screen printed is still there to read.
   if (LineMode && LinePrinted && LinePrintedGen == GetScrGeneration()) return;
   // Standard output on the terminal wrote onto the screen: what it still shows is printed.

@@ -30,6 +30,9 @@ void PresShutdown();
 // Rows printed on the terminal after it is given back, below the final screen's: what was
 // shown and then taken away with nobody there to see it.
 void PresKeepRowsForAfter(const std::string& Rows);
+// Lines for standard error that came while the terminal was taken over: written there once
+// it is given back.
+void PresKeepErrForAfter(const std::string& Lines);
 
 // For PlatInit and its signal handlers.
 void PresSetHost(bool OutIsTerm, bool InIsTerm, bool Utf8);
