@@ -216,6 +216,64 @@ int16_t MarkRecForDeleteIfSame(int32_t RecNum, const RemRecordInfo& AsRead) {
   return Res == 1 ? MarkRecForDelete(RecNum) : Res;
 }
 
+// The marks of a whole pass. Each window of the file that holds marks is read once, from
+// its first mark to its last; each record that still holds what the pass read gets the
+// marker record in that copy, and each run of marked neighbours goes out in one write. Only
+// marked records are written: a record between them keeps its bytes on the disk.
+int32_t MarkRecsForDeleteIfSame(const RemMark* Marks, int32_t Count) {
+  if (Count <= 0) return 0;
+  FollowReplacedFile();
+  if (OpenRemFile(4) < 0) return -1;
+  ForgetReadAhead();
+  FILE* Fp = NoticeFile.FilePtr;
+  std::memcpy(RemWriteBuf.ID, DelStr, sizeof DelStr);
+  std::memcpy(RemWriteBuf.Date, DelStr, sizeof DelStr);
+  std::memcpy(RemWriteBuf.Event, DelStr, sizeof DelStr);
+
+  int32_t Marked = 0;
+  int32_t I = 0;
+  while (I < Count) {
+    const int32_t First = Marks[I].RecNum;
+    int32_t End = I;  // the marks of this window: I .. End-1
+    while (End < Count && Marks[End].RecNum >= First && Marks[End].RecNum - First < AheadRecs)
+      ++End;
+    if (First < 0 || End == I) {  // out of order or negative: never guessed at
+      ++I;
+      continue;
+    }
+    const int32_t Span = Marks[End - 1].RecNum - First + 1;
+    const long Got = plat::ReadStreamAt(Fp, static_cast<int64_t>(First) * RemRecSize,
+                                        AheadBlock, static_cast<size_t>(Span) * RemRecSize);
+    if (Got < 0) return Marked;
+    const int32_t Have = static_cast<int32_t>(Got / RemRecSize);
+    bool Take[AheadRecs] = {};
+    for (int32_t M = I; M < End; ++M) {
+      const int32_t At = Marks[M].RecNum - First;
+      if (At < Have && std::memcmp(&AheadBlock[At], &Marks[M].AsRead, RemRecSize) == 0) {
+        AheadBlock[At] = RemWriteBuf;
+        Take[At] = true;
+      }
+    }
+    for (int32_t At = 0; At < Have;) {
+      if (!Take[At]) {
+        ++At;
+        continue;
+      }
+      int32_t Run = At;
+      while (Run < Have && Take[Run]) ++Run;
+      if (!DfWriteAt(Fp, static_cast<int64_t>(First + At) * RemRecSize, &AheadBlock[At],
+                     static_cast<size_t>(Run - At) * RemRecSize)) {
+        WriteFailed();
+        return Marked;
+      }
+      Marked += Run - At;
+      At = Run;
+    }
+    I = End;
+  }
+  return Marked;
+}
+
 // ---------------------------------------------------------------- counting
 
 void FlushStr() {

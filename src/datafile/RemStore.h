@@ -50,6 +50,14 @@ int16_t MarkRecForDelete(int32_t RecNum);
 constexpr int16_t RecChanged = -3;
 int16_t WriteRemRecIfSame(int32_t RecNum, const RemRecordInfo& AsRead);
 int16_t MarkRecForDeleteIfSame(int32_t RecNum, const RemRecordInfo& AsRead);
+// The marks of a pass over the file (the check's), made in one go: each record Marks[I].RecNum
+// (ascending) that still holds Marks[I].AsRead is marked deleted as MarkRecForDelete marks
+// it; the others are left. The number marked, or -1 when the file cannot be opened.
+struct RemMark {
+  int32_t RecNum;
+  RemRecordInfo AsRead;
+};
+int32_t MarkRecsForDeleteIfSame(const RemMark* Marks, int32_t Count);
 // True when the store's open stream is on the file now at DatPath.
 bool RemFileIsAtPath();
 void FlushStr();

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "datafile_fixture.h"
+#include "platform/term/StdOut.h"
 
 // ---------------------------------------------------------------- record format
 
@@ -188,16 +189,53 @@ TEST_F(DataFile, CountingLeavesTheLastRecordInTheReadBuffer) {
   EXPECT_STREQ(RemReadBuf.Event, "d");
 }
 
-TEST_F(DataFile, CountsMoreThan32767Records) {
+// The format holds 32,767 records: a count stops there, whatever the file holds behind
+// them, and says so once on standard error, however often it counts. A file past 2 GiB
+// (its size reported as the largest DOS size) is no different. An append behind the last
+// record the format holds is refused, writing nothing.
+TEST_F(DataFile, CountsAtMost32767RecordsAndSaysSoOnce) {
   std::vector<RemRecordInfo> Recs(40000, MakeRec("06/01/93", "x"));
   for (size_t I = 0; I < Recs.size(); I += 7) Recs[I] = MakeDeleted();
-  Recs.back() = MakeRec("06/02/93", "the last one");
+  Recs[32766] = MakeRec("06/02/93", "the last one read");
   PutRecs(Recs);
+  plat::ErrCaptureStart();
   ASSERT_EQ(UpDateNumRemRecs(), 0);
-  EXPECT_EQ(NoticeFile.NumRecs, 40000);
-  EXPECT_EQ(NoticeFile.NumActiveRecs, 40000 - 5715);
-  EXPECT_STREQ(RemReadBuf.Event, "the last one");
-  EXPECT_EQ(ReadRemRec(39999), 1);
+  EXPECT_EQ(NoticeFile.NumRecs, 32767);
+  EXPECT_EQ(NoticeFile.NumActiveRecs, 32767 - 4681);
+  EXPECT_STREQ(RemReadBuf.Event, "the last one read");
+  ASSERT_EQ(UpDateNumRemRecs(), 0);
+  RemWriteBuf = MakeRec("07/07/93", "one more");
+  EXPECT_EQ(WriteRemRec(1, 1), RemFileFull);
+  EXPECT_EQ(plat::ErrCaptureTake(),
+            "C:\\TAVOK.DAT holds more than 32767 records, the most a data file holds: only the "
+            "first 32767 are read, and the rest of the file is not.\n");
+  EXPECT_EQ(Slurp("TAVOK.DAT"), RecBytes(Recs));
+
+  // Exactly 32,767 records: all of them read, nothing said, and no room for another.
+  Recs.resize(32767);
+  PutRecs(Recs);
+  ResetStoreGlobals();
+  std::strcpy(DatPath, "C:\\TAVOK.DAT");
+  plat::ErrCaptureStart();
+  ASSERT_EQ(UpDateNumRemRecs(), 0);
+  EXPECT_EQ(NoticeFile.NumRecs, 32767);
+  EXPECT_EQ(WriteRemRec(1, 1), RemFileFull);
+  EXPECT_EQ(plat::ErrCaptureTake(), "");
+  Recs.pop_back();
+  PutRecs(Recs);
+  EXPECT_EQ(WriteRemRec(1, 1), 1);
+  EXPECT_EQ(Slurp("TAVOK.DAT").size(), 32767u * 115);
+
+  // Past 2 GiB, in a sparse file.
+  ResetStoreGlobals();
+  std::strcpy(DatPath, "C:\\TAVOK.DAT");
+  PutRecs({MakeRec("01/01/93", "first")});
+  std::filesystem::resize_file(Host("TAVOK.DAT"), 3ull << 30);
+  plat::ErrCaptureStart();
+  ASSERT_EQ(UpDateNumRemRecs(), 0);
+  EXPECT_EQ(NoticeFile.NumRecs, 32767);
+  EXPECT_EQ(NoticeFile.NumActiveRecs, 32767);
+  EXPECT_NE(plat::ErrCaptureTake().find("holds more than 32767 records"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- a save survives a kill

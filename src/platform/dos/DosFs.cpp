@@ -533,6 +533,21 @@ long ReadStreamAt(FILE* Stream, int64_t Pos, void* Buf, size_t Len) {
   return static_cast<long>(Done);
 }
 
+int WriteStreamAt(FILE* Stream, int64_t Pos, const void* Buf, size_t Len) {
+  if (Stream == nullptr || Pos < 0) return -1;
+  const int Fd = fileno(Stream);
+  if (Fd < 0 || fflush(Stream) != 0) return -1;
+  size_t Done = 0;
+  while (Done < Len) {
+    ssize_t N = pwrite(Fd, static_cast<const char*>(Buf) + Done, Len - Done,
+                       static_cast<off_t>(Pos) + static_cast<off_t>(Done));
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) return -1;
+    Done += static_cast<size_t>(N);
+  }
+  return 0;
+}
+
 int CommitStream(FILE* Stream) {
   if (Stream == nullptr) return -1;
   if (fflush(Stream) != 0 || ferror(Stream)) return -1;

@@ -58,6 +58,11 @@ int StartStreamWriteBack(FILE* Stream);
 // stream has still to write go to the file first. The count read (short only at the end of
 // the file), or -1.
 long ReadStreamAt(FILE* Stream, int64_t Pos, void* Buf, size_t Len);
+// Len bytes of Buf written into a binary stream's file at byte Pos, past the stream's own
+// buffer and without moving its position. What the stream held is handed over first (bytes
+// to write go to the file, bytes read ahead are dropped), so its next read sees these. 0
+// when all of them got there, -1 otherwise.
+int WriteStreamAt(FILE* Stream, int64_t Pos, const void* Buf, size_t Len);
 // Appends Len bytes of the binary stream From, from byte Offset on, to the binary stream To
 // (flushed first, and written on through stdio afterwards as before), copied by the host
 // from file to file without passing through the program where it can. 0, or -1 when not
