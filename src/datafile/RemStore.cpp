@@ -216,10 +216,11 @@ int16_t MarkRecForDeleteIfSame(int32_t RecNum, const RemRecordInfo& AsRead) {
   return Res == 1 ? MarkRecForDelete(RecNum) : Res;
 }
 
-// The marks of a whole pass. Each window of the file that holds marks is read once, from
-// its first mark to its last; each record that still holds what the pass read gets the
-// marker record in that copy, and each run of marked neighbours goes out in one write. Only
-// marked records are written: a record between them keeps its bytes on the disk.
+// The marks of a whole pass. Each window of the file that holds marks close together is
+// read once, from its first mark to its last; each record that still holds what the pass
+// read gets the marker record in that copy, and the window goes back in one write.
+constexpr int32_t MarkGapRecs = 4096 / RemRecSize;
+
 int32_t MarkRecsForDeleteIfSame(const RemMark* Marks, int32_t Count) {
   if (Count <= 0) return 0;
   FollowReplacedFile();
@@ -234,8 +235,12 @@ int32_t MarkRecsForDeleteIfSame(const RemMark* Marks, int32_t Count) {
   int32_t I = 0;
   while (I < Count) {
     const int32_t First = Marks[I].RecNum;
-    int32_t End = I;  // the marks of this window: I .. End-1
-    while (End < Count && Marks[End].RecNum >= First && Marks[End].RecNum - First < AheadRecs)
+    // The marks of this window, I .. End-1: neighbours closer than a page of the file apart
+    // are read together; a record far from the one before it is read on its own, so that
+    // the file is not read a second time between the marks.
+    int32_t End = I;
+    while (End < Count && Marks[End].RecNum >= First && Marks[End].RecNum - First < AheadRecs &&
+           (End == I || Marks[End].RecNum - Marks[End - 1].RecNum <= MarkGapRecs))
       ++End;
     if (First < 0 || End == I) {  // out of order or negative: never guessed at
       ++I;
@@ -254,20 +259,18 @@ int32_t MarkRecsForDeleteIfSame(const RemMark* Marks, int32_t Count) {
         Take[At] = true;
       }
     }
-    for (int32_t At = 0; At < Have;) {
-      if (!Take[At]) {
-        ++At;
-        continue;
-      }
-      int32_t Run = At;
-      while (Run < Have && Take[Run]) ++Run;
-      if (!DfWriteAt(Fp, static_cast<int64_t>(First + At) * RemRecSize, &AheadBlock[At],
-                     static_cast<size_t>(Run - At) * RemRecSize)) {
+    // One write from the first mark to the last: the records between them go back with the
+    // bytes just read, under the same hold of the lock, so none of them changes.
+    int32_t Lo = 0, Hi = Have;
+    while (Lo < Have && !Take[Lo]) ++Lo;
+    while (Hi > Lo && !Take[Hi - 1]) --Hi;
+    if (Lo < Hi) {
+      if (!DfWriteAt(Fp, static_cast<int64_t>(First + Lo) * RemRecSize, &AheadBlock[Lo],
+                     static_cast<size_t>(Hi - Lo) * RemRecSize)) {
         WriteFailed();
         return Marked;
       }
-      Marked += Run - At;
-      At = Run;
+      for (int32_t At = Lo; At < Hi; ++At) Marked += Take[At] ? 1 : 0;
     }
     I = End;
   }

@@ -218,8 +218,8 @@ TEST_F(CheckRun, DeletedRecordsAndShortFilesAreSkipped) {
 // The marks come after the walk, so a mark that fails (a full disk) takes nothing from it:
 // every due notice was shown. The failed write leaves half of its bytes, as a full disk
 // does, and the marks behind it are not tried; the notes left are marked at the next check.
-// The expired notes stand inside a block of the read-ahead and at the end of one (1,140
-// records a block).
+// The first expired note stands inside a block of the read-ahead or at the end of one
+// (1,140 records a block); the second far enough behind it to be written on its own.
 TEST_F(CheckRun, FailedMarkLeavesTheRestForTheNextCheck) {
   for (size_t Before : {511u, 1139u}) {
     SCOPED_TRACE(Before);
@@ -228,7 +228,9 @@ TEST_F(CheckRun, FailedMarkLeavesTheRestForTheNextCheck) {
     std::vector<RemRecordInfo> Notes(Before, Note("Y", "07/04/93", "3", "Not due"));
     Notes.push_back(Note("N", "05/05/92", "7", "First past"));
     Notes.push_back(Note("Y", "12/30/93", "0", "Still shown"));
+    Notes.insert(Notes.end(), 40, Note("Y", "07/04/93", "3", "Not due"));
     Notes.push_back(Note("N", "06/06/92", "7", "Second past"));
+    const size_t Second = Notes.size() - 1;
     WriteNotes(Notes);
     // Operations of the data-file module: the open, the first mark's write, which fails.
     SetDfFaultHook([](int32_t OpNo) { return OpNo == 2; });
@@ -236,18 +238,19 @@ TEST_F(CheckRun, FailedMarkLeavesTheRestForTheNextCheck) {
     EXPECT_EQ(ScrText(10, 6, 16), "Still shown");
     EXPECT_EQ(plat::KbdScriptLeft(), 0u);
     std::string File = ReadFile();
-    ASSERT_EQ(File.size(), (Before + 3) * 115);
+    ASSERT_EQ(File.size(), Notes.size() * 115);
     EXPECT_EQ(File.substr((Before - 1) * 115, 115), Bytes(Notes[Before - 1]));
     EXPECT_EQ(File.substr(Before * 115 + 57, 58), Bytes(Notes[Before]).substr(57));
-    EXPECT_EQ(File.substr((Before + 1) * 115), Bytes(Notes[Before + 1]) + Bytes(Notes[Before + 2]));
-    EXPECT_EQ(NoticeFile.NumActiveRecs, static_cast<int32_t>(Before + 3));
+    std::string Rest;
+    for (size_t I = Before + 1; I < Notes.size(); ++I) Rest += Bytes(Notes[I]);
+    EXPECT_EQ(File.substr((Before + 1) * 115), Rest);
+    EXPECT_EQ(NoticeFile.NumActiveRecs, static_cast<int32_t>(Notes.size()));
 
     SetDfFaultHook(nullptr);
     ResetStoreGlobals();
     EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 1);
     File = ReadFile();
-    EXPECT_EQ(File.substr((Before + 2) * 115, 29),
-              std::string("////////\0\0\0////////\0////////\0", 29));
+    EXPECT_EQ(File.substr(Second * 115, 29), std::string("////////\0\0\0////////\0////////\0", 29));
     EXPECT_EQ(File.substr((Before + 1) * 115, 115), Bytes(Notes[Before + 1]));
   }
 }

@@ -170,6 +170,30 @@ TEST_F(DataFile, MarkWritesTheMarkersOverTheWriteBuffer) {
   EXPECT_EQ(NoticeFile.NumActiveRecs, 0);
 }
 
+// The marks of a pass, made in one go: each record that still holds the bytes the pass read
+// gets the markers, every other record keeps its bytes, close neighbours or far apart, on
+// either side of a window of the read (1,140 records), and behind the file's end.
+TEST_F(DataFile, MarksOfAPassLandOnlyOnUnchangedRecords) {
+  std::vector<RemRecordInfo> Recs;
+  for (int I = 0; I < 3000; ++I) Recs.push_back(MakeRec("05/05/92", std::to_string(I).c_str()));
+  PutRecs(Recs);
+  const std::vector<int32_t> At = {0, 1, 2, 4, 40, 41, 120, 1138, 1139, 1140, 1141, 2278,
+                                   2999, 3000};
+  std::vector<RemMark> Marks;
+  for (int32_t N : At) Marks.push_back({N, N < 3000 ? Recs[N] : Recs[0]});
+  Marks[5].AsRead.Event[0] = '?';  // record 41 changed since the pass read it
+  std::vector<RemRecordInfo> Want = Recs;
+  for (size_t M = 0; M < Marks.size(); ++M)
+    if (M != 5 && At[M] < 3000) Want[At[M]] = MakeDeleted();
+  EXPECT_EQ(MarkRecsForDeleteIfSame(Marks.data(), static_cast<int32_t>(Marks.size())), 12);
+  EXPECT_EQ(Slurp("TAVOK.DAT"), RecBytes(Want));
+  // The store reads the file as it now is.
+  ASSERT_EQ(UpDateNumRemRecs(), 0);
+  EXPECT_EQ(NoticeFile.NumActiveRecs, 3000 - 12);
+  EXPECT_EQ(ReadRemRec(3), 1);
+  EXPECT_STREQ(RemReadBuf.Event, "3");
+}
+
 // ---------------------------------------------------------------- counting
 
 TEST_F(DataFile, CountingLeavesTheLastRecordInTheReadBuffer) {
