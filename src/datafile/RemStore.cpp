@@ -58,8 +58,28 @@ int32_t AheadCount = 0;
 
 static void ForgetReadAhead() { AheadCount = 0; }
 
+// The count of the live records, kept from the last pass that counted them for as long as
+// the file is as that pass, or the store's own writes since, left it: the editor counts
+// before every browsing step, and a pass over a large file for each would cost a step many
+// times its one record. Another file renamed in is another file; one written in place by
+// another program has another size or time of change.
+namespace {
+struct KeptCountInfo {
+  bool Valid = false;
+  int32_t Recs = 0;
+  int32_t Active = 0;
+  plat::FileStamp Stamp;
+};
+KeptCountInfo Kept;
+}  // namespace
+
+static bool StampNow(plat::FileStamp& Out) {
+  return NoticeFile.Status != 0 && plat::StreamStamp(NoticeFile.FilePtr, Out);
+}
+
 static void CloseStream() {
   ForgetReadAhead();
+  Kept.Valid = false;
   if (NoticeFile.Status != 0 && NoticeFile.FilePtr) std::fclose(NoticeFile.FilePtr);
   NoticeFile.FilePtr = nullptr;
   NoticeFile.Status = 0;
@@ -145,11 +165,32 @@ int16_t ReadRemRec(int32_t RecNum) {
   return std::fread(&RemReadBuf, RemRecSize, 1, NoticeFile.FilePtr) == 1 ? 1 : -1;
 }
 
-// Writes RemWriteBuf at the stream's position and flushes it: a note the user saved is in
-// the file before the call returns, whatever happens to the program afterwards.
-static int16_t PutWriteBuf() {
+// Writes RemWriteBuf at the stream's position, record RecNum (Appended: a new one behind
+// the others), and flushes it: a note the user saved is in the file before the call
+// returns, whatever happens to the program afterwards. A kept count follows the write when
+// nothing else changed the file since.
+static int16_t PutWriteBuf(int32_t RecNum, bool Appended) {
   ForgetReadAhead();
+  bool Follow = false;
+  bool WasLive = false;
+  if (Kept.Valid) {
+    plat::FileStamp Now;
+    Follow = StampNow(Now) && Now == Kept.Stamp;
+    if (Follow && Appended) Follow = RecNum == Kept.Recs;
+    if (Follow && !Appended) {
+      RemRecordInfo Former;
+      Follow = plat::ReadStreamAt(NoticeFile.FilePtr, static_cast<int64_t>(RecNum) * RemRecSize,
+                                  &Former, sizeof Former) == static_cast<long>(sizeof Former);
+      WasLive = Follow && !RecIsDeleted(Former);
+    }
+    Kept.Valid = false;
+  }
   if (!DfWrite(&RemWriteBuf, RemRecSize, NoticeFile.FilePtr, true)) return WriteFailed();
+  if (Follow && StampNow(Kept.Stamp)) {
+    if (Appended) ++Kept.Recs;
+    Kept.Active += (RecIsDeleted(RemWriteBuf) ? 0 : 1) - (WasLive ? 1 : 0);
+    Kept.Valid = true;
+  }
   return 1;
 }
 
@@ -167,10 +208,10 @@ int16_t WriteRemRec(int16_t Append, int32_t RecNum) {
     // Behind the last record a data file can hold, a note would never be read again.
     if (End / RemRecSize >= MaxRemRecs) return RemFileFull;
     if (std::fseek(Fp, End - End % RemRecSize, SEEK_SET) != 0) return -1;
-  } else if (!SeekExistingRec(RecNum)) {
-    return -1;
+    return PutWriteBuf(static_cast<int32_t>(End / RemRecSize), true);
   }
-  return PutWriteBuf();
+  if (!SeekExistingRec(RecNum)) return -1;
+  return PutWriteBuf(RecNum, false);
 }
 
 int16_t MarkRecForDelete(int32_t RecNum) {
@@ -182,7 +223,7 @@ int16_t MarkRecForDelete(int32_t RecNum) {
   std::memcpy(RemWriteBuf.Date, DelStr, sizeof DelStr);
   std::memcpy(RemWriteBuf.Event, DelStr, sizeof DelStr);
   if (!SeekExistingRec(RecNum)) return -1;
-  return PutWriteBuf();
+  return PutWriteBuf(RecNum, false);
 }
 
 // Record RecNum as the file holds it now, past the read-ahead block and the stream's own
@@ -226,6 +267,7 @@ int32_t MarkRecsForDeleteIfSame(const RemMark* Marks, int32_t Count) {
   FollowReplacedFile();
   if (OpenRemFile(4) < 0) return -1;
   ForgetReadAhead();
+  Kept.Valid = false;
   FILE* Fp = NoticeFile.FilePtr;
   std::memcpy(RemWriteBuf.ID, DelStr, sizeof DelStr);
   std::memcpy(RemWriteBuf.Date, DelStr, sizeof DelStr);
@@ -301,10 +343,26 @@ int16_t UpDateRemFileSize() {
 int16_t UpDateNumRemRecs() {
   if (UpDateRemFileSize() != 0) return -1;
   if (NoticeFile.Status != 4) return 0;  // nothing can be read: the count is not reliable
-  // As before, the last record read is left in RemReadBuf. A record that cannot be read
-  // is not judged on the bytes of the one before it.
-  for (int32_t N = 0; N < NoticeFile.NumRecs; ++N)
-    if (ReadRemRecSeq(N) == 1 && RecIsDeleted(RemReadBuf)) --NoticeFile.NumActiveRecs;
+  // Stamped before the pass: a change made while it reads shows at the next count.
+  plat::FileStamp Now;
+  const bool Stamped = StampNow(Now);
+  if (Stamped && Kept.Valid && Kept.Recs == NoticeFile.NumRecs && Kept.Stamp == Now) {
+    NoticeFile.NumActiveRecs = Kept.Active;
+    if (NoticeFile.NumRecs > 0) ReadRemRecSeq(NoticeFile.NumRecs - 1);  // as a pass leaves it
+    return 0;
+  }
+  // The file as it is now, not as a block read ahead before it changed. As before, the last
+  // record read is left in RemReadBuf. A record that cannot be read is not judged on the
+  // bytes of the one before it, and the count is then not kept.
+  ForgetReadAhead();
+  bool AllRead = true;
+  for (int32_t N = 0; N < NoticeFile.NumRecs; ++N) {
+    if (ReadRemRecSeq(N) != 1)
+      AllRead = false;
+    else if (RecIsDeleted(RemReadBuf))
+      --NoticeFile.NumActiveRecs;
+  }
+  Kept = {Stamped && AllRead, NoticeFile.NumRecs, NoticeFile.NumActiveRecs, Now};
   return 0;
 }
 

@@ -262,6 +262,47 @@ TEST_F(DataFile, CountsAtMost32767RecordsAndSaysSoOnce) {
   EXPECT_NE(plat::ErrCaptureTake().find("holds more than 32767 records"), std::string::npos);
 }
 
+// The count is kept between counts and follows the store's own writes; a change that another
+// program made (a file renamed in, one written in place at the same size, one grown) is
+// counted afresh.
+TEST_F(DataFile, KeptCountFollowsOwnWritesAndNoticesOthers) {
+  PutRecs({MakeRec("01/01/93", "a"), MakeDeleted(), MakeRec("03/03/93", "c")});
+  auto Count = [] {
+    EXPECT_EQ(UpDateNumRemRecs(), 0);
+    return std::make_pair(NoticeFile.NumRecs, NoticeFile.NumActiveRecs);
+  };
+  using Counts = std::pair<int32_t, int32_t>;
+  EXPECT_EQ(Count(), Counts(3, 2));
+  RemWriteBuf = MakeRec("04/04/93", "d");
+  ASSERT_EQ(WriteRemRec(1, 1), 1);
+  EXPECT_EQ(Count(), Counts(4, 3));
+  EXPECT_STREQ(RemReadBuf.Event, "d");  // the last record, as a pass leaves it
+  ASSERT_EQ(MarkRecForDelete(0), 1);
+  EXPECT_EQ(Count(), Counts(4, 2));
+  RemWriteBuf = MakeRec("02/02/93", "b");
+  ASSERT_EQ(WriteRemRec(0, 1), 1);  // a deleted record written over with a live note
+  EXPECT_EQ(Count(), Counts(4, 3));
+  ASSERT_EQ(WriteRemRec(0, 1), 1);
+  EXPECT_EQ(Count(), Counts(4, 3));
+
+  const std::vector<RemRecordInfo> Four = {MakeDeleted(), MakeDeleted(), MakeDeleted(),
+                                           MakeRec("05/05/93", "e")};
+  Put("NEW.DAT", RecBytes(Four));
+  std::filesystem::rename(Host("NEW.DAT"), Host("TAVOK.DAT"));
+  EXPECT_EQ(Count(), Counts(4, 1));
+  // In place, at the same size; its time of change set apart from the one counted.
+  const auto Then = std::filesystem::last_write_time(Host("TAVOK.DAT"));
+  {
+    std::fstream F(Host("TAVOK.DAT"), std::ios::in | std::ios::out | std::ios::binary);
+    const std::string Live = RecBytes({MakeRec("06/06/93", "f")});
+    F.write(Live.data(), static_cast<std::streamsize>(Live.size()));
+  }
+  std::filesystem::last_write_time(Host("TAVOK.DAT"), Then - std::chrono::seconds(5));
+  EXPECT_EQ(Count(), Counts(4, 2));
+  std::ofstream(Host("TAVOK.DAT"), std::ios::binary | std::ios::app) << RecBytes(Four);
+  EXPECT_EQ(Count(), Counts(8, 3));
+}
+
 // ---------------------------------------------------------------- a save survives a kill
 
 TEST_F(DataFile, ASavedNoteIsInTheFileWhenTheProgramIsKilledRightAfter) {

@@ -690,6 +690,18 @@ bool DosStreamIsFileAt(FILE* Stream, const char* DosPath) {
   return Open.st_dev == AtPath.st_dev && Open.st_ino == AtPath.st_ino;
 }
 
+bool StreamStamp(FILE* Stream, FileStamp& Out) {
+  const int Fd = Stream != nullptr ? StreamFd(Stream) : -1;
+  struct stat St {};
+  if (Fd < 0 || fstat(Fd, &St) != 0) return false;
+  Out.Dev = static_cast<uint64_t>(St.st_dev);
+  Out.Ino = static_cast<uint64_t>(St.st_ino);
+  Out.Size = static_cast<int64_t>(St.st_size);
+  Out.MtimeNs = static_cast<int64_t>(St.st_mtim.tv_sec) * 1000000000 + St.st_mtim.tv_nsec;
+  Out.CtimeNs = static_cast<int64_t>(St.st_ctim.tv_sec) * 1000000000 + St.st_ctim.tv_nsec;
+  return true;
+}
+
 int DosLinkTemp(const char* DosSource, std::string& DosTempPath) {
   DosTempPath.clear();
   std::string HostSource;

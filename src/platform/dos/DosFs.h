@@ -93,6 +93,15 @@ int DosReplaceFile(const char* DosTemp, const char* DosTarget);
 // inode), not one that was removed since or had another file copied or renamed over its
 // name. False when no file is at DosPath.
 bool DosStreamIsFileAt(FILE* Stream, const char* DosPath);
+// One state of a file: which file it is, its size and the times it was last changed. Two
+// stamps of one file differ once it was written (times as fine as the host keeps them).
+struct FileStamp {
+  uint64_t Dev = 0, Ino = 0;
+  int64_t Size = 0, MtimeNs = 0, CtimeNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file Stream is open on; false when there is none to be had.
+bool StreamStamp(FILE* Stream, FileStamp& Out);
 // A second name (a hard link) for the file at DosSource, fresh and exclusive like
 // DosCreateTemp's, in DosSource's folder; a symlink is followed to the file it names.
 // DosTempPath gets its DOS path. -1 when it cannot be made, for example on a file system
