@@ -108,6 +108,23 @@ bool StreamOneAdded(FILE* Src, int32_t Recs, RemRecordInfo& Carried, FILE* Tmp,
   return DfWrite(StreamBlock, Pending + RemRecSize, Tmp, false);
 }
 
+// A file in no order (right after an import, say) shows it in its first records nearly
+// always: looked at before any file is made for the one pass, which would then be undone.
+bool StartsInOrder(FILE* Src, int32_t Recs) {
+  constexpr int32_t Look = 256;
+  const size_t Want = static_cast<size_t>(std::min(Recs, Look));
+  if (std::fseek(Src, 0, SEEK_SET) != 0 || std::fread(ScanBlock, RemRecSize, Want, Src) != Want)
+    return true;  // the pass itself meets what cannot be read
+  int32_t PrevKey = INT32_MIN;
+  for (size_t I = 0; I < Want; ++I) {
+    if (RecIsDeleted(ScanBlock[I])) continue;
+    const int32_t Key = ConvDayMoToLong(ScanBlock[I].Date);
+    if (Key < PrevKey) return false;
+    PrevKey = Key;
+  }
+  return true;
+}
+
 // The finished NewTmp in the place of the data file, and then a FormerTmp (if any) as
 // TAVOK.BAK. False when TAVOK.DAT is still the former file; both temporary names are gone
 // either way.
@@ -221,6 +238,7 @@ OneAddedResult ReplaceOneAddedDatFile(FILE* Src) {
   if (Res.Recs < 2 || !ReadRecAt(Src, Res.Recs - 1, Carried)) return Res;
   RemReadBuf = Carried;
   if (RecIsDeleted(Carried)) return Res;
+  if (!StartsInOrder(Src, Res.Recs - 1)) return Res;
 
   std::string FormerTmp, NewTmp;
   if (!NameFormerDatFile(Src, Len, FormerTmp)) {

@@ -129,6 +129,9 @@ void SetHostPathsRefused(bool On);
 // After Opens more opens, every DosOpen fails as when the process is out of handles (-1:
 // no limit). Bounds the work of a fuzzed batch file that names itself again and again.
 void SetDosOpenLimit(int32_t Opens);
+// Called by CopyStreamRanges once it has mapped its source, before it copies (nullptr:
+// nothing): a test cuts the source short there, as another program may.
+void SetRangesMappedHook(void (*Hook)());
 void ResetDosFs();  // mappings from the environment again, host paths resolved
 
 }  // namespace plat
