@@ -17,7 +17,7 @@ namespace cli {
 
 namespace {
 
-constexpr size_t MaxRecords = 32767;  // the record loops count in 16 bits
+constexpr size_t MaxRecords = MaxRemRecs;  // the record loops count in 16 bits
 
 int Import(const std::string& ListName, const std::string& Text, const Installation& Inst) {
   const std::string DatPath = std::string(Inst.ProgDir) + "TAVOK.DAT";
@@ -92,10 +92,17 @@ int CmdExport(const Words& Args) {
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
   const std::string DatPath = std::string(Inst.ProgDir) + "TAVOK.DAT";
+  // The records a data file can hold, and a fragment behind them: what the programs read.
   std::string Bytes;
-  if (!ReadDosFile(DatPath, Bytes)) {
+  bool More = false;
+  if (!ReadDosFileStart(DatPath, MaxRecords * RemRecSize + RemRecSize - 1, Bytes, More)) {
     Complain("cannot read the notes " + BothPaths(DatPath));
     return ExitFailed;
+  }
+  if (More) {
+    Bytes.resize(MaxRecords * RemRecSize);
+    Complain(DatPath + " holds more than 32767 records, the most a data file holds: only the "
+             "first 32767 are exported, and the rest of the file is not read");
   }
   std::vector<RemRecordInfo> Recs;
   std::string Frag;

@@ -78,6 +78,28 @@ TEST_F(Notes, ExportThenImportKeepsEveryByteAndTheFormerFile) {
             2) << "a temporary file left";
 }
 
+// A data file larger than the format holds (here past 2 GiB, sparse) exports its first
+// 32,767 records and says once that the rest is not read; at the bound itself nothing is
+// said and the fragment behind the records is kept.
+TEST_F(Notes, ExportReadsAtMost32767Records) {
+  const std::string First = Slurp(Dat).substr(0, 115);
+  fs::resize_file(Dat, 3ull << 30);
+  ASSERT_EQ(Tickwell({"export"}), 0) << Err;
+  EXPECT_EQ(Out.rfind("# C:\\TAVO\\TAVOK.DAT: 32767 records, 0 deleted\n", 0), 0u)
+      << Out.substr(0, 200);
+  EXPECT_NE(Out.find("New Year"), std::string::npos);
+  EXPECT_NE(Err.find("holds more than 32767 records"), std::string::npos) << Err;
+  EXPECT_EQ(Err.find("holds more", Err.find("holds more") + 1), std::string::npos) << Err;
+
+  std::string Bytes;
+  for (int I = 0; I < 32767; ++I) Bytes += First;
+  Spit(Dat, Bytes + "\x01\x02");
+  ASSERT_EQ(Tickwell({"export"}), 0) << Err;
+  EXPECT_EQ(Out.rfind("# C:\\TAVO\\TAVOK.DAT: 32767 records, 0 deleted, and a fragment\n", 0),
+            0u);
+  EXPECT_EQ(Err, "");
+}
+
 TEST_F(Notes, ImportRefusesAndChangesNothing) {
   const std::string Before = Slurp(Dat);
   const fs::path List = Root / "list.txt";
