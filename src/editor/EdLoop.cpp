@@ -55,8 +55,7 @@ const char CleanFailMsg[] =
 const char ElimFailMsg[] =
     "The notes you deleted could not be removed. TAVOK.DAT is unchanged.\n";
 const char TooLargeMsg[] =
-    "TAVOK.DAT holds more than the 32767 records a data file can, so it was not rewritten:\n"
-    "your changes are in it as they were saved.\n";
+    "TAVOK.DAT holds over 32767 records: left as it is, with your changes in it.\n";
 
 namespace {
 
