@@ -202,6 +202,8 @@ bool ReadRecAt(FILE* Src, int32_t I, RemRecordInfo& Rec) {
 }
 
 void AddRecPieces(const std::vector<int32_t>& At, std::vector<DatPiece>& Pieces) {
+  // As many pieces as records at most: one block for them, not one for each doubling.
+  Pieces.reserve(Pieces.size() + At.size() + 1);
   for (size_t P = 0; P < At.size(); ++P) {
     const int64_t From = static_cast<int64_t>(At[P]) * RemRecSize;
     if (!Pieces.empty() && Pieces.back().From + Pieces.back().Len == From)

@@ -154,8 +154,7 @@ static void PlanByKeyRuns(const int32_t* Keys, const uint8_t* Deleted, int32_t N
   CountSmallerBefore(Keys, Live, Lo, Hi, ByKey, SmallerBefore);
 
   std::vector<int32_t> Placed(static_cast<size_t>(M));
-  std::vector<int32_t> InsertAt(static_cast<size_t>(M)), Ring;
-  Ring.reserve(static_cast<size_t>(M));
+  std::vector<int32_t> InsertAt, Ring;  // as long as the longest run
   for (int32_t G = 0; G < M;) {
     int32_t End = G;
     while (End < M && Keys[Live[ByKey[End]]] == Keys[Live[ByKey[G]]]) ++End;
@@ -167,10 +166,12 @@ static void PlanByKeyRuns(const int32_t* Keys, const uint8_t* Deleted, int32_t N
     Ring.clear();
     for (int32_t J = G; J < End; ++J) {
       const int32_t Had = J - G;  // records in the ring before this one
-      if (Short)
+      if (Short) {
         Ring.insert(Ring.begin() + Mark, ByKey[J]);
-      else
+      } else {
+        if (InsertAt.size() < static_cast<size_t>(Size)) InsertAt.resize(static_cast<size_t>(Size));
         InsertAt[Had] = Mark;
+      }
       const int32_t UpTo = J + 1 < End ? SmallerBefore[ByKey[J + 1]] : AllSmaller;
       int32_t Turns = UpTo - SmallerBefore[ByKey[J]];
       if (Turns > Had) Turns %= Had + 1;
