@@ -2,9 +2,13 @@
 # Installs the Debian packages that building and testing Tickwell need, when missing.
 # Packages named as arguments are wanted too (CI asks for its compilers this way).
 set -euo pipefail
-packages=(g++ cmake make pkg-config libncurses-dev libglib2.0-dev libgtest-dev libgmock-dev
-          libbenchmark-dev tmux dbus-daemon python3-gi zsh man-db groff-base dpkg-dev file lintian
-          "$@")
+# To build (libical-dev for the iCalendar of tickwell export --ics and import), then to test
+# (python3-icalendar reads the exported calendars as a parser other than libical).
+build_packages=(g++ cmake make pkg-config libncurses-dev libglib2.0-dev libical-dev
+                libgtest-dev libgmock-dev libbenchmark-dev)
+test_packages=(tmux dbus-daemon python3-gi python3-icalendar zsh man-db groff-base dpkg-dev
+               file lintian)
+packages=("${build_packages[@]}" "${test_packages[@]}" "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,8 +3,10 @@
 #include "check/CkRem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "console/Windows.h"
@@ -12,6 +14,7 @@
 #include "datafile/RemStore.h"
 #include "dates/DateStr.h"
 #include "dates/FullDate.h"
+#include "dates/NoteWhen.h"
 #include "editor/EdScreens.h"
 #include "editor/FieldEd.h"
 #include "platform/dos/DataLock.h"
@@ -30,9 +33,20 @@ void CopyField(char (&Dest)[N + 1], const char (&Field)[N]) {
   Dest[Len] = '\0';
 }
 
+// The body of a desktop notice: when the note next occurs, in the words of the daily
+// commands. The screen's "That occurs on" line shows a yearly note's stored year; a date
+// with no day on the calendar keeps that line.
+std::string NoticeBody(const char* DateTxt, bool EveryYear, const char* OccursTxt) {
+  const std::chrono::sys_days Today = TodayOnCalendar();
+  const auto Day = NoteDay(DateTxt, std::strlen(DateTxt), EveryYear, Today);
+  if (!Day || *Day < Today) return OccursTxt;
+  return WhenLine(*Day, Today, EveryYear);
+}
+
 // The notice screen of one due note; returns after the user's key. A screen that no
-// terminal shows goes out before the key is awaited, so the notice is never lost.
-void ShowNotice(int16_t& FirstPass, const char* EventTxt, const char* DateTxt) {
+// terminal shows goes out before the key is awaited, so the notice is never lost; one on
+// a terminal too small for it is printed there as text and awaits no key.
+void ShowNotice(int16_t& FirstPass, const char* EventTxt, const char* DateTxt, bool EveryYear) {
   char DayStr[40];
   char OccursTxt[60];
 
@@ -73,7 +87,8 @@ void ShowNotice(int16_t& FirstPass, const char* EventTxt, const char* DateTxt) {
   snprintf(OccursTxt, sizeof OccursTxt, "That occurs on %s", DayStr);
 
   DrawAnykeyPrompt();
-  plat::DeliverOffScreen(EventTxt, OccursTxt);
+  const std::string Body = NoticeBody(DateTxt, EveryYear, OccursTxt);
+  if (plat::DeliverNotice(EventTxt, Body.c_str()) == plat::NoticePrinted) return;
   DrawAnykeyInMsgWin();
   plat::NoticeKeyTaken();
 }
@@ -236,7 +251,7 @@ int16_t CkReminders() {
       char EventTxt[sizeof RemReadBuf.Event + 1];
       CopyField(DateTxt, RemReadBuf.Date);
       CopyField(EventTxt, RemReadBuf.Event);
-      ShowNotice(FirstPass, EventTxt, DateTxt);
+      ShowNotice(FirstPass, EventTxt, DateTxt, RemReadBuf.RemindEveryYear[0] == 'Y');
     }
     if (Verdict.ExpiredFlag == 1) Expired.push_back({RecNum, RemReadBuf});
     ++RecNum;

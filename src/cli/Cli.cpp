@@ -7,6 +7,7 @@
 
 #include "cli/Commands.h"
 #include "platform/dos/DosFs.h"
+#include "platform/pc/Cp437.h"
 #include "host/HelpVersion.h"
 
 namespace cli {
@@ -14,22 +15,35 @@ namespace cli {
 namespace {
 
 const char UsageText[] =
-    "usage: tickwell COMMAND [ARGUMENT]\n"
+    "usage: tickwell COMMAND [ARGUMENT...]\n"
     "\n"
+    "  upcoming [DAYS|--all]  the notes coming today and in the next DAYS days (14)\n"
+    "                     tickwell upcoming 30\n"
+    "  search TEXT        the notes whose text holds TEXT, in any case\n"
+    "                     tickwell search dentist\n"
+    "  add DATE TEXT... [--notice DAYS] [--yearly]\n"
+    "                     add a note; DATE is MM/DD/YY, MM/DD/YYYY or YYYY-MM-DD\n"
+    "                     tickwell add 12/29/26 \"Anna's birthday\" --yearly\n"
     "  check              check for due reminders now (C:\\REMCK.BAT)\n"
     "  edit               open the reminder editor (C:\\REMADD.BAT)\n"
     "  install            run the installer, TAVSETUP, from the distribution folder\n"
-    "  export [FILE]      the notes as readable text, on standard output or into FILE\n"
-    "  import FILE        make the notes from such text (- reads standard input);\n"
-    "                     the former ones are kept as TAVOK.BAK\n"
+    "  export [--ics] [FILE]  the notes as readable text, on standard output or into\n"
+    "                     FILE; --ics: as an iCalendar file for calendar programs\n"
+    "                     tickwell export notes.txt\n"
+    "  import [--replace] [--verbose] FILE  add the notes of such text (- reads\n"
+    "                     standard input) or of an iCalendar file, skipping those already\n"
+    "                     there; --replace puts them in place of all the notes. The\n"
+    "                     former file is kept as TAVOK.BAK\n"
+    "                     tickwell import birthdays.ics\n"
     "  login on|off|status  the check at every login: put it in, take it out, show it\n"
     "  uninstall          take the installation out again; the notes are kept\n"
-    "  help, --help       this text\n"
+    "  help, -h, --help   this text\n"
     "  --version          the version\n"
     "\n"
-    "Exit status: 0 done, 1 refused or failed (nothing is half done), 2 a command line\n"
-    "tickwell does not know. check, edit and install end with the status of the program\n"
-    "they run (99 when it refuses to start or the installation fails). See tickwell(1).\n";
+    "Exit status: 0 done, 1 refused or failed (nothing is half done; for search: no note\n"
+    "found), 2 a command line tickwell does not know. check, edit and install end with the\n"
+    "status of the program they run (99 when it refuses to start or the installation\n"
+    "fails). See tickwell(1).\n";
 
 struct SubCommand {
   const char* Name;
@@ -37,21 +51,25 @@ struct SubCommand {
 };
 
 const SubCommand SubCommands[] = {
-    {"check", CmdCheck},   {"edit", CmdEdit},     {"install", CmdInstall},
-    {"export", CmdExport}, {"import", CmdImport}, {"login", CmdLogin},
+    {"upcoming", CmdUpcoming}, {"search", CmdSearch},   {"add", CmdAdd},
+    {"check", CmdCheck},       {"edit", CmdEdit},       {"install", CmdInstall},
+    {"export", CmdExport},     {"import", CmdImport},   {"login", CmdLogin},
     {"uninstall", CmdUninstall},
 };
 
 }  // namespace
 
+// Names in these lines come from files and the environment (a program folder read from
+// C:\REMCK.BAT, a path typed by hand): shown as the presenter shows text, no control byte
+// of theirs reaches the terminal.
 void Say(const std::string& Text) {
-  std::fputs(Text.c_str(), stdout);
+  std::fputs(plat::ShownText(Text, true).c_str(), stdout);
   std::fflush(stdout);
 }
 
 void Complain(const std::string& Text) {
   std::fflush(stdout);
-  std::fprintf(stderr, "tickwell: %s\n", Text.c_str());
+  std::fprintf(stderr, "tickwell: %s\n", plat::ShownText(Text).c_str());
 }
 
 std::string BothPaths(const std::string& DosPath) {
@@ -79,7 +97,7 @@ bool NeedInstallation(Installation& Out) {
 }
 
 int AnswerHelp(int Argc, char** Argv) {
-  if (Argc == 2 && std::strcmp(Argv[1], "help") == 0) {
+  if (Argc == 2 && (std::strcmp(Argv[1], "help") == 0 || std::strcmp(Argv[1], "-h") == 0)) {
     std::fputs(UsageText, stdout);
     return std::fflush(stdout) == 0 ? ExitOk : ExitFailed;
   }

@@ -15,6 +15,9 @@ int CmdEdit(const Words& Args);
 int CmdInstall(const Words& Args);
 int CmdExport(const Words& Args);
 int CmdImport(const Words& Args);
+int CmdUpcoming(const Words& Args);
+int CmdSearch(const Words& Args);
+int CmdAdd(const Words& Args);
 int CmdLogin(const Words& Args);
 int CmdUninstall(const Words& Args);
 

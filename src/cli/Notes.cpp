@@ -1,27 +1,133 @@
 // export and import: the data file as readable text (the notes list of datafile/NoteText)
-// and back. An import is all or nothing: a bad line, a missing file or notes open in the
-// editor change nothing, and the file it replaces is kept as TAVOK.BAK first.
+// and back. An import adds the notes of the list to those there, or with --replace puts
+// them in their place. It is all or nothing: a bad line, a missing file or notes open in
+// the editor change nothing, and the file it replaces is kept as TAVOK.BAK first.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/DosFiles.h"
+#include "cli/NoteFile.h"
 #include "datafile/NoteText.h"
-#include "platform/dos/DataLock.h"
+#include "host/ical/Calendar.h"
 #include "platform/dos/DosFs.h"
 #include "platform/dos/HostFile.h"
+#include "platform/pc/SysDate.h"
 
 namespace cli {
 
 namespace {
 
-constexpr size_t MaxRecords = MaxRemRecs;  // the record loops count in 16 bits
+// More than any list of 32767 notes or calendar of them can take: a larger file is refused
+// before it fills the memory.
+constexpr size_t MaxImportBytes = 64u << 20;
 
-int Import(const std::string& ListName, const std::string& Text, const Installation& Inst) {
-  const std::string DatPath = std::string(Inst.ProgDir) + "TAVOK.DAT";
-  const std::string BakPath = std::string(Inst.ProgDir) + "TAVOK.BAK";
+size_t LiveNotes(const std::vector<RemRecordInfo>& Recs) {
+  size_t N = 0;
+  for (const RemRecordInfo& R : Recs) N += RecIsDeleted(R) ? 0 : 1;
+  return N;
+}
+
+std::string Notes(size_t N) { return std::to_string(N) + (N == 1 ? " note" : " notes"); }
+
+// The notes of the list in place of all the notes there.
+int ImportReplacing(const std::vector<RemRecordInfo>& Recs,
+                    const std::string& Frag, const Installation& Inst) {
+  size_t Before = 0;
+  bool KeptBak = false;
+  const int Rc = ChangeInstalledNotes(
+      Inst, "import",
+      [&](const std::vector<RemRecordInfo>& Former, const std::string&, std::string& Bytes) {
+        Before = LiveNotes(Former);
+        Bytes = JoinDataBytes(Recs, Frag);
+        return NotesStep::Write;
+      },
+      KeptBak);
+  if (Rc != ExitOk) return Rc;
+  // Said in so many words: a list shorter than the notes there takes the rest with it.
+  Say("Replaced " + Notes(Before) + " with " + std::to_string(LiveNotes(Recs)) + "\n");
+  if (KeptBak) Say("The former notes are kept in " + BothPaths(BakPathOf(Inst)) + ".\n");
+  return ExitOk;
+}
+
+// The notes of the list added to those there; a note there already is not added again.
+int ImportAdding(const std::string& ListName, const std::vector<RemRecordInfo>& Recs,
+                 const std::string& Frag, const Installation& Inst) {
+  MergeCounts Counts;
+  bool KeptBak = false;
+  const int Rc = AddToInstalledNotes(Inst, "import", ListName, Recs, Counts, KeptBak);
+  if (Rc != ExitOk) return Rc;
+  std::string Line = "Added " + Notes(Counts.Added) + "; skipped " +
+                     std::to_string(Counts.Skipped) + " already there";
+  if (Counts.Added == 0)
+    Line += "; nothing written";
+  else if (KeptBak)
+    Line += "; the notes before are in TAVOK.BAK";
+  Say(Line + "\n");
+  if (KeptBak) Say("TAVOK.BAK is " + BothPaths(BakPathOf(Inst)) + ".\n");
+  if (!Frag.empty())
+    Say("The fragment at the end of " + ListName + " is no note and was left out; "
+        "import --replace takes it too.\n");
+  return ExitOk;
+}
+
+// What became of the calendar's entries beyond the count of notes: each note changed on
+// the way in, and the entries not taken by reason (with their summaries when Verbose).
+void SayCalendarLeftovers(const ical::CalendarIn& In, bool Verbose) {
+  if (!In.Changes.empty()) {
+    Say("Changed on the way in:\n");
+    for (const ical::Changed& C : In.Changes) Say("  \"" + C.Summary + "\": " + C.What + "\n");
+  }
+  if (In.Skips.empty()) return;
+  Say("Skipped " + std::to_string(In.Skips.size()) +
+      (In.Skips.size() == 1 ? " entry" : " entries") + " of the calendar:\n");
+  std::vector<std::string> Reasons;  // in the order they first came
+  for (const ical::Skipped& S : In.Skips)
+    if (std::find(Reasons.begin(), Reasons.end(), S.Reason) == Reasons.end())
+      Reasons.push_back(S.Reason);
+  for (const std::string& Reason : Reasons) {
+    size_t Count = 0;
+    for (const ical::Skipped& S : In.Skips) Count += S.Reason == Reason ? 1 : 0;
+    Say("  " + std::to_string(Count) + "  " + Reason + "\n");
+    if (!Verbose) continue;
+    for (const ical::Skipped& S : In.Skips)
+      if (S.Reason == Reason) Say("       " + (S.Summary.empty() ? "(no summary)" : S.Summary) + "\n");
+  }
+}
+
+// A calendar's events as notes, added or in place of those there.
+int ImportCalendar(const std::string& Name, const std::string& Text, const Installation& Inst,
+                   bool Replacing, bool Verbose) {
+  const std::string DatPath = DatPathOf(Inst);
+  const ical::CalendarIn In = ical::CalendarToNotes(Text);
+  if (!In.Refused.empty()) {
+    Complain(Name + ": " + In.Refused + ". Nothing written: " + DatPath + " is as it was");
+    return ExitFailed;
+  }
+  if (In.Notes.empty()) {
+    SayCalendarLeftovers(In, Verbose);
+    Complain(Name + " holds no event that a note can hold. Nothing written: " + DatPath +
+             " is as it was");
+    return ExitFailed;
+  }
+  if (In.Notes.size() > MaxRecords) {
+    Complain(Name + " holds " + std::to_string(In.Notes.size()) + " events for notes; a data "
+             "file holds at most 32767. Nothing written");
+    return ExitFailed;
+  }
+  const int Rc = Replacing ? ImportReplacing(In.Notes, "", Inst)
+                           : ImportAdding(Name, In.Notes, "", Inst);
+  if (Rc == ExitOk) SayCalendarLeftovers(In, Verbose);
+  return Rc;
+}
+
+int Import(const std::string& ListName, const std::string& Text, const Installation& Inst,
+           bool Replacing) {
+  const std::string DatPath = DatPathOf(Inst);
   std::vector<RemRecordInfo> Recs;
   std::string Frag;
   std::vector<std::string> Errors;
@@ -32,7 +138,7 @@ int Import(const std::string& ListName, const std::string& Text, const Installat
   }
   // An empty list is nearly always a cut-off file; and with no notes the check at every
   // login would only ask for a database. The editor is the way to delete notes.
-  if (Recs.empty()) {
+  if (Replacing ? Recs.empty() : LiveNotes(Recs) == 0) {
     Complain(ListName + " holds no notes. Nothing written: " + DatPath + " is as it was");
     return ExitFailed;
   }
@@ -41,38 +147,8 @@ int Import(const std::string& ListName, const std::string& Text, const Installat
              "most 32767. Nothing written");
     return ExitFailed;
   }
-
-  const int Lock = plat::TryLockData(DatPath.c_str());
-  if (Lock == plat::LOCK_BUSY) {
-    Complain("the notes in " + DatPath + " are open in the reminder editor (or being "
-             "checked); close the editor and import again. Nothing written");
-    return ExitFailed;
-  }
-  if (Lock < 0) {
-    Complain("cannot lock the notes in " + BothPaths(DatPath) + ". Nothing written");
-    return ExitFailed;
-  }
-  int Rc = ExitOk;
-  const bool HadNotes = DosFileExists(DatPath);
-  std::string Former;
-  if (HadNotes && !ReadDosFile(DatPath, Former)) {
-    Complain("cannot read " + BothPaths(DatPath) + " to keep it as TAVOK.BAK. Nothing written");
-    Rc = ExitFailed;
-  } else if (HadNotes && !ReplaceDosFile(BakPath, Former)) {
-    Complain("cannot write the backup " + BothPaths(BakPath) + ". Nothing written");
-    Rc = ExitFailed;
-  } else if (!ReplaceDosFile(DatPath, JoinDataBytes(Recs, Frag))) {
-    Complain("cannot write " + BothPaths(DatPath) + "; it is as it was" +
-             (HadNotes ? " (and " + BakPath + " holds a copy of it)" : std::string()));
-    Rc = ExitFailed;
-  }
-  plat::UnlockData(Lock);
-  if (Rc != ExitOk) return Rc;
-  Say(std::to_string(Recs.size()) + (Recs.size() == 1 ? " record" : " records") + " from " +
-      ListName + (Recs.size() == 1 ? " is" : " are") + " now the notes in " +
-      BothPaths(DatPath) + ".\n");
-  if (HadNotes) Say("The former notes are kept in " + BothPaths(BakPath) + ".\n");
-  return ExitOk;
+  return Replacing ? ImportReplacing(Recs, Frag, Inst)
+                   : ImportAdding(ListName, Recs, Frag, Inst);
 }
 
 // The host file at Path is the file of DosPath itself (the same file, by whatever name).
@@ -82,32 +158,46 @@ bool SameFile(const std::string& Path, const std::string& DosPath) {
          A.st_dev == B.st_dev && A.st_ino == B.st_ino;
 }
 
+// The notes as one VCALENDAR; a note whose date no calendar has is named and left out.
+std::string CalendarText(const std::vector<RemRecordInfo>& Recs) {
+  plat::dosdate_t Today;
+  plat::GetSysDate(Today);
+  const ical::CalendarOut Out = ical::NotesToCalendar(Recs, std::time(nullptr), Today.year);
+  for (const std::string& Note : Out.Unheld)
+    Complain("not exported, no calendar has its date: " + Note);
+  return Out.Text;
+}
+
 }  // namespace
 
-int CmdExport(const Words& Args) {
+int CmdExport(const Words& Given) {
+  bool Ics = false;
+  Words Args;
+  for (const std::string& A : Given) {
+    if (A == "--ics")
+      Ics = true;
+    else
+      Args.push_back(A);
+  }
   if (Args.size() > 1) {
-    Complain("usage: tickwell export [FILE]");
+    Complain("usage: tickwell export [--ics] [FILE]");
     return ExitUsage;
   }
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
   const std::string DatPath = std::string(Inst.ProgDir) + "TAVOK.DAT";
-  // The records a data file can hold, and a fragment behind them: what the programs read.
   std::string Bytes;
   bool More = false;
-  if (!ReadDosFileStart(DatPath, MaxRecords * RemRecSize + RemRecSize - 1, Bytes, More)) {
+  if (!ReadDataFileStart(DatPath, Bytes, More)) {
     Complain("cannot read the notes " + BothPaths(DatPath));
     return ExitFailed;
   }
-  if (More) {
-    Bytes.resize(MaxRecords * RemRecSize);
-    Complain(DatPath + " holds more than 32767 records, the most a data file holds: only the "
-             "first 32767 are exported, and the rest of the file is not read");
-  }
+  if (More) SayOnlyTheFirstRead(DatPath);
   std::vector<RemRecordInfo> Recs;
   std::string Frag;
   SplitDataBytes(Bytes, Recs, Frag);
-  const std::string Text = NoteListHeader(DatPath, Recs, Frag) + WriteNoteList(Recs, Frag);
+  const std::string Text = Ics ? CalendarText(Recs) : NoteListHeader(DatPath, Recs, Frag) +
+                                                        WriteNoteList(Recs, Frag);
   if (Args.empty() || Args[0] == "-") {
     const bool Ok = std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size();
     if (std::fflush(stdout) == 0 && Ok) return ExitOk;
@@ -132,22 +222,34 @@ int CmdExport(const Words& Args) {
 }
 
 int CmdImport(const Words& Args) {
-  if (Args.size() != 1) {
-    Complain("usage: tickwell import FILE   (FILE as `tickwell export` writes it, - for "
-             "standard input)");
+  bool Replacing = false, Verbose = false;
+  Words Files;
+  for (const std::string& A : Args) {
+    if (A == "--replace")
+      Replacing = true;
+    else if (A == "--verbose")
+      Verbose = true;
+    else
+      Files.push_back(A);
+  }
+  if (Files.size() != 1) {
+    Complain("usage: tickwell import [--replace] [--verbose] FILE   (FILE as `tickwell export` "
+             "writes it, an iCalendar .ics file, or - for standard input)");
     return ExitUsage;
   }
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
-  const bool FromStdIn = Args[0] == "-";
-  const std::string Name = FromStdIn ? "standard input" : Args[0];
+  const bool FromStdIn = Files[0] == "-";
+  const std::string Name = FromStdIn ? "standard input" : Files[0];
   std::string Text, Why;
-  const bool Read = FromStdIn ? plat::ReadStdIn(Text, Why) : plat::ReadHostFile(Args[0], Text, Why);
+  const bool Read = FromStdIn ? plat::ReadStdIn(Text, Why, MaxImportBytes)
+                              : plat::ReadHostFile(Files[0], Text, Why, nullptr, MaxImportBytes);
   if (!Read) {
     Complain(Name + ": " + Why + "; nothing written");
     return ExitFailed;
   }
-  return Import(Name, Text, Inst);
+  if (ical::LooksLikeCalendar(Text)) return ImportCalendar(Name, Text, Inst, Replacing, Verbose);
+  return Import(Name, Text, Inst, Replacing);
 }
 
 }  // namespace cli

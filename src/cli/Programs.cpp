@@ -5,8 +5,10 @@
 
 #include "cli/Cli.h"
 #include "cli/Commands.h"
-#include "platform/dos/HostFile.h"
+#include "cli/NoteFile.h"
 #include "host/Layout.h"
+#include "platform/dos/DosFs.h"
+#include "platform/dos/HostFile.h"
 #include "platform/dos/Process.h"
 #include "shell/CmdInterp.h"
 
@@ -70,7 +72,17 @@ void SetLoginRunner(LoginRunner Runner) { Login = Runner; }
 
 int RunLogin(const char* Verb) { return Login ? Login(Verb) : RunRealLogin(Verb); }
 
-int CmdCheck(const Words& Args) { return RunCommandFile(Args, "C:\\REMCK.BAT"); }
+int CmdCheck(const Words& Args) {
+  const int Rc = RunCommandFile(Args, "C:\\REMCK.BAT");
+  // The check's own warning asks for a database and names no way to make one.
+  Installation Inst;
+  plat::ffblk Dat;
+  if (Rc == 99 && FindInstallation(Inst) == Found::Installed &&
+      (plat::FindFirst(DatPathOf(Inst).c_str(), Dat, plat::FA_NORMAL) != 0 || Dat.ff_fsize < 20))
+    Complain("there are no notes in " + BothPaths(DatPathOf(Inst)) + " yet: run tickwell "
+             "install to put the starting notes there, or add one with tickwell add DATE TEXT");
+  return Rc;
+}
 
 int CmdEdit(const Words& Args) { return RunCommandFile(Args, "C:\\REMADD.BAT"); }
 

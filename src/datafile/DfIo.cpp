@@ -2,6 +2,7 @@
 #include "datafile/DfIo.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -23,7 +24,10 @@ static bool FaultNow() {
 }
 
 FILE* DfOpen(const char* DosPath, const char* Mode) {
-  if (FaultNow()) return nullptr;
+  if (FaultNow()) {
+    errno = EIO;
+    return nullptr;
+  }
   return plat::DosOpen(DosPath, Mode, true);
 }
 
@@ -69,11 +73,6 @@ bool DfCommit(FILE* Fp) {
   return plat::CommitStream(Fp) == 0;
 }
 
-bool DfRename(const char* From, const char* To) {
-  if (FaultNow()) return false;
-  return plat::DosRename(From, To) == 0;
-}
-
 FILE* DfCreateTemp(const char* Target, std::string& TmpPath) {
   TmpPath.clear();
   if (FaultNow()) return nullptr;
@@ -86,9 +85,9 @@ bool DfLinkTemp(const char* Source, std::string& TmpPath) {
   return plat::DosLinkTemp(Source, TmpPath) == 0;
 }
 
-bool DfReplace(const std::string& TmpPath, const char* Target) {
+bool DfReplace(const std::string& TmpPath, const char* Target, bool KeepMode) {
   if (FaultNow()) return false;
-  return plat::DosReplaceFile(TmpPath.c_str(), Target) == 0;
+  return plat::DosReplaceFile(TmpPath.c_str(), Target, KeepMode) == 0;
 }
 
 void MakeSidePath(char* Out, const char* Ext) {

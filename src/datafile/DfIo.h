@@ -20,14 +20,15 @@ bool DfWriteAt(FILE* Fp, int64_t Pos, const void* Buf, size_t Len);
 // not get there.
 bool DfCopyRanges(FILE* From, const plat::FileRange* Ranges, size_t Count, FILE* To);
 bool DfCommit(FILE* Fp);  // flushed and durable
-bool DfRename(const char* From, const char* To);
 // A new file of the module's own beside Target under a fresh name (never a fixed name that
 // a user's file or a planted link could hold), opened "wb"; TmpPath gets its DOS path.
 FILE* DfCreateTemp(const char* Target, std::string& TmpPath);
 // A second name for Source's file under a fresh name beside it. False: none was made.
 bool DfLinkTemp(const char* Source, std::string& TmpPath);
-// A finished temporary file in Target's place in one step, Target's mode and owner kept.
-bool DfReplace(const std::string& TmpPath, const char* Target);
+// A finished temporary file in Target's place in one step, Target's mode and owner kept
+// (KeepMode false: the file keeps its own); a link at Target stays, and the file it leads
+// to is replaced.
+bool DfReplace(const std::string& TmpPath, const char* Target, bool KeepMode = true);
 
 // "<dir>TAVOK.<Ext>" beside the data file: DatPath with everything after its last "."
 // replaced by Ext, kept within Out's 30 bytes.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dates/DateStr.h"
+#include "platform/pc/Cp437.h"
 
 namespace {
 
@@ -44,22 +45,58 @@ int HexVal(char C) {
   return -1;
 }
 
-// The bytes a token stands for; false with Why set on a bad escape.
+// Why a character of the text cannot stand in a note, and what to write instead.
+std::string CharWhy(const std::string& Char, uint32_t CodePoint) {
+  for (unsigned B = 0; B < 0x80; ++B) {
+    if (B >= 0x20 && B < 0x7F) continue;
+    if (plat::Cp437ToUnicode(static_cast<uint8_t>(B)) != CodePoint) continue;
+    char Hex[5];
+    std::snprintf(Hex, sizeof Hex, "\\x%02X", B);
+    return "\"" + Char + "\" is the picture of a control byte; write it as " + Hex;
+  }
+  char Name[16];
+  std::snprintf(Name, sizeof Name, "U+%04X", static_cast<unsigned>(CodePoint));
+  return "\"" + Char + "\" (" + Name + ") is not a character of code page 437, the PC's " +
+         "character set; replace it, or write \\xHH for the byte you mean";
+}
+
+// The bytes a token stands for; false with Why set on a bad escape. The text is UTF-8: a
+// character beyond ASCII stands for the code page 437 byte whose glyph it is.
 bool Unescape(const std::string& Tok, std::string& Out, std::string& Why) {
   Out.clear();
   if (Tok == "-") return true;
-  for (size_t I = 0; I < Tok.size(); ++I) {
+  for (size_t I = 0; I < Tok.size();) {
+    if (static_cast<unsigned char>(Tok[I]) >= 0x80) {
+      const size_t Start = I;
+      uint8_t Byte = 0;
+      uint32_t CodePoint = 0;
+      switch (plat::ReadUtf8AsCp437(Tok, I, Byte, CodePoint)) {
+        case plat::Cp437Read::Byte:
+          Out += static_cast<char>(Byte);
+          continue;
+        case plat::Cp437Read::NotUtf8: {
+          char Hex[5];
+          std::snprintf(Hex, sizeof Hex, "\\x%02X", static_cast<unsigned char>(Tok[Start]));
+          Why = std::string("the byte ") + Hex + " is not UTF-8 text; save the list as UTF-8, "
+                "or write the byte as " + Hex;
+          return false;
+        }
+        case plat::Cp437Read::NotInCp437:
+          Why = CharWhy(Tok.substr(Start, I - Start), CodePoint);
+          return false;
+      }
+    }
     if (Tok[I] != '\\') {
-      Out += Tok[I];
+      Out += Tok[I++];
       continue;
     }
     if (I + 1 < Tok.size() && Tok[I + 1] == '\\') {
       Out += '\\';
-      ++I;
+      I += 2;
     } else if (I + 3 < Tok.size() && Tok[I + 1] == 'x' && HexVal(Tok[I + 2]) >= 0 &&
                HexVal(Tok[I + 3]) >= 0) {
       Out += static_cast<char>(HexVal(Tok[I + 2]) * 16 + HexVal(Tok[I + 3]));
-      I += 3;
+      I += 4;
     } else {
       Why = "bad escape (only \\xHH and \\\\ are known)";
       return false;
@@ -94,6 +131,10 @@ std::string NextToken(const std::string& Line, size_t& Pos) {
 // One line of the list: a record, a fragment, or nothing (blank or comment).
 enum class LineKind { Skip, Record, Fragment, Bad };
 
+const char DateFormText[] =
+    "the date must be MM/DD/YY (for example 12/29/80), with a month of 1 to 12 and a day of 1 "
+    "to 31";
+
 // Why a live note is not one the editor could have stored, or null when it is. Values are
 // read up to their terminators: bytes behind them are whatever an earlier value left.
 const char* NoteProblem(const RemRecordInfo& Rec) {
@@ -104,14 +145,32 @@ const char* NoteProblem(const RemRecordInfo& Rec) {
   const std::string Yr = Value(Rec.RemindEveryYear, sizeof Rec.RemindEveryYear);
   if (Yr != "Y" && Yr != "N") return "the yearly flag must be Y or N";
   const std::string Date = Value(Rec.Date, sizeof Rec.Date);
-  if (Date.size() != 8 || ValidDateCk(Date.c_str()) < 0)
-    return "the date must be MM/DD/YY, with a month of 1 to 12 and a day of 1 to 31";
+  if (Date.size() != 8 || ValidDateCk(Date.c_str()) < 0) return DateFormText;
   for (char C : Value(Rec.AdvanceNotice, sizeof Rec.AdvanceNotice))
     if (C < '0' || C > '9') return "the days of notice must be digits";
   for (char C : Value(Rec.Event, sizeof Rec.Event))
-    if (static_cast<unsigned char>(C) < 32 || static_cast<unsigned char>(C) > 125)
-      return "the event may hold only the characters from the blank to }";
+    if (!NoteEventByte(static_cast<unsigned char>(C)))
+      return "the event may hold the characters from the blank to } and the letters and "
+             "signs of code page 437, not ~ or a control byte";
   return nullptr;
+}
+
+// A date of another form in a list: the form it must take, and this date in that form
+// when it is plain which date was meant (2026-12-30, 12/30/2026).
+std::string DateFormWhy(const std::string& Tok) {
+  int Y = 0, M = 0, D = 0;
+  char End = 0;
+  const bool Iso = std::sscanf(Tok.c_str(), "%4d-%2d-%2d%c", &Y, &M, &D, &End) == 3 &&
+                   Tok.size() == 10;
+  const bool Us = !Iso && std::sscanf(Tok.c_str(), "%2d/%2d/%4d%c", &M, &D, &Y, &End) == 3 &&
+                  Tok.size() == 10;
+  if ((Iso || Us) && Y >= 1990 && Y <= 2089 && M >= 1 && M <= 12 && D >= 1 && D <= 31) {
+    char Short[16];
+    std::snprintf(Short, sizeof Short, "%02d/%02d/%02d", M, D, Y % 100);
+    return "the date must be MM/DD/YY: write " + std::string(Short) + " for " + Tok;
+  }
+  return std::string(DateFormText) + " (years 90 to 99 are 1990 to 1999, 00 to 89 are 2000 "
+                                     "to 2089)";
 }
 
 LineKind ParseLine(const std::string& Line, RemRecordInfo& Rec, std::string& Frag,
@@ -167,6 +226,13 @@ LineKind ParseLine(const std::string& Line, RemRecordInfo& Rec, std::string& Fra
     Why = "expected: Y|N DATE DAYS EVENT (\"-\" for an empty field)";
     return LineKind::Bad;
   }
+  // A date too long for its field, written as people write dates, is told the field's form
+  // rather than its width.
+  std::string DateBytes, Ignored;
+  if (!Raw && Unescape(Date, DateBytes, Ignored) && DateBytes.size() > DateField.Width) {
+    Why = DateFormWhy(Date);
+    return LineKind::Bad;
+  }
   if (!SetField(Rec, YearField, Tok, Why) || !SetField(Rec, DateField, Date, Why) ||
       !SetField(Rec, AdvField, Adv, Why) || !SetField(Rec, EventField, Event, Why))
     return LineKind::Bad;
@@ -189,8 +255,13 @@ std::string Escape(const char* Bytes, size_t Len, Place Where) {
     bool Plain = B > 0x20 && B < 0x7F && B != '\\';
     if (B == ' ' && Where == Place::Event && !Edge) Plain = true;
     if (B == '#' && I == 0 && Where == Place::First) Plain = false;
+    // An event's letters beyond ASCII as their glyphs; the no-break blank of 0xFF, like
+    // the blank, only where it cannot be taken for the end of the event.
+    const bool Glyph = B >= 0x80 && Where == Place::Event && (B != 0xFF || !Edge);
     if (Plain) {
       Out += static_cast<char>(B);
+    } else if (Glyph) {
+      plat::AppendCp437Glyph(Out, B, true);
     } else if (B == '\\') {
       Out += "\\\\";
     } else {
@@ -212,6 +283,8 @@ std::string FieldText(const RemRecordInfo& Rec, const FieldRef& F, Place Where) 
 }
 
 }  // namespace
+
+bool NoteEventByte(unsigned char B) { return (B >= 32 && B <= 125) || B >= 128; }
 
 bool ReadNoteList(const std::string& Text, std::vector<RemRecordInfo>& Out,
                   std::string& Fragment, std::vector<std::string>& Errors) {

@@ -10,6 +10,8 @@
 //   deleted                           zero bytes and the three "////////" markers
 //   fragment <bytes>                  last line only: bytes behind the last whole record
 //
+// The text is UTF-8: bytes 128 to 255 of an event are written as their code page 437
+// characters, and any character of code page 437 beyond ASCII reads back as its byte.
 // A field written "-" is empty. Bytes may be escaped \xHH and \\. A field's text is all of
 // its stored bytes up to the last one that is not zero, so a terminator inside it shows as
 // \x00 and whatever stands behind it comes after: a written list always gives back the
@@ -19,6 +21,10 @@
 #include <vector>
 
 #include "datafile/RemRecord.h"
+
+// A byte that a note's event may hold without "raw": the blank to } (what the editor
+// takes from the keyboard) and the letters and signs of code page 437 beyond ASCII.
+bool NoteEventByte(unsigned char B);
 
 // Reads a whole list. Records go to Out in order, the bytes of a "fragment" line to
 // Fragment. Each refused line adds "<line number>: <why>" to Errors; false when there is

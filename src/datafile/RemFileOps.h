@@ -2,6 +2,9 @@
 // file kept as TAVOK.BAK) and sorting by month and day. Each replaces TAVOK.DAT atomically.
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "datafile/RemRecord.h"
 
 extern char SecPath[30];
 
@@ -23,3 +26,7 @@ int16_t SortRemFile();
 // position before sorting of the record that ends up at P. Keys are ConvDayMoToLong of the
 // records' dates, Deleted 1 for a deleted record.
 void PlanRemSort(const int32_t* Keys, const uint8_t* Deleted, int32_t N, int32_t* Order);
+
+// What CleanUpSortRemFile leaves of these records, worked out in memory for a writer that
+// makes the whole file at once: the deleted ones gone, the rest in the order of the sort.
+std::vector<RemRecordInfo> QuitOrderRecs(const std::vector<RemRecordInfo>& Recs);

@@ -136,7 +136,9 @@ bool PutInPlace(std::string& NewTmp, std::string& FormerTmp) {
   }
   bool Ok = true;
   if (!FormerTmp.empty()) {
-    if (DfRename(FormerTmp.c_str(), SecPath)) {
+    // Into TAVOK.BAK as into every file of a fixed name: a link there stays, and the file
+    // it leads to is replaced. The backup is the former file, its mode and all.
+    if (DfReplace(FormerTmp, SecPath, false)) {
       FormerTmp.clear();
     } else if (DfReplace(FormerTmp, DatPath)) {
       // The backup cannot take its name (a folder in its place, say): the former file has

@@ -236,6 +236,24 @@ void PlanRemSort(const int32_t* Keys, const uint8_t* Deleted, int32_t N, int32_t
     PlanByKeyRuns(Keys, Deleted, N, Order);
 }
 
+std::vector<RemRecordInfo> QuitOrderRecs(const std::vector<RemRecordInfo>& Recs) {
+  // As the quit's pass: the live records in file order, then sorted among themselves.
+  std::vector<RemRecordInfo> Live;
+  Live.reserve(Recs.size());
+  for (const RemRecordInfo& R : Recs)
+    if (!RecIsDeleted(R)) Live.push_back(R);
+  const int32_t Kept = static_cast<int32_t>(Live.size());
+  if (Kept < 2) return Live;
+  std::vector<int32_t> Keys(Live.size()), Order(Live.size());
+  const std::vector<uint8_t> NoneDeleted(Live.size(), 0);
+  for (size_t J = 0; J < Live.size(); ++J) Keys[J] = ConvDayMoToLong(Live[J].Date);
+  PlanRemSort(Keys.data(), NoneDeleted.data(), Kept, Order.data());
+  std::vector<RemRecordInfo> Out;
+  Out.reserve(Live.size());
+  for (int32_t From : Order) Out.push_back(Live[static_cast<size_t>(From)]);
+  return Out;
+}
+
 // ---------------------------------------------------------------- the file
 
 static int16_t SortFrom(FILE* Src, int32_t N) {

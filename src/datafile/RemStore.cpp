@@ -2,11 +2,12 @@
 // reopened only when another mode is asked for, and the three record buffers.
 #include "datafile/RemStore.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "datafile/DfIo.h"
-#include "platform/term/StdOut.h"
+#include "platform/dos/HostNote.h"
 
 FileInfo NoticeFile;
 plat::ffblk FileFndStruct;
@@ -16,22 +17,10 @@ char ProgPath[30];
 char DatabaseName[10] = "TAVOK.DAT";
 char DatPath[30];
 
-namespace {
-bool SaidOverBound = false;
-}  // namespace
-
 void SayRemFileOverBound() {
-  if (SaidOverBound) return;
-  SaidOverBound = true;
-  // The path comes from the command line: no byte of it reaches the terminal as a control.
-  std::string Path;
-  for (const char* P = DatPath; *P != '\0' && P < DatPath + sizeof DatPath; ++P) {
-    const unsigned char C = static_cast<unsigned char>(*P);
-    Path += C < 0x20 || C == 0x7f ? '?' : static_cast<char>(C);
-  }
-  plat::ErrLine(Path + " holds more than " + std::to_string(MaxRemRecs) +
-                " records, the most a data file holds: only the first " +
-                std::to_string(MaxRemRecs) + " are read, and the rest of the file is not.\n");
+  plat::HostNote(std::string(DatPath) + " holds more than " + std::to_string(MaxRemRecs) +
+                 " records, the most a data file holds: only the first " +
+                 std::to_string(MaxRemRecs) + " are read, and the rest of the file is not");
 }
 
 // A size past 2 GiB is reported as the largest DOS size, so it too counts as over the bound.
@@ -94,12 +83,24 @@ static int16_t WriteFailed() {
 
 // ---------------------------------------------------------------- opening
 
+// The check and a piped editor show nothing when the notes cannot be had, so the reason
+// goes to standard error; a file that is not a regular one has been named already.
+static void NoteNotesFailed(const char* What) {
+  const int Err = errno;
+  if (Err == plat::ERR_NOT_A_FILE) return;
+  plat::HostNote(std::string("the notes in ") + DatPath + " (" + plat::DosHostPath(DatPath) +
+                 ") could not be " + What + ": " + std::strerror(Err));
+}
+
 int16_t OpenRemFile(int16_t Func) {
   if (NoticeFile.Presence != 1) {
     if (plat::FindFirst(DatPath, FileFndStruct, plat::FA_NORMAL) != 0) {
       CloseStream();  // the file went away under an open stream
       NoticeFile.FilePtr = DfOpen(DatPath, "wb");
-      if (!NoticeFile.FilePtr) return -1;
+      if (!NoticeFile.FilePtr) {
+        NoteNotesFailed("made");
+        return -1;
+      }
       NoticeFile.Presence = 1;
       std::fclose(NoticeFile.FilePtr);
       NoticeFile.FilePtr = nullptr;
@@ -121,7 +122,10 @@ int16_t OpenRemFile(int16_t Func) {
   // reading, and every write to it fails (and is told) instead of the whole file going
   // unread.
   if (!NoticeFile.FilePtr && Func == 4) NoticeFile.FilePtr = DfOpen(DatPath, "rb");
-  if (!NoticeFile.FilePtr) return -1;
+  if (!NoticeFile.FilePtr) {
+    NoteNotesFailed("read");
+    return -1;
+  }
   NoticeFile.Status = static_cast<uint8_t>(Func);
   return 0;
 }
@@ -418,6 +422,5 @@ void ResetStoreGlobals() {
   std::memset(ProgPath, 0, sizeof ProgPath);
   std::memset(DatPath, 0, sizeof DatPath);
   std::memcpy(DatabaseName, "TAVOK.DAT", sizeof DatabaseName);
-  SaidOverBound = false;
   SetDfFaultHook(nullptr);
 }

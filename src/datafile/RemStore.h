@@ -68,7 +68,7 @@ int16_t UpDateRemFileSize();
 int16_t UpDateNumRemRecs();  // UpDateRemFileSize, then a pass that counts the live records
 void CloseRemFile();  // the editor's quit: close the stream if open, Status 0
 // Every count stops at MaxRemRecs records. A file that holds more is said once a run, on
-// standard error: only its first MaxRemRecs records are read.
+// standard error (plat::HostNote): only its first MaxRemRecs records are read.
 void SayRemFileOverBound();
 // Looks the data file up and says so now if it holds more (the editor, before its screen).
 void CkRemFileBound();
@@ -76,7 +76,7 @@ void CkRemFileBound();
 void ResetStoreGlobals();  // test seam: start state (closes a stream left open, no fault hook)
 
 // Test seam: called before each file operation of the data-file module (open, block write,
-// commit, temporary file, link, replace, rename) with its running number from 1; true makes
+// commit, temporary file, link, replace) with its running number from 1; true makes
 // that operation fail (a block write then stores only half of its bytes, as a full disk
 // does). nullptr: no hook.
 using DfFaultHookFn = bool (*)(int32_t OpNo);

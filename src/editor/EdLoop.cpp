@@ -50,16 +50,24 @@ const char FileFullMsg2[] = " Delete some notes, quit, and start the editor agai
 const char SortingMsg[] = "Please wait while I put your reminder notes in order ...\n";
 const char ElimMsg[] = "Please wait while I eliminate the reminder notes you have deleted ...\n";
 const char FinishedMsg[] = "Finished ...\n";
+// A failed quit leaves TAVOK.DAT as the session left it: every note saved is in it, and a
+// deleted one stays there marked, shown nowhere.
 const char CleanFailMsg[] =
-    "Your reminder notes could not be put in order. TAVOK.DAT is unchanged.\n";
+    "Your reminder notes could not be put in order; every note you saved is kept.\n";
 const char ElimFailMsg[] =
-    "The notes you deleted could not be removed. TAVOK.DAT is unchanged.\n";
+    "The notes you deleted could not be cleared out; they stay hidden in TAVOK.DAT.\n";
 const char TooLargeMsg[] =
-    "TAVOK.DAT holds over 32767 records: left as it is, with your changes in it.\n";
+    "TAVOK.DAT holds over 32767 records: left as it is, with every change you saved.\n";
 
 namespace {
 
 int16_t IErr = 0;  // results of the record store that the loop does not act upon
+// A save or a delete that failed and has not been tried again with success yet: the main
+// menu key that tries it again (F2 for a changed note, F3 for a delete), -1 for an added
+// note (tried again only from its own entry menu), 0 for none. Lost once the user goes on
+// to something else.
+int PendingRetryKey = 0;
+bool ChangeLost = false;
 // The note that the search showed, as the file held it then: Modify and Delete go ahead
 // only while the record still holds these bytes, so that they never land on a note that
 // another run has put at that number since.
@@ -89,20 +97,33 @@ void ShowEdMsg(const char* Line1, const char* Line2) {
 // name: the stream is committed and the file is still there. A stream that failed is
 // closed so that its error state and any unwritten bytes do not spoil the next try; the
 // next operation opens the file afresh.
-bool RemChangeIsSafe(int16_t Res) {
+// RetryKey: the main menu key that tries this change again should it fail (see
+// PendingRetryKey).
+bool RemChangeIsSafe(int16_t Res, int RetryKey) {
   plat::KbdNoteBusy();   // keys pressed while a note is saved are type-ahead
   bool Safe = Res >= 1 && NoticeFile.Status != 0 && NoticeFile.FilePtr != nullptr &&
               plat::CommitStream(NoticeFile.FilePtr) == 0 && RemFileIsAtPath();
   if (!Safe) CloseRemFile();
+  PendingRetryKey = Safe ? 0 : (RetryKey > 0 ? RetryKey : -1);
   return Safe;
 }
 
+// The user leaves a change that failed without trying it again: it is lost.
+void SettleFailedChange() {
+  ChangeLost = ChangeLost || PendingRetryKey != 0;
+  PendingRetryKey = 0;
+}
+
+// Only the values and their terminators are set: the bytes behind each terminator keep
+// what the buffer held (the note last shown or saved, or zero bytes), as every writer of
+// the data file leaves them.
 void SetNewNoteDefaults() {
-  std::memset(RemBuf.Date, 0, sizeof RemBuf.Date);
-  std::memcpy(RemBuf.Date, StrCur.CompDate, FieldLen(StrCur.CompDate, sizeof RemBuf.Date - 1));
-  std::memset(RemBuf.Event, 0, sizeof RemBuf.Event);
-  std::memset(RemBuf.AdvanceNotice, 0, sizeof RemBuf.AdvanceNotice);
+  const size_t DateLen = FieldLen(StrCur.CompDate, sizeof RemBuf.Date - 1);
+  std::memcpy(RemBuf.Date, StrCur.CompDate, DateLen);
+  RemBuf.Date[DateLen] = '\0';
+  RemBuf.Event[0] = '\0';
   RemBuf.AdvanceNotice[0] = '7';
+  RemBuf.AdvanceNotice[1] = '\0';
 }
 
 void DrawRemBufFields() {
@@ -127,6 +148,7 @@ EdState DoMainMenu() {
   // was, not only once that pause is over.
   plat::PresentNow();
   FuncCom = FuncKeyRdr(5);
+  if (PendingRetryKey != 0 && FuncCom != PendingRetryKey) SettleFailedChange();
   switch (FuncCom) {
     case 5:
       return StQuit;
@@ -146,7 +168,7 @@ EdState DoMainMenu() {
       return StEntryMenu;
     case 3:
       if (SrchFlag == 0) return StMainMenu;
-      if (!RemChangeIsSafe(MarkRecForDeleteIfSame(SrchRec, SrchRecAsRead))) {
+      if (!RemChangeIsSafe(MarkRecForDeleteIfSame(SrchRec, SrchRecAsRead), 3)) {
         ShowEdMsg(DelFailMsg1, TryAgainMsg2);
         return StMainMenu;  // the note stays on the screen and in the search
       }
@@ -194,7 +216,7 @@ EdState DoEntryAction() {
     case 4:
       std::memcpy(&RemWriteBuf, &RemBuf, sizeof RemWriteBuf);
       if (ModifyFlag == 1) {
-        if (!RemChangeIsSafe(WriteRemRecIfSame(SrchRec, SrchRecAsRead))) {
+        if (!RemChangeIsSafe(WriteRemRecIfSame(SrchRec, SrchRecAsRead), 2)) {
           ShowEdMsg(SaveFailMsg1, TryAgainMsg2);
           return StEntryMenu;
         }
@@ -215,7 +237,7 @@ EdState DoEntryAction() {
         AddFunc = 2;
         return StEntryAction;
       }
-      if (int16_t Res = WriteRemRec(1, 1); !RemChangeIsSafe(Res)) {
+      if (int16_t Res = WriteRemRec(1, 1); !RemChangeIsSafe(Res, 0)) {
         if (Res == RemFileFull)
           ShowEdMsg(FileFullMsg1, FileFullMsg2);
         else
@@ -264,6 +286,7 @@ EdState DoSrchStep() {
 }
 
 void DoQuit() {
+  SettleFailedChange();
   OpenWin(3);
   plat::SetTextBg(Black);
   plat::ClrTextWin();
@@ -343,6 +366,8 @@ void RunEditor() {
   }
 }
 
+bool EdChangeLost() { return ChangeLost; }
+
 void ResetEditorGlobals() {
   SrchFlag = ModifyFlag = DelFlag = SortFlag = EvDateEntryFlag = EventEntryFlag = 0;
   SrchRec = 0;
@@ -350,6 +375,8 @@ void ResetEditorGlobals() {
   FuncCom = 0;
   AddFunc = 0;
   IErr = 0;
+  PendingRetryKey = 0;
+  ChangeLost = false;
   std::memset(&SrchRecAsRead, 0, sizeof SrchRecAsRead);
   EdWaitHook = nullptr;
 }

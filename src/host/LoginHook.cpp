@@ -89,10 +89,12 @@ HostView GetHost() {
 }
 
 // 1 when read, 0 when there is no such file, -1 when it cannot be read.
-int ReadIfThere(const std::string& Path, std::string& Text) {
-  std::string Why;
+// Why, when given, gets the reason a file that is there cannot be read.
+int ReadIfThere(const std::string& Path, std::string& Text, std::string* Why = nullptr) {
+  std::string Reason;
   bool NoFile = false;
-  if (ReadHostFile(Path, Text, Why, &NoFile)) return 1;
+  if (ReadHostOnlyFile(Path, Text, Reason, &NoFile)) return 1;
+  if (Why != nullptr) *Why = Reason;
   return NoFile ? 0 : -1;
 }
 
@@ -317,6 +319,28 @@ void FillStatus(const HostView& V, LoginHookInfo& Out) {
   Put(Out.Script, sizeof Out.Script, Script);
 }
 
+// A login script can be read and replaced as the hook replaces it: its file (a link
+// followed) is readable and writable, or not there yet, and both its folder and the folder
+// of its backup take new files. Why names the script when not.
+bool ScriptCanChange(const std::string& Script, std::string& Why) {
+  std::string Target, Text;
+  if (!RealTarget(Script, Target)) {
+    Why = Script + " is a symlink to nowhere";
+    return false;
+  }
+  std::string Reason;
+  if (ReadIfThere(Script, Text, &Reason) < 0) {
+    Why = Script + " cannot be read (" + Reason + ")";
+    return false;
+  }
+  if ((Exists(Target) && access(Target.c_str(), R_OK | W_OK) != 0) ||
+      !CanMakeIn(FolderOf(Target)) || !CanMakeIn(FolderOf(Script))) {
+    Why = Script + " cannot be written";
+    return false;
+  }
+  return true;
+}
+
 // Takes the marked lines out of one script; the former script goes to its backup first.
 bool TakeOutOf(const std::string& Script, LoginHookInfo& Out) {
   std::string Text;
@@ -356,22 +380,40 @@ int LoginHookCanDo(LoginHookInfo& Out) {
     return -1;
   }
   std::string Script = ScriptFor(V);
-  std::string Target;
   Put(Out.Script, sizeof Out.Script, Script);
-  if (!RealTarget(Script, Target)) {
-    Fail(Out, Script + " is a symlink to nowhere");
+  // Every file the hook may change is read and shown changeable first: the installer
+  // writes nothing before this answers, and must not stop after the boot file for a
+  // script it could not read or write (an older line in another shell's script).
+  std::string Why;
+  if (!ScriptCanChange(Script, Why)) {
+    Fail(Out, Why);
     return -1;
   }
-  if ((Exists(Target) && access(Target.c_str(), R_OK | W_OK) != 0) ||
-      !CanMakeIn(FolderOf(Target)) || !CanMakeIn(V.Home)) {
-    Fail(Out, Script + " cannot be written");
-    return -1;
+  for (const std::string& S : AllScripts(V)) {
+    std::string Text;
+    std::string Reason;
+    const int Got = S == Script ? 0 : ReadIfThere(S, Text, &Reason);
+    int Count = 0;
+    if (Got == 1) ReplaceMarked(Text, "", Count);
+    if (Got < 0) {
+      Fail(Out, S + " cannot be read (" + Reason + ")");
+      return -1;
+    }
+    if (Count > 0 && !ScriptCanChange(S, Why)) {
+      Fail(Out, Why);
+      return -1;
+    }
   }
   if (!CanMakeIn(FolderOf(EntryPath(V)))) {
     Fail(Out, "the autostart folder " + FolderOf(EntryPath(V)) + " cannot be written");
     return -1;
   }
-  std::string Line, Why;
+  std::string Entry, Reason;
+  if (ReadIfThere(EntryPath(V), Entry, &Reason) < 0) {
+    Fail(Out, EntryPath(V) + " cannot be read (" + Reason + ")");
+    return -1;
+  }
+  std::string Line;
   if (!MakeLine(V, Line, Why)) {
     Fail(Out, Why);
     return -1;

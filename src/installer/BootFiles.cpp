@@ -189,14 +189,12 @@ int ModAuto(const char* Path) {
       IFlag = -1;
       break;
     }
-    // Only a whole line counts: the tail of a long line that happens to read like the
-    // check line is not one.
-    if (AtLineStart) {
-      LastLineAt = LineCnt;
-      if (SameNoCase(CurLine, Len, ComPlusLine)) {
-        ExFlag = 1;
-        IFlag = -1;
-      }
+    if (AtLineStart) LastLineAt = LineCnt;
+    // Every piece is compared, the later pieces of a long line too: the boot file has the
+    // check as soon as one piece read is the check line with its line break.
+    if (SameNoCase(CurLine, Len, ComPlusLine)) {
+      ExFlag = 1;
+      IFlag = -1;
     }
     ++LineCnt;
     AtLineStart = CurLine[Len - 1] == '\n';

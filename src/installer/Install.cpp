@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "console/Keys.h"
 #include "console/StrHelp.h"
@@ -87,6 +88,24 @@ NotesStep PutStartingNotes(const char* Folder) {
   return Step;
 }
 
+// A file the installation reads or puts a file in place of, when it is something that is
+// never read or replaced (a FIFO, a device, a folder, a link to nowhere): its line.
+const char* UnfitFile(const char* DosPath, char* Why, size_t Room) {
+  const char* Kind = plat::DosUnfitKind(DosPath);
+  if (Kind == nullptr) return nullptr;
+  snprintf(Why, Room, "%s is %s, not a regular file", DosPath, Kind);
+  return Why;
+}
+
+// Every distribution file the copies read can be read: a copy that fails comes after the
+// boot file has been written.
+const char* UnreadableSource(const char* Name, char* Why, size_t Room) {
+  if (const char* What = UnfitFile(Name, Why, Room)) return What;
+  if (plat::DosCanRead(Name)) return nullptr;
+  snprintf(Why, Room, "%s in the current folder cannot be read", Name);
+  return Why;
+}
+
 // Everything the writing steps need, asked before the first of them: nullptr when all is
 // there, else what is missing, for the failure line.
 const char* WhatStopsInstall(const char* Path, char* Why, size_t Room) {
@@ -94,10 +113,25 @@ const char* WhatStopsInstall(const char* Path, char* Why, size_t Room) {
   char DatPath[25];
   snprintf(DatPath, sizeof DatPath, "%s\\TAVOK.DAT", Path);
   bool NeedDat = plat::FindFirst(DatPath, Found, plat::FA_NORMAL) != 0;
+  if (const char* What = UnfitFile("TAVOK.EXE", Why, Room)) return What;
+  if (NeedDat)
+    if (const char* What = UnfitFile("TAVOK.DAT", Why, Room)) return What;
   if (plat::FindFirst("TAVOK.EXE", Found, plat::FA_NORMAL) != 0 ||
       (NeedDat && plat::FindFirst("TAVOK.DAT", Found, plat::FA_NORMAL) != 0))
     return "TAVOK.EXE and TAVOK.DAT are not in the current folder; start TAVSETUP.EXE in "
            "the distribution folder";
+  if (NeedDat)
+    if (const char* What = UnreadableSource("TAVOK.DAT", Why, Room)) return What;
+  // The programs are read, and put in place of the files of their names in the folder.
+  for (const std::string& Program : plat::FindAll("TAVO*.EXE")) {
+    if (const char* What = UnreadableSource(Program.c_str(), Why, Room)) return What;
+    const std::string Target = std::string(Path) + "\\" + Program;
+    if (const char* What = UnfitFile(Target.c_str(), Why, Room)) return What;
+  }
+  // The files of fixed names that the steps put new files in place of.
+  for (const char* Target : {"C:\\AUTOEXEC.BAT", "C:\\AUTOEXEC.REM", "C:\\REMCK.BAT",
+                             "C:\\REMADD.BAT", static_cast<const char*>(DatPath)})
+    if (const char* What = UnfitFile(Target, Why, Room)) return What;
   if (!plat::DosCanWrite("C:\\")) return "C:\\ cannot be written";
   if (plat::FindFirst("C:\\AUTOEXEC.BAT", Found, plat::FA_NORMAL) == 0 &&
       !plat::DosCanWrite("C:\\AUTOEXEC.BAT"))

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <langinfo.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <csignal>
@@ -11,6 +12,7 @@
 
 #include "platform/HangUp.h"
 #include "platform/dos/HostFile.h"
+#include "platform/dos/HostNote.h"
 #include "platform/term/Keyboard.h"
 #include "platform/term/Notice.h"
 #include "platform/term/Presenter.h"
@@ -46,13 +48,17 @@ void OnFatal(int Sig) {
 void OnResize(int) { PresNoteResize(); }
 
 // A hang-up that no key read has taken yet (it came during the quit) still leaves the
-// terminal alone.
+// terminal alone. The host's own lines held while the screen was the program's come after.
 void EndPresenter() {
   if (HupSeen())
     HupHandBack();
   else
     PresShutdown();
+  HostNoteFlush();
 }
+
+// Standard error on the terminal the screen is drawn on would write across the screen.
+bool HoldHostNotes() { return PresActive() && isatty(2) == 1; }
 
 void OnExit() { EndPresenter(); }
 
@@ -75,6 +81,7 @@ void PlatInit() {
   PresSetHost(OutTerm, InTerm, LocaleIsUtf8());
   StdSetIsTerminal(OutTerm);
   NoticeUseHost(true);
+  HostNoteSetHold(HoldHostNotes);
 
   std::atexit(OnExit);
   struct sigaction Act = {};

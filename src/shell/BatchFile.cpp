@@ -76,13 +76,7 @@ void RunOneLine(size_t Index, const std::string& Raw) {
     Line = TrimLeft(Line.substr(1));
   }
   if (TrimBlanks(Line).empty()) return;
-  if (Shown) {
-    std::string Echoed = "\n";  // appended, not added up: g++ 12 at -O3 warns falsely on it
-    Echoed += PromptText();
-    Echoed += TrimBlanks(Line);
-    Echoed += '\n';
-    CmdTell(Echoed);
-  }
+  if (Shown) ShowCommand(Line);
   RunPipeline(Line);
 }
 
@@ -103,6 +97,14 @@ void RunBatchLoop() {
 }  // namespace
 
 bool InBatch() { return !St().Batches.empty(); }
+
+void ShowCommand(const std::string& Line) {
+  std::string Echoed = "\n";  // appended, not added up: g++ 12 at -O3 warns falsely on it
+  Echoed += PromptText();
+  Echoed += TrimBlanks(Line);
+  Echoed += '\n';
+  CmdTell(Echoed);
+}
 
 void SetEcho(bool On) {
   if (InBatch()) St().Batches.back().EchoOn = On;
@@ -136,9 +138,10 @@ bool BatchMayGoOn(long Cost) {
   }
   S.StepsLeft -= Cost;
   if (S.StepsLeft < 0 && InBatch() && !plat::TeleInIsTerm()) {
+    static_assert(StepBound == 100000, "the message names the bound");
     CmdTell(
-        "\nBatch job stopped: it ran more than a million lines with no terminal to "
-        "stop it\n");
+        "\nBatch job stopped: with no terminal to stop it, it ran past 100,000 lines (a "
+        "program, a batch file or a copy counting as 100)\n");
     S.StopBatch = true;
     return false;
   }
@@ -195,7 +198,8 @@ int StartBatchText(const std::string& Text, const std::string& Name, const std::
   return 0;
 }
 
-int StartBatch(const std::string& DosPath, const std::string& Args, bool Called) {
+int StartBatch(const std::string& DosPath, const std::string& Typed, const std::string& Args,
+               bool Called) {
   if (!BatchMayGoOn(100)) return 1;
   FILE* Bat = plat::DosOpen(DosPath.c_str(), "rt");
   if (!Bat) {
@@ -212,7 +216,7 @@ int StartBatch(const std::string& DosPath, const std::string& Args, bool Called)
     CmdMsg("Batch file too large: " + DosPath + "\n");
     return 1;
   }
-  return StartBatchText(Text, DosPath, Args, Called);
+  return StartBatchText(Text, Typed, Args, Called);
 }
 
 }  // namespace shell

@@ -20,20 +20,23 @@ constexpr size_t MaxEnvBytes = 32768;  // the largest environment DOS could be g
 int CmdRem(const std::string&, const std::string&) { return 0; }
 
 int CmdEcho(const std::string&, const std::string& Args) {
+  // The blanks that end a line are dropped; those before a redirection are text, and a
+  // batch file that writes a value for a later SET or IF gets them in the file.
+  const std::string Said = St().EndBlanksKept ? Args : TrimRight(Args);
   // "ECHO." and its kin print what follows the dot, a blank line when nothing does.
-  if (!Args.empty() && !IsBlank(Args[0])) {
-    CmdOut(Args.substr(1) + "\n");
+  if (!Said.empty() && !IsBlank(Said[0])) {
+    CmdOut(Said.substr(1) + "\n");
     return 0;
   }
-  std::string Text = TrimBlanks(Args);
-  if (Text.empty())
+  std::string Word = TrimBlanks(Said);
+  if (Word.empty())
     CmdOut(EchoIsOn() ? "ECHO is on\n" : "ECHO is off\n");
-  else if (EqNoCase(Text, "off"))
+  else if (EqNoCase(Word, "off"))
     SetEcho(false);
-  else if (EqNoCase(Text, "on"))
+  else if (EqNoCase(Word, "on"))
     SetEcho(true);
   else
-    CmdOut(Text + "\n");
+    CmdOut(TrimLeft(Said) + "\n");
   return 0;
 }
 
@@ -56,6 +59,8 @@ int CmdPause(const std::string&, const std::string&) {
 // ---------------------------------------------------------------- set, path, prompt ---
 
 int CmdSet(const std::string&, const std::string& Args) {
+  // The value runs to the end of the line, blanks and "=" included: "SET X=a=b  " gives
+  // X the value "a=b  ".
   std::string Text = TrimLeft(Args);
   while (!Text.empty() && (Text.back() == '\r' || Text.back() == '\n')) Text.pop_back();
   if (TrimBlanks(Text).empty()) {
@@ -159,14 +164,14 @@ std::string GetVar(const std::string& Name) {
 }
 
 void SetVar(const std::string& Name, const std::string& Value) {
+  // As DOS does it: the old entry goes, and the new one is added at the end, so that a bare
+  // SET lists the variables in the order they were last set.
   auto& Env = St().Env;
   for (size_t i = 0; i < Env.size(); ++i) {
-    if (Env[i].first != Name) continue;
-    if (Value.empty())
+    if (Env[i].first == Name) {
       Env.erase(Env.begin() + static_cast<long>(i));
-    else
-      Env[i].second = Value;
-    return;
+      break;
+    }
   }
   if (!Value.empty()) Env.emplace_back(Name, Value);
 }

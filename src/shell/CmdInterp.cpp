@@ -87,11 +87,14 @@ int RunRedirected(const std::string& Part, FILE* PipeIn, FILE* PipeOut) {
   }
   FILE* SavedIn = S.In;
   FILE* SavedOut = S.Out;
+  bool SavedKept = S.EndBlanksKept;
   S.In = In;
   S.Out = Out;
+  S.EndBlanksKept = R.EndBlanksKept;
   int Res = RunSimple(R.Command);
   S.In = SavedIn;
   S.Out = SavedOut;
+  S.EndBlanksKept = SavedKept;
   if (OwnIn) fclose(OwnIn);
   if (OwnOut && fclose(OwnOut) != 0) {
     CmdMsg("Insufficient disk space\n");
@@ -133,8 +136,10 @@ int RunPipeline(const std::string& Line) {
 }
 
 int RunSimple(const std::string& Text) {
-  std::string Line = TrimBlanks(Text);
-  while (!Line.empty() && Line[0] == '@') Line = TrimBlanks(Line.substr(1));
+  // The blanks at the end stay: SET keeps them in its value, ECHO knows which to drop.
+  std::string Line = TrimLeft(Text);
+  while (!Line.empty() && (Line.back() == '\r' || Line.back() == '\n')) Line.pop_back();
+  while (!Line.empty() && Line[0] == '@') Line = TrimLeft(Line.substr(1));
   if (Line.empty() || Line[0] == ':') return 0;
   if (IsDriveChange(Line)) return ChangeDrive(Line[0]);
   std::string Word;
@@ -166,7 +171,8 @@ int RunBatchText(const std::string& Text, const std::string& Args) {
 int RunBatchFile(const char* DosPath, const std::string& Args) {
   if (!St().DosCwd) StartInDosDir();
   St().StopBatch = false;
-  return StartBatch(AbsPath(DosPath ? DosPath : ""), Args, true);
+  std::string Path = DosPath ? DosPath : "";
+  return StartBatch(AbsPath(Path), Path, Args, true);
 }
 
 int CmdErrorLevel() { return St().ErrorLevel; }

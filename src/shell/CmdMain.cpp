@@ -16,6 +16,7 @@
 #include "host/HelpVersion.h"
 #include "host/LoginHook.h"
 #include "platform/Platform.h"
+#include "platform/pc/Cp437.h"
 #include "platform/term/StdOut.h"
 #include "platform/term/Teletype.h"
 #include "shell/CmdInterp.h"
@@ -32,7 +33,12 @@ const char CmdUsage[] =
     "The words given are joined by blanks into the command line. Exit status: that of\n"
     "the last program the line ran, or 1 when the command failed. See tickwell-cmd(1).\n";
 
-void Say(const std::string& Text) { plat::StdWrite(Text.data(), Text.size()); }
+// The names in these lines (the login script, the autostart entry) are shown as the
+// presenter shows text, wherever the lines go.
+void Say(const std::string& Text) {
+  const std::string Shown = plat::ShownText(Text, true);
+  plat::StdWrite(Shown.data(), Shown.size());
+}
 
 int LoginCommand(const char* What) {
   plat::LoginHookInfo Info;

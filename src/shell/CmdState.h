@@ -33,6 +33,8 @@ struct Interp {
   FILE* Out = nullptr;     // output redirected to this stream, else the console
   FILE* In = nullptr;      // input redirected from this stream
   int ForDepth = 0;
+  // The command running now ended where a redirection began (Redirection::EndBlanksKept).
+  bool EndBlanksKept = false;
   bool BreakOn = false;  // BREAK and VERIFY: kept and reported, they change nothing here
   bool VerifyOn = false;
 };
@@ -48,6 +50,7 @@ std::string UpperText(const std::string& Text);
 bool EqNoCase(const std::string& A, const char* B);
 std::string TrimBlanks(const std::string& Text);
 std::string TrimLeft(const std::string& Text);
+std::string TrimRight(const std::string& Text);  // blanks and line breaks at the end
 std::vector<std::string> SplitWords(const std::string& Text);
 // The first word (up to a DOS delimiter) and the text after it, blanks before it dropped.
 void TakeWord(const std::string& Text, std::string& Word, std::string& Rest);
@@ -91,6 +94,9 @@ struct Redirection {
   bool HasIn = false;   // a "<" was given (its name may be missing: an error)
   bool HasOut = false;
   bool Append = false;
+  // The blanks at the end of Command stood before a redirection: they are part of what the
+  // command says ("ECHO x > F" writes "x "), where blanks at the end of a line are not.
+  bool EndBlanksKept = false;
 };
 std::vector<std::string> SplitPipes(const std::string& Line);  // Redirect.cpp
 Redirection SplitRedirections(const std::string& Line);
@@ -108,8 +114,9 @@ int RunProgramLine(const std::string& Word, const std::string& Args, bool Called
 
 // ---- Batch files (BatchFile.cpp) ---------------------------------------------------------
 // Runs a batch file: CALLed (returns to the caller when done) or not (takes the caller's
-// place, as DOS does).
-int StartBatch(const std::string& DosPath, const std::string& Args, bool Called);
+// place, as DOS does). Typed is its name as the command line gave it, its %0.
+int StartBatch(const std::string& DosPath, const std::string& Typed, const std::string& Args,
+               bool Called);
 int StartBatchText(const std::string& Text, const std::string& Name, const std::string& Args,
                    bool Called);
 // Counts work against the bound of a batch run without a terminal, and asks about a
@@ -121,5 +128,7 @@ int ShiftArgs();
 bool InBatch();
 void SetEcho(bool On);
 bool EchoIsOn();
+// A command as echo shows it before it runs: a blank line, the prompt, the command.
+void ShowCommand(const std::string& Line);
 
 }  // namespace shell

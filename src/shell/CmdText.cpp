@@ -33,6 +33,12 @@ std::string TrimBlanks(const std::string& Text) {
   return Text.substr(From, To - From);
 }
 
+std::string TrimRight(const std::string& Text) {
+  size_t To = Text.size();
+  while (To > 0 && (IsBlank(Text[To - 1]) || Text[To - 1] == '\r' || Text[To - 1] == '\n')) --To;
+  return Text.substr(0, To);
+}
+
 std::string TrimLeft(const std::string& Text) {
   size_t From = 0;
   while (From < Text.size() && IsBlank(Text[From])) ++From;

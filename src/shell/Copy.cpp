@@ -1,6 +1,7 @@
 // copy, done in-process. The destination is written into a fresh temporary file beside it
 // and renamed into place only when complete, so an interrupted copy never leaves a cut-off
-// file under the real name (and never a cut-off data file or boot-file backup).
+// file under the real name (and never a cut-off data file or boot-file backup). A
+// destination that is a link to a file stays a link: the file it leads to is replaced.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,7 +38,8 @@ bool TargetOpen(CopyTarget& T) {
   return T.File != nullptr;
 }
 
-bool TargetAppend(CopyTarget& T, const std::string& Source) {
+// Appends the source's bytes: all of them, or in ASCII mode those before its first Ctrl-Z.
+bool TargetAppend(CopyTarget& T, const std::string& Source, bool Ascii = false) {
   FILE* In = plat::DosOpen(Source.c_str(), "rb");
   if (!In) {
     T.Error = "Read error";
@@ -46,8 +48,13 @@ bool TargetAppend(CopyTarget& T, const std::string& Source) {
   T.LastSource = Source;
   char Buf[16384];
   bool Ok = true;
+  bool AtEnd = false;
   size_t N;
-  while (Ok && (N = fread(Buf, 1, sizeof Buf, In)) > 0) {
+  while (Ok && !AtEnd && (N = fread(Buf, 1, sizeof Buf, In)) > 0) {
+    if (const void* Eof = Ascii ? memchr(Buf, 0x1a, N) : nullptr) {
+      N = static_cast<size_t>(static_cast<const char*>(Eof) - Buf);
+      AtEnd = true;
+    }
     if (fwrite(Buf, 1, N, T.File) != N) {
       T.Error = SpaceOrOther("Write error");
       Ok = false;
@@ -72,7 +79,9 @@ bool TargetFinish(CopyTarget& T, bool Ok) {
   }
   T.File = nullptr;
   if (Ok && plat::DosSetCopyMode(T.TmpPath.c_str(), T.LastSource.c_str()) != 0) Ok = false;
-  if (Ok && plat::DosRename(T.TmpPath.c_str(), T.DosPath.c_str()) != 0) Ok = false;
+  // A destination that is a link keeps it, and the file it leads to is replaced, as at
+  // every name; a device or a FIFO there is never replaced.
+  if (Ok && plat::DosReplaceFile(T.TmpPath.c_str(), T.DosPath.c_str(), false) != 0) Ok = false;
   if (!Ok) {
     plat::DosRemove(T.TmpPath.c_str());
     if (!T.Error) T.Error = "File creation error";
@@ -88,14 +97,155 @@ bool CopyOne(CopyTarget& T, const std::vector<std::string>& Sources) {
   return T.File ? TargetFinish(T, Ok) : false;
 }
 
+bool IsCopySwitch(const std::string& Word) {
+  return Word.size() == 2 && Word[0] == '/' && std::strchr("ABVYabvy", Word[1]) != nullptr;
+}
+
+// ---------------------------------------------------------------- COPY A+B+... [C] ---
+
+struct JoinSource {
+  std::string Name;   // as written
+  bool Ascii = true;  // read up to its first Ctrl-Z
+};
+
+struct JoinLine {
+  std::vector<JoinSource> Sources;
+  std::string Dest;       // empty: the first source is added to
+  bool DestAscii = true;  // a Ctrl-Z ends what is written
+  std::string TooMany;    // a name after the destination
+};
+
+// The words of a joining copy: names, "+" between sources, switches. A host path keeps a
+// "+" of its name; "/A" and "/B" hold for the name before them and for those after,
+// until the next one. Without either, a joining copy is in ASCII mode.
+JoinLine ParseJoin(const std::string& Text) {
+  std::vector<std::string> Words;
+  for (const std::string& W : SplitWords(Text)) {
+    if (W[0] == '/') {
+      Words.push_back(W);
+      continue;
+    }
+    std::string Cur;
+    for (char Ch : W) {
+      if (Ch != '+') {
+        Cur += Ch;
+        continue;
+      }
+      if (!Cur.empty()) Words.push_back(Cur);
+      Words.emplace_back("+");
+      Cur.clear();
+    }
+    if (!Cur.empty()) Words.push_back(Cur);
+  }
+  JoinLine J;
+  bool Ascii = true;
+  bool Joined = false;  // the next name is one more source
+  bool HaveDest = false;
+  for (const std::string& W : Words) {
+    if (W == "+") {
+      Joined = true;
+    } else if (IsCopySwitch(W)) {
+      char Which = Upper(W[1]);
+      if (Which != 'A' && Which != 'B') continue;  // /V and /Y change nothing here
+      Ascii = Which == 'A';
+      if (HaveDest)
+        J.DestAscii = Ascii;
+      else if (!J.Sources.empty())
+        J.Sources.back().Ascii = Ascii;
+    } else if (HaveDest) {
+      if (J.TooMany.empty()) J.TooMany = W;
+    } else if (J.Sources.empty() || Joined) {
+      J.Sources.push_back({W, Ascii});
+      Joined = false;
+    } else {
+      J.Dest = W;
+      J.DestAscii = Ascii;
+      HaveDest = true;
+    }
+  }
+  return J;
+}
+
+int CopyJoined(const std::string& Text) {
+  JoinLine J = ParseJoin(Text);
+  if (J.Sources.empty()) {
+    CmdMsg("Required parameter missing\n");
+    return 1;
+  }
+  if (!J.TooMany.empty()) {
+    CmdMsg("Too many parameters - " + J.TooMany + "\n");
+    return 1;
+  }
+  auto Fail = [](const std::string& Message) {
+    CmdMsg(Message + "\n");
+    CmdOut(CopiedLine(0));
+    return 1;
+  };
+  const bool HostOk = !InBatch();
+  struct Found {
+    std::string Shown;
+    std::string Path;
+    bool Ascii;
+  };
+  std::vector<Found> Files;
+  for (const JoinSource& Src : J.Sources) {
+    std::string Abs = AbsPath(Src.Name, HostOk);
+    if (!HasWildcard(Src.Name.substr(NameStart(Src.Name)))) {
+      if (plat::DosIsFile(Abs.c_str())) Files.push_back({Src.Name, Abs, Src.Ascii});
+      continue;  // a source that is not there is passed over, as DOS does
+    }
+    for (const std::string& Name : plat::FindAll(Abs.c_str()))
+      Files.push_back({Src.Name.substr(0, NameStart(Src.Name)) + Name,
+                       Abs.substr(0, NameStart(Abs)) + Name, Src.Ascii});
+  }
+  if (Files.empty()) return Fail("File not found - " + J.Sources[0].Name);
+
+  // The destination: the file named, the first source's name in a folder named, or, with
+  // none, the first source itself, which the others are added to.
+  std::string Dest;
+  if (J.Dest.empty()) {
+    if (HasWildcard(J.Sources[0].Name)) return Fail("File creation error");
+    Dest = AbsPath(J.Sources[0].Name, HostOk);
+  } else {
+    if (HasWildcard(J.Dest)) return Fail("File creation error");
+    Dest = AbsPath(J.Dest, HostOk);
+    if (plat::DosHostPath(Dest.c_str()).empty()) return Fail("Invalid drive");
+    if (EndsWithSep(J.Dest) || plat::DosIsDir(Dest.c_str()))
+      Dest += (EndsWithSep(Dest) ? "" : "\\") + Files[0].Path.substr(NameStart(Files[0].Path));
+  }
+  // Only the first source may be the destination (it is added to); a later one would be
+  // gone before it was read.
+  for (size_t i = 1; i < Files.size(); ++i)
+    if (plat::DosSameFile(Files[i].Path.c_str(), Dest.c_str()))
+      return Fail("Content of destination lost before copy");
+
+  CopyTarget T;
+  T.DosPath = Dest;
+  bool Ok = TargetOpen(T);
+  for (size_t i = 0; Ok && i < Files.size(); ++i) {
+    CmdOut(Files[i].Shown + "\n");
+    Ok = TargetAppend(T, Files[i].Path, Files[i].Ascii);
+  }
+  if (Ok && J.DestAscii && fputc(0x1a, T.File) == EOF) {
+    T.Error = SpaceOrOther("Write error");
+    Ok = false;
+  }
+  if (T.File) Ok = TargetFinish(T, Ok);
+  if (!Ok) return Fail(T.Error ? T.Error : "File creation error");
+  CmdOut(CopiedLine(1));
+  return 0;
+}
+
 }  // namespace
 
 int DoCopy(const std::string& ArgText) {
+  // Sources joined by "+" are copied one after the other into one file.
+  for (const std::string& W : SplitWords(ArgText))
+    if (W[0] != '/' && W.find('+') != std::string::npos) return CopyJoined(ArgText);
   std::vector<std::string> Args;
   for (const std::string& W : SplitWords(ArgText)) {
     // /A /B /V /Y change nothing here; any other word is a path, a host one included.
-    bool Switch = W.size() == 2 && W[0] == '/' && std::strchr("ABVYabvy", W[1]) != nullptr;
-    if (!Switch) Args.push_back(W);
+    if (!IsCopySwitch(W)) Args.push_back(W);
   }
   if (Args.empty()) {
     CmdMsg("Required parameter missing\n");

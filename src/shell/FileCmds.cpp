@@ -19,6 +19,61 @@ bool HasParams(const std::vector<std::string>& Paths, size_t Count) {
   return false;
 }
 
+// One part of a new name (the name or the extension) by the pattern of a REN, as DOS
+// makes it: "?" keeps the old name's character at its place, "*" the rest of the old
+// part, any other character stands for itself. What follows a "*" counts for nothing.
+std::string RenamedPart(const std::string& Pattern, const std::string& Old) {
+  std::string New;
+  for (size_t i = 0; i < Pattern.size(); ++i) {
+    if (Pattern[i] == '*') {
+      if (i < Old.size()) New += Old.substr(i);
+      break;
+    }
+    if (Pattern[i] != '?')
+      New += Pattern[i];
+    else if (i < Old.size())
+      New += Old[i];
+  }
+  return New;
+}
+
+std::string RenamedBy(const std::string& Pattern, const std::string& Old) {
+  auto Split = [](const std::string& Name, std::string& Base, std::string& Ext) {
+    size_t Dot = Name.rfind('.');
+    Base = Name.substr(0, Dot);
+    Ext = Dot == std::string::npos ? std::string() : Name.substr(Dot + 1);
+  };
+  std::string PBase, PExt, OBase, OExt;
+  Split(Pattern, PBase, PExt);
+  Split(Old, OBase, OExt);
+  std::string Base = RenamedPart(PBase, OBase);
+  std::string Ext = RenamedPart(PExt, OExt);
+  if (Base.empty()) return std::string();
+  return Ext.empty() ? Base : Base + "." + Ext;
+}
+
+// REN with "*" or "?": every file that matches, each by the new name's pattern. A name
+// that is taken, or that the pattern leaves empty, is passed over; the others go on.
+int RenameMatches(const std::string& From, const std::string& NewName) {
+  const std::string Folder = From.substr(0, NameStart(From));
+  bool AllOk = true;
+  std::vector<std::string> Names = plat::FindAll(From.c_str());  // all first: none twice
+  for (const std::string& Old : Names) {
+    std::string New = RenamedBy(NewName, Old);
+    if (EqNoCase(New, Old.c_str())) continue;  // the name it has
+    std::string To = Folder + New;
+    plat::ffblk Found;
+    if (New.empty() || plat::FindFirst(To.c_str(), Found, plat::FA_DIREC) == 0 ||
+        plat::DosRename((Folder + Old).c_str(), To.c_str()) != 0)
+      AllOk = false;
+  }
+  if (Names.empty() || !AllOk) {
+    CmdMsg("Duplicate file name or file not found\n");
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int CmdCd(const std::string&, const std::string& Args) { return ChangeDir(ArgText(Args)); }
@@ -110,10 +165,10 @@ int CmdRen(const std::string&, const std::string& Args) {
     CmdMsg("Invalid parameter\n");
     return 1;
   }
+  if (HasWildcard(From) || HasWildcard(NewName)) return RenameMatches(From, NewName);
   std::string To = From.substr(0, NameStart(From)) + NewName;
   plat::ffblk Found;
-  if (HasWildcard(From) || HasWildcard(NewName) || !plat::DosIsFile(From.c_str()) ||
-      plat::FindFirst(To.c_str(), Found, plat::FA_DIREC) == 0 ||
+  if (!plat::DosIsFile(From.c_str()) || plat::FindFirst(To.c_str(), Found, plat::FA_DIREC) == 0 ||
       plat::DosRename(From.c_str(), To.c_str()) != 0) {
     CmdMsg("Duplicate file name or file not found\n");
     return 1;

@@ -13,10 +13,15 @@ int CmdGoto(const std::string&, const std::string& Args) {
 
 int CmdShift(const std::string&, const std::string&) { return ShiftArgs(); }
 
+// CALL runs an internal command as it stands ("CALL ECHO x"), a program, or a batch file
+// that comes back when it is done.
 int CmdCall(const std::string&, const std::string& Args) {
+  std::string Line = TrimLeft(Args);
+  while (!Line.empty() && IsDelim(Line[0])) Line.erase(0, 1);
   std::string Word;
   std::string Rest;
-  TakeWord(ArgText(Args), Word, Rest);
+  if (BuiltinFn Fn = FindBuiltin(Line, Word, Rest)) return Fn(Word, Rest);
+  TakeWord(Line, Word, Rest);
   if (Word.empty()) return 0;
   return RunProgramLine(Word, Rest, true);
 }
@@ -82,8 +87,8 @@ int CmdIf(const std::string&, const std::string& Args) {
     }
     Holds = Left == Right;
   }
-  std::string Command = TrimBlanks(Rest);
-  if (Command.empty()) {
+  std::string Command = TrimLeft(Rest);  // its blanks at the end are the command's own
+  if (TrimBlanks(Command).empty()) {
     CmdMsg("Syntax error\n");
     return 1;
   }
@@ -92,7 +97,8 @@ int CmdIf(const std::string&, const std::string& Args) {
 }
 
 // FOR %V IN (set) DO command. The set's words with "*" or "?" stand for the files they
-// match, each with the path given before its name.
+// match, each with the path given before its name. While echo is on, each command is
+// shown as a batch line is before it runs; "DO @command" hides it.
 int CmdFor(const std::string&, const std::string& Args) {
   std::string Text = TrimLeft(Args);
   std::string Var = Text.substr(0, Text.find_first_of(" \t"));
@@ -105,8 +111,8 @@ int CmdFor(const std::string&, const std::string& Args) {
   if (Ok) {
     std::string After = TrimLeft(Text.substr(Close + 1));
     Ok = After.size() > 2 && EqNoCase(After.substr(0, 2), "DO") && IsBlank(After[2]);
-    if (Ok) Command = TrimBlanks(After.substr(2));
-    Ok = Ok && !Command.empty();
+    if (Ok) Command = TrimLeft(After.substr(2));
+    Ok = Ok && !TrimBlanks(Command).empty();
   }
   if (!Ok) {
     CmdMsg("Syntax error\n");
@@ -141,6 +147,8 @@ int CmdFor(const std::string&, const std::string& Args) {
         Line += Command[i];
       }
     }
+    const std::string Shown = TrimLeft(Line);
+    if (EchoIsOn() && !St().BootMode && !Shown.empty() && Shown[0] != '@') ShowCommand(Line);
     RunSimple(Line);
   }
   --St().ForDepth;

@@ -96,7 +96,7 @@ int RunProgramLine(const std::string& Word, const std::string& Args, bool Called
     case Kind::DosProgram:
       CmdMsg(F.Path + " is a DOS program: DOS programs do not run on this host\n");
       return 1;
-    case Kind::Batch: return StartBatch(F.Path, Args, Called);
+    case Kind::Batch: return StartBatch(F.Path, Word, Args, Called);
     case Kind::HostProgram: break;
   }
   if (!BatchMayGoOn(100)) return 1;

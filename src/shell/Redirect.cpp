@@ -1,6 +1,7 @@
 // Pipes and redirections are taken off a line before its command is read, as COMMAND.COM
 // does: "|" separates commands, and "<", ">" and ">>" with the name after them may stand
-// anywhere in a command. Text in double quotes is left alone.
+// anywhere in a command. Text in double quotes is left alone. What stood before a
+// redirection stays as it was, its blanks included.
 #include "shell/CmdState.h"
 
 namespace shell {
@@ -25,6 +26,7 @@ std::vector<std::string> SplitPipes(const std::string& Line) {
 Redirection SplitRedirections(const std::string& Line) {
   Redirection R;
   bool Quoted = false;
+  size_t CutAt = std::string::npos;  // where in Command the last redirection was taken off
   size_t i = 0;
   while (i < Line.size()) {
     char Ch = Line[i];
@@ -34,6 +36,7 @@ Redirection SplitRedirections(const std::string& Line) {
       ++i;
       continue;
     }
+    CutAt = R.Command.size();
     bool Append = Ch == '>' && i + 1 < Line.size() && Line[i + 1] == '>';
     i += Append ? 2 : 1;
     while (i < Line.size() && IsBlank(Line[i])) ++i;
@@ -49,6 +52,9 @@ Redirection SplitRedirections(const std::string& Line) {
       R.Append = Append;
     }
   }
+  size_t LastText = R.Command.find_last_not_of(" \t");
+  R.EndBlanksKept =
+      CutAt != std::string::npos && (LastText == std::string::npos || LastText < CutAt);
   return R;
 }
 

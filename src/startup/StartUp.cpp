@@ -3,6 +3,7 @@
 #include "startup/StartUp.h"
 
 #include <cstring>
+#include <string>
 
 #include "check/CkRem.h"
 #include "console/Windows.h"
@@ -10,7 +11,9 @@
 #include "dates/DateStr.h"
 #include "editor/EdLoop.h"
 #include "platform/dos/DataLock.h"
+#include "platform/dos/DosCheck.h"
 #include "platform/dos/DosFs.h"
+#include "platform/dos/HostNote.h"
 #include "platform/Platform.h"
 #include "platform/term/Screen.h"
 #include "platform/term/StdOut.h"
@@ -110,6 +113,8 @@ int16_t StartUp(int ArgCnt, const char* Agv1Ptr, const char* Agv2Ptr) {
     IProgFunc = 1;
     if (plat::FindFirst(DatPath, FileFndStruct, plat::FA_NORMAL) != 0 ||
         FileFndStruct.ff_fsize < 20) {
+      // A FIFO or a device at the name is no database either; the host says what it is.
+      plat::DosNoteNotAFile(DatPath);
       StdText(NoDatabaseMsg);
       return -1;
     }
@@ -158,5 +163,9 @@ int TavokMain(int argc, char** argv) {
   CkRemFileBound();  // said before the screen takes the terminal
   RunEditor();
   plat::UnlockData(LockId);
-  return 0;
+  if (!EdChangeLost()) return 0;
+  // The screen said so at the time; a script that fed the keys learns it here.
+  plat::HostNote(std::string("a change to the notes in ") + DatPath + " (" +
+                 plat::DosHostPath(DatPath) + ") could not be saved");
+  return 99;
 }

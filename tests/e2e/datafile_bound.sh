@@ -26,7 +26,7 @@ TICKWELL_DRIVE_C=$tmp/C TICKWELL_TODAY=2026-07-15 "$TAVOK" CK 'C:\TAVO\' </dev/n
 rc=$?
 [ $rc = 0 ] || fail "check: exit $rc"
 grep -q "Due at the start" "$tmp/out" || fail "the due note is not shown: $(head -c 300 "$tmp/out")"
-want='C:\TAVO\TAVOK.DAT holds more than 32767 records, the most a data file holds: only the first 32767 are read, and the rest of the file is not.'
+want='TAVOK.EXE: C:\TAVO\TAVOK.DAT holds more than 32767 records, the most a data file holds: only the first 32767 are read, and the rest of the file is not'
 [ "$(cat "$tmp/err")" = "$want" ] || fail "check's standard error: $(cat "$tmp/err")"
 [ "$(stat -c %s "$dat")" = $((3 << 30)) ] || fail "the size changed: $(stat -c %s "$dat")"
 # Marked: the zero record at the bound's end; not read: the one behind it.

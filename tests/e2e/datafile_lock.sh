@@ -43,10 +43,10 @@ add_today_note() {  # event: a one-time note for today, from the main menu
   enter_to_entry_menu
   key_for F4 "F5 Quit"
 }
-quit_editor() {
+quit_editor() {  # [expected exit status, 0 unless told]
   key_for F5 "ended"
   wait_rc "$WORK/rc"
-  expect_eq "$(cat "$WORK/rc")" "rc=0" "the first editor's exit status"
+  expect_eq "$(cat "$WORK/rc")" "rc=${1:-0}" "the first editor's exit status"
   rm -f "$WORK/rc"
 }
 
@@ -195,10 +195,12 @@ key_for F4 "Your note was not saved."
 expect_grep "Press any key and then you can try again\." "$(screen)" "the failed save's second line"
 key_for k "F4 Done - Save Reminder"
 key_for Escape "F5 Quit"
-# A new note goes into the file that is there now, and the quit sorts that file.
+# A new note goes into the file that is there now, and the quit sorts that file. Behind
+# its event stands what the edit buffer held: the end of the unsaved "Picnic party". The
+# change left unsaved makes the run end as one that did not do all it was asked.
 add_today_note "Dentist"
-quit_editor
-expect_eq "$(records "$DAT")" "N 06/15/93 7 Dentist
+quit_editor 99
+expect_eq "$(records "$DAT")" "N 06/15/93 7 Dentist\\x00arty
 N 07/01/93 7 Picnic
 Y 12/25/93 3 Christmas" "the copied-back notes and the new one, nothing written over them"
 

@@ -122,10 +122,12 @@ type_text() {
   done
 }
 
-# Runs the editor in the tmux shell; its exit status lands in $WORK/rc.
+# Runs the editor in the tmux shell; its exit status lands in $WORK/rc, and then "ended"
+# shows. The word is spelt apart in the command, or the typed line itself would read as the
+# end when the screen comes back, before the status has been written.
 run_editor() {
   tmux -L "$TMUXSOCK" send-keys -l -- \
-    "TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C='$WORK' '$TAVOK' ADDDEL 'C:\\TAVO\\'; echo rc=\$? >rc; echo ended"
+    "TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C='$WORK' '$TAVOK' ADDDEL 'C:\\TAVO\\'; echo rc=\$? >rc; echo en''ded"
   tmux -L "$TMUXSOCK" send-keys Enter
 }
 

@@ -30,8 +30,9 @@ run_piped "$keys"
 expect_eq "$RC" "0" "exit status"
 expect_eq "$(cat "$WORK/out")" "$SORTED" "quit lines on standard output"
 expect_eq "$(cat "$WORK/err")" "" "nothing on standard error"
+# Behind the last new note's event: what the edit buffer held, the end of the picnic.
 expect_eq "$(records "$WORK/TAVO/TAVOK.DAT")" \
-"N 06/15/93 7 Call home
+"N 06/15/93 7 Call home\\x00the lake
 N 07/04/93 7 Picnic at the lake party
 Y 12/25/93 3 Christmas" "data file after the piped session"
 expect_eq "$(records "$WORK/TAVO/TAVOK.BAK" | grep -c .)" "4" "backup before compaction"

@@ -114,8 +114,10 @@ for _ in $(seq 1 100); do [ -s "$WORK/tty.after" ] && break; sleep 0.05; done
 expect_eq "$(cat "$WORK/tty.after")" "$(cat "$WORK/tty.before")" "terminal settings given back"
 
 # ---- the files: compacted and sorted by month and day; the backup as before compaction
+# A new note keeps what the edit buffer held behind its event: the end of the picnic,
+# which the shorter notes typed over it left.
 expect_eq "$(records "$WORK/TAVO/TAVOK.DAT")" \
-"N 06/15/93 7 Call home
+"N 06/15/93 7 Call home\\x00the lake
 N 07/04/93 7 Picnic at the lake party
 Y 12/25/93 3 Christmas" "data file after the quit"
 bak=$(records "$WORK/TAVO/TAVOK.BAK")
@@ -124,5 +126,5 @@ expect_grep "^Y 12/25/93 3 Christmas$" "$(sed -n 1p <<<"$bak")" "backup record 1
 expect_grep "Picnic at the lake party$" "$(sed -n 2p <<<"$bak")" "backup record 2"
 # A delete marks ID, date and event; the rest of the record is whatever the write buffer held.
 expect_grep "^(deleted|id=//////// . //////// )" "$(sed -n 3p <<<"$bak")" "backup record 3 deleted"
-expect_grep "Call home$" "$(sed -n 4p <<<"$bak")" "backup record 4"
+expect_grep "Call home\\\\x00the lake$" "$(sed -n 4p <<<"$bak")" "backup record 4"
 echo "editor session: ok"

@@ -128,7 +128,7 @@ SCRIPT
 if command -v dbus-run-session >/dev/null && /usr/bin/python3 -c 'import gi' 2>/dev/null; then
   as_user dbus-run-session -- bash "$tmp/desktop.sh" 2>"$tmp/bus.err"
   [ "$(cat "$tmp/gui.rc" 2>/dev/null)" = 0 ] || fail "autostart run: exit $(cat "$tmp/gui.rc" 2>/dev/null); $(cat "$tmp/bus.err" "$tmp/gui.err" 2>/dev/null)"
-  printf 'Tickwell\tChristmas Eve \xe2\x86\x90]0;pwned\xe2\x80\xa2\xe2\x86\x90[2J\tThat occurs on Friday  December 24, 1993\n' >"$tmp/want"
+  printf 'Tickwell\tChristmas Eve \xe2\x86\x90]0;pwned\xe2\x80\xa2\xe2\x86\x90[2J\tFri 1993-12-24, tomorrow (yearly)\n' >"$tmp/want"
   cmp -s "$tmp/notified" "$tmp/want" || fail "notified: $(cat -A "$tmp/notified" 2>/dev/null)"
   [ "$(cat "$tmp/gui.out")" = "Checking for reminder notices ..." ] || fail "the notice also went to standard output: $(cat "$tmp/gui.out")"
   "$REMDAT" print "$tmp/C/TAVO/TAVOK.DAT" | grep -q "Long gone" && fail "desktop: the expired note stays"

@@ -87,7 +87,7 @@ rm -rf "$tmp/C" && mkdir -p "$tmp/C"
 boot_file "redirection writes a file" >"$tmp/C/AUTOEXEC.BAT"
 run "$DIST/tickwell-cmd" --boot 'C:\AUTOEXEC.BAT' >"$tmp/out"
 [ -s "$tmp/out" ] && fail "redirection: printed $(cat "$tmp/out")"
-cmp -s "$tmp/C/4START.BTM" <(printf '@echo off\r\nalias dir=dir /p\r\n') ||
+cmp -s "$tmp/C/4START.BTM" <(printf '@echo off \r\nalias dir=dir /p \r\n') ||
   fail "4START.BTM holds: $(od -c "$tmp/C/4START.BTM" | head -3)"
 
 # Run by hand, the same lines say why they do not run.

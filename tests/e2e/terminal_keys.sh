@@ -104,7 +104,7 @@ tmux -L "$TMUXSOCK" resize-window -x 100 -y 31
 for _ in $(seq 1 100); do [ "$(cells 7 11 17)" = "   ╔═══" ] && break; sleep 0.05; done
 expect_eq "$(cells 7 11 17)" "   ╔═══" "the frame centred on 100 x 31 (10 columns, 3 rows in)"
 tmux -L "$TMUXSOCK" resize-window -x 60 -y 20
-wait_for "at least 80 x 25"
+wait_for "at least 76 x 20"   # the frame and the line above it
 screen | grep -q "[║╔═]" && fail "frame pieces on a terminal too small for it"
 tmux -L "$TMUXSOCK" resize-window -x 80 -y 25
 wait_for "Dentist at nine"

@@ -19,6 +19,17 @@
 
 #include "platform/dos/DosFs.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TW_FUZZ_HAS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TW_FUZZ_HAS_SANITIZER 1
+#endif
+#endif
+#ifdef TW_FUZZ_HAS_SANITIZER
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace fs = std::filesystem;
 
 // AddressSanitizer keeps 256 MB of freed memory aside by default to catch late uses; the
@@ -38,6 +49,16 @@ std::string& Folder() {
 void RemoveRunFolder() {
   std::error_code Ec;
   if (!Folder().empty()) fs::remove_all(Folder(), Ec);
+}
+
+// The sanitizer names the functions of a crash report through a symbolizer program that
+// it starts the first time it needs one, and keeps: started now, before the seal, it is
+// there for the report of a crash later, when no program can be started any more.
+void StartSymbolizer() {
+#ifdef TW_FUZZ_HAS_SANITIZER
+  char Name[256];
+  __sanitizer_symbolize_pc(reinterpret_cast<void*>(&StartSymbolizer), "%f", Name, sizeof Name);
+#endif
 }
 
 }  // namespace
@@ -98,6 +119,7 @@ void ConfineToDrive(const std::string& DriveC) {
   static bool Sealed = false;
   if (Sealed) return;
   Sealed = true;
+  StartSymbolizer();
   // No program can be started (execve answers EPERM) and no process made (fork and a
   // clone that does not share the memory answer EPERM; clone3 answers ENOSYS, so the C
   // library falls back to clone). Threads stay possible: the leak checker needs one at

@@ -26,7 +26,9 @@ std::string ReadFile(const std::string& HostPath);  // "" when missing
 bool Exists(const std::string& HostPath);
 
 // From here on the process can start no program (execve, fork and their kin fail), so an
-// input that reaches a program line, however it is spelled, runs nothing on this host.
+// input that reaches a program line, however it is spelled, runs nothing on this host. The
+// sanitizer's symbolizer is started just before, so that a crash report still names its
+// functions.
 // Only drive C:, mapped to DriveC, resolves; every other drive and every host path is
 // refused by the platform, so no copy or redirection can land outside the run's folder.
 void ConfineToDrive(const std::string& DriveC);

@@ -1,7 +1,8 @@
 // Fuzz target for the boot-file reader: any bytes as C:\AUTOEXEC.BAT go through the
 // installer's boot-file step. The step succeeds, the backup holds the former file byte for
-// byte, the new boot file runs the check on a line of its own, no temporary file is left,
-// and a second installation finds the check there and changes nothing.
+// byte, a boot file that had the check is left alone and any other runs it on a line of its
+// own, no temporary file is left, and a second installation finds the check there and
+// changes nothing.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -26,20 +27,42 @@ bool OnlyBootFiles(const std::string& Folder) {
   return true;
 }
 
-// A line of the text, as the installer reads it (CR LF or LF ending each line, without
-// regard to case), that runs the check of C:\TAVO.
+// The text of a boot file as a DOS text stream gives it: up to the first Ctrl-Z, with the
+// CR of each CR LF dropped.
+std::string DosText(const std::string& Bytes) {
+  std::string Text;
+  for (size_t I = 0; I < Bytes.size() && Bytes[I] != '\x1a'; ++I)
+    if (Bytes[I] != '\r' || I + 1 == Bytes.size() || Bytes[I + 1] != '\n') Text += Bytes[I];
+  return Text;
+}
+
+bool IsCheckLine(const std::string& Text, size_t Start, size_t Len) {
+  const std::string Want = "C:\\TAVO\\TAVOK CK C:\\TAVO\\\n";
+  if (Len != Want.size()) return false;
+  for (size_t I = 0; I < Len; ++I)
+    if (std::toupper(static_cast<unsigned char>(Text[Start + I])) != Want[I]) return false;
+  return true;
+}
+
+// One piece of the text, as the installer reads them (a line with its break, or the next
+// 158 characters of a longer one), is the check line of C:\TAVO with its break.
+bool HasCheckPiece(const std::string& Text) {
+  for (size_t Start = 0; Start < Text.size();) {
+    size_t Len = 0;
+    while (Start + Len < Text.size() && Len < 158)
+      if (Text[Start + Len++] == '\n') break;
+    if (IsCheckLine(Text, Start, Len)) return true;
+    Start += Len;
+  }
+  return false;
+}
+
+// A whole line of the text is that check line: the block the installer puts in.
 bool HasCheckLine(const std::string& Text) {
-  const std::string Want = "C:\\TAVO\\TAVOK CK C:\\TAVO\\";
-  size_t Start = 0;
-  while (Start < Text.size()) {
+  for (size_t Start = 0; Start < Text.size();) {
     size_t End = Text.find('\n', Start);
-    if (End == std::string::npos) break;  // the last line counts only with its break
-    std::string Line = Text.substr(Start, End - Start);
-    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-    bool Same = Line.size() == Want.size();
-    for (size_t I = 0; Same && I < Want.size(); ++I)
-      Same = std::toupper(static_cast<unsigned char>(Line[I])) == Want[I];
-    if (Same) return true;
+    if (End == std::string::npos) return false;  // the last line counts only with its break
+    if (IsCheckLine(Text, Start, End + 1 - Start)) return true;
     Start = End + 1;
   }
   return false;
@@ -61,7 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TW_REQUIRE(BootFileStep("C:\\TAVO") == 0);
   TW_REQUIRE(fuzzhost::ReadFile(Back) == Before);
   const std::string Once = fuzzhost::ReadFile(Boot);
-  TW_REQUIRE(HasCheckLine(Once));
+  // A boot file that has the check already is left as it was; any other gets it on a line
+  // of its own.
+  if (HasCheckPiece(DosText(Before)))
+    TW_REQUIRE(Once == Before);
+  else
+    TW_REQUIRE(HasCheckLine(DosText(Once)));
   TW_REQUIRE(OnlyBootFiles(Drive));
 
   TW_REQUIRE(BootFileStep("C:\\TAVO") == 0);

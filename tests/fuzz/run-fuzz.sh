@@ -9,7 +9,7 @@ cd "$(dirname "$0")/../.."
 BUILD=${1:?usage: run-fuzz.sh BUILD_DIR [seconds]}
 SECONDS_EACH=${2:-20}
 jobs=$(nproc 2>/dev/null || echo 2)
-targets=(remrecord_fuzz keydecoder_fuzz bootfile_fuzz batchfile_fuzz notetext_fuzz)
+targets=(remrecord_fuzz keydecoder_fuzz bootfile_fuzz batchfile_fuzz notetext_fuzz ical_import_fuzz)
 
 cmake -S . -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTW_FUZZ=ON -DTW_SANITIZE=ON -DTW_TESTS=OFF -DTW_WERROR="${TW_WERROR:-OFF}" >/dev/null
@@ -21,6 +21,17 @@ TMPDIR=$(mktemp -d)
 trap 'rm -rf "$TMPDIR"' EXIT
 out=$(cd "$BUILD" && pwd)/fuzz-runs
 mkdir -p "$out"
+# The targets start the sanitizer's symbolizer before they seal themselves against starting
+# programs; should it have gone since, a crash report holds bare offsets, named here.
+symbolize_offline() {  # log
+  grep -q 'Failed to use and restart external symbolizer' "$1" || return 0
+  command -v llvm-symbolizer >/dev/null || return 0
+  echo "the frames of the report, named offline:" >&2
+  sed -n 's/.*(\(\/[^+)]*\)+\(0x[0-9a-f]*\)).*/\1 \2/p' "$1" | while read -r obj off; do
+    echo "  $off $(llvm-symbolizer --obj="$obj" "$off" | head -2 | paste -sd ' ')" >&2
+  done
+}
+
 printf '%-16s %8s %10s %8s\n' target cov exec/s rss
 for t in "${targets[@]}"; do
   mkdir -p "$out/$t"
@@ -30,6 +41,7 @@ for t in "${targets[@]}"; do
       -timeout=10 -artifact_prefix="$out/" -print_final_stats=1 \
       "$out/$t" "tests/fuzz/corpus/$t" >"$out/$t.log" 2>&1; then
     tail -40 "$out/$t.log" >&2
+    symbolize_offline "$out/$t.log"
     echo "fuzz target $t failed; its input is in $out" >&2
     exit 1
   fi

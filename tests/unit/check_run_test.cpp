@@ -18,6 +18,7 @@
 #include "platform/term/Equip.h"
 #include "platform/term/Keyboard.h"
 #include "platform/term/Notice.h"
+#include "platform/term/Presenter.h"
 #include "platform/term/Screen.h"
 #include "platform/term/StdOut.h"
 #include "platform/pc/SysDate.h"
@@ -77,6 +78,7 @@ class CheckRun : public ::testing::Test {
   void TearDown() override {
     ResetStoreGlobals();  // closes the data file
     plat::ResetKeyboard();
+    plat::PresSetFakeTerm(0, 0);
     plat::EquipSetFake(-1);
     plat::ResetSysDate();
     plat::ResetDosFs();
@@ -382,9 +384,9 @@ TEST_F(CheckRun, NoMarkAfterTheFileChangedWhileANoticeWaited) {
 }
 
 // With no terminal to show the screen, each due notice goes out before its key is awaited:
-// as one desktop notification holding the event and its date, or, without a notification
-// service, as the screen's rows in glyphs on standard output. Expired notes are marked all
-// the same.
+// as one desktop notification holding the event and when it next occurs (a yearly note in
+// the coming year, not its stored one), or, without a notification service, as the
+// screen's rows in glyphs on standard output. Expired notes are marked all the same.
 std::vector<std::pair<std::string, std::string>> Notified;
 bool NotifyTaken(const std::string& S, const std::string& B) {
   Notified.emplace_back(S, B);
@@ -404,9 +406,9 @@ TEST_F(CheckRun, NoticesWithoutATerminalReachTheUser) {
   EXPECT_EQ(plat::StdCaptureTake(), "");
   ASSERT_EQ(Notified.size(), 2u);
   EXPECT_EQ(Notified[0].first, "New Year \u2190[2J");
-  EXPECT_EQ(Notified[0].second, "That occurs on Friday  January 1, 1993");
+  EXPECT_EQ(Notified[0].second, "Sat 1994-01-01, in 2 days (yearly)");
   EXPECT_EQ(Notified[1].first, "Dentist");
-  EXPECT_EQ(Notified[1].second, "That occurs on Sunday  January 2, 1994");
+  EXPECT_EQ(Notified[1].second, "Sun 1994-01-02, in 3 days");
   EXPECT_EQ(ReadFile().substr(115, 9), std::string("////////\0", 9));
 
   WriteNotes(Notes);
@@ -425,6 +427,34 @@ TEST_F(CheckRun, NoticesWithoutATerminalReachTheUser) {
   EXPECT_NE(Out.find("Today is Thursday December 30, 1993"), std::string::npos);
   EXPECT_EQ(Out.find("Expired"), std::string::npos);
   EXPECT_EQ(ReadFile().substr(115, 9), std::string("////////\0", 9));
+}
+
+// A terminal too small for the notice screen: every notice printed there as its rows, no
+// key waited for (the keys stay where they are), the expired note marked all the same. One
+// that holds the screen shows it and takes a key per notice.
+TEST_F(CheckRun, ATerminalTooSmallForTheNoticeGetsItsRowsAndNoWait) {
+  const std::vector<RemRecordInfo> Notes = {Note("Y", "01/01/93", "7", "New Year"),
+                                            Note("N", "11/11/93", "0", "Expired"),
+                                            Note("N", "01/02/94", "9", "Dentist")};
+  WriteNotes(Notes);
+  plat::PresSetFakeTerm(72, 24);
+  EXPECT_EQ(RunCheck(1993, 12, 30, "xy"), 1);
+  EXPECT_EQ(plat::KbdScriptLeft(), 2u);
+  const std::string Rows = plat::PresTakeFakePrinted();
+  const size_t First = Rows.find("New Year");
+  ASSERT_NE(First, std::string::npos);
+  EXPECT_LT(First, Rows.find("Dentist"));
+  EXPECT_NE(Rows.find("Press any key to check for additional reminder messages"),
+            std::string::npos);
+  EXPECT_EQ(Rows.find('\x1b'), std::string::npos);
+  EXPECT_EQ(ReadFile().substr(115, 9), std::string("////////\0", 9));
+
+  WriteNotes(Notes);
+  ResetStoreGlobals();
+  plat::PresSetFakeTerm(73, 17);
+  EXPECT_EQ(RunCheck(1993, 12, 30, "xyz"), 1);
+  EXPECT_EQ(plat::KbdScriptLeft(), 1u);
+  EXPECT_EQ(plat::PresTakeFakePrinted(), "");
 }
 
 }  // namespace

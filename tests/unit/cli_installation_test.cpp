@@ -8,6 +8,7 @@
 #include "cli/Installation.h"
 #include "platform/dos/DosFs.h"
 #include "support/HostFiles.h"
+#include "support/RunTickwell.h"
 
 namespace fs = std::filesystem;
 
@@ -53,6 +54,26 @@ TEST(Installation, FoundFromEitherCommandFile) {
   EXPECT_EQ(cli::FindInstallation(Inst), cli::Found::Installed);
   EXPECT_STREQ(Inst.ProgDir, "D:\\TAVO\\");
 
+  plat::ResetDosFs();
+  fs::remove_all(C);
+}
+
+// A program folder read from C:\REMCK.BAT is named in the messages of every command; the
+// control bytes a file may hold never reach the terminal, whichever command it is.
+TEST(Installation, AFolderWithControlBytesIsShownWithoutThem) {
+  char Tmpl[] = "/tmp/tw-inst-XXXXXX";
+  const fs::path C = mkdtemp(Tmpl);
+  plat::ResetDosFs();
+  plat::SetDriveMap('C', C.string());
+  const std::string Dir = "Z:\\\x1b]0;owned\x07\x1b[2J\\";
+  twtest::Spit(C / "REMCK.BAT", "echo off\r\n" + Dir + "TAVOK CK " + Dir + "\r\necho on\r\n");
+  for (const char* Command : {"check", "edit", "export", "uninstall"}) {
+    SCOPED_TRACE(Command);
+    std::string Out, Err;
+    EXPECT_EQ(twtest::RunTickwellCaught({Command}, Out, Err), 1);
+    EXPECT_NE(Err.find("Z:\\<]0;owned.<[2J\\"), std::string::npos) << Err;
+    for (char Ch : Out + Err) EXPECT_TRUE(Ch == '\n' || static_cast<unsigned char>(Ch) >= 0x20);
+  }
   plat::ResetDosFs();
   fs::remove_all(C);
 }

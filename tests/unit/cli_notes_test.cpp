@@ -71,7 +71,8 @@ TEST_F(Notes, ExportThenImportKeepsEveryByteAndTheFormerFile) {
   EXPECT_FALSE(fs::exists(Bak));
 
   Spit(List, Text);
-  ASSERT_EQ(Tickwell({"import", List.string()}), 0) << Err;
+  ASSERT_EQ(Tickwell({"import", "--replace", List.string()}), 0) << Err;
+  EXPECT_EQ(Out.rfind("Replaced 1 note with 1\n", 0), 0u) << Out;
   EXPECT_EQ(Slurp(Dat), Before);
   EXPECT_EQ(Slurp(Bak), Before);
   EXPECT_EQ(std::distance(fs::directory_iterator(Dat.parent_path()), fs::directory_iterator()),
@@ -98,6 +99,40 @@ TEST_F(Notes, ExportReadsAtMost32767Records) {
   EXPECT_EQ(Out.rfind("# C:\\TAVO\\TAVOK.DAT: 32767 records, 0 deleted, and a fragment\n", 0),
             0u);
   EXPECT_EQ(Err, "");
+}
+
+// An import adds: the notes there stay, a note equal to one there is skipped, and the file
+// is left as the editor's quit leaves it. Importing the same list again changes nothing.
+TEST_F(Notes, ImportAddsTheNotesNotThereYet) {
+  const std::string Before = Slurp(Dat);
+  const fs::path List = Root / "more.txt";
+  Spit(List, "N 07/04/94 3 Picnic\nY 01/01/93 7 New Year\nY 02/14/93 7 Valentine\ndeleted\n");
+  ASSERT_EQ(Tickwell({"import", List.string()}), 0) << Err;
+  EXPECT_EQ(Out.substr(0, Out.find('\n')),
+            "Added 2 notes; skipped 1 already there; the notes before are in TAVOK.BAK");
+  EXPECT_EQ(Slurp(Bak), Before);
+  ASSERT_EQ(Tickwell({"export"}), 0);
+  EXPECT_NE(Out.find("# C:\\TAVO\\TAVOK.DAT: 3 records, 0 deleted\n"), std::string::npos) << Out;
+  EXPECT_NE(Out.find(" Y 01/01/93 7 New Year\\x00older text\nY 02/14/93 7 Valentine\n"
+                     "N 07/04/94 3 Picnic\n"),
+            std::string::npos)
+      << Out;
+
+  const std::string After = Slurp(Dat);
+  ASSERT_EQ(Tickwell({"import", List.string()}), 0) << Err;
+  EXPECT_EQ(Out, "Added 0 notes; skipped 3 already there; nothing written\n");
+  EXPECT_EQ(Slurp(Dat), After);
+  EXPECT_EQ(Slurp(Bak), Before);
+
+  // The limit of a data file holds for the notes there and those added together.
+  std::string Full;
+  for (int I = 0; I < 32766; ++I) Full += After.substr(0, 115);
+  Spit(Dat, Full);
+  Spit(List, "Y 03/01/93 7 one\nY 03/02/93 7 two\n");
+  EXPECT_EQ(Tickwell({"import", List.string()}), 1);
+  EXPECT_NE(Err.find("32768 notes together; a data file holds at most 32767"), std::string::npos)
+      << Err;
+  EXPECT_EQ(Slurp(Dat), Full);
 }
 
 TEST_F(Notes, ImportRefusesAndChangesNothing) {

@@ -72,6 +72,55 @@ TEST(NoteText, AByteOrderMarkAtTheStartIsNotPartOfTheFirstNote) {
   EXPECT_EQ(JoinDataBytes(Recs, ""), JoinDataBytes(Plain, ""));
 }
 
+// Bytes 128 to 255 of an event are written as their code page 437 characters and read back
+// into the same bytes; the note needs no "raw" for them.
+TEST(NoteText, EveryCodePage437LetterRoundTripsAsUtf8) {
+  std::vector<RemRecordInfo> Recs;
+  for (int From = 0x80; From <= 0xFF; From += 64) {
+    std::string Event;
+    for (int B = From; B < From + 64; ++B) Event += static_cast<char>(B);
+    Recs.push_back(Bytes(std::string(11, '\0') + "01/01/93" + std::string(1, '\0') + Event +
+                         std::string(80 - Event.size(), '\0') + "7" + std::string(3, '\0') + "Y"));
+  }
+  const std::string Text = WriteNoteList(Recs, "");
+  EXPECT_EQ(Text.find("raw"), std::string::npos) << Text;
+  // Only the no-break blank of 0xFF is spelt out, at the end of the event.
+  EXPECT_EQ(Text.find("\\x"), Text.size() - 5) << Text;
+  EXPECT_NE(Text.find("Y 01/01/93 7 \xC3\x87\xC3\xBC\xC3\xA9"), std::string::npos) << Text;  // Çüé
+  std::vector<RemRecordInfo> Back;
+  std::string Frag;
+  std::vector<std::string> Errors;
+  ASSERT_TRUE(ReadNoteList(Text, Back, Frag, Errors)) << Errors.front();
+  EXPECT_EQ(JoinDataBytes(Back, Frag), JoinDataBytes(Recs, ""));
+
+  ASSERT_TRUE(ReadNoteList("Y 06/24/93 7 Jos\xC3\xA9 M\xC3\xBCller \xC3\x86r\xC3\xB8\n", Back,
+                           Frag, Errors));
+  EXPECT_STREQ(Back[0].Event, "Jos\x82 M\x81ller \x92r\xED");
+}
+
+TEST(NoteText, RefusalsSayWhatToWriteInstead) {
+  const std::string Text =
+      "Y 2026-12-30 7 an ISO date\n"
+      "Y 12/30/2026 7 a four-digit year\n"
+      "N 12/30/26 7 5 \xE2\x82\xAC\n"    // € is no character of code page 437
+      "N 12/30/26 7 \xE2\x98\xBA\n"      // ☺ is the picture of the byte 1
+      "N 12/30/26 7 Jos\xE9\n";           // Latin-1, not UTF-8
+  std::vector<RemRecordInfo> Recs;
+  std::string Frag;
+  std::vector<std::string> Errors;
+  EXPECT_FALSE(ReadNoteList(Text, Recs, Frag, Errors));
+  ASSERT_EQ(Errors.size(), 5u);
+  EXPECT_EQ(Errors[0], "1: the date must be MM/DD/YY: write 12/30/26 for 2026-12-30");
+  EXPECT_EQ(Errors[1], "2: the date must be MM/DD/YY: write 12/30/26 for 12/30/2026");
+  EXPECT_EQ(Errors[2], "3: Event: \"\xE2\x82\xAC\" (U+20AC) is not a character of code page "
+                       "437, the PC's character set; replace it, or write \\xHH for the byte "
+                       "you mean");
+  EXPECT_EQ(Errors[3], "4: Event: \"\xE2\x98\xBA\" is the picture of a control byte; write it as "
+                       "\\x01");
+  EXPECT_EQ(Errors[4], "5: Event: the byte \\xE9 is not UTF-8 text; save the list as UTF-8, or "
+                       "write the byte as \\xE9");
+}
+
 TEST(NoteText, DataBytesSplitIntoRecordsAndFragment) {
   std::string Raw(115 * 2 + 3, 'a');
   std::vector<RemRecordInfo> Recs;

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "datafile_fixture.h"
-#include "platform/term/StdOut.h"
+#include "platform/dos/HostNote.h"
 
 // ---------------------------------------------------------------- record format
 
@@ -222,7 +222,8 @@ TEST_F(DataFile, CountsAtMost32767RecordsAndSaysSoOnce) {
   for (size_t I = 0; I < Recs.size(); I += 7) Recs[I] = MakeDeleted();
   Recs[32766] = MakeRec("06/02/93", "the last one read");
   PutRecs(Recs);
-  plat::ErrCaptureStart();
+  std::string Said;
+  plat::HostNoteCapture(&Said);
   ASSERT_EQ(UpDateNumRemRecs(), 0);
   EXPECT_EQ(NoticeFile.NumRecs, 32767);
   EXPECT_EQ(NoticeFile.NumActiveRecs, 32767 - 4681);
@@ -230,9 +231,9 @@ TEST_F(DataFile, CountsAtMost32767RecordsAndSaysSoOnce) {
   ASSERT_EQ(UpDateNumRemRecs(), 0);
   RemWriteBuf = MakeRec("07/07/93", "one more");
   EXPECT_EQ(WriteRemRec(1, 1), RemFileFull);
-  EXPECT_EQ(plat::ErrCaptureTake(),
-            "C:\\TAVOK.DAT holds more than 32767 records, the most a data file holds: only the "
-            "first 32767 are read, and the rest of the file is not.\n");
+  EXPECT_EQ(Said, std::string(program_invocation_short_name) +
+                      ": C:\\TAVOK.DAT holds more than 32767 records, the most a data file "
+                      "holds: only the first 32767 are read, and the rest of the file is not\n");
   EXPECT_EQ(Slurp("TAVOK.DAT"), RecBytes(Recs));
 
   // Exactly 32,767 records: all of them read, nothing said, and no room for another.
@@ -240,11 +241,12 @@ TEST_F(DataFile, CountsAtMost32767RecordsAndSaysSoOnce) {
   PutRecs(Recs);
   ResetStoreGlobals();
   std::strcpy(DatPath, "C:\\TAVOK.DAT");
-  plat::ErrCaptureStart();
+  plat::HostNoteCapture(&Said);
+  Said.clear();
   ASSERT_EQ(UpDateNumRemRecs(), 0);
   EXPECT_EQ(NoticeFile.NumRecs, 32767);
   EXPECT_EQ(WriteRemRec(1, 1), RemFileFull);
-  EXPECT_EQ(plat::ErrCaptureTake(), "");
+  EXPECT_EQ(Said, "");
   Recs.pop_back();
   PutRecs(Recs);
   EXPECT_EQ(WriteRemRec(1, 1), 1);
@@ -255,11 +257,12 @@ TEST_F(DataFile, CountsAtMost32767RecordsAndSaysSoOnce) {
   std::strcpy(DatPath, "C:\\TAVOK.DAT");
   PutRecs({MakeRec("01/01/93", "first")});
   std::filesystem::resize_file(Host("TAVOK.DAT"), 3ull << 30);
-  plat::ErrCaptureStart();
+  plat::HostNoteCapture(&Said);
   ASSERT_EQ(UpDateNumRemRecs(), 0);
   EXPECT_EQ(NoticeFile.NumRecs, 32767);
   EXPECT_EQ(NoticeFile.NumActiveRecs, 32767);
-  EXPECT_NE(plat::ErrCaptureTake().find("holds more than 32767 records"), std::string::npos);
+  plat::HostNoteCapture(nullptr);
+  EXPECT_NE(Said.find("holds more than 32767 records"), std::string::npos);
 }
 
 // The count is kept between counts and follows the store's own writes; a change that another

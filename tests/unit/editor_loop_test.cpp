@@ -17,6 +17,7 @@
 #include "dates/DateStr.h"
 #include "editor/EdLoop.h"
 #include "platform/dos/DosFs.h"
+#include "platform/dos/HostNote.h"
 #include "platform/term/Equip.h"
 #include "platform/term/Keyboard.h"
 #include "platform/term/Screen.h"
@@ -254,6 +255,70 @@ TEST_F(EditorLoop, AddDoneAtOnceAsksForDateThenEventThenSavesAndSorts) {
   ExpectHandedBack();
 }
 
+// A new note is written as the whole edit buffer: only its values and their terminators
+// are set, and every byte behind them is what the buffer held before the Add.
+struct AddedBytesCase {
+  const char* Name;
+  std::vector<RemRecordInfo> Start;
+  std::string Keys;
+  std::vector<RemRecordInfo> Expected;  // the data file after the quit's sort
+};
+
+// Under, with each value and its terminator written over it as the editor types them.
+RemRecordInfo Over(RemRecordInfo Under, const char* Date, const char* Yearly, const char* Event,
+                   const char* Days) {
+  std::memcpy(Under.Date, Date, std::strlen(Date) + 1);
+  std::memcpy(Under.RemindEveryYear, Yearly, std::strlen(Yearly) + 1);
+  std::memcpy(Under.Event, Event, std::strlen(Event) + 1);
+  std::memcpy(Under.AdvanceNotice, Days, std::strlen(Days) + 1);
+  return Under;
+}
+
+TEST_F(EditorLoop, AddedNoteKeepsTheBytesBehindItsValues) {
+  // Today's date, "n", the event, and the notice days: ENTER keeps 7, or 365 is typed.
+  auto Add = [](const std::string& Event, const std::string& DaysKeys) {
+    return F1 + F1 + Ent + "n" + F2 + Event + Ent + F3 + DaysKeys + Ent + F4;
+  };
+  RemRecordInfo Zero;
+  std::memset(&Zero, 0, sizeof Zero);
+  // A note written by other means, with bytes behind each of its terminators.
+  RemRecordInfo Shown;
+  std::memset(&Shown, '#', sizeof Shown);
+  std::memcpy(Shown.ID, "SHOWN-NOTE", 11);
+  Shown = Over(Shown, "12/25/93", "Y", "Christmas dinner with the whole family", "365");
+  std::memcpy(Shown.LastModDate, "12/01/92", 9);
+  const RemRecordInfo Birthday = Over(Zero, "06/15/93", "N", "Birthday party", "365");
+
+  const std::vector<AddedBytesCase> Cases = {
+      {"before any search: zero bytes", {}, Add("Tea", ""),
+       {Over(Zero, "06/15/93", "N", "Tea", "7")}},
+      // "Tea\0" then "stmas dinner...", "7\0" then "5\0", the shown note's ID and
+      // LastModDate.
+      {"after a displayed record: its bytes", {Shown}, F4 + Add("Tea", ""),
+       {Over(Shown, "06/15/93", "N", "Tea", "7"), Shown}},
+      {"after a saved Add: the note saved", {}, Add("Birthday party", Bs + "365") + Add("Tea", ""),
+       {Birthday, Over(Birthday, "06/15/93", "N", "Tea", "7")}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    SetUp();
+    WriteDat(C.Start);
+    EXPECT_EQ(Run(C.Keys + F5), std::string(SortingMsg) + FinishedMsg);
+    std::string Want;
+    for (const auto& R : C.Expected) Want.append(reinterpret_cast<const char*>(&R), sizeof R);
+    EXPECT_EQ(Bytes(DatFile()), Want);
+    // The screen shows the values only: the entry menu before the last F4 Done.
+    ASSERT_GE(Snaps.size(), 2u);
+    const Snap& Last = Snaps[Snaps.size() - 2];
+    EXPECT_EQ(Last.Where, EdWaitEntryMenu);
+    EXPECT_EQ(Last.EventRow1(), Padded("Tea", 40));
+    EXPECT_EQ(Last.Text(11, 6, 45), Padded("", 40));
+    EXPECT_EQ(Last.Text(13, 6, 9), "  7 ");
+    ExpectHandedBack();
+  }
+}
+
 TEST_F(EditorLoop, DateRefusedAfterTheYearlyQuestion) {
   // The date is cleared and 13/01/93 typed; the yearly question comes first, then the
   // refusal, then the date editor again, where ESC gives up the Add.
@@ -430,6 +495,7 @@ TEST_F(EditorLoop, FailedSaveIsToldAndCanBeTriedAgain) {
   auto After = Recs(Dir / "LATER" / "TAVOK.DAT");
   ASSERT_EQ(After.size(), 1u);
   EXPECT_STREQ(After[0].Event, "Dentist");
+  EXPECT_FALSE(EdChangeLost());  // tried again, and saved: the run did its work
   ExpectHandedBack();
 }
 
@@ -451,6 +517,7 @@ TEST_F(EditorLoop, FailedDeleteIsToldAndTheNoteStays) {
   EXPECT_FALSE(Snaps[3].ModifyDeleteGreyed());
   EXPECT_EQ(DelFlag, 0);
   EXPECT_EQ(Out, Bell);  // nothing deleted: no compaction at the quit
+  EXPECT_TRUE(EdChangeLost());  // quit without trying again: the run ends with 99
   ExpectHandedBack();
 }
 
@@ -469,6 +536,7 @@ TEST_F(EditorLoop, RemovedDataFileMakesDeleteAndSaveFail) {
   EXPECT_EQ(DelFlag, 0);
   EXPECT_EQ(SortFlag, 0);
   EXPECT_TRUE(Recs(DatFile()).empty());
+  EXPECT_TRUE(EdChangeLost());
   ExpectHandedBack();
 }
 
@@ -560,10 +628,12 @@ TEST_F(EditorLoop, AFullDataFileTakesNoNewNoteAndALargerOneIsNotRewritten) {
   ResetEditorGlobals();
   EdWaitHook = TakeSnap;
   std::snprintf(DatPath, sizeof DatPath, "C:\\TAVO\\TAVOK.DAT");
-  plat::ErrCaptureStart();
+  std::string Said;
+  plat::HostNoteCapture(&Said);
   Out = Run(F4 + F3 + F5);
+  plat::HostNoteCapture(nullptr);
   EXPECT_EQ(Out, std::string(ElimMsg) + TooLargeMsg);
-  EXPECT_NE(plat::ErrCaptureTake().find("holds more than 32767 records"), std::string::npos);
+  EXPECT_NE(Said.find("holds more than 32767 records"), std::string::npos);
   const auto After = Recs(DatFile());
   ASSERT_EQ(After.size(), 32768u);
   EXPECT_EQ(std::count_if(After.begin(), After.end(), RecIsDeleted), 1);

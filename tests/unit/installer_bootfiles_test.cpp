@@ -91,9 +91,13 @@ TEST_F(BootFilesTest, ModAutoPutsTheBlockBeforeTheLastLine) {
       {"long last line with break", "L1\r\n" + Long + "\r\n", "C:\\TAVO",
        "L1\r\n" + Block("C:\\TAVO") + Long + "\r\n", false},
       {"long only line", Long + "\r\n", "C:\\TAVO", Block("C:\\TAVO") + Long + "\r\n", false},
-      // The second piece of this line reads exactly like the check line; it is not a line.
-      {"check line as the tail of a long line", std::string(158, 'y') + CkC + "\r\n", "C:\\TAVO",
-       Block("C:\\TAVO") + std::string(158, 'y') + CkC + "\r\n", false},
+      // A line is read in pieces of 158 characters: the second piece of this one is the
+      // check line with its break, and any piece counts.
+      {"check line as the second piece of a long line",
+       "L1\r\n" + std::string(158, 'z') + CkC + "\r\nL3\r\n", "C:\\TAVO", "", true},
+      {"check line across two pieces of a long line",
+       "L1\r\n" + std::string(157, 'z') + CkC + "\r\nL3\r\n", "C:\\TAVO",
+       "L1\r\n" + std::string(157, 'z') + CkC + "\r\n" + Block("C:\\TAVO") + "L3\r\n", false},
   };
   for (const ModCase& K : Cases) {
     SCOPED_TRACE(K.Name);

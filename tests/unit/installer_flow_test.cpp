@@ -2,11 +2,13 @@
 // leaves, and the runs that must end with 99 and nothing written.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -357,32 +359,68 @@ TEST_F(InstallTest, AFileInPlaceOfTheFolderIsReportedAndKept) {
   EXPECT_EQ(Out.find("Success"), std::string::npos);
 }
 
-TEST_F(InstallTest, AFailedBootFileStepIsReported) {
+// Whatever stands at a name the installation reads or puts a file in place of, when it is
+// not a regular file, stops it before anything is written: a folder, a FIFO, a link to a
+// FIFO or to nowhere, and the login script of another shell that cannot be read. Nothing
+// waits on a FIFO, and none is replaced.
+TEST_F(InstallTest, WhatIsNotAFileStopsBeforeAnyWrite) {
   Drives({Plenty});
-  fs::create_directories(D('C') / "AUTOEXEC.REM");  // the backup cannot be written
-  Spit(D('C') / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
-  EXPECT_EQ(Run(""), 99);
-  EXPECT_NE(Out.find("Installation failed: the boot file C:\\AUTOEXEC.BAT could not be updated.\n"),
-            std::string::npos);
-  EXPECT_EQ(Slurp(D('C') / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\n");
-  EXPECT_FALSE(fs::exists(D('C') / "TAVO"));
-}
-
-TEST_F(InstallTest, UnwrittenCommandFilesAreReported) {
-  Drives({Plenty});
-  fs::create_directories(D('C') / "REMCK.BAT");  // in the way of the new file
-  // A backup left by some earlier installation is not this run's former boot file.
-  Spit(D('C') / "AUTOEXEC.REM", "OLD\r\n");
-  EXPECT_EQ(Run(""), 99);
-  EXPECT_NE(Out.find("Installation failed: the command files C:\\REMCK.BAT and C:\\REMADD.BAT "
-                     "could not be written.\n"),
-            std::string::npos);
-  EXPECT_NE(Out.find("C:\\AUTOEXEC.BAT, made by this installation, already checks reminders in "
-                     "C:\\TAVO.\n"),
-            std::string::npos);
-  EXPECT_EQ(Out.find("Success"), std::string::npos);
-  EXPECT_FALSE(fs::exists(D('C') / "TAVO" / "TAVOK.EXE"));
-  EXPECT_FALSE(HookAdded());
+  const fs::path Fifo = Root / "fifo";
+  ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* What;
+    std::function<void()> Make;
+    const char* Line;
+  } Cases[] = {
+      {"a folder as the backup", [&] { fs::create_directories(D('C') / "AUTOEXEC.REM"); },
+       "C:\\AUTOEXEC.REM is a folder, not a regular file"},
+      {"a folder as a command file", [&] { fs::create_directories(D('C') / "REMCK.BAT"); },
+       "C:\\REMCK.BAT is a folder, not a regular file"},
+      {"a link to a FIFO as the boot file",
+       [&] { fs::create_symlink(Fifo, D('C') / "AUTOEXEC.BAT"); },
+       "C:\\AUTOEXEC.BAT is a FIFO, not a regular file"},
+      {"a FIFO as the installed notes",
+       [&] {
+         fs::create_directories(D('C') / "TAVO");
+         ASSERT_EQ(mkfifo((D('C') / "TAVO" / "TAVOK.DAT").c_str(), 0600), 0);
+       },
+       "C:\\TAVO\\TAVOK.DAT is a FIFO, not a regular file"},
+      {"a link to nowhere as a command file",
+       [&] { fs::create_symlink(Root / "gone", D('C') / "REMADD.BAT"); },
+       "C:\\REMADD.BAT is a link to nowhere, not a regular file"},
+      {"a FIFO as the starting notes",
+       [&] {
+         fs::rename(Dist / "TAVOK.DAT", Root / "starting.dat");
+         ASSERT_EQ(mkfifo((Dist / "TAVOK.DAT").c_str(), 0600), 0);
+       },
+       "TAVOK.DAT is a FIFO, not a regular file"},
+      {"another shell's script that is a FIFO",
+       [&] { ASSERT_EQ(mkfifo((Home / ".zprofile").c_str(), 0600), 0); },
+       "/.zprofile cannot be read (it is a FIFO, not a regular file)"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    C.Make();
+    EXPECT_EQ(Run(""), 99);
+    EXPECT_NE(Out.find("\nInstallation failed: "), std::string::npos) << Out;
+    EXPECT_NE(Out.find(C.Line), std::string::npos) << Out;
+    EXPECT_FALSE(fs::exists(D('C') / "TAVO" / "TAVOK.EXE"));
+    EXPECT_FALSE(HookAdded());
+    for (const char* Name : {"AUTOEXEC.BAT", "REMCK.BAT", "REMADD.BAT", "AUTOEXEC.REM"}) {
+      std::error_code Ec;
+      EXPECT_FALSE(fs::is_regular_file(D('C') / Name, Ec)) << Name << " was written";
+    }
+    EXPECT_TRUE(fs::is_fifo(Fifo));
+    for (const fs::path& Made : {D('C') / "AUTOEXEC.REM", D('C') / "REMCK.BAT",
+                                 D('C') / "AUTOEXEC.BAT", D('C') / "REMADD.BAT", D('C') / "TAVO",
+                                 Home / ".zprofile"})
+      fs::remove_all(Made);
+    if (fs::exists(Root / "starting.dat")) {
+      fs::remove(Dist / "TAVOK.DAT");
+      fs::rename(Root / "starting.dat", Dist / "TAVOK.DAT");
+    }
+  }
+  EXPECT_EQ(Run(""), 0);  // with all of it out of the way
 }
 
 // An editor open on the program folder in another terminal holds the data file's lock: the
@@ -396,6 +434,10 @@ TEST_F(InstallTest, NotesOpenInTheEditorAreNotCopiedOver) {
   EXPECT_EQ(Run(""), 99);
   EXPECT_NE(Out.find("\nInstallation failed: the reminder notes in C:\\TAVO are open in the "
                      "editor; close it and install again.\n"),
+            std::string::npos);
+  // The boot file was written before: the user must know what it does now.
+  EXPECT_NE(Out.find("C:\\AUTOEXEC.BAT, made by this installation, already checks reminders in "
+                     "C:\\TAVO.\n"),
             std::string::npos);
   EXPECT_EQ(Out.find("Success"), std::string::npos);
   EXPECT_FALSE(fs::exists(D('C') / "TAVO" / "TAVOK.DAT"));

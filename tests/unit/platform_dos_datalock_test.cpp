@@ -59,6 +59,30 @@ TEST_F(DataLock, OneHolderAtATime) {
   EXPECT_EQ(plat::TryLockData(nullptr), plat::LOCK_FAILED);
 }
 
+// Two program folders that reach one data file share its lock: a link to the data file, a
+// link to the folder, and a link to a data file not made yet all lock the folder where the
+// file really is.
+TEST_F(DataLock, TheLockIsTheDataFilesRealFolders) {
+  fs::create_directories(Root + "/D/TAVO");
+  fs::create_directories(Root + "/F/TAVO");
+  std::ofstream(Root + "/TAVO/TAVOK.DAT") << "notes";
+  fs::create_symlink(Root + "/TAVO/TAVOK.DAT", Root + "/D/TAVO/TAVOK.DAT");
+  fs::create_directory_symlink(Root + "/TAVO", Root + "/E");
+  fs::create_symlink("../../TAVO/NEW.DAT", Root + "/F/TAVO/NEW.DAT");  // relative, to nowhere
+  const int Held = plat::TryLockData("C:\\TAVO\\TAVOK.DAT");
+  ASSERT_GE(Held, 0);
+  for (const char* Other : {"C:\\D\\TAVO\\TAVOK.DAT", "C:\\E\\TAVOK.DAT", "C:\\F\\TAVO\\NEW.DAT"})
+    EXPECT_EQ(plat::TryLockData(Other), plat::LOCK_BUSY) << Other;
+  plat::UnlockData(Held);
+  // Its own folder still has a lock of its own for a file of its own.
+  const int Own = plat::TryLockData("C:\\D\\TAVO\\OWN.DAT");
+  EXPECT_GE(Own, 0);
+  const int Real = plat::TryLockData("C:\\TAVO\\TAVOK.DAT");
+  EXPECT_GE(Real, 0);
+  plat::UnlockData(Own);
+  plat::UnlockData(Real);
+}
+
 // A holder killed outright leaves nothing behind: the next run takes the lock at once.
 TEST_F(DataLock, KilledHolderFreesTheLock) {
   int Ready[2];

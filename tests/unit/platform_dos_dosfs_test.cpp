@@ -1,8 +1,12 @@
 #include "platform/dos/DosFs.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +14,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "platform/dos/DosCheck.h"
+#include "platform/dos/HostNote.h"
 
 namespace fs = std::filesystem;
 
@@ -307,15 +314,85 @@ TEST_F(DosFsTest, OpenFailuresAndCommit) {
     fclose(F);
   }
 
-  // A write that cannot reach the disk is a failure, for text streams as for binary ones.
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  // A write that cannot reach the disk is a failure, for text streams as for binary ones:
+  // a file-size limit of 2 bytes stands in for a full disk.
+  struct rlimit Was {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Was), 0);
+  void (*WasXfsz)(int) = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit Small = Was;
+  Small.rlim_cur = 2;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
   for (const char* Mode : {"wb", "wt"}) {
-    FILE* F = plat::DosOpen("/dev/full", Mode);
+    FILE* F = plat::DosOpen("C:\\full.dat", Mode);
     ASSERT_NE(F, nullptr);
     fputs("lost\n", F);
     EXPECT_EQ(plat::CommitStream(F), -1) << Mode;
     fclose(F);
   }
+  setrlimit(RLIMIT_FSIZE, &Was);
+  signal(SIGXFSZ, WasXfsz);
+}
+
+// What is not a regular file, at the name or at the end of its link, is never opened in
+// any mode, never waited on (a FIFO with nobody at its other end) and never replaced; it
+// is named once on standard error. A device node of the test's own is made only as root.
+TEST_F(DosFsTest, WhatIsNotAFileIsNeitherOpenedNorReplaced) {
+  std::string Said;
+  plat::HostNoteCapture(&Said);
+  ASSERT_EQ(mkfifo((Root + "/FIFO.DAT").c_str(), 0600), 0);
+  fs::create_symlink(Root + "/FIFO.DAT", Root + "/LINK.DAT");
+  fs::create_directory(Root + "/DIR.DAT");
+  struct Case {
+    const char* Dos;
+    const char* Kind;
+    const char* Said;
+  } Cases[] = {{"C:\\FIFO.DAT", "a FIFO", "/FIFO.DAT) is a FIFO, not a regular file"},
+               {"C:\\link.dat", "a FIFO", "/LINK.DAT) is a link to a FIFO, "},
+               {"C:\\DIR.DAT", "a folder", "/DIR.DAT) is a folder, not a regular file"},
+               {"C:\\DEV.DAT", "a device", "/DEV.DAT) is a device, not a regular file"}};
+  const bool Root0 = geteuid() == 0;
+  if (Root0) {
+    ASSERT_EQ(mknod((Root + "/DEV.DAT").c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+  }
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Dos);
+    if (!Root0 && std::string(C.Kind) == "a device") continue;
+    for (const char* Mode : {"rb", "r+b", "wb", "ab", "rt", "wt", "a+t"}) {
+      errno = 0;
+      EXPECT_EQ(plat::DosOpen(C.Dos, Mode), nullptr) << Mode;
+      EXPECT_EQ(errno, plat::ERR_NOT_A_FILE) << Mode;
+    }
+    std::string Tmp;
+    FILE* F = plat::DosCreateTemp(C.Dos, "wb", Tmp);
+    ASSERT_NE(F, nullptr);
+    fclose(F);
+    EXPECT_EQ(plat::DosReplaceFile(Tmp.c_str(), C.Dos), -1);
+    EXPECT_EQ(plat::DosRename(Tmp.c_str(), C.Dos), -1);
+    EXPECT_EQ(plat::DosRemove(Tmp.c_str()), 0);
+    EXPECT_STREQ(plat::DosUnfitKind(C.Dos), C.Kind);
+    if (std::string(C.Kind) != "a folder") {
+      EXPECT_FALSE(plat::DosCanWrite(C.Dos));
+    }
+    plat::ffblk Found;
+    EXPECT_EQ(plat::FindFirst(C.Dos, Found, plat::FA_NORMAL), -1);
+    // Said once, however often it was met.
+    const size_t At = Said.find(C.Said);
+    EXPECT_NE(At, std::string::npos) << Said;
+    EXPECT_EQ(Said.find(C.Said, At + 1), std::string::npos) << Said;
+  }
+  EXPECT_TRUE(fs::is_fifo(Root + "/FIFO.DAT"));
+  EXPECT_TRUE(fs::is_symlink(Root + "/LINK.DAT"));
+  EXPECT_TRUE(fs::is_directory(Root + "/DIR.DAT"));
+  if (Root0) {
+    EXPECT_TRUE(fs::is_character_file(Root + "/DEV.DAT"));
+  }
+  EXPECT_NE(Said.find("platform_dos_dosfs_test: C:\\FIFO.DAT (" + Root), std::string::npos);
+
+  // A link to nowhere: a replacement would have to make a file where it leads.
+  fs::create_symlink(Root + "/GONE", Root + "/DANGLING.DAT");
+  EXPECT_STREQ(plat::DosUnfitKind("C:\\DANGLING.DAT"), "a link to nowhere");
+  EXPECT_EQ(plat::DosUnfitKind("C:\\NONE.DAT"), nullptr);
+  plat::HostNoteCapture(nullptr);
 }
 
 TEST_F(DosFsTest, RenameReplacesRemoveAndSync) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/dos/DosFs.h"
+#include "platform/dos/HostFile.h"
 #include "platform/Platform.h"
 #include "support/TempDrives.h"
 
@@ -185,6 +186,26 @@ TEST_F(TempFiles, AFatalSignalRemovesTheTemporaryFilesInFlight) {
   std::set<std::string> Left;
   for (const auto& E : fs::directory_iterator(Root + "/TAVO")) Left.insert(E.path().filename());
   EXPECT_EQ(Left, (std::set<std::string>{"TAVOK.DAT", "TAVOK.BAK"}));
+}
+
+// The window between making a fresh name and noting it for clean-up is held against the
+// signals that end a program: one that comes meanwhile lands once the window is closed.
+volatile sig_atomic_t TermsSeen = 0;
+void CountTerm(int) { TermsSeen = TermsSeen + 1; }
+
+TEST(FatalSignalsHeld, ASignalLandsOnlyOnceTheStepIsWhole) {
+  struct sigaction Count {}, Was {};
+  Count.sa_handler = CountTerm;
+  sigemptyset(&Count.sa_mask);
+  ASSERT_EQ(sigaction(SIGTERM, &Count, &Was), 0);
+  TermsSeen = 0;
+  {
+    plat::FatalSignalsHeld Held;
+    raise(SIGTERM);
+    EXPECT_EQ(TermsSeen, 0);
+  }
+  EXPECT_EQ(TermsSeen, 1);
+  sigaction(SIGTERM, &Was, nullptr);
 }
 
 // Ranges copied from file to file mix with the stream's own writes in their order.

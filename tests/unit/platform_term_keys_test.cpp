@@ -13,6 +13,8 @@
 
 #include "platform/term/KeyDecoder.h"
 #include "platform/term/Keyboard.h"
+#include "platform/term/Presenter.h"
+#include "platform/term/Screen.h"
 #include "support/PtyKeys.h"
 
 using plat::KeyDecoder;
@@ -188,7 +190,18 @@ TEST(KeyDecoder, AddedSequences) {
 class Keyboard : public ::testing::Test {
  protected:
   void SetUp() override { plat::ResetKeyboard(); }
-  void TearDown() override { plat::ResetKeyboard(); }
+  void TearDown() override {
+    plat::ResetKeyboard();
+    plat::PresSetFakeTerm(0, 0);
+    plat::ResetScreen();
+  }
+  // A screen that needs a terminal of 80 x 24 or more: glyphs in rows 1 and 24.
+  static void DrawScreenOf24Rows() {
+    plat::ResetScreen();
+    plat::WriteText("top");
+    plat::SetTextWin(1, 24, 80, 24);
+    plat::WriteText("bottom");
+  }
 };
 
 TEST_F(Keyboard, ScriptTypeAheadIsWhatADiscardDrops) {
@@ -257,6 +270,28 @@ TEST_F(Keyboard, EndedScriptGivesEscAtOnceUntilANewScript) {
   EXPECT_EQ(plat::ReadKeyByte(), 'b');
 }
 
+// While the terminal is too small for the screen, keys typed at the line that says so are
+// dropped: whatever came in, from the script or the host, and however it ends. Once the
+// screen shows again, keys count.
+TEST_F(Keyboard, KeysTypedWhileTheScreenIsHiddenAreDropped) {
+  DrawScreenOf24Rows();
+  plat::PresSetFakeTerm(80, 24);
+  plat::KbdSetScript("a");
+  EXPECT_EQ(plat::ReadKeyByte(), 'a');
+  plat::PresSetFakeTerm(80, 23);          // resized: the line shows instead
+  plat::KbdArrive("bc");
+  plat::KbdSetScript(S("\0;d", 3));
+  EXPECT_EQ(plat::ReadKeyByte(), plat::KbdEndByte);
+  EXPECT_TRUE(plat::KbdAtEnd());
+  EXPECT_EQ(plat::KbdScriptLeft(), 0u);
+  plat::PresSetFakeTerm(80, 24);          // and back: the screen shows
+  plat::KbdSetScript("e");
+  plat::KbdArrive("f");
+  plat::DiscardTypeAhead();
+  EXPECT_EQ(plat::ReadKeyByte(), 'f');    // typed while it waited at a shown screen
+  EXPECT_EQ(plat::ReadKeyByte(), 'e');
+}
+
 TEST_F(Keyboard, PipedBytesAreKeysAsTheyStandAndNeverDropped) {
   int Fds[2];
   ASSERT_EQ(pipe(Fds), 0);
@@ -286,7 +321,7 @@ class KeyboardPty : public Keyboard, protected twtest::PtyKeys {
     Open();
   }
   void TearDown() override {
-    plat::ResetKeyboard();
+    Keyboard::TearDown();
     Close();
   }
 };
@@ -339,6 +374,17 @@ TEST_F(KeyboardPty, ALongPasteComesWholeAndInOrder) {
     Got += static_cast<char>(plat::ReadKeyByte());
   }
   EXPECT_EQ(Got, Paste);
+}
+
+TEST_F(KeyboardPty, KeysAtAHiddenScreenNeverReachTheProgram) {
+  Type("k");
+  EXPECT_EQ(plat::ReadKeyByte(), 'k');
+  DrawScreenOf24Rows();
+  plat::PresSetFakeTerm(60, 20);
+  Type("xy\x1bOP");
+  close(Master);   // the terminal goes: the read ends instead of waiting for a resize
+  Master = -1;
+  EXPECT_EQ(plat::ReadKeyByte(), plat::KbdEndByte);
 }
 
 TEST_F(KeyboardPty, HangUpEndsTheInput) {

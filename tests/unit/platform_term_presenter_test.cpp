@@ -1,4 +1,5 @@
-// The pure parts of the presenter: colours, glyphs and the rows printed at the end.
+// The pure parts of the presenter: colours, glyphs, the rows printed at the end, and
+// where the screen stands on a terminal of any size.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +10,7 @@
 #include "platform/term/Equip.h"
 #include "platform/term/Presenter.h"
 #include "platform/term/Screen.h"
+#include "platform/term/ScreenFit.h"
 #include "platform/term/ScreenText.h"
 
 namespace {
@@ -36,9 +38,15 @@ TEST(PresenterColours, AttributesByColourDepth) {
       {0x9C, plat::PresColour16, 9, 4, false, true, false, false},
       {0x11, plat::PresColour16, 4, 4, false, false, false, true},
       {0x08, plat::PresColour8, 0, 0, true, false, false, false},  // dark grey shows
-      // Without colours: light grey backgrounds and dark text on colour show reversed.
-      {0x70, plat::PresMono, 7, 0, false, false, true, false},
-      {0x7F, plat::PresMono, 7, 0, true, false, true, false},
+      // Without colours: dark text on light grey (a field, an active menu entry) shows
+      // bold and reversed; dark grey or white on it (a greyed entry, a help line not in
+      // force) plain, weaker than the active, never reversed; light grey on light grey is
+      // the reversed ground. Dark text on colour shows reversed.
+      {0x70, plat::PresMono, 7, 0, true, false, true, false},
+      {0x71, plat::PresMono, 7, 0, true, false, true, false},
+      {0x7F, plat::PresMono, 7, 0, false, false, false, false},
+      {0x78, plat::PresMono, 7, 0, false, false, false, false},
+      {0x77, plat::PresMono, 7, 0, false, false, true, true},
       {0x10, plat::PresMono, 7, 0, false, false, true, false},
       {0x1F, plat::PresMono, 7, 0, true, false, false, false},
       {0x0F, plat::PresMono, 7, 0, true, false, false, false},
@@ -177,6 +185,104 @@ TEST_F(FinalRowsTest, TextLinesAreTheNonBlankRowsAsGlyphs) {
   for (char C : Ascii) EXPECT_TRUE(C == '\n' || (C >= 32 && C < 127)) << static_cast<int>(C);
   // With the gaps kept, as the rows left at the end.
   EXPECT_EQ(plat::ScreenTextLines(false, true).substr(0, 12), "\n\n   +- top\n");
+}
+
+// ---------------------------------------------------------------------------------------
+// A terminal of any size: the part in use, where it stands, and the line when it cannot.
+
+class ScreenFitTest : public ::testing::Test {
+ protected:
+  void SetUp() override { plat::ResetScreen(); }
+  void TearDown() override {
+    plat::PresSetFakeTerm(0, 0);
+    plat::ResetScreen();
+  }
+  // A window reaching past the cell: writing a window's last cell would scroll it.
+  static void Put(int Col, int Row, uint8_t Ch) {
+    plat::SetTextWin(Col, Row, plat::ScrCols, Row);
+    plat::WriteChar(Ch);
+  }
+  // The framed screen's outline: the blue frame area, columns 3 to 77 and rows 4 to 20,
+  // with the frame's corners at columns 4 and 76.
+  static void DrawFrameArea() {
+    plat::SetTextWin(3, 4, 77, 20);
+    plat::SetTextBg(1);
+    plat::ClrTextWin();
+    plat::SetTextFg(15);
+    Put(4, 4, 0xC9);
+    Put(76, 20, 0xBC);
+  }
+};
+
+TEST_F(ScreenFitTest, TheBoxHoldsEveryGlyphAndNoBlankOfAnyColour) {
+  EXPECT_TRUE(plat::FindScrBoxInUse().Empty());
+  DrawFrameArea();
+  // A text in its own background colour shows nothing.
+  plat::SetTextWin(1, 23, 80, 23);
+  plat::SetTextFg(1);
+  plat::WriteText("hidden");
+  plat::ScrBox Box = plat::FindScrBoxInUse();
+  EXPECT_EQ(Box.Left, 4);
+  EXPECT_EQ(Box.Top, 4);
+  EXPECT_EQ(Box.Cols(), 73);
+  EXPECT_EQ(Box.Rows(), 17);
+  EXPECT_EQ(plat::MakeTooSmallMsg(Box),
+            "Please make this terminal at least 73 x 17 to see Tickwell.");
+  // A line above the frame, as the check's start leaves one: the box takes it in.
+  plat::SetTextWin(1, 1, 80, 1);
+  plat::SetTextFg(7);
+  plat::SetTextBg(0);
+  plat::WriteText("Checking");
+  Box = plat::FindScrBoxInUse();
+  EXPECT_EQ(Box.Left, 1);
+  EXPECT_EQ(Box.Top, 1);
+  EXPECT_EQ(Box.Cols(), 76);
+  EXPECT_EQ(Box.Rows(), 20);
+}
+
+// Where screen cell (1, 1) lands: centred as on a larger terminal, moved only as far as the
+// box needs.
+TEST(ScreenFit, PlacedCentredAndMovedOnlyToHoldTheBox) {
+  const plat::ScrBox Frames{4, 4, 76, 20};
+  const plat::ScrBox WithTopLine{1, 1, 76, 20};
+  const plat::ScrBox Whole{1, 1, 80, 25};
+  struct Case {
+    plat::ScrBox Box;
+    int Cols, Rows;
+    bool Fits;
+    int OffCol, OffRow;
+  } Cases[] = {
+      {Frames, 80, 25, true, 0, 0},     {Frames, 100, 31, true, 10, 3},
+      {Frames, 80, 24, true, 0, 0},     {Frames, 76, 18, true, -2, -3},
+      {Frames, 73, 18, true, -3, -3},   {Frames, 75, 17, true, -2, -3},
+      {Frames, 73, 17, true, -3, -3},   {Frames, 72, 17, false, 0, 0},
+      {Frames, 73, 16, false, 0, 0},    {WithTopLine, 80, 24, true, 0, 0},
+      {WithTopLine, 80, 22, true, 0, 0}, {WithTopLine, 76, 20, true, 0, 0},
+      {WithTopLine, 76, 18, false, 0, 0}, {Whole, 80, 25, true, 0, 0},
+      {Whole, 80, 24, false, 0, 0},     {plat::ScrBox(), 10, 3, true, -35, -11},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Box.Left << "," << C.Box.Top << " " << C.Box.Cols()
+                                    << "x" << C.Box.Rows() << " on " << C.Cols << "x" << C.Rows);
+    int OffCol = 99, OffRow = 99;
+    ASSERT_EQ(plat::PlaceScreen(C.Box, C.Cols, C.Rows, OffCol, OffRow), C.Fits);
+    if (!C.Fits) continue;
+    EXPECT_EQ(OffCol, C.OffCol);
+    EXPECT_EQ(OffRow, C.OffRow);
+  }
+}
+
+TEST_F(ScreenFitTest, AFakeTerminalHidesTheScreenOnlyWhileTheBoxDoesNotFit) {
+  plat::PresSetFakeTerm(40, 10);
+  EXPECT_TRUE(plat::PresScreenFits());   // a blank screen fits anywhere
+  DrawFrameArea();
+  EXPECT_FALSE(plat::PresScreenFits());
+  EXPECT_TRUE(plat::PresHidesScreen());
+  plat::PresSetFakeTerm(76, 18);
+  EXPECT_TRUE(plat::PresScreenFits());
+  EXPECT_FALSE(plat::PresHidesScreen());
+  plat::PresSetFakeTerm(0, 0);
+  EXPECT_FALSE(plat::PresHidesScreen());   // no terminal here: nothing to hide
 }
 
 // ---------------------------------------------------------------------------------------

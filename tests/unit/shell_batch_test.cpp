@@ -78,7 +78,7 @@ TEST_F(BatchTest, SmallBatchFilesPrintAndLeaveWhatDosWould) {
       {"redirection writes DOS text",
        "@echo off\r\necho one> C:\\OUT.TXT\r\necho two >>C:\\OUT.TXT\r\ntype C:\\OUT.TXT\r\n"
        "echo @echo off > C:\\4START.BTM\r\nset > nul\r\n",
-       "", "one\ntwo\n", {{"C/OUT.TXT", "one\r\ntwo\r\n"}, {"C/4START.BTM", "@echo off\r\n"}}},
+       "", "one\ntwo \n", {{"C/OUT.TXT", "one\r\ntwo \r\n"}, {"C/4START.BTM", "@echo off \r\n"}}},
       {"redirection to an unknown drive writes nothing",
        "@echo off\r\necho x > Q:\\X.TXT\r\ntype < Q:\\Y.TXT\r\necho after\r\n", "",
        "Invalid drive specification\nInvalid drive specification\nafter\n", {}},
@@ -128,6 +128,60 @@ TEST_F(BatchTest, SmallBatchFilesPrintAndLeaveWhatDosWould) {
         {"C/UP.TXT", "c\r\n"}}},
       {"text ends at Ctrl-Z", "@echo off\r\necho before\r\n\x1a" "echo after\r\n", "",
        "before\n", {}},
+      {"the blanks before a redirection are written, those that end a line are not",
+       "@echo off\r\necho x > C:\\F.TXT\r\necho spaced   >> C:\\F.TXT\r\n"
+       "echo tight>>C:\\F.TXT\r\nif a==a echo if > C:\\G.TXT\r\necho > C:\\H.TXT\r\n"
+       "echo  end  \r\n",
+       "", "end\n",
+       {{"C/F.TXT", "x \r\nspaced   \r\ntight\r\n"},
+        {"C/G.TXT", "if \r\n"},
+        {"C/H.TXT", "ECHO is off\r\n"}}},
+      {"set keeps the blanks at the end and every = after the first",
+       "@echo off\r\nset X=abc  \r\necho [%X%]\r\nset X=a=b==c\r\necho [%X%]\r\n", "",
+       "[abc  ]\n[a=b==c]\n", {}},
+      {"%0 is the name as it was typed, and SHIFT moves %1 there",
+       "@echo off\r\ncall NAME one\r\ncall name.bat\r\ncall SUB\\NAME.BAT x y\r\n", "",
+       "[NAME] [one]\n[one]\n[name.bat] []\n[]\n[SUB\\NAME.BAT] [x]\n[x]\n", {}},
+      {"call runs an internal command",
+       "@echo off\r\ncall echo via call\r\ncall set Y=1\r\necho %Y%\r\ncall\r\n", "",
+       "via call\n1\n", {}},
+      {"a changed variable moves to the end, PATH and PROMPT too",
+       "@echo off\r\nset A=1\r\nset B=2\r\nset A=3\r\nprompt $P$G\r\npath C:\\BIN\r\nset\r\n",
+       "", "COMSPEC=C:\\COMMAND.COM\nB=2\nA=3\nPROMPT=$P$G\nPATH=C:\\BIN\n", {}},
+      {"copy joins sources named with +, in ASCII mode unless /B",
+       "@echo off\r\ncopy C:\\DIR\\A.TXT+C:\\DIR\\B.TXT C:\\C.TXT\r\n"
+       "copy C:\\EOF.DAT + C:\\DIR\\A.TXT C:\\J.TXT\r\n"
+       "copy /b C:\\EOF.DAT+C:\\DIR\\A.TXT C:\\K.TXT\r\n"
+       "cd \\DIR\r\ncopy A.TXT+B.TXT\r\ncopy *.TXT+..\\EOF.DAT \\\r\n"
+       "copy NO.TXT+NONE.TXT C:\\X.TXT\r\n",
+       "",
+       "C:\\DIR\\A.TXT\nC:\\DIR\\B.TXT\n        1 file(s) copied\n"
+       "C:\\EOF.DAT\nC:\\DIR\\A.TXT\n        1 file(s) copied\n"
+       "C:\\EOF.DAT\nC:\\DIR\\A.TXT\n        1 file(s) copied\n"
+       "A.TXT\nB.TXT\n        1 file(s) copied\n"
+       "A.TXT\nB.TXT\n..\\EOF.DAT\n        1 file(s) copied\n"
+       "File not found - NO.TXT\n        0 file(s) copied\n",
+       {{"C/C.TXT", "a\r\nb\r\n\x1a"},
+        {"C/J.TXT", "z\r\na\r\n\x1a"},
+        {"C/K.TXT", "z\r\n\x1a" "tail" "a\r\n"},
+        {"C/DIR/A.TXT", "a\r\nb\r\n\x1a"},
+        {"C/A.TXT", "a\r\nb\r\nb\r\nz\r\n\x1a"}}},
+      {"ren with wildcards, by DOS's rule for * and ? in the new name",
+       "@echo off\r\ncd \\DIR\r\nren *.TXT *.BAK\r\nren ?.BAK ?X.*\r\nren AX.BAK *Y.OLD\r\n"
+       "ren *.OLD B*.BAK\r\nren *.NONE *.X\r\nren BX.BAK ??.\r\nif not exist A.TXT echo moved\r\n",
+       "",
+       "Duplicate file name or file not found\nDuplicate file name or file not found\nmoved\n",
+       {{"C/DIR/AX.OLD", "a\r\n"}, {"C/DIR/BX", "b\r\n"}}},
+      {"for shows each command it runs while echo is on",
+       "echo on\r\nfor %%A in (1 2) do echo n%%A\r\n@for %%A in (3) do @echo quiet%%A\r\n"
+       "@echo off\r\nfor %%A in (4) do echo off%%A\r\n",
+       "",
+       "\nC:\\>echo on\n\nC:\\>for %A in (1 2) do echo n%A\n\nC:\\>echo n1\nn1\n"
+       "\nC:\\>echo n2\nn2\nquiet3\noff4\n",
+       {}},
+      {"echo turned on in a CALLed batch file stays on after it",
+       "@echo off\r\necho @echo on>C:\\ON.BAT\r\ncall C:\\ON\r\nrem shown\r\n", "",
+       "\nC:\\>rem shown\n", {{"C/ON.BAT", "@echo on\r\n"}}},
   };
   for (const BatchCase& K : Cases) {
     SCOPED_TRACE(K.Name);
@@ -141,6 +195,10 @@ TEST_F(BatchTest, SmallBatchFilesPrintAndLeaveWhatDosWould) {
     Spit(C / "DIR" / "OLD.EXE", "MZ\x90");
     fs::permissions(C / "DIR" / "OLD.EXE", fs::perms(0755));
     Spit(C / "SUB.BAT", "@echo in sub %1\r\n");
+    Spit(C / "NAME.BAT", "@echo [%0] [%1]\r\n@shift\r\n@echo [%0]\r\n");
+    fs::create_directories(C / "SUB");
+    Spit(C / "SUB" / "NAME.BAT", "@echo [%0] [%1]\r\n@shift\r\n@echo [%0]\r\n");
+    Spit(C / "EOF.DAT", "z\r\n\x1a" "tail");
     Spit(D / "TOOLS" / "HELLO.BAT", "@echo hello from D\r\n");
     MakeProgram(C / "BIN" / "CAT.EXE", "tr -d '\\r'");
     MakeProgram(C / "BIN" / "RC3.EXE", "exit 3");
@@ -163,7 +221,8 @@ TEST_F(BatchTest, BootModeIsQuiet) {
   MakeProgram(C / "BIN" / "RC3.EXE", "exit 3");
   Spit(C / "MOUSE.EXE", "MZ\x90");
   Spit(C / "AUTOEXEC.BAT",
-       "echo on\r\nrem a line DOS would echo\r\nC:\\MOUSE.EXE\r\nnosuch /x\r\ngoto nowhere\r\n");
+       "echo on\r\nrem a line DOS would echo\r\nfor %%a in (1 2) do rem %%a\r\n"
+       "call rem\r\nC:\\MOUSE.EXE\r\nnosuch /x\r\ngoto nowhere\r\n");
   shell::SetBootMode(true);
   EXPECT_EQ(Run("C:\\AUTOEXEC.BAT"), 0);
   EXPECT_EQ(Out, "");
@@ -211,7 +270,10 @@ TEST_F(BatchTest, LoopsWithoutATerminalAreStopped) {
     SCOPED_TRACE(Text);
     Spit(C / "T.BAT", Text);
     EXPECT_EQ(Run("C:\\T.BAT"), 0);
-    EXPECT_NE(Out.find("Batch job stopped"), std::string::npos);
+    // The bound it names is the one it keeps.
+    EXPECT_NE(Out.find("Batch job stopped: with no terminal to stop it, it ran past 100,000 "
+                       "lines"),
+              std::string::npos);
     EXPECT_LT(Out.size(), 200u);
     Out.clear();
   }

@@ -10,6 +10,7 @@
 
 #include "platform/dos/DosFs.h"
 #include "platform/dos/HostFile.h"
+#include "platform/dos/HostNote.h"
 
 namespace plat {
 
@@ -33,7 +34,28 @@ bool DosCanWrite(const char* DosPath) {
   struct stat St {};
   if (stat(Real, &St) != 0) return false;
   if (S_ISDIR(St.st_mode)) return FolderTakesFiles(Real);
-  return access(Real, W_OK) == 0 && FolderTakesFiles(FolderOf(Real));
+  return S_ISREG(St.st_mode) && access(Real, W_OK) == 0 && FolderTakesFiles(FolderOf(Real));
+}
+
+bool DosCanRead(const char* DosPath) {
+  std::string Host = DosHostPath(DosPath);
+  struct stat St {};
+  return !Host.empty() && stat(Host.c_str(), &St) == 0 && S_ISREG(St.st_mode) &&
+         access(Host.c_str(), R_OK) == 0;
+}
+
+const char* DosUnfitKind(const char* DosPath) {
+  std::string Host = DosHostPath(DosPath);
+  struct stat Link {};
+  if (Host.empty() || lstat(Host.c_str(), &Link) != 0) return nullptr;
+  struct stat St {};
+  if (stat(Host.c_str(), &St) != 0) return "a link to nowhere";
+  return NotAFileKind(Host);
+}
+
+void DosNoteNotAFile(const char* DosPath) {
+  std::string Host = DosHostPath(DosPath);
+  if (!Host.empty() && NotAFileKind(Host) != nullptr) NoteNotAFile(DosPath, Host);
 }
 
 }  // namespace plat

@@ -23,6 +23,7 @@
 #include <map>
 
 #include "platform/dos/HostFile.h"
+#include "platform/dos/HostNote.h"
 
 namespace plat {
 
@@ -492,12 +493,9 @@ FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly) {
     return nullptr;
   }
   // The mode applies only to a file this call creates; an existing file keeps its own.
-  int Fd = open(Host.c_str(), Flags, OwnerOnly ? 0600 : 0666);
-  if (Fd < 0) return nullptr;
-  struct stat St {};
-  if (fstat(Fd, &St) != 0 || S_ISDIR(St.st_mode)) {
-    close(Fd);
-    errno = EISDIR;
+  int Fd = OpenOnlyFile(Host, Flags, OwnerOnly ? 0600 : 0666);
+  if (Fd < 0) {
+    if (errno == ERR_NOT_A_FILE) NoteNotAFile(DosPath, Host);
     return nullptr;
   }
   return StreamOnFd(Fd, Kind, Plus, Text);
@@ -606,7 +604,7 @@ const char TempSuffix[] = ".$$$";
 // into another file system): no rename can take it there, so its bytes go into a fresh
 // temporary file beside the target first, which then takes the target's place in one step.
 // The first temporary file is gone afterwards; on failure the target is as it was.
-bool MoveAcrossDisks(const std::string& HostTemp, const std::string& HostTarget) {
+bool MoveAcrossDisks(const std::string& HostTemp, const std::string& HostTarget, bool KeepMode) {
   const int In = open(HostTemp.c_str(), O_RDONLY | O_CLOEXEC);
   if (In < 0) return false;
   std::string Near;
@@ -623,7 +621,7 @@ bool MoveAcrossDisks(const std::string& HostTemp, const std::string& HostTarget)
   close(In);
   Ok = Ok && fsync(Out) == 0;
   Ok = close(Out) == 0 && Ok;
-  Ok = Ok && RenameKeepingMode(Near, HostTarget);
+  Ok = Ok && RenameKeepingMode(Near, HostTarget, KeepMode);
   if (!Ok) {
     const int Err = errno;
     unlink(Near.c_str());
@@ -670,14 +668,20 @@ FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTem
   return F;
 }
 
-int DosReplaceFile(const char* DosTemp, const char* DosTarget) {
+int DosReplaceFile(const char* DosTemp, const char* DosTarget, bool KeepMode) {
   std::string HostTemp, HostTarget;
   if (!ResolvePath(DosTemp, HostTemp) || !ResolvePath(DosTarget, HostTarget)) return -1;
   // A symlinked target keeps its link: the file it points to is replaced.
   std::string Real;
   if (!RealTarget(HostTarget, Real)) return -1;
-  if (RenameKeepingMode(HostTemp, Real)) return 0;
-  return errno == EXDEV && MoveAcrossDisks(HostTemp, Real) ? 0 : -1;
+  // A rename would put a plain file in place of a device or a FIFO, even of /dev/null.
+  if (NotAFileKind(Real) != nullptr) {
+    NoteNotAFile(DosTarget, HostTarget);
+    errno = ERR_NOT_A_FILE;
+    return -1;
+  }
+  if (RenameKeepingMode(HostTemp, Real, KeepMode)) return 0;
+  return errno == EXDEV && MoveAcrossDisks(HostTemp, Real, KeepMode) ? 0 : -1;
 }
 
 bool DosStreamIsFileAt(FILE* Stream, const char* DosPath) {
@@ -715,6 +719,7 @@ int DosLinkTemp(const char* DosSource, std::string& DosTempPath) {
     std::string Host = JoinPath(HostFolder, TmpName);
     // The new name never exists beforehand (link refuses one that does), and a symlinked
     // source gives the name of the file it points to, not of the link.
+    FatalSignalsHeld Held;  // made and noted as one step: a kill leaves no second name
     if (linkat(AT_FDCWD, HostSource.c_str(), AT_FDCWD, Host.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       NoteOwnTemp(Host);
       DosTempPath = DosFolder + TmpName;
@@ -728,6 +733,11 @@ int DosLinkTemp(const char* DosSource, std::string& DosTempPath) {
 int DosRename(const char* From, const char* To) {
   std::string HostFrom, HostTo;
   if (!ResolvePath(From, HostFrom) || !ResolvePath(To, HostTo)) return -1;
+  if (NotAFileKind(HostTo) != nullptr) {  // a device or a FIFO is never renamed over
+    NoteNotAFile(To, HostTo);
+    errno = ERR_NOT_A_FILE;
+    return -1;
+  }
   if (rename(HostFrom.c_str(), HostTo.c_str()) != 0) return -1;
   ForgetOwnTemp(HostFrom);
   return 0;
@@ -736,8 +746,10 @@ int DosRename(const char* From, const char* To) {
 int DosRemove(const char* DosPath) {
   std::string Host;
   if (!ResolvePath(DosPath, Host)) return -1;
-  ForgetOwnTemp(Host);
-  return unlink(Host.c_str()) == 0 ? 0 : -1;
+  // Forgotten only once gone: a kill in between still takes a temporary file away.
+  const bool Gone = unlink(Host.c_str()) == 0;
+  if (Gone || errno == ENOENT) ForgetOwnTemp(Host);
+  return Gone ? 0 : -1;
 }
 
 int DosMkdir(const char* DosPath) {

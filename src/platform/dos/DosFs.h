@@ -4,6 +4,7 @@
 // both separate; names are matched without regard to case and new names are created in
 // upper case.
 #pragma once
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -12,6 +13,11 @@
 namespace plat {
 
 constexpr int FA_NORMAL = 0x00;
+
+// The errno of an open refused because what stands at the name is not a regular file (a
+// FIFO, a device, a socket, a folder, directly or at the end of a link): never waited on,
+// read or replaced. The refusal has been said on standard error already, once.
+constexpr int ERR_NOT_A_FILE = EMEDIUMTYPE;
 constexpr int FA_DIREC = 0x10;
 
 struct ffblk {
@@ -43,8 +49,10 @@ std::vector<std::string> FindAll(const char* DosPattern);
 bool MatchDosWild(const char* Pattern, const char* Name);
 
 // Streams. Modes as fopen's, plus "t" for DOS text: every line break is written as CR LF
-// and the CR before an LF is dropped on reading; a Ctrl-Z (26) ends the text on reading. Binary streams are host streams. Files
-// that OwnerOnly streams create are readable and writable by their owner only.
+// and the CR before an LF is dropped on reading; a Ctrl-Z (26) ends the text on reading.
+// Binary streams are host streams. Files that OwnerOnly streams create are readable and
+// writable by their owner only. Only a regular file is opened: anything else fails with
+// ERR_NOT_A_FILE, said on standard error, and is never waited on.
 FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly = false);
 // Flushes the stream and makes its content durable (the DOS "commit the recorded size").
 // 0 on success.
@@ -86,9 +94,12 @@ int CopyStreamRanges(FILE* From, const FileRange* Ranges, size_t Count, FILE* To
 // DosTempPath gets the temporary file's DOS path. nullptr when it cannot be made.
 FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTempPath);
 // Puts a finished temporary file in the place of DosTarget in one step. An existing target
-// lends the new file its mode and owner; a target that is a symlink keeps its link and the
-// file it points to is the one replaced, also when it is on another disk. 0 or -1.
-int DosReplaceFile(const char* DosTemp, const char* DosTarget);
+// lends the new file its mode and owner (unless KeepMode is false: the new file keeps its
+// own); a target that is a symlink keeps its link and the file it points to is the one
+// replaced, also when it is on another disk. What is not a regular file (a FIFO, a device,
+// a socket, a folder, a link to nowhere) is never replaced: -1 (ERR_NOT_A_FILE for the
+// first four, said on standard error). 0 or -1.
+int DosReplaceFile(const char* DosTemp, const char* DosTarget, bool KeepMode = true);
 // True when Stream is open on the file that DosPath names now: the same file (device and
 // inode), not one that was removed since or had another file copied or renamed over its
 // name. False when no file is at DosPath.
@@ -107,7 +118,9 @@ bool StreamStamp(FILE* Stream, FileStamp& Out);
 // DosTempPath gets its DOS path. -1 when it cannot be made, for example on a file system
 // without links.
 int DosLinkTemp(const char* DosSource, std::string& DosTempPath);
-int DosRename(const char* From, const char* To);   // 0 or -1; replaces an existing To
+// 0 or -1; replaces an existing To, but never one that is not a regular file (a FIFO, a
+// device, a socket, a folder, directly or at the end of a link: ERR_NOT_A_FILE).
+int DosRename(const char* From, const char* To);
 int DosRemove(const char* DosPath);                // 0 or -1
 int DosMkdir(const char* DosPath);                 // 0 or -1
 // Makes a finished rename durable by syncing the folder that holds DosPath.

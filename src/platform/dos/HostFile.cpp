@@ -16,6 +16,7 @@
 #include <ctime>
 
 #include "platform/dos/DosFs.h"
+#include "platform/dos/HostNote.h"
 
 namespace plat {
 
@@ -26,12 +27,18 @@ bool Fail(std::string& Why) {
   return false;
 }
 
-bool ReadAllFrom(int Fd, std::string& Bytes, std::string& Why) {
+bool ReadAllFrom(int Fd, std::string& Bytes, std::string& Why, size_t MaxBytes) {
   char Buf[65536];
   for (;;) {
     long N = ReadSome(Fd, Buf, sizeof Buf);
     if (N < 0) return Fail(Why);
     if (N == 0) return true;
+    if (static_cast<size_t>(N) > MaxBytes - Bytes.size()) {
+      // Refused before it is all in memory: a file of any size must not use it all up.
+      Bytes.clear();
+      Why = "larger than " + std::to_string(MaxBytes >> 20) + " MB";
+      return false;
+    }
     Bytes.append(Buf, static_cast<size_t>(N));
   }
 }
@@ -151,6 +158,43 @@ int ChangeHostFolder(const std::string& HostPath) {
   return chdir(HostPath.c_str()) == 0 ? 0 : -1;
 }
 
+// ===================================================================== only files ===
+
+int OpenOnlyFile(const std::string& HostPath, int Flags, unsigned Mode) {
+  // Looked at first, so that a device is not even opened (opening some does something);
+  // the open itself does not wait (a FIFO with nobody at its other end), and what it
+  // opened is looked at again, in case another file was put at the name in between.
+  struct stat St {};
+  if (stat(HostPath.c_str(), &St) == 0 && !S_ISREG(St.st_mode)) {
+    errno = ERR_NOT_A_FILE;
+    return -1;
+  }
+  const int Fd = open(HostPath.c_str(), Flags | O_NONBLOCK | O_NOCTTY, static_cast<mode_t>(Mode));
+  if (Fd < 0) {
+    // A FIFO put there since, with no reader at its other end.
+    if (errno == ENXIO && NotAFileKind(HostPath) != nullptr) errno = ERR_NOT_A_FILE;
+    return -1;
+  }
+  const bool File = fstat(Fd, &St) == 0 && S_ISREG(St.st_mode);
+  const int FdFlags = File ? fcntl(Fd, F_GETFL) : -1;
+  if (!File || FdFlags < 0 || fcntl(Fd, F_SETFL, FdFlags & ~O_NONBLOCK) != 0) {
+    const int Err = File ? errno : ERR_NOT_A_FILE;
+    close(Fd);
+    errno = Err;
+    return -1;
+  }
+  return Fd;
+}
+
+FatalSignalsHeld::FatalSignalsHeld() {
+  sigset_t Set;
+  sigemptyset(&Set);
+  for (int Sig : {SIGHUP, SIGINT, SIGTERM, SIGQUIT}) sigaddset(&Set, Sig);
+  pthread_sigmask(SIG_BLOCK, &Set, &Saved);
+}
+
+FatalSignalsHeld::~FatalSignalsHeld() { pthread_sigmask(SIG_SETMASK, &Saved, nullptr); }
+
 // ===================================================================== fresh files ===
 
 namespace {
@@ -206,6 +250,8 @@ int CreateFreshFile(const std::string& Folder, const char* Prefix, const char* S
                     bool ReadToo, std::string& Path) {
   for (int Try = 0; Try < 100; ++Try) {
     Path = JoinName(Folder, FreshName(Prefix, Suffix));
+    // A fatal signal between making the file and noting it would leave it behind.
+    FatalSignalsHeld Held;
     int Fd = open(Path.c_str(),
                   (ReadToo ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (Fd >= 0) {
@@ -218,9 +264,10 @@ int CreateFreshFile(const std::string& Folder, const char* Prefix, const char* S
   return -1;
 }
 
-bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarget) {
+bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarget,
+                       bool LendMode) {
   struct stat Old {};
-  if (stat(HostTarget.c_str(), &Old) == 0) {
+  if (LendMode && stat(HostTarget.c_str(), &Old) == 0) {
     if (chown(HostTemp.c_str(), Old.st_uid, Old.st_gid) != 0 && errno != EPERM) return false;
     if (chmod(HostTemp.c_str(), Old.st_mode & 07777) != 0) return false;
   }
@@ -231,13 +278,22 @@ bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarge
 
 // ===================================================================== whole files ===
 
-bool ReadHostFile(const std::string& HostPath, std::string& Bytes, std::string& Why,
-                  bool* NoFile) {
+namespace {
+
+bool ReadWhole(const std::string& HostPath, std::string& Bytes, std::string& Why, bool* NoFile,
+               bool OnlyFile, size_t MaxBytes) {
   Bytes.clear();
   if (NoFile != nullptr) *NoFile = false;
-  int Fd = open(HostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  int Fd = OnlyFile ? OpenOnlyFile(HostPath, O_RDONLY | O_CLOEXEC, 0)
+                    : open(HostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (Fd < 0) {
     if (NoFile != nullptr) *NoFile = errno == ENOENT;
+    if (errno == ERR_NOT_A_FILE) {
+      const char* Kind = NotAFileKind(HostPath);
+      Why = std::string("it is ") + (Kind != nullptr ? Kind : "not a regular file") +
+            ", not a regular file";
+      return false;
+    }
     return Fail(Why);
   }
   struct stat St {};
@@ -246,14 +302,26 @@ bool ReadHostFile(const std::string& HostPath, std::string& Bytes, std::string& 
     errno = EISDIR;
     return Fail(Why);
   }
-  const bool Ok = ReadAllFrom(Fd, Bytes, Why);
+  const bool Ok = ReadAllFrom(Fd, Bytes, Why, MaxBytes);
   close(Fd);
   return Ok;
 }
 
-bool ReadStdIn(std::string& Bytes, std::string& Why) {
+}  // namespace
+
+bool ReadHostFile(const std::string& HostPath, std::string& Bytes, std::string& Why,
+                  bool* NoFile, size_t MaxBytes) {
+  return ReadWhole(HostPath, Bytes, Why, NoFile, false, MaxBytes);
+}
+
+bool ReadHostOnlyFile(const std::string& HostPath, std::string& Bytes, std::string& Why,
+                      bool* NoFile) {
+  return ReadWhole(HostPath, Bytes, Why, NoFile, true, SIZE_MAX);
+}
+
+bool ReadStdIn(std::string& Bytes, std::string& Why, size_t MaxBytes) {
   Bytes.clear();
-  return ReadAllFrom(0, Bytes, Why);
+  return ReadAllFrom(0, Bytes, Why, MaxBytes);
 }
 
 bool ReplaceHostFile(const std::string& HostPath, const std::string& Bytes, unsigned ModeIfNew,

@@ -3,7 +3,10 @@
 // changes, where the running program and its distribution folder are; and, for the rest of
 // the platform, the host-path pieces that DOS files are built on.
 #pragma once
+#include <signal.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace plat {
@@ -19,9 +22,16 @@ int ChangeHostFolder(const std::string& HostPath);
 
 // The whole file; false with Why set to the host's reason. NoFile, when given, tells a
 // file that is not there at all (a link to nowhere counts) from one that cannot be read.
+// A file longer than MaxBytes is refused as soon as the reading passes it, with Why
+// "larger than N MB".
 bool ReadHostFile(const std::string& HostPath, std::string& Bytes, std::string& Why,
-                  bool* NoFile = nullptr);
-bool ReadStdIn(std::string& Bytes, std::string& Why);  // all of standard input
+                  bool* NoFile = nullptr, size_t MaxBytes = SIZE_MAX);
+// ReadHostFile for a file of a fixed name (a login script): only a regular file is read,
+// and a FIFO or a device there is never waited on; Why then says what it is.
+bool ReadHostOnlyFile(const std::string& HostPath, std::string& Bytes, std::string& Why,
+                      bool* NoFile = nullptr);
+// All of standard input, MaxBytes at most as above.
+bool ReadStdIn(std::string& Bytes, std::string& Why, size_t MaxBytes = SIZE_MAX);
 // Puts Bytes in the file in one step: a fresh owner-only temporary file beside it, made
 // durable, then renamed over it. An existing file lends the new one its mode and owner
 // and, for a symlink, keeps its link. The file is either as before or wholly new; false
@@ -44,6 +54,24 @@ bool CanMakeIn(const std::string& Folder);
 // The file a write of HostPath lands in: a symlink's target, else HostPath itself. False
 // for a link to nowhere.
 bool RealTarget(const std::string& HostPath, std::string& Real);
+// open(2) of HostPath that never waits on what it finds and keeps only a regular file: a
+// FIFO, a device, a socket or a folder there (directly or at the end of a link) is not
+// opened, or closed again at once, and -1 comes back with errno ERR_NOT_A_FILE (DosFs.h).
+// The descriptor it gives blocks as usual.
+int OpenOnlyFile(const std::string& HostPath, int Flags, unsigned Mode);
+// Holds the signals that end a program (hang-up, interrupt, termination, quit) back while
+// it lives, so that a step that must be whole (a fresh name made and noted for clean-up)
+// is not cut in two; one that came meanwhile lands when it ends.
+class FatalSignalsHeld {
+ public:
+  FatalSignalsHeld();
+  ~FatalSignalsHeld();
+  FatalSignalsHeld(const FatalSignalsHeld&) = delete;
+  FatalSignalsHeld& operator=(const FatalSignalsHeld&) = delete;
+
+ private:
+  sigset_t Saved;  // the mask as it was
+};
 // A fresh name Prefix + six random letters or digits + Suffix, drawn afresh on every call.
 std::string FreshName(const char* Prefix, const char* Suffix);
 // A new file of the program's own in Folder ("" is the current folder) under a fresh name:
@@ -54,8 +82,9 @@ int CreateFreshFile(const std::string& Folder, const char* Prefix, const char* S
                     bool ReadToo, std::string& Path);
 // Renames the finished file HostTemp over HostTarget (no link is followed: the caller has
 // chosen the file to replace). An existing target lends it its mode and, where this user
-// may give it, its owner. False with errno set.
-bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarget);
+// may give it, its owner (LendMode false: HostTemp keeps its own). False with errno set.
+bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarget,
+                       bool LendMode = true);
 // The temporary files this program has made and not yet put in place or removed. A fatal
 // signal takes them away (RemoveOwnTempsNow, safe in a signal handler), so that a kill in
 // the middle of a write leaves no copy of the notes or the program under a temporary name.

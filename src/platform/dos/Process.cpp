@@ -27,6 +27,7 @@ int ScratchFd() {
   int Fd = open(Dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (Fd >= 0) return Fd;
   std::string Templ = std::string(Dir) + "/tickwell-XXXXXX";
+  FatalSignalsHeld Held;  // a kill between the two would leave the name behind
   Fd = mkostemp(Templ.data(), O_CLOEXEC);
   if (Fd >= 0) unlink(Templ.c_str());
   return Fd;

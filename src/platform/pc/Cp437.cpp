@@ -1,6 +1,10 @@
 // Code page 437 to Unicode and to plain ASCII stand-ins.
 #include "platform/pc/Cp437.h"
 
+#include <langinfo.h>
+
+#include <cstring>
+
 namespace plat {
 
 namespace {
@@ -75,6 +79,108 @@ void AppendCp437Glyph(std::string& Out, uint8_t Ch, bool Utf8) {
     Out += static_cast<char>(0x80 | ((U >> 6) & 0x3F));
     Out += static_cast<char>(0x80 | (U & 0x3F));
   }
+}
+
+namespace {
+
+// The code point of the well-formed UTF-8 character at Text[Pos] and its length in bytes;
+// 0 when the bytes there are not one (a stray continuation byte, a cut-off or overlong
+// sequence, a surrogate, beyond U+10FFFF).
+size_t DecodeUtf8(const std::string& Text, size_t Pos, uint32_t& CodePoint) {
+  const auto At = [&](size_t I) { return static_cast<uint8_t>(Text[Pos + I]); };
+  const uint8_t Lead = At(0);
+  size_t Len;
+  uint32_t Min;
+  if (Lead < 0x80) {
+    CodePoint = Lead;
+    return 1;
+  } else if (Lead >= 0xC2 && Lead <= 0xDF) {
+    Len = 2, Min = 0x80, CodePoint = Lead & 0x1Fu;
+  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+    Len = 3, Min = 0x800, CodePoint = Lead & 0x0Fu;
+  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+    Len = 4, Min = 0x10000, CodePoint = Lead & 0x07u;
+  } else {
+    return 0;
+  }
+  if (Text.size() - Pos < Len) return 0;
+  for (size_t I = 1; I < Len; ++I) {
+    if ((At(I) & 0xC0) != 0x80) return 0;
+    CodePoint = (CodePoint << 6) | (At(I) & 0x3Fu);
+  }
+  if (CodePoint < Min || CodePoint > 0x10FFFF || (CodePoint >= 0xD800 && CodePoint <= 0xDFFF))
+    return 0;
+  return Len;
+}
+
+}  // namespace
+
+Cp437Read ReadUtf8AsCp437(const std::string& Text, size_t& Pos, uint8_t& Byte,
+                          uint32_t& CodePoint) {
+  const size_t Len = DecodeUtf8(Text, Pos, CodePoint);
+  if (Len == 0) {
+    ++Pos;
+    return Cp437Read::NotUtf8;
+  }
+  Pos += Len;
+  if (CodePoint < 0x80) {
+    Byte = static_cast<uint8_t>(CodePoint);
+    return Cp437Read::Byte;
+  }
+  for (unsigned B = 0x80; B <= 0xFF; ++B) {
+    if (HighGlyphs[B - 0x7F] == CodePoint) {
+      Byte = static_cast<uint8_t>(B);
+      return Cp437Read::Byte;
+    }
+  }
+  // The code page has no o with a stroke; its small phi, a circle crossed by a stroke, is
+  // the letter that stood for it on the PC.
+  if (CodePoint == 0x00F8) {
+    Byte = 0xED;
+    return Cp437Read::Byte;
+  }
+  return Cp437Read::NotInCp437;
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at Bytes[At] that stands for a printable
+// character (no C1 control, no surrogate, no overlong form), or 0.
+size_t PrintableUtf8At(const std::string& Bytes, size_t At) {
+  uint32_t Cp = 0;
+  const size_t Len = DecodeUtf8(Bytes, At, Cp);
+  if (Len < 2 || Cp <= 0x9F) return 0;  // ASCII is not asked for here; the C1 controls: CSI and its kin
+  return Len;
+}
+
+bool CtypeIsUtf8() {
+  const char* Set = nl_langinfo(CODESET);
+  return Set != nullptr && (std::strcmp(Set, "UTF-8") == 0 || std::strcmp(Set, "utf8") == 0);
+}
+
+}  // namespace
+
+std::string ShownText(const std::string& Bytes, bool KeepLines) {
+  const bool Utf8 = CtypeIsUtf8();
+  std::string Out;
+  Out.reserve(Bytes.size());
+  for (size_t I = 0; I < Bytes.size();) {
+    const auto Ch = static_cast<uint8_t>(Bytes[I]);
+    if ((Ch >= 0x20 && Ch < 0x7F) || (KeepLines && Ch == '\n')) {
+      Out += static_cast<char>(Ch);
+      ++I;
+      continue;
+    }
+    const size_t Len = (Utf8 && Ch >= 0x80) ? PrintableUtf8At(Bytes, I) : 0;
+    if (Len > 0) {
+      Out.append(Bytes, I, Len);
+      I += Len;
+      continue;
+    }
+    AppendCp437Glyph(Out, Ch, Utf8);
+    ++I;
+  }
+  return Out;
 }
 
 }  // namespace plat

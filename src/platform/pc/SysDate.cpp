@@ -11,6 +11,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/pc/Cp437.h"
+
 namespace plat {
 
 namespace {
@@ -56,7 +58,7 @@ chr::year_month_day HostToday() {
 // would expire one-time notes against a day the user did not mean. The program stops
 // before it has read or written anything.
 [[noreturn]] void RefuseToday(const char* Text) {
-  std::string Line = "TICKWELL_TODAY=" + std::string(Text) +
+  std::string Line = ShownText("TICKWELL_TODAY=" + std::string(Text)) +
                      " is not a date of the form YYYY-MM-DD (for example 1993-06-01); "
                      "nothing was read or written.\n";
   ssize_t Ignored = write(2, Line.data(), Line.size());

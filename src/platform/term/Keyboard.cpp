@@ -173,10 +173,12 @@ void PrepareTerm() {
 }
 
 // Takes in every byte the terminal holds now, without waiting. False when the terminal
-// has hung up or failed (the end shows itself on the next read).
+// has hung up or failed (the end shows itself on the next read). While the screen is
+// hidden the keys are taken in and dropped: they were typed at a screen nobody saw.
 bool TakeInTerm(bool Ahead) {
   KbdState& K = Kbd();
   const int Fd = SrcFd();
+  const bool Drop = PresHidesScreen();
   size_t Taken = 0;
   while (Taken < MaxIntakeBytes) {
     struct pollfd P{Fd, POLLIN, 0};
@@ -192,16 +194,21 @@ bool TakeInTerm(bool Ahead) {
     if (N < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (N <= 0) return false;
     Taken += static_cast<size_t>(N);
-    QueueKeys(K.Dec.Feed(std::string(Buf, static_cast<size_t>(N))), Ahead);
+    const std::vector<uint8_t> Keys = K.Dec.Feed(std::string(Buf, static_cast<size_t>(N)));
+    if (!Drop) QueueKeys(Keys, Ahead);
   }
   return true;
 }
 
+// While the screen is hidden (the terminal too small for it) no key is handed over: the
+// wait goes on until a resize shows the screen again, keys typed meanwhile are dropped,
+// and keys that were typed before it went wait for it to come back.
 uint8_t WaitTerm() {
   KbdState& K = Kbd();
   const int Fd = SrcFd();
   for (;;) {
     if (HangUpEndsKeys()) return EndOfInput();
+    if (!K.Queue.empty() && !PresHidesScreen()) return PopQueued();
     struct pollfd P{Fd, POLLIN, 0};
     int R = poll(&P, 1, K.Dec.Pending() ? EscDelayMs : IdlePollMs);
     if (R < 0) {
@@ -210,8 +217,9 @@ uint8_t WaitTerm() {
     }
     if (R == 0) {
       if (K.Dec.Pending()) {
-        QueueKeys(K.Dec.Timeout(), false);
-        if (!K.Queue.empty()) return PopQueued();
+        const std::vector<uint8_t> Keys = K.Dec.Timeout();
+        if (!PresHidesScreen()) QueueKeys(Keys, false);
+        continue;
       }
       PresPoll();
       continue;
@@ -219,8 +227,10 @@ uint8_t WaitTerm() {
     if (!(P.revents & POLLIN)) return EndOfInput();   // POLLHUP, POLLERR or POLLNVAL
     // Whatever has come while the program waits was typed: the whole burst is kept.
     const bool Open = TakeInTerm(false);
-    if (!K.Queue.empty()) return PopQueued();
+    if (!K.Queue.empty() && !PresHidesScreen()) return PopQueued();
     if (!Open) return EndOfInput();   // hung up, or a read error
+    // A key held down at the line leaves no idle moment: the resize is looked for here.
+    if (PresHidesScreen()) PresPoll();
   }
 }
 
@@ -256,12 +266,22 @@ uint8_t ReadPipe() {
 
 void TakeInScript(bool Ahead) {
   KbdState& K = Kbd();
-  QueueKeys(std::vector<uint8_t>(K.Arrived.begin(), K.Arrived.end()), Ahead);
+  if (!PresHidesScreen())
+    QueueKeys(std::vector<uint8_t>(K.Arrived.begin(), K.Arrived.end()), Ahead);
   K.Arrived.clear();
 }
 
+// As the terminal: the script's keys typed while the screen is hidden are dropped as they
+// come, and when it ends with the screen still hidden, so do the keys.
 uint8_t WaitScript() {
   KbdState& K = Kbd();
+  while (PresHidesScreen() && K.ScriptPos < K.Script.size()) {
+    const bool Extended = K.Script[K.ScriptPos] == '\0';
+    K.ScriptPos += Extended && K.ScriptPos + 1 < K.Script.size() ? 2 : 1;
+    PresPoll();
+  }
+  if (PresHidesScreen()) return EndOfInput();
+  if (!K.Queue.empty()) return PopQueued();
   if (K.ScriptPos >= K.Script.size()) return EndOfInput();
   const uint8_t B = static_cast<uint8_t>(K.Script[K.ScriptPos++]);
   if (B == 0 && K.ScriptPos < K.Script.size()) {
@@ -284,7 +304,10 @@ void TakeIn() {
   PrepareTerm();
   TakeInTerm(Ahead);
   // An unfinished sequence typed ahead is no key anybody waited for.
-  if (Ahead && K.Dec.Pending()) QueueKeys(K.Dec.Timeout(), true);
+  if (Ahead && K.Dec.Pending()) {
+    const std::vector<uint8_t> Keys = K.Dec.Timeout();
+    if (!PresHidesScreen()) QueueKeys(Keys, true);
+  }
 }
 
 }  // namespace
@@ -304,7 +327,7 @@ uint8_t ReadKeyByte() {
   ChooseSource();
   if (K.Source == KbdSrc::Pipe) return ReadPipe();
   TakeIn();
-  if (!K.Queue.empty()) return PopQueued();
+  if (!K.Queue.empty() && !PresHidesScreen()) return PopQueued();
   return K.Source == KbdSrc::Script ? WaitScript() : WaitTerm();
 }
 

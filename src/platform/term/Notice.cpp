@@ -28,21 +28,25 @@ std::string GlyphText(const char* Cp437) {
 
 }  // namespace
 
-bool DeliverOffScreen(const char* Summary, const char* Body) {
-  if (!UseHost && FakeNotify == nullptr) return false;
+NoticeWay DeliverNotice(const char* Summary, const char* Body) {
   if (HostHasDisplay()) {
+    if (!PresScreenFits()) {
+      PresPrintRows(ScreenTextLines(HostIsUtf8(), true) + "\n");
+      return NoticePrinted;
+    }
     if (UseHost && KbdIsPiped()) Unanswered = ScreenTextLines(HostIsUtf8(), true) + "\n";
-    return false;
+    return NoticeOnScreen;
   }
+  if (!UseHost && FakeNotify == nullptr) return NoticeOnScreen;
   std::string S = GlyphText(Summary != nullptr ? Summary : "");
   std::string B = GlyphText(Body != nullptr ? Body : "");
   bool Shown = FakeNotify != nullptr ? FakeNotify(S, B) : NotifyDesktop(S, B);
-  if (Shown) return true;
+  if (Shown) return NoticeOffScreen;
   // The rows as glyphs: no byte of a data file reaches the output as a control, so a log
   // that is later shown on a terminal replays nothing.
   std::string Rows = ScreenTextLines(HostIsUtf8(), true) + "\n";
   StdWrite(Rows.data(), Rows.size());
-  return true;
+  return NoticeOffScreen;
 }
 
 void NoticeKeyTaken() {

@@ -2,16 +2,25 @@
 // the virtual screen and waits for its key; when no terminal shows that screen (a graphical
 // login, cron, a login with no terminal), the notice goes out another way first: as a
 // desktop notification when a notification service is on the session bus, else as the
-// plain text rows of its screen on standard output, so a cron mail or a log holds it.
+// plain text rows of its screen on standard output, so a cron mail or a log holds it. A
+// terminal too small to show the screen gets those rows printed on it instead.
 #pragma once
 #include <string>
 
 namespace plat {
 
-// Summary and Body are code page 437 text (the event, and its "That occurs on" line).
-// True when the notice went out off the screen; false when a terminal shows it (or the
-// host is not in use, as in unit tests).
-bool DeliverOffScreen(const char* Summary, const char* Body);
+// How a notice drawn on the screen reached the user.
+enum NoticeWay : int {
+  NoticeOnScreen,   // a terminal shows it (or the host is not in use, as in unit tests)
+  NoticeOffScreen,  // no terminal: a desktop notification, or its rows on standard output
+  // The terminal is too small for the screen: its rows were printed on the terminal as
+  // plain lines, and no key is to be waited for (nobody could answer what they cannot
+  // see, and a login on a tiny terminal must not be held up).
+  NoticePrinted,
+};
+// Summary and Body are code page 437 text: the event, and when it occurs. A desktop
+// notification shows them; the rows printed in its place are those of the screen.
+NoticeWay DeliverNotice(const char* Summary, const char* Body);
 // The notice's key has been read. A notice on a terminal whose keys come from a pipe or a
 // file, and ran out before its own, was answered by nobody: its rows are printed on the
 // terminal once the program has given it back.

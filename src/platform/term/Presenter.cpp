@@ -21,6 +21,7 @@
 
 #include "platform/pc/Cp437.h"
 #include "platform/term/Screen.h"
+#include "platform/term/ScreenFit.h"
 #include "platform/term/ScreenText.h"
 
 namespace plat {
@@ -63,13 +64,24 @@ PresLook MapPresAttr(uint8_t Attr, int Colours) {
     const int N = Bg * 8 + (Fg & 7);
     L.Pair = static_cast<int16_t>(N == 0 ? 64 : N);
   } else {
-    // Without colours only light and dark remain: a light grey background, or dark text
-    // on any coloured one, shows reversed; bright text shows bold.
+    // Without colours only light and dark remain. On the light grey ground of a field or
+    // a menu, dark text is what is active: reversed, and bold beside the faint rest. Dark
+    // grey or white text on it is what the colour screen greys out (an entry not available
+    // now, a help line not in force): plain, weaker than the active entries, so that it
+    // never stands out from them. Dark text on any other colour shows reversed; bright
+    // text on black shows bold.
     L.Fg = 7;
     L.Bg = 0;
-    L.Bold = (Fg & 8) != 0;
-    L.Reverse = Bg == 7 || (Bg != 0 && (Fg & 7) == 0);
     L.Pair = 0;
+    if (Bg == 7) {
+      // Text hidden in the ground's own colour is the ground.
+      const bool Faint = !L.Blank && (Fg == 8 || Fg == 15);
+      L.Reverse = !Faint;
+      L.Bold = !Faint && !L.Blank;
+    } else {
+      L.Reverse = Bg != 0 && (Fg & 7) == 0;
+      L.Bold = (Fg & 8) != 0;
+    }
   }
   return L;
 }
@@ -112,10 +124,18 @@ uint32_t LinePrintedGen = 0;
 std::string ShapeBlock, ShapeUnderline, ShapeReset;
 int ShapeSent = -1;   // the shape last sent, -1 while the terminal shows the user's own
 
-// Where the 80 x 25 screen stands on a larger terminal; a smaller one shows one line.
+// Where the 80 x 25 screen stands on the terminal (see PlaceScreen), or, when the part in
+// use does not fit, that the one line saying the size it needs shows instead.
 int OffRow = 0, OffCol = 0;
 bool TooSmall = false;
-const char TooSmallMsg[] = "Please make this terminal at least 80 x 25 to see Tickwell.";
+
+// A terminal of this size stands in for the host's in the tests: nothing is drawn, and
+// what would be printed on it is kept.
+int FakeCols = 0, FakeRows = 0;
+std::string FakePrinted;
+
+// Whether the terminal can address its cursor, looked up once: -1 not yet.
+int CanAddress = -1;
 
 int TermColours = PresMono;
 uint32_t DrawnGen = 0;
@@ -146,7 +166,8 @@ void TakeOver() {
     TakeFailed = true;
     return;
   }
-  if (!TermCanAddressCursor(DispFd)) {
+  if (CanAddress < 0) CanAddress = TermCanAddressCursor(DispFd) ? 1 : 0;
+  if (CanAddress == 0) {
     LineMode = true;   // the keyboard sets raw mode itself; nothing here is drawn
     return;
   }
@@ -216,28 +237,51 @@ void DrawCell(int Row, int Col, const ScrCell& Cell, int Colours) {
   }
 }
 
+// On a terminal narrower than the line, it goes on at the next row, broken at a blank.
+void DrawTooSmallMsg(const std::string& Msg) {
+  const size_t Width = static_cast<size_t>(std::max(COLS, 1));
+  size_t At = 0;
+  for (int Row = 0; At < Msg.size() && Row < LINES; ++Row) {
+    size_t Len = Msg.size() - At;
+    if (Len > Width) {
+      const size_t Blank = Msg.rfind(' ', At + Width);
+      Len = Blank != std::string::npos && Blank > At ? Blank - At : Width;
+    }
+    mvaddnstr(Row, 0, Msg.c_str() + At, static_cast<int>(Len));
+    At += Len;
+    while (At < Msg.size() && Msg[At] == ' ') ++At;
+  }
+}
+
 void DrawScreen() {
-  TooSmall = LINES < ScrRows || COLS < ScrCols;
+  const ScrBox Box = FindScrBoxInUse();
+  TooSmall = !PlaceScreen(Box, COLS, LINES, OffCol, OffRow);
+  erase();
   if (TooSmall) {
-    // Drawn cut off, the frames would be a puzzle; the program goes on meanwhile.
-    erase();
-    mvaddnstr(0, 0, TooSmallMsg, COLS);
+    // Drawn cut off, the frames would be a puzzle. Keys wait until it shows again.
+    DrawTooSmallMsg(MakeTooSmallMsg(Box));
     return;
   }
-  OffRow = (LINES - ScrRows) / 2;
-  OffCol = (COLS - ScrCols) / 2;
   // A black and white mode shows no colours even on a colour terminal.
   const int Colours = GetTextMode() == 2 ? static_cast<int>(PresMono) : TermColours;
-  for (int r = 0; r < ScrRows; ++r)
+  for (int r = 0; r < ScrRows; ++r) {
+    if (r + OffRow < 0 || r + OffRow >= LINES) continue;
     for (int c = 0; c < ScrCols; ++c)
-      DrawCell(r + OffRow, c + OffCol, GetScrCell(c + 1, r + 1), Colours);
+      if (c + OffCol >= 0 && c + OffCol < COLS)
+        DrawCell(r + OffRow, c + OffCol, GetScrCell(c + 1, r + 1), Colours);
+  }
+}
+
+bool CursorInView(int Col, int Row) {
+  return Row - 1 + OffRow >= 0 && Row - 1 + OffRow < LINES && Col - 1 + OffCol >= 0 &&
+         Col - 1 + OffCol < COLS;
 }
 
 void PlaceCursor() {
   int Col = 1, Row = 1;
   GetScrCursor(Col, Row);
   const int Shape = GetCursorShape();
-  if (Shape == CurHidden || TooSmall) {
+  if (Shape == CurHidden || TooSmall || !CursorInView(Col, Row)) {
     curs_set(0);
     return;
   }
@@ -327,7 +371,7 @@ void PresSetHost(bool OutTerm, bool InTerm, bool Utf8) {
   }
 }
 
-bool HostHasDisplay() { return DispFd >= 0; }
+bool HostHasDisplay() { return DispFd >= 0 || FakeCols > 0; }
 bool HostIsUtf8() { return LocaleUtf8; }
 
 bool EnvNoColour() {
@@ -355,26 +399,71 @@ void PresPoll() {
   if (Active && !ShutDone) Refresh();
 }
 
+namespace {
+
+// The size of the terminal now, asked of the terminal itself: a resize not yet taken in
+// counts already.
+bool GetTermSize(int& Cols, int& Rows) {
+  if (FakeCols > 0) {
+    Cols = FakeCols;
+    Rows = FakeRows;
+    return true;
+  }
+  struct winsize WS;
+  if (DispFd < 0 || ioctl(DispFd, TIOCGWINSZ, &WS) != 0 || WS.ws_row == 0 || WS.ws_col == 0)
+    return false;
+  Cols = WS.ws_col;
+  Rows = WS.ws_row;
+  return true;
+}
+
+}  // namespace
+
+bool PresScreenFits() {
+  int Cols = 0, Rows = 0;
+  if (!GetTermSize(Cols, Rows)) return true;   // no size to go by: as the PC's own
+  if (FakeCols == 0) {
+    if (LineMode) return true;
+    if (!Active && CanAddress < 0) CanAddress = TermCanAddressCursor(DispFd) ? 1 : 0;
+    if (CanAddress == 0) return true;   // line mode prints rows at any width
+  }
+  int OffC = 0, OffR = 0;
+  return PlaceScreen(FindScrBoxInUse(), Cols, Rows, OffC, OffR);
+}
+
+bool PresHidesScreen() {
+  if (FakeCols > 0) return !PresScreenFits();
+  return Active && !ShutDone && TooSmall;
+}
+
 static std::string RowsForAfter;  // see PresKeepRowsForAfter
 
 void PresKeepRowsForAfter(const std::string& Rows) { RowsForAfter += Rows; }
 
-static std::string ErrForAfter;  // see PresKeepErrForAfter
-
-void PresKeepErrForAfter(const std::string& Lines) { ErrForAfter += Lines; }
-
-// Standard error as it stands: it may be the terminal, a log or a pipe.
-static void WriteErrForAfter() {
-  const char* P = ErrForAfter.data();
-  size_t Left = ErrForAfter.size();
-  while (Left > 0) {
-    ssize_t N = ::write(2, P, Left);
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) break;
-    P += N;
-    Left -= static_cast<size_t>(N);
+void PresPrintRows(const std::string& Rows) {
+  if (FakeCols > 0) {
+    FakePrinted += Rows;
+    return;
   }
-  ErrForAfter.clear();
+  if (ShutDone) return;
+  // A terminal taken over gets them once it is given back, below what stays of the screen.
+  if (Active) {
+    RowsForAfter += Rows;
+    return;
+  }
+  if (DispFd >= 0) WriteAllToHost(Rows);
+}
+
+void PresSetFakeTerm(int Cols, int Rows) {
+  FakeCols = Cols > 0 && Rows > 0 ? Cols : 0;
+  FakeRows = FakeCols > 0 ? Rows : 0;
+  FakePrinted.clear();
+}
+
+std::string PresTakeFakePrinted() {
+  std::string Out;
+  Out.swap(FakePrinted);
+  return Out;
 }
 
 void PresShutdown() {
@@ -396,7 +485,6 @@ void PresShutdown() {
     Active = false;
     if (ShapeSent >= 0) WriteAllToHost(ShapeReset);
   }
-  WriteErrForAfter();
   // In line mode the last screen printed is still there to read.
   if (LineMode && LinePrinted && LinePrintedGen == GetScrGeneration()) return;
   // Standard output on the terminal wrote onto the screen: what it still shows is printed.
@@ -431,11 +519,13 @@ bool CapOk(const char* S) { return S != nullptr && S != reinterpret_cast<char*>(
 }  // namespace
 
 bool TermCanAddressCursor(int Fd) {
+  TERMINAL* Before = cur_term;
   int Err = 0;
   // A type the system does not know is left to the terminal library's own fallback.
   if (setupterm(nullptr, Fd, &Err) != OK) return true;
   const bool Can = CapOk(tigetstr(const_cast<char*>("cup")));
   del_curterm(cur_term);
+  set_curterm(Before);
   return Can;
 }
 

@@ -11,7 +11,8 @@ namespace plat {
 bool HostOutIsTerm();   // standard output is a terminal (decided once by PlatInit)
 bool HostInIsTerm();    // standard input is a terminal
 // The screen can be shown: on standard output when it is the terminal, else on the
-// terminal the keys come from. Its descriptor, -1 without one.
+// terminal the keys come from (or on the tests' fake terminal). Its descriptor, -1
+// without one.
 bool HostHasDisplay();
 int HostDisplayFd();
 bool HostIsUtf8();      // the locale is UTF-8: glyphs as UTF-8, else ASCII stand-ins
@@ -30,9 +31,19 @@ void PresShutdown();
 // Rows printed on the terminal after it is given back, below the final screen's: what was
 // shown and then taken away with nobody there to see it.
 void PresKeepRowsForAfter(const std::string& Rows);
-// Lines for standard error that came while the terminal was taken over: written there once
-// it is given back.
-void PresKeepErrForAfter(const std::string& Lines);
+
+// A terminal smaller than 80 x 25 shows the screen while it holds the part in use (see
+// ScreenFit.h); otherwise it shows one line saying the size needed.
+//
+// The terminal can show the screen as it stands now: asked of the terminal without taking
+// it over, so a resize not yet drawn counts. True when there is no size to go by, and in
+// line mode, which prints rows at any width.
+bool PresScreenFits();
+// The line shows in place of the screen: no key may answer what nobody has seen.
+bool PresHidesScreen();
+// Rows of a screen that cannot be shown, printed on the terminal as plain lines: at once,
+// or once it is given back when the program has taken it over.
+void PresPrintRows(const std::string& Rows);
 
 // For PlatInit and its signal handlers.
 void PresSetHost(bool OutIsTerm, bool InIsTerm, bool Utf8);
@@ -40,6 +51,11 @@ void PresNoteResize();  // async-signal-safe: the terminal changed size
 // The terminal hung up: put its modes back without writing to it, unless it is plainly
 // still there and writable, in which case this is PresShutdown.
 void PresHangUp();
+
+// Test seam: a terminal of Cols x Rows shows the screen (0, 0: none). Nothing is drawn on
+// it; the rows printed on it are kept for PresTakeFakePrinted.
+void PresSetFakeTerm(int Cols, int Rows);
+std::string PresTakeFakePrinted();
 
 // ---- Pure parts, shared with the tests ---------------------------------------------------
 

@@ -11,16 +11,16 @@ uint8_t ShownChar(const ScrCell& Cell) {
   return MapPresAttr(Cell.Attr, PresMono).Blank ? ' ' : Cell.Ch;
 }
 
-namespace {
-
-bool CellHasChar(const ScrCell& Cell) {
+bool CellShowsGlyph(const ScrCell& Cell) {
   const uint8_t Ch = ShownChar(Cell);
   return Ch != ' ' && Ch != 0;
 }
 
+namespace {
+
 int LastShownCol(int Row) {
   for (int c = ScrCols; c >= 1; --c)
-    if (CellHasChar(GetScrCell(c, Row))) return c;
+    if (CellShowsGlyph(GetScrCell(c, Row))) return c;
   return 0;
 }
 

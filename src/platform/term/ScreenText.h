@@ -12,6 +12,8 @@ namespace plat {
 // What a cell shows: its character, or a blank where the text has its background's colour
 // (a hidden help line), as a terminal draws it.
 uint8_t ShownChar(const ScrCell& Cell);
+// The cell shows a glyph: a blank or a NUL shows only its background.
+bool CellShowsGlyph(const ScrCell& Cell);
 
 // The screen's non-blank rows as plain text lines, top to bottom, each cut after its last
 // shown character and ended by "\n". Glyphs of code page 437: UTF-8 when Utf8, else ASCII

@@ -21,12 +21,10 @@ namespace {
 bool OnTerminal = false;
 bool Capturing = false;
 std::string Captured;
-bool ErrCapturing = false;
-std::string ErrCaptured;
 
-void HostWrite(const char* Bytes, size_t Len, int Fd = 1) {
+void HostWrite(const char* Bytes, size_t Len) {
   while (Len > 0) {
-    ssize_t N = ::write(Fd, Bytes, Len);
+    ssize_t N = ::write(1, Bytes, Len);
     if (N < 0) {
       if (errno == EINTR) continue;
       return;  // nowhere to report it; the program's own work goes on
@@ -96,31 +94,7 @@ void StdSetIsTerminal(bool OnScreen) { OnTerminal = OnScreen; }
 void ResetStdOut() {
   Capturing = false;
   Captured.clear();
-  ErrCapturing = false;
-  ErrCaptured.clear();
   OnTerminal = HostOutIsTerm();
-}
-
-void ErrLine(const std::string& Text) {
-  if (ErrCapturing) {
-    ErrCaptured += Text;
-  } else if (PresActive()) {
-    PresKeepErrForAfter(Text);
-  } else {
-    HostWrite(Text.data(), Text.size(), 2);
-  }
-}
-
-void ErrCaptureStart() {
-  ErrCapturing = true;
-  ErrCaptured.clear();
-}
-
-std::string ErrCaptureTake() {
-  ErrCapturing = false;
-  std::string Out;
-  Out.swap(ErrCaptured);
-  return Out;
 }
 
 }  // namespace plat

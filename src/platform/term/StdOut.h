@@ -21,12 +21,4 @@ bool StdIsTerminal();           // output lands on the virtual screen
 void StdSetIsTerminal(bool OnScreen);
 void ResetStdOut();  // no capture, and the target PlatInit chose (the host in unit tests)
 
-// A line for the user on standard error, written as it stands (the caller keeps control
-// bytes out). While the terminal shows the screen, a line written there would break into
-// it: it waits until the terminal is given back, and is printed then.
-void ErrLine(const std::string& Text);
-// Test seam: keep the lines in memory instead (true), or write them (false).
-void ErrCaptureStart();
-std::string ErrCaptureTake();  // the lines since the capture started; the capture ends
-
 }  // namespace plat

@@ -1,0 +1,137 @@
+#include "cli/NoteFile.h"
+
+#include "cli/Cli.h"
+#include "cli/Commands.h"
+#include "cli/DosFiles.h"
+#include "datafile/NoteText.h"
+#include "platform/dos/DataLock.h"
+
+namespace cli {
+
+namespace {
+
+// A check holds the lock only for the moment of one mark.
+constexpr int LockWaitMs = 500;
+
+}  // namespace
+
+std::string DatPathOf(const Installation& Inst) { return std::string(Inst.ProgDir) + "TAVOK.DAT"; }
+
+std::string BakPathOf(const Installation& Inst) { return std::string(Inst.ProgDir) + "TAVOK.BAK"; }
+
+namespace {
+
+// The records a data file can hold, and a fragment behind them: what the programs read.
+constexpr size_t MostDataBytes = MaxRecords * RemRecSize + RemRecSize - 1;
+
+std::string OverBoundText(const std::string& DatPath) {
+  return DatPath + " holds more than 32767 records, the most a data file holds";
+}
+
+}  // namespace
+
+void SayOnlyTheFirstRead(const std::string& DatPath) {
+  Complain(OverBoundText(DatPath) + ": only the first 32767 are read, and the rest of the "
+           "file is not");
+}
+
+bool ReadDataFileStart(const std::string& DatPath, std::string& Bytes, bool& More) {
+  if (!ReadDosFileStart(DatPath, MostDataBytes, Bytes, More)) return false;
+  if (More) Bytes.resize(MaxRecords * RemRecSize);
+  return true;
+}
+
+bool ReadInstalledNotes(const Installation& Inst, std::vector<RemRecordInfo>& Recs) {
+  const std::string DatPath = DatPathOf(Inst);
+  const int Lock = plat::LockDataWithin(DatPath.c_str(), LockWaitMs);
+  std::string Bytes;
+  bool More = false;
+  const bool Read = ReadDataFileStart(DatPath, Bytes, More);
+  plat::UnlockData(Lock);
+  if (!Read) {
+    Complain("cannot read the notes " + BothPaths(DatPath));
+    return false;
+  }
+  if (More) SayOnlyTheFirstRead(DatPath);
+  std::string Fragment;
+  SplitDataBytes(Bytes, Recs, Fragment);
+  return true;
+}
+
+int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const NotesChange& Change,
+                         bool& KeptBak) {
+  const std::string DatPath = DatPathOf(Inst);
+  const std::string BakPath = BakPathOf(Inst);
+  KeptBak = false;
+  const int Lock = plat::LockDataWithin(DatPath.c_str(), LockWaitMs);
+  if (Lock == plat::LOCK_BUSY) {
+    Complain("the notes in " + DatPath + " are open in the reminder editor (or being "
+             "checked); close the editor and " + Verb + " again. Nothing written");
+    return ExitFailed;
+  }
+  if (Lock < 0) {
+    Complain("cannot lock the notes in " + BothPaths(DatPath) + ". Nothing written");
+    return ExitFailed;
+  }
+  int Rc = ExitOk;
+  const bool HadNotes = DosFileExists(DatPath);
+  std::string Former, New;
+  std::vector<RemRecordInfo> Recs;
+  std::string Frag;
+  bool More = false;
+  if (HadNotes && !ReadDosFileStart(DatPath, MostDataBytes, Former, More)) {
+    Complain("cannot read " + BothPaths(DatPath) + ". Nothing written");
+    Rc = ExitFailed;
+  } else if (More) {
+    Complain(OverBoundText(DatPath) + "; it is left as it is, as the editor leaves it. "
+             "Nothing written");
+    Rc = ExitFailed;
+  } else {
+    SplitDataBytes(Former, Recs, Frag);
+    switch (Change(Recs, Frag, New)) {
+      case NotesStep::Write:
+        break;
+      case NotesStep::Nothing:
+        plat::UnlockData(Lock);
+        return ExitOk;
+      case NotesStep::Refuse:
+        Rc = ExitFailed;
+        break;
+    }
+  }
+  if (Rc == ExitOk && HadNotes && !ReplaceDosFile(BakPath, Former)) {
+    Complain("cannot write the backup " + BothPaths(BakPath) + ". Nothing written");
+    Rc = ExitFailed;
+  } else if (Rc == ExitOk && !ReplaceDosFile(DatPath, New)) {
+    Complain("cannot write " + BothPaths(DatPath) + "; it is as it was" +
+             (HadNotes ? " (and " + BakPath + " holds a copy of it)" : std::string()));
+    Rc = ExitFailed;
+  }
+  plat::UnlockData(Lock);
+  KeptBak = Rc == ExitOk && HadNotes;
+  return Rc;
+}
+
+int AddToInstalledNotes(const Installation& Inst, const char* Verb, const std::string& Source,
+                        const std::vector<RemRecordInfo>& New, MergeCounts& Counts,
+                        bool& KeptBak) {
+  Counts = MergeCounts{};
+  return ChangeInstalledNotes(
+      Inst, Verb,
+      [&](const std::vector<RemRecordInfo>& Former, const std::string&, std::string& Bytes) {
+        std::vector<RemRecordInfo> Merged;
+        Counts = MergeNotes(Former, New, Merged);
+        if (Counts.Added == 0) return NotesStep::Nothing;
+        if (Merged.size() > MaxRecords) {
+          Complain("the notes there and those of " + Source + " are " +
+                   std::to_string(Merged.size()) + " notes together; a data file holds at "
+                   "most 32767. Nothing written");
+          return NotesStep::Refuse;
+        }
+        Bytes = JoinDataBytes(Merged, "");
+        return NotesStep::Write;
+      },
+      KeptBak);
+}
+
+}  // namespace cli

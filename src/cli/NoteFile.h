@@ -1,0 +1,55 @@
+// The installed notes for the daily commands: read for a listing, and changed in one step
+// under the data file's lock, the former file kept as TAVOK.BAK. Every writer here is
+// all or nothing: a refusal or a failure says why and leaves TAVOK.DAT as it was.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/Installation.h"
+#include "datafile/NoteMerge.h"
+#include "datafile/RemRecord.h"
+
+namespace cli {
+
+constexpr size_t MaxRecords = MaxRemRecs;  // the record loops count in 16 bits
+
+std::string DatPathOf(const Installation& Inst);  // "D:\TAVO\TAVOK.DAT"
+std::string BakPathOf(const Installation& Inst);
+
+// The records of TAVOK.DAT, read while no other run writes them (a check's mark is waited
+// for). An editor open elsewhere keeps the lock for its whole session; it saves every note
+// as it is entered, so its notes are read as they stand then. At most MaxRecords of them
+// are read; a larger file is said once on standard error. False, said, when the file
+// cannot be read.
+bool ReadInstalledNotes(const Installation& Inst, std::vector<RemRecordInfo>& Recs);
+// The bytes of the data file as the programs read them: at most MaxRecords records and a
+// fragment; More tells that the file holds more than that (said by SayOnlyTheFirstRead).
+bool ReadDataFileStart(const std::string& DatPath, std::string& Bytes, bool& More);
+void SayOnlyTheFirstRead(const std::string& DatPath);
+
+// A change of the whole notes file: given the records and fragment there now (none when
+// there is no file yet), the bytes of the new file in NewBytes and Write; Nothing to leave
+// the file as it is; Refuse after saying why.
+enum class NotesStep { Write, Nothing, Refuse };
+using NotesChange = std::function<NotesStep(const std::vector<RemRecordInfo>& Former,
+                                            const std::string& FormerFragment,
+                                            std::string& NewBytes)>;
+// Runs Change under the lock and puts its file in place, the former one kept as TAVOK.BAK
+// first. A file of more than MaxRecords records is left as it is (a file made of the
+// records read would lose the rest), and said. Verb names the command in the message for notes open in the editor ("import").
+// ExitOk (KeptBak tells whether there was a former file to keep) or ExitFailed, said.
+int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const NotesChange& Change,
+                         bool& KeptBak);
+
+// The notes of New added to the installed notes, as MergeNotes adds them, all in one
+// step under the lock: the file then stands as the editor's quit after an addition leaves
+// it, and the former one is TAVOK.BAK. Nothing is written when every note was there
+// already (Counts.Added 0), nor when the sum would pass MaxRecords (ExitFailed, said).
+// Source names where the notes come from, for that message. The import of a text list,
+// `add` and any other reader of notes share this.
+int AddToInstalledNotes(const Installation& Inst, const char* Verb, const std::string& Source,
+                        const std::vector<RemRecordInfo>& New, MergeCounts& Counts,
+                        bool& KeptBak);
+
+}  // namespace cli

@@ -1,0 +1,62 @@
+#include "cli/NoteLines.h"
+
+#include <cstdio>
+
+#include "dates/NoteWhen.h"
+#include "platform/pc/Cp437.h"
+#include "platform/term/Equip.h"
+#include "platform/term/Presenter.h"
+#include "platform/term/StdOut.h"
+
+namespace cli {
+
+bool IsYearly(const RemRecordInfo& Rec) { return Rec.RemindEveryYear[0] == 'Y'; }
+
+std::string NoteLine(const RemRecordInfo& Rec, std::optional<std::chrono::sys_days> Day,
+                     std::chrono::sys_days Today) {
+  std::string When;
+  if (Day) {
+    When = DayAndDate(*Day);
+    if (plat::StdIsTerminal() && !plat::EnvNoColour()) When = "\033[36m" + When + "\033[m";
+    When += "  " + DaysFromToday(*Day, Today);
+  } else {
+    for (size_t I = 0; I < FieldLen(Rec.Date, sizeof Rec.Date); ++I)
+      plat::AppendCp437Glyph(When, static_cast<uint8_t>(Rec.Date[I]), plat::HostIsUtf8());
+    When += "  not a day of the calendar";
+  }
+  std::string Event;
+  for (size_t I = 0; I < FieldLen(Rec.Event, sizeof Rec.Event); ++I)
+    plat::AppendCp437Glyph(Event, static_cast<uint8_t>(Rec.Event[I]), plat::HostIsUtf8());
+  return When + "  " + Event + (IsYearly(Rec) ? " (yearly)" : "") + "\n";
+}
+
+bool TextToCp437(const std::string& Text, std::string& Bytes, std::string& Why) {
+  Bytes.clear();
+  for (size_t Pos = 0; Pos < Text.size();) {
+    const size_t Start = Pos;
+    uint8_t Byte = 0;
+    uint32_t CodePoint = 0;
+    switch (plat::ReadUtf8AsCp437(Text, Pos, Byte, CodePoint)) {
+      case plat::Cp437Read::Byte:
+        Bytes += static_cast<char>(Byte);
+        break;
+      case plat::Cp437Read::NotUtf8: {
+        char Hex[8];
+        std::snprintf(Hex, sizeof Hex, "0x%02X", static_cast<unsigned char>(Text[Start]));
+        Why = std::string("the byte ") + Hex + " is not UTF-8 text; type the text in a UTF-8 "
+              "terminal";
+        return false;
+      }
+      case plat::Cp437Read::NotInCp437: {
+        char Name[16];
+        std::snprintf(Name, sizeof Name, "U+%04X", static_cast<unsigned>(CodePoint));
+        Why = "\"" + Text.substr(Start, Pos - Start) + "\" (" + Name + ") is not a character "
+              "of code page 437, the PC's character set; replace it";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace cli

@@ -1,0 +1,26 @@
+// A note in one line, as upcoming, search and add print it:
+//   Tue 2026-12-29  in 4 days  Anna's birthday (yearly)
+// and the command line's UTF-8 text read as the code page 437 bytes that notes hold.
+#pragma once
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "datafile/RemRecord.h"
+
+namespace cli {
+
+bool IsYearly(const RemRecordInfo& Rec);  // as the check reads the flag
+
+// The line of a note that stands for Day; a note with no day on the calendar shows its
+// stored date instead. Ends in '\n'. Events come out as the glyphs the PC shows for their
+// bytes (UTF-8, or ASCII stand-ins where the locale is not UTF-8), so no byte of the notes
+// reaches the terminal as a control; on a terminal the date is in colour unless NO_COLOR.
+std::string NoteLine(const RemRecordInfo& Rec, std::optional<std::chrono::sys_days> Day,
+                     std::chrono::sys_days Today);
+
+// UTF-8 text as code page 437 bytes; false with Why naming the first character that code
+// page 437 does not have, or the byte that is not UTF-8.
+bool TextToCp437(const std::string& Text, std::string& Bytes, std::string& Why);
+
+}  // namespace cli

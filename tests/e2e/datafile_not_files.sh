@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# Files that are not files, and one lock per data file, as a user meets them through pipes:
+# a FIFO or a device at the data file's name (or behind its link) is refused at once and
+# named on standard error, never waited on or replaced; a link at a fixed name keeps its
+# link; two program folders that reach one data file share its lock; notes that cannot be
+# read are said to be so; a read-only program folder's quit says what is true.
+source "$(dirname "$0")/editor_lib.bash"
+export LC_ALL=C.UTF-8
+export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_DATA_HOME=$WORK/home/.local/share
+mkdir -p "$HOME"
+TICKWELL="$BUILD/tickwell"
+CMD="$BUILD/dist/tickwell-cmd"
+export TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C=$WORK/C
+C=$WORK/C
+mkdir -p "$C/TAVO"
+cp "$TAVOK" "$C/TAVO/TAVOK.EXE"
+printf 'echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n' >"$C/REMCK.BAT"
+printf 'echo off\r\nC:\\TAVO\\TAVOK ADDDEL C:\\TAVO\\\r\necho on\r\n' >"$C/REMADD.BAT"
+DAT=$C/TAVO/TAVOK.DAT
+F1='\0;' F4='\0>' F5='\0?'
+ADD="$F1$F1\rn\0<Added\r$F4$F5"  # a new one-time note for today, then the quit
+
+put_notes() { printf '%s\n' "${@:2}" >"$WORK/notes.txt"; "$REMDAT" write "$WORK/notes.txt" "$1"; }
+# Runs a command line with a guard against a hang; its status in RC, output in out and err.
+run() {
+  set +e
+  timeout 20 "$@" >"$WORK/out" 2>"$WORK/err"
+  RC=$?
+  set -e
+  [ "$RC" != 124 ] || fail "it hung: $*"
+}
+keys() { printf "$1" >"$WORK/keys.in"; }  # key bytes (printf format) for the next run
+editor() { keys "$1"; run "$TAVOK" ADDDEL "${2:-C:\\TAVO\\}" <"$WORK/keys.in"; }
+err() { cat "$WORK/err"; }
+
+# ---- a FIFO at the data file's name, and a link to one ---------------------------------
+mkfifo "$WORK/fifo"
+for how in fifo link; do
+  rm -f "$DAT"
+  if [ $how = fifo ]; then mkfifo "$DAT"; else ln -s "$WORK/fifo" "$DAT"; fi
+  what="is a FIFO"
+  [ $how = fifo ] || what="is a link to a FIFO, $WORK/fifo"
+  run "$TAVOK" CK 'C:\TAVO\' </dev/null
+  expect_eq "$RC" 99 "$how: the check's status"
+  expect_grep "Tickwell Warning" "$(cat "$WORK/out")" "$how: the check finds no database"
+  expect_grep "TAVOK.EXE: C:.TAVO.TAVOK.DAT \($DAT\) $what, not (to )?a regular file" "$(err)" \
+    "$how: the check names what is there"
+  editor "$ADD"
+  expect_eq "$RC" 99 "$how: a piped editor whose note could not be saved"
+  expect_grep "$what" "$(err)" "$how: the editor names what is there"
+  expect_grep "a change to the notes in C:.TAVO.TAVOK.DAT .* could not be saved" "$(err)" \
+    "$how: the editor says the note is not saved"
+  run "$TICKWELL" export
+  expect_eq "$RC" 1 "$how: export"
+  expect_grep "tickwell: C:.TAVO.TAVOK.DAT .*$what" "$(err)" "$how: export names it"
+  put_notes "$WORK/list.dat" 'Y 12/25/93 3 Christmas'
+  "$REMDAT" print "$WORK/list.dat" >"$WORK/list.txt"
+  run "$TICKWELL" import "$WORK/list.txt"
+  expect_eq "$RC" 1 "$how: import"
+  [ -p "$WORK/fifo" ] && [ -p "$DAT" ] || fail "$how: the FIFO was replaced"
+done
+
+# TYPE and redirections in a batch file: DOS's own words, and the host says what it is.
+printf 'echo off\r\ntype C:\\TAVO\\TAVOK.DAT\r\necho lost > C:\\TAVO\\TAVOK.DAT\r\nrem < C:\\TAVO\\TAVOK.DAT\r\ncopy C:\\REMCK.BAT C:\\TAVO\\TAVOK.DAT\r\nren C:\\TAVO\\TAVOK.EXE TAVOK.DAT\r\necho on\r\n' \
+  >"$C/FIFO.BAT"
+run "$CMD" 'C:\FIFO.BAT'
+expect_grep "File not found - C:.TAVO.TAVOK.DAT" "$(cat "$WORK/out")" "TYPE of a FIFO"
+expect_grep "File creation error" "$(cat "$WORK/out")" "> onto a FIFO"
+expect_grep "Duplicate file name or file not found" "$(cat "$WORK/out")" "REN onto a FIFO"
+[ -x "$C/TAVO/TAVOK.EXE" ] || fail "REN took the program away"
+expect_grep "tickwell-cmd: C:.TAVO.TAVOK.DAT .* is a link to a FIFO" "$(err)" "the batch names it"
+[ -p "$WORK/fifo" ] || fail "the batch file replaced the FIFO"
+rm -f "$DAT"
+
+# ---- a device at a fixed name (a scratch node of this test's own, as root only) ------
+if [ "$(id -u)" = 0 ]; then
+  mknod "$WORK/null" c 1 3
+  is_node() { [ -c "$WORK/null" ] || fail "$1: the device was replaced"; }
+  ln -s "$WORK/null" "$DAT"
+  editor "$ADD"
+  expect_eq "$RC" 99 "an editor on a link to a device"
+  is_node "the editor"
+  run "$TICKWELL" import "$WORK/list.txt"
+  expect_eq "$RC" 1 "import onto a link to a device"
+  is_node "import"
+  rm "$DAT"
+  put_notes "$DAT" 'Y 12/25/93 3 Christmas'
+  ln -s "$WORK/null" "$C/TAVO/TAVOK.BAK"
+  cp "$DAT" "$WORK/before.dat"
+  editor "$ADD"
+  expect_eq "$(cat "$WORK/out")" $'Please wait while I put your reminder notes in order ...\nYour reminder notes could not be put in order; every note you saved is kept.' \
+    "the quit with a device at TAVOK.BAK"
+  expect_eq "$(records "$DAT")" "Y 12/25/93 3 Christmas
+N 06/15/93 7 Added" "the note added beside a device at TAVOK.BAK, kept unsorted"
+  is_node "the quit's backup"
+  # A note not there yet: an import of notes all there already writes nothing at all.
+  put_notes "$WORK/new.dat" 'N 07/04/93 2 Picnic'
+  "$REMDAT" print "$WORK/new.dat" >"$WORK/new.txt"
+  run "$TICKWELL" import "$WORK/new.txt"
+  expect_eq "$RC" 1 "import with a device at TAVOK.BAK"
+  is_node "import's backup"
+  rm "$C/TAVO/TAVOK.BAK"
+  for name in AUTOEXEC.BAT AUTOEXEC.REM REMCK.BAT; do
+    cp "$C/REMCK.BAT" "$WORK/remck.bat"
+    [ $name = REMCK.BAT ] && rm "$C/REMCK.BAT"
+    ln -s "$WORK/null" "$C/$name"
+    run "$TICKWELL" install </dev/null
+    expect_eq "$RC" 99 "install with a device at $name"
+    expect_grep "Installation failed: C:.$name is a device, not a regular file" \
+      "$(cat "$WORK/out")" "install names the device at $name"
+    is_node "install's $name"
+    rm "$C/$name"
+    cp "$WORK/remck.bat" "$C/REMCK.BAT"
+  done
+fi
+
+# ---- one rule for links at fixed names: the link stays, its file is replaced -------
+mkdir -p "$WORK/elsewhere"
+put_notes "$DAT" 'Y 12/25/93 3 Christmas'
+echo "an older backup" >"$WORK/elsewhere/bak"
+ln -s "$WORK/elsewhere/bak" "$C/TAVO/TAVOK.BAK"
+editor "$ADD"
+expect_eq "$RC" 0 "the quit through a TAVOK.BAK link"
+[ -L "$C/TAVO/TAVOK.BAK" ] || fail "the quit replaced the TAVOK.BAK link"
+expect_eq "$(records "$WORK/elsewhere/bak")" "Y 12/25/93 3 Christmas
+N 06/15/93 7 Added" "the quit's backup, in the file the link leads to"
+cp "$DAT" "$WORK/former.dat"
+put_notes "$WORK/new.dat" 'N 07/04/93 2 Picnic'
+"$REMDAT" print "$WORK/new.dat" >"$WORK/new.txt"
+run "$TICKWELL" import "$WORK/new.txt"
+expect_eq "$RC" 0 "import through a TAVOK.BAK link"
+[ -L "$C/TAVO/TAVOK.BAK" ] && cmp -s "$WORK/elsewhere/bak" "$WORK/former.dat" ||
+  fail "import did not keep the link at TAVOK.BAK"
+printf 'PATH C:\\DOS\r\n' >"$C/AUTOEXEC.BAT"
+echo "an older boot file" >"$WORK/elsewhere/rem"
+ln -s "$WORK/elsewhere/rem" "$C/AUTOEXEC.REM"
+run "$TICKWELL" install </dev/null
+expect_eq "$RC" 0 "install through an AUTOEXEC.REM link"
+[ -L "$C/AUTOEXEC.REM" ] && [ "$(cat "$WORK/elsewhere/rem")" = $'PATH C:\\DOS\r' ] ||
+  fail "install did not keep the link at AUTOEXEC.REM"
+"$TICKWELL" login off >/dev/null
+
+# ---- two program folders, one data file, one lock -----------------------------------
+put_notes "$DAT" 'Y 12/25/93 3 Christmas'
+mkdir -p "$WORK/D/TAVO" "$WORK/E"
+ln -s "$DAT" "$WORK/D/TAVO/TAVOK.DAT"  # D:'s data file is C:'s
+ln -s "$C/TAVO" "$WORK/E/TAVO"         # E:'s program folder is C:'s
+export TICKWELL_DRIVE_D=$WORK/D TICKWELL_DRIVE_E=$WORK/E
+mkfifo "$WORK/keys"
+"$TAVOK" ADDDEL 'C:\TAVO\' <"$WORK/keys" >/dev/null 2>&1 &
+first=$!
+exec 3>"$WORK/keys"
+for i in $(seq 1 200); do grep -q " $first " /proc/locks && break; sleep 0.05; done
+grep -q " $first " /proc/locks || fail "the first editor took no lock"
+for drive in D E; do
+  editor "$ADD" "$drive:\\TAVO\\"
+  expect_eq "$RC" 99 "a second editor through drive $drive:"
+  expect_grep "Your reminder notes in $drive:.TAVO. are open in another editor" \
+    "$(cat "$WORK/out")" "drive $drive:'s refusal"
+done
+expect_eq "$(records "$DAT")" "Y 12/25/93 3 Christmas" "no second editor wrote"
+printf "$ADD" >&3
+exec 3>&-
+wait "$first" || fail "the first editor's status"
+expect_eq "$(records "$DAT")" "N 06/15/93 7 Added
+Y 12/25/93 3 Christmas" "the first editor's note"
+
+# ---- notes that cannot be read, a program folder that cannot be written --------------
+# As a user without root's powers: the unprivileged account where the tests run as root.
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  if command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+    as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --)
+  else
+    echo "datafile not files: no unprivileged account; the unreadable notes are not tried"
+    echo "datafile not files: ok"
+    exit 0
+  fi
+fi
+U=$WORK/user
+mkdir -p "$U/TAVO"
+put_notes "$U/TAVO/TAVOK.DAT" 'Y 06/15/80 0 Due today'
+chmod 0755 "$WORK"
+[ ${#as_user[@]} = 0 ] || chown -R nobody "$U"
+chmod 0000 "$U/TAVO/TAVOK.DAT"
+run "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TAVOK" CK 'C:\TAVO\' </dev/null
+expect_eq "$RC" 0 "a check of unreadable notes"
+expect_grep "the notes in C:.TAVO.TAVOK.DAT \($U/TAVO/TAVOK.DAT\) could not be read: Permission denied" \
+  "$(err)" "the check says why it shows nothing"
+keys "$ADD"
+run "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TAVOK" ADDDEL 'C:\TAVO\' <"$WORK/keys.in"
+expect_eq "$RC" 99 "a piped editor on unreadable notes"
+expect_grep "could not be read: Permission denied" "$(err)" "the editor says why"
+chmod 0644 "$U/TAVO/TAVOK.DAT"
+chmod 0555 "$U/TAVO"
+keys "$ADD"
+run "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TAVOK" ADDDEL 'C:\TAVO\' <"$WORK/keys.in"
+expect_eq "$(cat "$WORK/out")" $'Please wait while I put your reminder notes in order ...\nYour reminder notes could not be put in order; every note you saved is kept.' \
+  "the quit in a read-only program folder"
+expect_eq "$(records "$U/TAVO/TAVOK.DAT")" "Y 06/15/80 0 Due today
+N 06/15/93 7 Added" "the note added in a read-only program folder"
+chmod 0755 "$U/TAVO"
+
+# The starting notes of a build are for whoever installs from it.
+expect_eq "$(stat -c %a "$BUILD/dist/TAVOK.DAT")" 644 "the mode of dist/TAVOK.DAT"
+
+echo "datafile not files: ok"

@@ -1,0 +1,67 @@
+// Notes added as the daily commands add them: the file they make is the one the editor's
+// quit makes of the former file with those notes saved behind it, and a note already there
+// is skipped.
+#include <random>
+
+#include "datafile/NoteMerge.h"
+#include "datafile_fixture.h"
+
+namespace {
+
+// Former files of every shape the quit meets: sorted, in no order, with deleted records,
+// with equal days, and empty.
+TEST_F(DataFile, AddedNotesStandAsTheQuitAfterAnAdditionLeavesThem) {
+  std::mt19937 Rng(21);
+  std::uniform_int_distribution<int> Mo(1, 12), Day(1, 31), Coin(0, 3);
+  auto RandomNote = [&](int I) {
+    char Date[9], Event[16];
+    std::snprintf(Date, sizeof Date, "%02d/%02d/93", Mo(Rng), Day(Rng));
+    std::snprintf(Event, sizeof Event, "note %d", I);
+    return MakeRec(Date, Event);
+  };
+  for (int Round = 0; Round < 40; ++Round) {
+    std::vector<RemRecordInfo> Former, New;
+    const int N = Round % 8 == 0 ? 0 : Round;
+    for (int I = 0; I < N; ++I)
+      Former.push_back(Coin(Rng) == 0 ? MakeDeleted(nullptr) : RandomNote(I));
+    if (Round % 2 == 0) Former = QuitOrderRecs(Former);  // a file the editor sorted
+    const int Adding = 1 + Round % 3;
+    for (int I = 0; I < Adding; ++I) New.push_back(RandomNote(100 + I));
+
+    std::vector<RemRecordInfo> Merged;
+    const MergeCounts Counts = MergeNotes(Former, New, Merged);
+    EXPECT_EQ(Counts.Added, static_cast<size_t>(Adding));
+
+    // The editor's way: the notes saved behind the former records, then the quit.
+    std::vector<RemRecordInfo> Saved = Former;
+    Saved.insert(Saved.end(), New.begin(), New.end());
+    ResetStoreGlobals();
+    std::strcpy(DatPath, "C:\\TAVOK.DAT");
+    PutRecs(Saved, "xy");  // a fragment, which the quit leaves out as well
+    ASSERT_EQ(CleanUpSortRemFile(), 1);
+    EXPECT_EQ(RecBytes(Merged), Slurp("TAVOK.DAT")) << "round " << Round;
+  }
+}
+
+TEST(NoteMerge, ANoteAlreadyThereIsSkipped) {
+  const RemRecordInfo There = MakeRec("12/29/93", "Anna's birthday", "7", "Y", "old text");
+  RemRecordInfo SameButId = MakeRec("12/29/93", "Anna's birthday", "7", "Y");
+  std::memcpy(SameButId.ID, "abc", 3);  // neither ID nor LastModDate makes another note
+  const std::vector<RemRecordInfo> New = {
+      SameButId,
+      MakeRec("12/29/93", "Anna's birthday", "7", "N"),   // once, not yearly
+      MakeRec("12/29/93", "Anna's birthday", "14", "Y"),  // other notice
+      MakeRec("12/29/94", "Anna's birthday", "7", "Y"),   // other year
+      MakeRec("12/29/93", "anna's birthday", "7", "Y"),   // other text
+      MakeDeleted(nullptr),                               // no note
+  };
+  const RemRecordInfo Gone = MakeDeleted(&New[1]);
+  std::vector<RemRecordInfo> Out;
+  const MergeCounts Counts = MergeNotes({There, Gone}, New, Out);
+  EXPECT_EQ(Counts.Skipped, 1u);
+  EXPECT_EQ(Counts.Added, 4u);
+  ASSERT_EQ(Out.size(), 5u);
+  EXPECT_EQ(std::memcmp(&Out[0], &There, sizeof There), 0);
+}
+
+}  // namespace
