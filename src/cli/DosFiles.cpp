@@ -1,6 +1,7 @@
 #include "cli/DosFiles.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/dos/DosFs.h"
@@ -10,18 +11,6 @@ namespace cli {
 bool DosFileExists(const std::string& DosPath) {
   plat::ffblk F;
   return plat::FindFirst(DosPath.c_str(), F, plat::FA_NORMAL) == 0;
-}
-
-bool ReadDosFile(const std::string& DosPath, std::string& Bytes) {
-  Bytes.clear();
-  FILE* In = plat::DosOpen(DosPath.c_str(), "rb");
-  if (!In) return false;
-  char Buf[8192];
-  size_t Got;
-  while ((Got = std::fread(Buf, 1, sizeof Buf, In)) > 0) Bytes.append(Buf, Got);
-  const bool Ok = std::ferror(In) == 0;
-  std::fclose(In);
-  return Ok;
 }
 
 bool ReadDosFileStart(const std::string& DosPath, size_t Most, std::string& Bytes, bool& More) {
@@ -38,6 +27,11 @@ bool ReadDosFileStart(const std::string& DosPath, size_t Most, std::string& Byte
   const bool Ok = std::ferror(In) == 0;
   std::fclose(In);
   return Ok;
+}
+
+bool ReadDosFile(const std::string& DosPath, std::string& Bytes) {
+  bool More = false;
+  return ReadDosFileStart(DosPath, SIZE_MAX, Bytes, More);
 }
 
 std::string StageDosFile(const std::string& DosTarget, const std::string& Bytes) {

@@ -10,7 +10,7 @@ namespace cli {
 
 namespace {
 
-// A check holds the lock only for the moment of one mark.
+// A check holds the lock only for the moment of its marks.
 constexpr int LockWaitMs = 500;
 
 }  // namespace
