@@ -96,7 +96,10 @@ rc=$?
 [ "$(cat "$home/.profile")" = "export MINE=1" ] || fail "off: the profile holds: $(cat "$home/.profile")"
 [ -e "$home/.zprofile" ] && [ -s "$home/.zprofile" ] && fail "off: .zprofile keeps: $(cat "$home/.zprofile")"
 [ -e "$home/.config/autostart/tickwell.desktop" ] && fail "off: the autostart entry stays"
-as_user "$CMD" --login status | grep -q "^The login check is off" || fail "status after off"
+# Read whole: grep -q leaving at the first line would cut off the second one (SIGPIPE), and
+# pipefail would then count the pipe as failed.
+as_user "$CMD" --login status >"$tmp/out"
+grep -q "^The login check is off" "$tmp/out" || fail "status after off"
 notes
 as_user TICKWELL_TODAY=$TODAY bash -l </dev/null >"$tmp/out" 2>&1
 [ -s "$tmp/out" ] && fail "after off the login still checks"
