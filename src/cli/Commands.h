@@ -24,6 +24,9 @@ int CmdUninstall(const Words& Args);
 // Messages: Say on standard output, Complain on standard error after "tickwell: ".
 void Say(const std::string& Text);
 void Complain(const std::string& Text);
+// Say for lines made here from stored bytes already drawn as glyphs, with our own colour:
+// nothing in them is a control that came from outside.
+void SayOwnLines(const std::string& Text);
 // The installation, or a plain message (how to install) and false.
 bool NeedInstallation(Installation& Out);
 // "D:\TAVO\TAVOK.DAT (/home/me/tickwell/D/TAVO/TAVOK.DAT)": the DOS path and where it is.

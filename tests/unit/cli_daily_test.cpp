@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <clocale>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -35,11 +36,14 @@ class Daily : public ::testing::Test {
     Spit(Root / "C" / "REMCK.BAT", "echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n");
     Dat = Root / "C" / "TAVO" / "TAVOK.DAT";
     Bak = Root / "C" / "TAVO" / "TAVOK.BAK";
+    // A user's UTF-8 locale: the messages quote the characters typed as they are.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
   }
 
   void TearDown() override {
     plat::ResetDosFs();
     plat::ResetSysDate();
+    std::setlocale(LC_CTYPE, "C");
     fs::remove_all(Root);
   }
 
