@@ -20,19 +20,10 @@ using twtest::Spit;
 
 namespace {
 
-class Notes : public ::testing::Test {
+class Notes : public twtest::InstalledDrive {
  protected:
-  fs::path Root, Dat, Bak;
-  std::string Out, Err;
-
   void SetUp() override {
-    char Tmpl[] = "/tmp/tw-notes-XXXXXX";
-    Root = mkdtemp(Tmpl);
-    fs::create_directories(Root / "C" / "TAVO");
-    plat::SetDriveMap('C', (Root / "C").string());
-    Spit(Root / "C" / "REMCK.BAT", "echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n");
-    Dat = Root / "C" / "TAVO" / "TAVOK.DAT";
-    Bak = Root / "C" / "TAVO" / "TAVOK.BAK";
+    InstalledDrive::SetUp();
     // A live note with bytes behind its terminators, and a fragment.
     std::string Bytes(115, '\0');
     Bytes.replace(11, 8, "01/01/93");
@@ -40,15 +31,6 @@ class Notes : public ::testing::Test {
     Bytes[100] = '7';  // single bytes set directly: g++ 12 -O3 warns falsely on replace
     Bytes[104] = 'Y';
     Spit(Dat, Bytes + "\x01\x02");
-  }
-
-  void TearDown() override {
-    plat::ResetDosFs();
-    fs::remove_all(Root);
-  }
-
-  int Tickwell(std::vector<std::string> Words) {
-    return twtest::RunTickwellCaught(std::move(Words), Out, Err);
   }
 };
 
