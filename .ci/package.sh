@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash .ci/deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_STATIC_CURSES=OFF -DTW_TESTS=OFF >/dev/null
+cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_STATIC_CURSES=OFF -DTW_STATIC_ICAL=OFF -DTW_TESTS=OFF >/dev/null
 cmake --build build-deb -j"$jobs"
 (cd build-deb && rm -f tickwell_*.deb && cpack -G DEB)
 deb=$(ls build-deb/tickwell_*.deb)

@@ -16,7 +16,9 @@ namespace dfbench {
 
 constexpr int32_t Notes = 32767;
 
-enum class Shape { Sorted, SortedPlusOne, Reverse };
+// Shuffled: the dates of Sorted in an order of no rule (a fixed one), as a list imported
+// in the order it was typed leaves the file.
+enum class Shape { Sorted, SortedPlusOne, Reverse, Shuffled };
 
 // Day I of N spread over the year, as MM/DD/93.
 inline void DateFor(int32_t I, int32_t N, char* Out) {
@@ -32,17 +34,22 @@ inline void DateFor(int32_t I, int32_t N, char* Out) {
   std::memcpy(Out, Text, sizeof Text);
 }
 
-inline void WriteDataFile(const std::string& HostPath, Shape S) {
+inline void WriteDataFile(const std::string& HostPath, Shape S, int32_t Count = Notes) {
   FILE* F = std::fopen(HostPath.c_str(), "wb");
   if (!F) std::abort();
-  for (int32_t I = 0; I < Notes; ++I) {
+  uint32_t Mix = 12345;  // a fixed order of no rule: the same file in every run
+  for (int32_t I = 0; I < Count; ++I) {
     RemRecordInfo R;
     std::memset(&R, 0, sizeof R);
-    int32_t Pos = S == Shape::Reverse ? Notes - 1 - I : I;
-    if (S == Shape::SortedPlusOne && I == Notes - 1)
+    int32_t Pos = S == Shape::Reverse ? Count - 1 - I : I;
+    if (S == Shape::Shuffled) {
+      Mix = Mix * 1103515245u + 12345u;
+      Pos = static_cast<int32_t>((Mix >> 8) % static_cast<uint32_t>(Count));
+    }
+    if (S == Shape::SortedPlusOne && I == Count - 1)
       std::memcpy(R.Date, "07/01/93", 9);  // the note added in this run
     else
-      DateFor(Pos, Notes, R.Date);
+      DateFor(Pos, Count, R.Date);
     std::snprintf(R.Event, sizeof R.Event, "Note number %d about something", static_cast<int>(I));
     std::memcpy(R.AdvanceNotice, "7", 2);
     std::memcpy(R.RemindEveryYear, "Y", 2);

@@ -1,12 +1,14 @@
-// The editor's quit after one added note on a data file of 32,767 notes: the session runs
-// in-process on the platform's fakes (keys from a script, the tick counter advancing at
+// The editor's quit after one added note, the 32,767th, the most a data file holds: the
+// session runs in-process on the platform's fakes (keys from a script, the tick counter advancing at
 // once, standard output captured) against a real folder, and what is timed is the quit
 // alone, from the main menu's F5 to the end of the run: compaction, sorting, the backup,
 // and their writes and syncs. The data file is on the disk before the session starts, as
 // it is when a user opens the editor.
 //
-//   bench_quit [runs]     prints one line per run: the quit's time in ms and the data
-//                         file's size in bytes afterwards
+//   bench_quit [runs] [sorted|shuffled]
+//                         prints one line per run: the quit's time in ms and the data
+//                         file's size in bytes afterwards. The file is sorted before the
+//                         addition, or in an order of no rule (as right after an import).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,10 +40,12 @@ void OnWait(int Where) {
 
 int main(int argc, char** argv) {
   const int Runs = argc > 1 ? std::atoi(argv[1]) : 1;
+  const bool Shuffled = argc > 2 && std::string(argv[2]) == "shuffled";
   const std::string F1{'\0', 59}, F2{'\0', 60}, F4{'\0', 62}, F5{'\0', 63};
   for (int R = 0; R < Runs; ++R) {
     dfbench::Folder F;  // drive C: is the folder, the data file C:\TAVOK.DAT
-    dfbench::WriteDataFile(F.Dat(), dfbench::Shape::Sorted);
+    dfbench::WriteDataFile(F.Dat(), Shuffled ? dfbench::Shape::Shuffled : dfbench::Shape::Sorted,
+                           dfbench::Notes - 1);
     plat::ResetScreen();
     plat::ResetKeyboard();
     plat::TicksSetFake({0});

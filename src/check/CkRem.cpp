@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/Windows.h"
 #include "datafile/RemRecord.h"
@@ -186,18 +187,21 @@ void GetNoteDayNums(const RemRecordInfo& Rec, int32_t& AlertDayMoVal, int32_t& A
   ReadNoteDayNums(Rec, AlertDayMoVal, AlertYrVal, AdvNotice);
 }
 
-// A past one-time note is marked deleted only under the data file's lock, taken for this
-// one mark and never while a notice waits for its key. An editor open in another terminal
-// holds the lock for its whole session; the note is then left for a later check. One that
-// ran while a notice waited may have moved the note or renamed a new file into place, so
-// under the lock the mark goes ahead only while the file at the path is still the one this
-// check read and the record still holds the bytes it read.
-bool MarkExpiredNote(int32_t RecNum, const RemRecordInfo& AsRead) {
+// The past one-time notes are marked deleted after the pass, all of them under one hold of
+// the data file's lock, never while a notice waits for its key. An editor open in another
+// terminal holds the lock for its whole session; the notes are then left for a later check.
+// One that ran while a notice waited may have moved a note or renamed a new file into
+// place, so under the lock a mark goes ahead only while the file at the path is still the
+// one this check read and the record still holds the bytes it read.
+int32_t MarkExpiredNotes(const std::vector<RemMark>& Notes) {
+  if (Notes.empty()) return 0;
   int LockId = plat::TryLockData(DatPath);
-  if (LockId < 0) return false;
-  bool Marked = RemFileIsAtPath() && MarkRecForDeleteIfSame(RecNum, AsRead) == 1;
+  if (LockId < 0) return 0;
+  int32_t Marked = 0;
+  if (RemFileIsAtPath())
+    Marked = MarkRecsForDeleteIfSame(Notes.data(), static_cast<int32_t>(Notes.size()));
   plat::UnlockData(LockId);
-  return Marked;
+  return Marked < 0 ? 0 : Marked;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -220,6 +224,7 @@ int16_t CkReminders() {
   }
   int32_t CurYrVal = ConvYrToLong(StrCur.CompDate);
 
+  std::vector<RemMark> Expired;
   int32_t RecNum = 0;
   while (RecNum < NoticeFile.NumRecs) {
     // The notes are judged where the store holds them, a block at a time. A record that
@@ -248,16 +253,14 @@ int16_t CkReminders() {
       CopyField(EventTxt, RemReadBuf.Event);
       ShowNotice(FirstPass, EventTxt, DateTxt, RemReadBuf.RemindEveryYear[0] == 'Y');
     }
-    if (Verdict.ExpiredFlag == 1) {
-      const RemRecordInfo AsRead = RemReadBuf;
-      if (MarkExpiredNote(RecNum, AsRead)) {
-        DelFlag = 1;
-        --NoticeFile.NumActiveRecs;
-      }
-    }
+    if (Verdict.ExpiredFlag == 1) Expired.push_back({RecNum, RemReadBuf});
     ++RecNum;
   }
-  // Make the marks durable now rather than leave that to the program's end.
-  if (DelFlag == 1) FlushStr();
+  const int32_t Marked = MarkExpiredNotes(Expired);
+  if (Marked > 0) {
+    DelFlag = 1;
+    NoticeFile.NumActiveRecs -= Marked;
+    FlushStr();  // the marks in the file now rather than at the program's end
+  }
   return DelFlag;
 }

@@ -2,15 +2,17 @@
 // notes marked deleted.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "datafile/RemRecord.h"
+#include "datafile/RemStore.h"
 
 int16_t CkReminders();
 
-// Marks record RecNum deleted, under the data file's lock, when the lock is free, the file
-// at the path is still the one the check read and the record still holds AsRead. True when
-// the mark was made; a note left unmarked is marked at a later check.
-bool MarkExpiredNote(int32_t RecNum, const RemRecordInfo& AsRead);
+// Marks the records of Notes deleted, under one hold of the data file's lock, when the lock
+// is free and the file at the path is still the one the check read: each record that still
+// holds its AsRead. The number marked; a note left unmarked is marked at a later check.
+int32_t MarkExpiredNotes(const std::vector<RemMark>& Notes);
 
 // The verdict on one note for today, the window arithmetic of the check on its own so it
 // can be judged without a file or a screen. Day numbers as the date code gives them.

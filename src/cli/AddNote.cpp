@@ -169,7 +169,7 @@ int CmdAdd(const Words& Args) {
   if (Rc != ExitOk) return Rc;
   const chr::sys_days Today = TodayOnCalendar();
   const std::string Line = NoteLine(Rec, NoteDay(Rec.Date, sizeof Rec.Date, Yearly, Today), Today);
-  Say(Counts.Added == 0 ? "Already there, not added again: " + Line : Line);
+  SayOwnLines(Counts.Added == 0 ? "Already there, not added again: " + Line : Line);
   return ExitOk;
 }
 

@@ -67,6 +67,11 @@ void Say(const std::string& Text) {
   std::fflush(stdout);
 }
 
+void SayOwnLines(const std::string& Text) {
+  std::fputs(Text.c_str(), stdout);
+  std::fflush(stdout);
+}
+
 void Complain(const std::string& Text) {
   std::fflush(stdout);
   std::fprintf(stderr, "tickwell: %s\n", plat::ShownText(Text).c_str());

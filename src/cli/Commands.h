@@ -24,6 +24,9 @@ int CmdUninstall(const Words& Args);
 // Messages: Say on standard output, Complain on standard error after "tickwell: ".
 void Say(const std::string& Text);
 void Complain(const std::string& Text);
+// Say for lines made here from stored bytes already drawn as glyphs, with our own colour:
+// nothing in them is a control that came from outside.
+void SayOwnLines(const std::string& Text);
 // The installation, or a plain message (how to install) and false. KeptNotesDo: after an
 // uninstall, the notes it kept will do (commands that only work on the notes).
 bool NeedInstallation(Installation& Out, bool KeptNotesDo = true);

@@ -10,7 +10,7 @@ namespace cli {
 
 namespace {
 
-// A check holds the lock only for the moment of one mark.
+// A check holds the lock only for the moment of its marks.
 constexpr int LockWaitMs = 500;
 
 }  // namespace
@@ -19,23 +19,42 @@ std::string DatPathOf(const Installation& Inst) { return std::string(Inst.ProgDi
 
 std::string BakPathOf(const Installation& Inst) { return std::string(Inst.ProgDir) + "TAVOK.BAK"; }
 
+namespace {
+
+// The records a data file can hold, and a fragment behind them: what the programs read.
+constexpr size_t MostDataBytes = MaxRecords * RemRecSize + RemRecSize - 1;
+
+std::string OverBoundText(const std::string& DatPath) {
+  return DatPath + " holds more than 32767 records, the most a data file holds";
+}
+
+}  // namespace
+
+void SayOnlyTheFirstRead(const std::string& DatPath) {
+  Complain(OverBoundText(DatPath) + ": only the first 32767 are read, and the rest of the "
+           "file is not");
+}
+
+bool ReadDataFileStart(const std::string& DatPath, std::string& Bytes, bool& More) {
+  if (!ReadDosFileStart(DatPath, MostDataBytes, Bytes, More)) return false;
+  if (More) Bytes.resize(MaxRecords * RemRecSize);
+  return true;
+}
+
 bool ReadInstalledNotes(const Installation& Inst, std::vector<RemRecordInfo>& Recs) {
   const std::string DatPath = DatPathOf(Inst);
   const int Lock = plat::LockDataWithin(DatPath.c_str(), LockWaitMs);
   std::string Bytes;
-  const bool Read = ReadDosFile(DatPath, Bytes);
+  bool More = false;
+  const bool Read = ReadDataFileStart(DatPath, Bytes, More);
   plat::UnlockData(Lock);
   if (!Read) {
     Complain("cannot read the notes " + BothPaths(DatPath));
     return false;
   }
+  if (More) SayOnlyTheFirstRead(DatPath);
   std::string Fragment;
   SplitDataBytes(Bytes, Recs, Fragment);
-  if (Recs.size() > MaxRecords) {
-    Complain(BothPaths(DatPath) + " holds " + std::to_string(Recs.size()) + " records; the "
-             "programs read the first 32767, and so does this");
-    Recs.resize(MaxRecords);
-  }
   return true;
 }
 
@@ -59,8 +78,13 @@ int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const Notes
   std::string Former, New;
   std::vector<RemRecordInfo> Recs;
   std::string Frag;
-  if (HadNotes && !ReadDosFile(DatPath, Former)) {
+  bool More = false;
+  if (HadNotes && !ReadDosFileStart(DatPath, MostDataBytes, Former, More)) {
     Complain("cannot read " + BothPaths(DatPath) + ". Nothing written");
+    Rc = ExitFailed;
+  } else if (More) {
+    Complain(OverBoundText(DatPath) + "; it is left as it is, as the editor leaves it. "
+             "Nothing written");
     Rc = ExitFailed;
   } else {
     SplitDataBytes(Former, Recs, Frag);

@@ -12,16 +12,21 @@
 
 namespace cli {
 
-constexpr size_t MaxRecords = 32767;  // the record loops count in 16 bits
+constexpr size_t MaxRecords = MaxRemRecs;  // the record loops count in 16 bits
 
 std::string DatPathOf(const Installation& Inst);  // "D:\TAVO\TAVOK.DAT"
 std::string BakPathOf(const Installation& Inst);
 
 // The records of TAVOK.DAT, read while no other run writes them (a check's mark is waited
 // for). An editor open elsewhere keeps the lock for its whole session; it saves every note
-// as it is entered, so its notes are read as they stand then. False, said, when the file
+// as it is entered, so its notes are read as they stand then. At most MaxRecords of them
+// are read; a larger file is said once on standard error. False, said, when the file
 // cannot be read.
 bool ReadInstalledNotes(const Installation& Inst, std::vector<RemRecordInfo>& Recs);
+// The bytes of the data file as the programs read them: at most MaxRecords records and a
+// fragment; More tells that the file holds more than that (said by SayOnlyTheFirstRead).
+bool ReadDataFileStart(const std::string& DatPath, std::string& Bytes, bool& More);
+void SayOnlyTheFirstRead(const std::string& DatPath);
 
 // A change of the whole notes file: given the records and fragment there now (none when
 // there is no file yet), the bytes of the new file in NewBytes and Write; Nothing to leave
@@ -31,7 +36,8 @@ using NotesChange = std::function<NotesStep(const std::vector<RemRecordInfo>& Fo
                                             const std::string& FormerFragment,
                                             std::string& NewBytes)>;
 // Runs Change under the lock and puts its file in place, the former one kept as TAVOK.BAK
-// first. Verb names the command in the message for notes open in the editor ("import").
+// first. A file of more than MaxRecords records is left as it is (a file made of the
+// records read would lose the rest), and said. Verb names the command in the message for notes open in the editor ("import").
 // ExitOk (KeptBak tells whether there was a former file to keep) or ExitFailed, said.
 int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const NotesChange& Change,
                          bool& KeptBak);

@@ -187,10 +187,12 @@ int CmdExport(const Words& Given) {
   if (!NeedInstallation(Inst)) return ExitFailed;
   const std::string DatPath = std::string(Inst.ProgDir) + "TAVOK.DAT";
   std::string Bytes;
-  if (!ReadDosFile(DatPath, Bytes)) {
+  bool More = false;
+  if (!ReadDataFileStart(DatPath, Bytes, More)) {
     Complain("cannot read the notes " + BothPaths(DatPath));
     return ExitFailed;
   }
+  if (More) SayOnlyTheFirstRead(DatPath);
   std::vector<RemRecordInfo> Recs;
   std::string Frag;
   SplitDataBytes(Bytes, Recs, Frag);

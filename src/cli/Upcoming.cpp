@@ -39,7 +39,7 @@ void SortByDay(std::vector<Listed>& Notes) {
 int SayNotes(const std::vector<Listed>& Notes, Day Today) {
   std::string Text;
   for (const Listed& N : Notes) Text += NoteLine(*N.Rec, N.When, Today);
-  Say(Text);
+  SayOwnLines(Text);
   if (std::ferror(stdout) == 0) return ExitOk;
   Complain("cannot write the notes to standard output");
   return ExitFailed;

@@ -43,6 +43,14 @@ bool DfWrite(const void* Buf, size_t Len, FILE* Fp, bool Flush) {
   return !Flush || std::fflush(Fp) == 0;
 }
 
+bool DfWriteAt(FILE* Fp, int64_t Pos, const void* Buf, size_t Len) {
+  if (FaultNow()) {
+    plat::WriteStreamAt(Fp, Pos, Buf, Len / 2);  // as a full disk leaves it
+    return false;
+  }
+  return plat::WriteStreamAt(Fp, Pos, Buf, Len) == 0;
+}
+
 bool DfCopyRanges(FILE* From, const plat::FileRange* Ranges, size_t Count, FILE* To) {
   if (FaultNow()) {
     // As a full disk leaves it: the first half of the bytes there, the rest missing.

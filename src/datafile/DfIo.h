@@ -13,6 +13,9 @@ FILE* DfOpen(const char* DosPath, const char* Mode);
 // One whole block, optionally flushed to the file before returning. False when any of it
 // did not get there.
 bool DfWrite(const void* Buf, size_t Len, FILE* Fp, bool Flush);
+// Len bytes written into Fp's file at byte Pos, past the stream's buffer (see
+// plat::WriteStreamAt). False when any of them did not get there.
+bool DfWriteAt(FILE* Fp, int64_t Pos, const void* Buf, size_t Len);
 // The ranges of From's bytes, in their order, appended to To; false when any of them did
 // not get there.
 bool DfCopyRanges(FILE* From, const plat::FileRange* Ranges, size_t Count, FILE* To);

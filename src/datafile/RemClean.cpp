@@ -49,6 +49,7 @@ int16_t CleanUpFrom(FILE* Src, bool AlsoSort) {
   }
   DatScan Scan;
   if (!ScanDatFile(Src, Scan)) return -1;
+  if (Scan.Over) return RemTooLarge;  // it grew past the bound since it was looked at
   const int32_t NumRecs = Scan.Recs();
   NoticeFile.NumRecs = NumRecs;
   // Even a file with nothing to drop is written anew: the backup is the former file
@@ -101,7 +102,7 @@ int16_t CleanUp(bool AlsoSort) {
   // The passes read whole blocks of records: each is one read of the file, past the
   // stream's own small buffer.
   std::setvbuf(Src, nullptr, _IONBF, 0);
-  int16_t Res = CleanUpFrom(Src, AlsoSort);
+  int16_t Res = DatFileOverBound(Src) ? RemTooLarge : CleanUpFrom(Src, AlsoSort);
   std::fclose(Src);
   return Res;
 }

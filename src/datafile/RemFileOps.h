@@ -8,13 +8,18 @@
 
 extern char SecPath[30];
 
-// -1 when TAVOK.DAT stayed as it was; else 1, or 0 when the file held no record.
+// The result of the passes below for a file that holds more than MaxRemRecs records: it is
+// left as it is, since a file made of the records read would lose the rest.
+constexpr int16_t RemTooLarge = -2;
+
+// -1 (or RemTooLarge) when TAVOK.DAT stayed as it was; else 1, or 0 when the file held no
+// record.
 int16_t CleanUpRemFile();
 // The quit after an addition: what CleanUpRemFile and then SortRemFile leave, in one pass
 // that reads the file once and writes it once. Results as CleanUpRemFile's.
 int16_t CleanUpSortRemFile();
 // 0 when the file is sorted (or needed nothing), -1 when the data file stayed as it was
-// because a step failed.
+// because a step failed, RemTooLarge as above.
 int16_t SortRemFile();
 
 // The order that the exchange sort of the file gives, worked out in memory: Order[P] is the

@@ -21,6 +21,9 @@ static_assert(offsetof(RemRecordInfo, RemindEveryYear) == 104);
 static_assert(offsetof(RemRecordInfo, LastModDate) == 106);
 
 constexpr int32_t RemRecSize = 115;
+// The most records a data file holds: the format's record loops count in 16 bits. Every
+// pass reads at most this many; what a larger file holds behind them is not read.
+constexpr int32_t MaxRemRecs = 32767;
 inline constexpr char DelStr[9] = "////////";
 
 // A field read as text: at most its width, never running on into the next field.

@@ -108,6 +108,23 @@ bool StreamOneAdded(FILE* Src, int32_t Recs, RemRecordInfo& Carried, FILE* Tmp,
   return DfWrite(StreamBlock, Pending + RemRecSize, Tmp, false);
 }
 
+// A file in no order (right after an import, say) shows it in its first records nearly
+// always: looked at before any file is made for the one pass, which would then be undone.
+bool StartsInOrder(FILE* Src, int32_t Recs) {
+  constexpr int32_t Look = 256;
+  const size_t Want = static_cast<size_t>(std::min(Recs, Look));
+  if (std::fseek(Src, 0, SEEK_SET) != 0 || std::fread(ScanBlock, RemRecSize, Want, Src) != Want)
+    return true;  // the pass itself meets what cannot be read
+  int32_t PrevKey = INT32_MIN;
+  for (size_t I = 0; I < Want; ++I) {
+    if (RecIsDeleted(ScanBlock[I])) continue;
+    const int32_t Key = ConvDayMoToLong(ScanBlock[I].Date);
+    if (Key < PrevKey) return false;
+    PrevKey = Key;
+  }
+  return true;
+}
+
 // The finished NewTmp in the place of the data file, and then a FormerTmp (if any) as
 // TAVOK.BAK. False when TAVOK.DAT is still the former file; both temporary names are gone
 // either way.
@@ -143,19 +160,42 @@ bool ScanDatFile(FILE* Src, DatScan& Scan) {
   if (std::fseek(Src, 0, SEEK_SET) != 0) return false;
   // The size looked up now only sizes the lists; the reading goes on to the file's end.
   if (plat::FindFirst(DatPath, FileFndStruct, plat::FA_NORMAL) == 0) {
-    Scan.Keys.reserve(static_cast<size_t>(FileFndStruct.ff_fsize / RemRecSize));
-    Scan.Deleted.reserve(static_cast<size_t>(FileFndStruct.ff_fsize / RemRecSize));
+    const size_t Recs = static_cast<size_t>(
+        std::min<int32_t>(FileFndStruct.ff_fsize / RemRecSize, MaxRemRecs));
+    Scan.Keys.reserve(Recs);
+    Scan.Deleted.reserve(Recs);
   }
+  // Whole records up to the bound, then what stands behind the last of them, if it is less
+  // than a record.
+  constexpr int64_t MostBytes = static_cast<int64_t>(MaxRemRecs) * RemRecSize + RemRecSize - 1;
   size_t Got;
-  while ((Got = std::fread(ScanBlock, 1, ScanBytes, Src)) > 0) {
+  while (Scan.Len < MostBytes) {
+    const size_t Want =
+        static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(ScanBytes), MostBytes - Scan.Len));
+    Got = std::fread(ScanBlock, 1, Want, Src);
+    if (Got == 0) break;
+    const size_t Whole = std::min<size_t>(Got / RemRecSize,
+                                          static_cast<size_t>(MaxRemRecs) - Scan.Keys.size());
     Scan.Len += static_cast<int64_t>(Got);
-    for (size_t I = 0; I < Got / RemRecSize; ++I) {
+    for (size_t I = 0; I < Whole; ++I) {
       Scan.Keys.push_back(ConvDayMoToLong(ScanBlock[I].Date));
       Scan.Deleted.push_back(RecIsDeleted(ScanBlock[I]) ? 1 : 0);
     }
-    if (Got < ScanBytes) break;
+    if (Got < Want) break;
   }
-  return !std::ferror(Src);
+  if (std::ferror(Src)) return false;
+  if (Scan.Len >= MostBytes) {
+    char One;
+    Scan.Over = std::fread(&One, 1, 1, Src) == 1;
+    if (std::ferror(Src)) return false;
+  }
+  return true;
+}
+
+bool DatFileOverBound(FILE* Src) {
+  if (std::fseek(Src, 0, SEEK_END) != 0) return false;
+  const long Len = std::ftell(Src);
+  return Len >= 0 && Len / RemRecSize > MaxRemRecs;
 }
 
 bool ReadRecAt(FILE* Src, int32_t I, RemRecordInfo& Rec) {
@@ -164,6 +204,8 @@ bool ReadRecAt(FILE* Src, int32_t I, RemRecordInfo& Rec) {
 }
 
 void AddRecPieces(const std::vector<int32_t>& At, std::vector<DatPiece>& Pieces) {
+  // As many pieces as records at most: one block for them, not one for each doubling.
+  Pieces.reserve(Pieces.size() + At.size() + 1);
   for (size_t P = 0; P < At.size(); ++P) {
     const int64_t From = static_cast<int64_t>(At[P]) * RemRecSize;
     if (!Pieces.empty() && Pieces.back().From + Pieces.back().Len == From)
@@ -200,6 +242,7 @@ OneAddedResult ReplaceOneAddedDatFile(FILE* Src) {
   if (Res.Recs < 2 || !ReadRecAt(Src, Res.Recs - 1, Carried)) return Res;
   RemReadBuf = Carried;
   if (RecIsDeleted(Carried)) return Res;
+  if (!StartsInOrder(Src, Res.Recs - 1)) return Res;
 
   std::string FormerTmp, NewTmp;
   if (!NameFormerDatFile(Src, Len, FormerTmp)) {

@@ -15,13 +15,18 @@
 // What the pass learns of the data file: its length, and for each whole record its sort
 // key (ConvDayMoToLong of its date) and whether it is deleted.
 struct DatScan {
-  int64_t Len = 0;
+  int64_t Len = 0;     // bytes read: never more than MaxRemRecs records and a fragment
+  bool Over = false;   // the file holds more than that
   std::vector<int32_t> Keys;
   std::vector<uint8_t> Deleted;
   int32_t Recs() const { return static_cast<int32_t>(Keys.size()); }
 };
-// Src is the data file open for reading. False when it cannot be read to its end.
+// Src is the data file open for reading. False when it cannot be read to its end, or to
+// the end of its MaxRemRecs-th record and a fragment behind it (the rest is not read).
 bool ScanDatFile(FILE* Src, DatScan& Scan);
+// True when the file holds more than MaxRemRecs whole records. The quit's passes leave such
+// a file as it is: rewritten from the records they read, it would lose the rest.
+bool DatFileOverBound(FILE* Src);
 // Record I of Src into Rec.
 bool ReadRecAt(FILE* Src, int32_t I, RemRecordInfo& Rec);
 

@@ -5,7 +5,6 @@
 // exact order is kept; it is worked out in memory and the file is rewritten once, only when
 // the order changes.
 #include <algorithm>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -92,6 +91,31 @@ static void CountSmallerBefore(const int32_t* Keys, const std::vector<int32_t>& 
   }
 }
 
+// Free places among Size, for taking the K-th of those still free.
+struct FreePlaces {
+  std::vector<int32_t> Tree;
+  int32_t Top = 1;  // the highest power of two not above the size
+  explicit FreePlaces(int32_t Size) : Tree(static_cast<size_t>(Size) + 1, 0) {
+    for (int32_t I = 1; I <= Size; ++I) {
+      Tree[I] += 1;
+      if (int32_t Up = I + (I & -I); Up <= Size) Tree[Up] += Tree[I];
+    }
+    while (Top * 2 <= Size) Top *= 2;
+  }
+  // The place of the K-th free one (from 0), which is then taken.
+  int32_t Take(int32_t K) {
+    int32_t Pos = 0;
+    for (int32_t Step = Top; Step > 0; Step /= 2) {
+      if (Pos + Step < static_cast<int32_t>(Tree.size()) && Tree[Pos + Step] <= K) {
+        Pos += Step;
+        K -= Tree[Pos];
+      }
+    }
+    for (int32_t I = Pos + 1; I < static_cast<int32_t>(Tree.size()); I += I & -I) --Tree[I];
+    return Pos;
+  }
+};
+
 // With the deleted records fixed, the live records are sorted among the live places, and
 // the keys come out in ascending order. What needs working out is the order within a run
 // of equal keys k. Seen from the records of key k, with "L" a record of a smaller key and
@@ -100,6 +124,14 @@ static void CountSmallerBefore(const int32_t* Keys, const std::vector<int32_t>& 
 // the first of those K moves behind the others and the L goes. So the L records are used
 // up from the left, and each L met while the leading K records are gathered rotates them
 // by one. The records of key k leave in the order they have once every L is gone.
+//
+// That order comes without turning the gathered records round one by one. Held in a ring
+// with a mark at its front, adding a record at the back puts it into the ring just before
+// the mark, and a turn moves the mark on. Where each record goes into the ring depends on
+// the sizes and turns alone, so for a long run the places are worked out first and the
+// ring is then filled from the last record added to the first: each takes the free place
+// whose number among the free ones is the place it went in at, as the records added after
+// it took theirs first.
 static void PlanByKeyRuns(const int32_t* Keys, const uint8_t* Deleted, int32_t N, int32_t* Order) {
   std::vector<int32_t> Live;  // original positions of the live records, in file order
   Live.reserve(static_cast<size_t>(N));
@@ -121,26 +153,39 @@ static void PlanByKeyRuns(const int32_t* Keys, const uint8_t* Deleted, int32_t N
   std::vector<int32_t> SmallerBefore(static_cast<size_t>(M));
   CountSmallerBefore(Keys, Live, Lo, Hi, ByKey, SmallerBefore);
 
-  std::vector<int32_t> Placed;
-  Placed.reserve(static_cast<size_t>(M));
-  std::deque<int32_t> Run;
+  std::vector<int32_t> Placed(static_cast<size_t>(M));
+  std::vector<int32_t> InsertAt, Ring;  // as long as the longest run
   for (int32_t G = 0; G < M;) {
     int32_t End = G;
     while (End < M && Keys[Live[ByKey[End]]] == Keys[Live[ByKey[G]]]) ++End;
     const int32_t AllSmaller = G;  // every record placed so far has a smaller key
-    Run.clear();
+    const int32_t Size = End - G;
+    // A run of a few hundred goes into its ring at once; a longer one is filled afterwards.
+    const bool Short = Size <= 256;
+    int32_t Mark = 0;  // where the run's front is in the ring
+    Ring.clear();
     for (int32_t J = G; J < End; ++J) {
-      Run.push_back(ByKey[J]);
-      int32_t UpTo = J + 1 < End ? SmallerBefore[ByKey[J + 1]] : AllSmaller;
-      int32_t Turns = UpTo - SmallerBefore[ByKey[J]];
-      const int32_t Size = static_cast<int32_t>(Run.size());
-      if (Turns >= Size) Turns %= Size;
-      for (int32_t T = 0; T < Turns; ++T) {
-        Run.push_back(Run.front());
-        Run.pop_front();
+      const int32_t Had = J - G;  // records in the ring before this one
+      if (Short) {
+        Ring.insert(Ring.begin() + Mark, ByKey[J]);
+      } else {
+        if (InsertAt.size() < static_cast<size_t>(Size)) InsertAt.resize(static_cast<size_t>(Size));
+        InsertAt[Had] = Mark;
       }
+      const int32_t UpTo = J + 1 < End ? SmallerBefore[ByKey[J + 1]] : AllSmaller;
+      int32_t Turns = UpTo - SmallerBefore[ByKey[J]];
+      if (Turns > Had) Turns %= Had + 1;
+      Mark += 1 + Turns;
+      if (Mark > Had) Mark -= Had + 1;
     }
-    for (int32_t J : Run) Placed.push_back(J);
+    if (!Short) {
+      Ring.resize(static_cast<size_t>(Size));
+      FreePlaces Free(Size);
+      for (int32_t J = Size - 1; J >= 0; --J) Ring[Free.Take(InsertAt[J])] = ByKey[G + J];
+    }
+    // Read from the mark round the ring.
+    std::copy(Ring.begin() + Mark, Ring.end(), Placed.begin() + G);
+    std::copy(Ring.begin(), Ring.begin() + Mark, Placed.begin() + G + (Size - Mark));
     G = End;
   }
 
@@ -212,8 +257,10 @@ std::vector<RemRecordInfo> QuitOrderRecs(const std::vector<RemRecordInfo>& Recs)
 // ---------------------------------------------------------------- the file
 
 static int16_t SortFrom(FILE* Src, int32_t N) {
+  if (DatFileOverBound(Src)) return RemTooLarge;
   DatScan Scan;
   if (!ScanDatFile(Src, Scan)) return -1;
+  if (Scan.Over) return RemTooLarge;
   // The count is the store's; never more records than the file holds now.
   if (N > Scan.Recs()) N = Scan.Recs();
   if (N < 2) return 0;

@@ -17,8 +17,23 @@ char ProgPath[30];
 char DatabaseName[10] = "TAVOK.DAT";
 char DatPath[30];
 
+void SayRemFileOverBound() {
+  plat::HostNote(std::string(DatPath) + " holds more than " + std::to_string(MaxRemRecs) +
+                 " records, the most a data file holds: only the first " +
+                 std::to_string(MaxRemRecs) + " are read, and the rest of the file is not");
+}
+
+// A size past 2 GiB is reported as the largest DOS size, so it too counts as over the bound.
 static int32_t RecsFromSize(int32_t Size) {
-  return Size >= RemRecSize ? Size / RemRecSize : 0;
+  const int32_t Recs = Size >= RemRecSize ? Size / RemRecSize : 0;
+  if (Recs <= MaxRemRecs) return Recs;
+  SayRemFileOverBound();
+  return MaxRemRecs;
+}
+
+void CkRemFileBound() {
+  plat::ffblk Found;
+  if (plat::FindFirst(DatPath, Found, plat::FA_NORMAL) == 0) RecsFromSize(Found.ff_fsize);
 }
 
 // Records read ahead by ReadRemRecSeq: valid only until the stream is written, closed or
@@ -32,8 +47,28 @@ int32_t AheadCount = 0;
 
 static void ForgetReadAhead() { AheadCount = 0; }
 
+// The count of the live records, kept from the last pass that counted them for as long as
+// the file is as that pass, or the store's own writes since, left it: the editor counts
+// before every browsing step, and a pass over a large file for each would cost a step many
+// times its one record. Another file renamed in is another file; one written in place by
+// another program has another size or time of change.
+namespace {
+struct KeptCountInfo {
+  bool Valid = false;
+  int32_t Recs = 0;
+  int32_t Active = 0;
+  plat::FileStamp Stamp;
+};
+KeptCountInfo Kept;
+}  // namespace
+
+static bool StampNow(plat::FileStamp& Out) {
+  return NoticeFile.Status != 0 && plat::StreamStamp(NoticeFile.FilePtr, Out);
+}
+
 static void CloseStream() {
   ForgetReadAhead();
+  Kept.Valid = false;
   if (NoticeFile.Status != 0 && NoticeFile.FilePtr) std::fclose(NoticeFile.FilePtr);
   NoticeFile.FilePtr = nullptr;
   NoticeFile.Status = 0;
@@ -134,11 +169,32 @@ int16_t ReadRemRec(int32_t RecNum) {
   return std::fread(&RemReadBuf, RemRecSize, 1, NoticeFile.FilePtr) == 1 ? 1 : -1;
 }
 
-// Writes RemWriteBuf at the stream's position and flushes it: a note the user saved is in
-// the file before the call returns, whatever happens to the program afterwards.
-static int16_t PutWriteBuf() {
+// Writes RemWriteBuf at the stream's position, record RecNum (Appended: a new one behind
+// the others), and flushes it: a note the user saved is in the file before the call
+// returns, whatever happens to the program afterwards. A kept count follows the write when
+// nothing else changed the file since.
+static int16_t PutWriteBuf(int32_t RecNum, bool Appended) {
   ForgetReadAhead();
+  bool Follow = false;
+  bool WasLive = false;
+  if (Kept.Valid) {
+    plat::FileStamp Now;
+    Follow = StampNow(Now) && Now == Kept.Stamp;
+    if (Follow && Appended) Follow = RecNum == Kept.Recs;
+    if (Follow && !Appended) {
+      RemRecordInfo Former;
+      Follow = plat::ReadStreamAt(NoticeFile.FilePtr, static_cast<int64_t>(RecNum) * RemRecSize,
+                                  &Former, sizeof Former) == static_cast<long>(sizeof Former);
+      WasLive = Follow && !RecIsDeleted(Former);
+    }
+    Kept.Valid = false;
+  }
   if (!DfWrite(&RemWriteBuf, RemRecSize, NoticeFile.FilePtr, true)) return WriteFailed();
+  if (Follow && StampNow(Kept.Stamp)) {
+    if (Appended) ++Kept.Recs;
+    Kept.Active += (RecIsDeleted(RemWriteBuf) ? 0 : 1) - (WasLive ? 1 : 0);
+    Kept.Valid = true;
+  }
   return 1;
 }
 
@@ -153,11 +209,13 @@ int16_t WriteRemRec(int16_t Append, int32_t RecNum) {
     if (std::fseek(Fp, 0, SEEK_END) != 0) return -1;
     long End = std::ftell(Fp);
     if (End < 0) return -1;
+    // Behind the last record a data file can hold, a note would never be read again.
+    if (End / RemRecSize >= MaxRemRecs) return RemFileFull;
     if (std::fseek(Fp, End - End % RemRecSize, SEEK_SET) != 0) return -1;
-  } else if (!SeekExistingRec(RecNum)) {
-    return -1;
+    return PutWriteBuf(static_cast<int32_t>(End / RemRecSize), true);
   }
-  return PutWriteBuf();
+  if (!SeekExistingRec(RecNum)) return -1;
+  return PutWriteBuf(RecNum, false);
 }
 
 int16_t MarkRecForDelete(int32_t RecNum) {
@@ -169,7 +227,7 @@ int16_t MarkRecForDelete(int32_t RecNum) {
   std::memcpy(RemWriteBuf.Date, DelStr, sizeof DelStr);
   std::memcpy(RemWriteBuf.Event, DelStr, sizeof DelStr);
   if (!SeekExistingRec(RecNum)) return -1;
-  return PutWriteBuf();
+  return PutWriteBuf(RecNum, false);
 }
 
 // Record RecNum as the file holds it now, past the read-ahead block and the stream's own
@@ -203,6 +261,68 @@ int16_t MarkRecForDeleteIfSame(int32_t RecNum, const RemRecordInfo& AsRead) {
   return Res == 1 ? MarkRecForDelete(RecNum) : Res;
 }
 
+// The marks of a whole pass. Each window of the file that holds marks close together is
+// read once, from its first mark to its last; each record that still holds what the pass
+// read gets the marker record in that copy, and the window goes back in one write.
+constexpr int32_t MarkGapRecs = 4096 / RemRecSize;
+
+int32_t MarkRecsForDeleteIfSame(const RemMark* Marks, int32_t Count) {
+  if (Count <= 0) return 0;
+  FollowReplacedFile();
+  if (OpenRemFile(4) < 0) return -1;
+  ForgetReadAhead();
+  Kept.Valid = false;
+  FILE* Fp = NoticeFile.FilePtr;
+  std::memcpy(RemWriteBuf.ID, DelStr, sizeof DelStr);
+  std::memcpy(RemWriteBuf.Date, DelStr, sizeof DelStr);
+  std::memcpy(RemWriteBuf.Event, DelStr, sizeof DelStr);
+
+  int32_t Marked = 0;
+  int32_t I = 0;
+  while (I < Count) {
+    const int32_t First = Marks[I].RecNum;
+    // The marks of this window, I .. End-1: neighbours closer than a page of the file apart
+    // are read together; a record far from the one before it is read on its own, so that
+    // the file is not read a second time between the marks.
+    int32_t End = I;
+    while (End < Count && Marks[End].RecNum >= First && Marks[End].RecNum - First < AheadRecs &&
+           (End == I || Marks[End].RecNum - Marks[End - 1].RecNum <= MarkGapRecs))
+      ++End;
+    if (First < 0 || End == I) {  // out of order or negative: never guessed at
+      ++I;
+      continue;
+    }
+    const int32_t Span = Marks[End - 1].RecNum - First + 1;
+    const long Got = plat::ReadStreamAt(Fp, static_cast<int64_t>(First) * RemRecSize,
+                                        AheadBlock, static_cast<size_t>(Span) * RemRecSize);
+    if (Got < 0) return Marked;
+    const int32_t Have = static_cast<int32_t>(Got / RemRecSize);
+    bool Take[AheadRecs] = {};
+    for (int32_t M = I; M < End; ++M) {
+      const int32_t At = Marks[M].RecNum - First;
+      if (At < Have && std::memcmp(&AheadBlock[At], &Marks[M].AsRead, RemRecSize) == 0) {
+        AheadBlock[At] = RemWriteBuf;
+        Take[At] = true;
+      }
+    }
+    // One write from the first mark to the last: the records between them go back with the
+    // bytes just read, under the same hold of the lock, so none of them changes.
+    int32_t Lo = 0, Hi = Have;
+    while (Lo < Have && !Take[Lo]) ++Lo;
+    while (Hi > Lo && !Take[Hi - 1]) --Hi;
+    if (Lo < Hi) {
+      if (!DfWriteAt(Fp, static_cast<int64_t>(First + Lo) * RemRecSize, &AheadBlock[Lo],
+                     static_cast<size_t>(Hi - Lo) * RemRecSize)) {
+        WriteFailed();
+        return Marked;
+      }
+      for (int32_t At = Lo; At < Hi; ++At) Marked += Take[At] ? 1 : 0;
+    }
+    I = End;
+  }
+  return Marked;
+}
+
 // ---------------------------------------------------------------- counting
 
 void FlushStr() {
@@ -227,10 +347,26 @@ int16_t UpDateRemFileSize() {
 int16_t UpDateNumRemRecs() {
   if (UpDateRemFileSize() != 0) return -1;
   if (NoticeFile.Status != 4) return 0;  // nothing can be read: the count is not reliable
-  // As before, the last record read is left in RemReadBuf. A record that cannot be read
-  // is not judged on the bytes of the one before it.
-  for (int32_t N = 0; N < NoticeFile.NumRecs; ++N)
-    if (ReadRemRecSeq(N) == 1 && RecIsDeleted(RemReadBuf)) --NoticeFile.NumActiveRecs;
+  // Stamped before the pass: a change made while it reads shows at the next count.
+  plat::FileStamp Now;
+  const bool Stamped = StampNow(Now);
+  if (Stamped && Kept.Valid && Kept.Recs == NoticeFile.NumRecs && Kept.Stamp == Now) {
+    NoticeFile.NumActiveRecs = Kept.Active;
+    if (NoticeFile.NumRecs > 0) ReadRemRecSeq(NoticeFile.NumRecs - 1);  // as a pass leaves it
+    return 0;
+  }
+  // The file as it is now, not as a block read ahead before it changed. As before, the last
+  // record read is left in RemReadBuf. A record that cannot be read is not judged on the
+  // bytes of the one before it, and the count is then not kept.
+  ForgetReadAhead();
+  bool AllRead = true;
+  for (int32_t N = 0; N < NoticeFile.NumRecs; ++N) {
+    if (ReadRemRecSeq(N) != 1)
+      AllRead = false;
+    else if (RecIsDeleted(RemReadBuf))
+      --NoticeFile.NumActiveRecs;
+  }
+  Kept = {Stamped && AllRead, NoticeFile.NumRecs, NoticeFile.NumActiveRecs, Now};
   return 0;
 }
 

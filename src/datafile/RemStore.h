@@ -40,6 +40,8 @@ const RemRecordInfo* PeekRemRecsSeq(int32_t RecNum, int32_t& Count);
 // Writes and marks go into the file now at DatPath: when another file was copied or
 // renamed over it since the stream was opened, the stream is opened afresh on the new one
 // first, so that nothing lands unseen in a file nobody will read again.
+// An append to a file that already holds MaxRemRecs records is refused with RemFileFull.
+constexpr int16_t RemFileFull = -4;
 int16_t WriteRemRec(int16_t Append, int32_t RecNum);
 int16_t MarkRecForDelete(int32_t RecNum);
 // The in-place changes that act on a note the caller has read (Modify, Delete, the check's
@@ -48,6 +50,14 @@ int16_t MarkRecForDelete(int32_t RecNum);
 constexpr int16_t RecChanged = -3;
 int16_t WriteRemRecIfSame(int32_t RecNum, const RemRecordInfo& AsRead);
 int16_t MarkRecForDeleteIfSame(int32_t RecNum, const RemRecordInfo& AsRead);
+// The marks of a pass over the file (the check's), made in one go: each record Marks[I].RecNum
+// (ascending) that still holds Marks[I].AsRead is marked deleted as MarkRecForDelete marks
+// it; the others are left. The number marked, or -1 when the file cannot be opened.
+struct RemMark {
+  int32_t RecNum;
+  RemRecordInfo AsRead;
+};
+int32_t MarkRecsForDeleteIfSame(const RemMark* Marks, int32_t Count);
 // True when the store's open stream is on the file now at DatPath.
 bool RemFileIsAtPath();
 void FlushStr();
@@ -57,6 +67,11 @@ void FlushStr();
 int16_t UpDateRemFileSize();
 int16_t UpDateNumRemRecs();  // UpDateRemFileSize, then a pass that counts the live records
 void CloseRemFile();  // the editor's quit: close the stream if open, Status 0
+// Every count stops at MaxRemRecs records. A file that holds more is said once a run, on
+// standard error (plat::HostNote): only its first MaxRemRecs records are read.
+void SayRemFileOverBound();
+// Looks the data file up and says so now if it holds more (the editor, before its screen).
+void CkRemFileBound();
 
 void ResetStoreGlobals();  // test seam: start state (closes a stream left open, no fault hook)
 

@@ -44,6 +44,8 @@ const char NoEventMsg2[] = " Press any key and then you can enter it.";
 const char SaveFailMsg1[] = " Your note was not saved. The disk may be full or write-protected.";
 const char DelFailMsg1[] = " Your note was not deleted. The disk may be full or write-protected.";
 const char TryAgainMsg2[] = " Press any key and then you can try again.";
+const char FileFullMsg1[] = " Your note was not saved: the data file holds all the 32767 it can.";
+const char FileFullMsg2[] = " Delete some notes, quit, and start the editor again to add it.";
 
 const char SortingMsg[] = "Please wait while I put your reminder notes in order ...\n";
 const char ElimMsg[] = "Please wait while I eliminate the reminder notes you have deleted ...\n";
@@ -54,6 +56,8 @@ const char CleanFailMsg[] =
     "Your reminder notes could not be put in order; every note you saved is kept.\n";
 const char ElimFailMsg[] =
     "The notes you deleted could not be cleared out; they stay hidden in TAVOK.DAT.\n";
+const char TooLargeMsg[] =
+    "TAVOK.DAT holds over 32767 records: left as it is, with every change you saved.\n";
 
 namespace {
 
@@ -233,8 +237,11 @@ EdState DoEntryAction() {
         AddFunc = 2;
         return StEntryAction;
       }
-      if (!RemChangeIsSafe(WriteRemRec(1, 1), 0)) {
-        ShowEdMsg(SaveFailMsg1, TryAgainMsg2);
+      if (int16_t Res = WriteRemRec(1, 1); !RemChangeIsSafe(Res, 0)) {
+        if (Res == RemFileFull)
+          ShowEdMsg(FileFullMsg1, FileFullMsg2);
+        else
+          ShowEdMsg(SaveFailMsg1, TryAgainMsg2);
         return StEntryMenu;
       }
       SortFlag = 1;
@@ -293,7 +300,10 @@ void DoQuit() {
     plat::PresentNow();
     // After an addition the compaction and the sort are one pass over the file.
     int16_t Res = SortFlag == 1 ? CleanUpSortRemFile() : CleanUpRemFile();
-    if (Res < 0) FailMsg = SortFlag == 1 ? CleanFailMsg : ElimFailMsg;
+    if (Res == RemTooLarge)
+      FailMsg = TooLargeMsg;
+    else if (Res < 0)
+      FailMsg = SortFlag == 1 ? CleanFailMsg : ElimFailMsg;
   }
   if (SortFlag == 1 && FailMsg == nullptr) plat::StdPrintf("%s", FinishedMsg);
   CloseRemFile();

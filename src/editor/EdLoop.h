@@ -26,9 +26,10 @@ extern const char BadDateMsg1[], BadDateMsg2[];
 extern const char NoDateMsg1[], NoDateMsg2[];
 extern const char NoEventMsg1[], NoEventMsg2[];
 extern const char SaveFailMsg1[], DelFailMsg1[], TryAgainMsg2[];
+extern const char FileFullMsg1[], FileFullMsg2[];
 // Lines of the quit sequence on standard output, newline included.
 extern const char SortingMsg[], ElimMsg[], FinishedMsg[];
-extern const char CleanFailMsg[], ElimFailMsg[];
+extern const char CleanFailMsg[], ElimFailMsg[], TooLargeMsg[];
 
 // Test seam: called just before a menu or a message waits for its key, so a test can see
 // the screen mid-run. Null in the program.

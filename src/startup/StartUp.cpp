@@ -160,6 +160,7 @@ int TavokMain(int argc, char** argv) {
   }
 
   int LockId = LockNotesForEditor();
+  CkRemFileBound();  // said before the screen takes the terminal
   RunEditor();
   plat::UnlockData(LockId);
   if (!EdChangeLost()) return 0;

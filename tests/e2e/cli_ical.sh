@@ -27,7 +27,11 @@ for prog in "$BUILD/dist/TAVOK.EXE" "$BUILD/dist/TAVSETUP.EXE" "$BUILD/dist/tick
     fail "$(basename "$prog") links libical or ICU"
   fi
 done
-readelf -d "$BUILD/tickwell" | grep NEEDED | grep -q 'libical\.so' || fail "tickwell without libical"
+# tickwell has it: shared, or linked in (-DTW_STATIC_ICAL, where static ones are installed).
+# Read whole first: grep -q leaving early would cut nm off, and pipefail fail the pipe.
+nm "$BUILD/tickwell" >"$tmp/symbols" 2>/dev/null
+readelf -d "$BUILD/tickwell" | grep NEEDED | grep -q 'libical\.so' ||
+  grep -q ' T icalcomponent_new$' "$tmp/symbols" || fail "tickwell without libical"
 
 out=$(printf 'cY' | tw install 2>&1) || fail "install: $out"
 

@@ -217,34 +217,43 @@ TEST_F(CheckRun, DeletedRecordsAndShortFilesAreSkipped) {
   }
 }
 
-// A mark that fails (a full disk) closes the store's stream; the walk goes on over the
-// records after it, marking and showing them as if nothing had happened. The failure falls
-// inside a block of the read-ahead and on the last record of one (1,140 records a block),
-// so the next record is read once the stream is gone. The failed one still counts as live.
-TEST_F(CheckRun, FailedMarkDoesNotStopTheWalk) {
+// The marks come after the walk, so a mark that fails (a full disk) takes nothing from it:
+// every due notice was shown. The failed write leaves half of its bytes, as a full disk
+// does, and the marks behind it are not tried; the notes left are marked at the next check.
+// The first expired note stands inside a block of the read-ahead or at the end of one
+// (1,140 records a block); the second far enough behind it to be written on its own.
+TEST_F(CheckRun, FailedMarkLeavesTheRestForTheNextCheck) {
   for (size_t Before : {511u, 1139u}) {
     SCOPED_TRACE(Before);
     TearDown();
     SetUp();
     std::vector<RemRecordInfo> Notes(Before, Note("Y", "07/04/93", "3", "Not due"));
     Notes.push_back(Note("N", "05/05/92", "7", "First past"));
-    Notes.push_back(Note("N", "06/06/92", "7", "Second past"));
     Notes.push_back(Note("Y", "12/30/93", "0", "Still shown"));
+    Notes.insert(Notes.end(), 40, Note("Y", "07/04/93", "3", "Not due"));
+    Notes.push_back(Note("N", "06/06/92", "7", "Second past"));
+    const size_t Second = Notes.size() - 1;
     WriteNotes(Notes);
     // Operations of the data-file module: the open, the first mark's write, which fails.
     SetDfFaultHook([](int32_t OpNo) { return OpNo == 2; });
-    EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 1);
+    EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 0);
     EXPECT_EQ(ScrText(10, 6, 16), "Still shown");
     EXPECT_EQ(plat::KbdScriptLeft(), 0u);
     std::string File = ReadFile();
-    ASSERT_EQ(File.size(), (Before + 3) * 115);
+    ASSERT_EQ(File.size(), Notes.size() * 115);
     EXPECT_EQ(File.substr((Before - 1) * 115, 115), Bytes(Notes[Before - 1]));
-    // The failed write left half a record, as a full disk does; the rest is the note's.
     EXPECT_EQ(File.substr(Before * 115 + 57, 58), Bytes(Notes[Before]).substr(57));
-    EXPECT_EQ(File.substr((Before + 1) * 115, 29),
-              std::string("////////\0\0\0////////\0////////\0", 29));
-    EXPECT_EQ(File.substr((Before + 2) * 115), Bytes(Notes[Before + 2]));
-    EXPECT_EQ(NoticeFile.NumActiveRecs, static_cast<int32_t>(Before + 2));
+    std::string Rest;
+    for (size_t I = Before + 1; I < Notes.size(); ++I) Rest += Bytes(Notes[I]);
+    EXPECT_EQ(File.substr((Before + 1) * 115), Rest);
+    EXPECT_EQ(NoticeFile.NumActiveRecs, static_cast<int32_t>(Notes.size()));
+
+    SetDfFaultHook(nullptr);
+    ResetStoreGlobals();
+    EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 1);
+    File = ReadFile();
+    EXPECT_EQ(File.substr(Second * 115, 29), std::string("////////\0\0\0////////\0////////\0", 29));
+    EXPECT_EQ(File.substr((Before + 1) * 115, 115), Bytes(Notes[Before + 1]));
   }
 }
 
@@ -365,7 +374,7 @@ TEST_F(CheckRun, NoMarkAfterTheFileChangedWhileANoticeWaited) {
       std::ofstream(Root / "TAVO" / "NEW.DAT", std::ios::binary) << Now;
       fs::rename(Root / "TAVO" / "NEW.DAT", DatFile);
     }
-    EXPECT_EQ(MarkExpiredNote(1, AsRead), Change == Untouched);
+    EXPECT_EQ(MarkExpiredNotes({{1, AsRead}}), Change == Untouched ? 1 : 0);
     if (Change == Untouched) {
       EXPECT_EQ(ReadFile().substr(115, 9), std::string("////////\0", 9));
     } else {

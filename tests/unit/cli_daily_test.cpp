@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <clocale>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -22,25 +23,18 @@ using twtest::Spit;
 
 namespace {
 
-class Daily : public ::testing::Test {
+class Daily : public twtest::InstalledDrive {
  protected:
-  fs::path Root, Dat, Bak;
-  std::string Out, Err;
-
   void SetUp() override {
-    char Tmpl[] = "/tmp/tw-daily-XXXXXX";
-    Root = mkdtemp(Tmpl);
-    fs::create_directories(Root / "C" / "TAVO");
-    plat::SetDriveMap('C', (Root / "C").string());
-    Spit(Root / "C" / "REMCK.BAT", "echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n");
-    Dat = Root / "C" / "TAVO" / "TAVOK.DAT";
-    Bak = Root / "C" / "TAVO" / "TAVOK.BAK";
+    InstalledDrive::SetUp();
+    // A user's UTF-8 locale: the messages quote the characters typed as they are.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
   }
 
   void TearDown() override {
-    plat::ResetDosFs();
     plat::ResetSysDate();
-    fs::remove_all(Root);
+    std::setlocale(LC_CTYPE, "C");
+    InstalledDrive::TearDown();
   }
 
   void PutNotes(const std::string& List) {
@@ -54,10 +48,6 @@ class Daily : public ::testing::Test {
   std::string Notes() {
     EXPECT_EQ(Tickwell({"export"}), 0) << Err;
     return Out.substr(Out.find('\n') + 1);
-  }
-
-  int Tickwell(std::vector<std::string> Words) {
-    return twtest::RunTickwellCaught(std::move(Words), Out, Err);
   }
 };
 

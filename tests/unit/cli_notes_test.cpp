@@ -20,19 +20,10 @@ using twtest::Spit;
 
 namespace {
 
-class Notes : public ::testing::Test {
+class Notes : public twtest::InstalledDrive {
  protected:
-  fs::path Root, Dat, Bak;
-  std::string Out, Err;
-
   void SetUp() override {
-    char Tmpl[] = "/tmp/tw-notes-XXXXXX";
-    Root = mkdtemp(Tmpl);
-    fs::create_directories(Root / "C" / "TAVO");
-    plat::SetDriveMap('C', (Root / "C").string());
-    Spit(Root / "C" / "REMCK.BAT", "echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n");
-    Dat = Root / "C" / "TAVO" / "TAVOK.DAT";
-    Bak = Root / "C" / "TAVO" / "TAVOK.BAK";
+    InstalledDrive::SetUp();
     // A live note with bytes behind its terminators, and a fragment.
     std::string Bytes(115, '\0');
     Bytes.replace(11, 8, "01/01/93");
@@ -40,15 +31,6 @@ class Notes : public ::testing::Test {
     Bytes[100] = '7';  // single bytes set directly: g++ 12 -O3 warns falsely on replace
     Bytes[104] = 'Y';
     Spit(Dat, Bytes + "\x01\x02");
-  }
-
-  void TearDown() override {
-    plat::ResetDosFs();
-    fs::remove_all(Root);
-  }
-
-  int Tickwell(std::vector<std::string> Words) {
-    return twtest::RunTickwellCaught(std::move(Words), Out, Err);
   }
 };
 
@@ -77,6 +59,39 @@ TEST_F(Notes, ExportThenImportKeepsEveryByteAndTheFormerFile) {
   EXPECT_EQ(Slurp(Bak), Before);
   EXPECT_EQ(std::distance(fs::directory_iterator(Dat.parent_path()), fs::directory_iterator()),
             2) << "a temporary file left";
+}
+
+// A data file larger than the format holds (here past 2 GiB, sparse) exports its first
+// 32,767 records and says once that the rest is not read, and takes no import; at the bound
+// itself nothing is said and the fragment behind the records is kept.
+TEST_F(Notes, ExportReadsAtMost32767Records) {
+  const std::string First = Slurp(Dat).substr(0, 115);
+  fs::resize_file(Dat, 3ull << 30);
+  ASSERT_EQ(Tickwell({"export"}), 0) << Err;
+  EXPECT_EQ(Out.rfind("# C:\\TAVO\\TAVOK.DAT: 32767 records, 0 deleted\n", 0), 0u)
+      << Out.substr(0, 200);
+  EXPECT_NE(Out.find("New Year"), std::string::npos);
+  EXPECT_NE(Err.find("holds more than 32767 records"), std::string::npos) << Err;
+  EXPECT_EQ(Err.find("holds more", Err.find("holds more") + 1), std::string::npos) << Err;
+  // An import leaves such a file as the editor does: made of the records read, it would lose
+  // the rest.
+  Spit(Root / "more.txt", "Y 02/14/93 7 Valentine\n");
+  for (const char* How : {"--replace", ""}) {
+    std::vector<std::string> Words = {"import", (Root / "more.txt").string()};
+    if (*How) Words.insert(Words.begin() + 1, How);
+    EXPECT_EQ(Tickwell(Words), 1) << How;
+    EXPECT_NE(Err.find("holds more than 32767 records"), std::string::npos) << Err;
+    EXPECT_EQ(fs::file_size(Dat), 3ull << 30);
+    EXPECT_FALSE(fs::exists(Bak));
+  }
+
+  std::string Bytes;
+  for (int I = 0; I < 32767; ++I) Bytes += First;
+  Spit(Dat, Bytes + "\x01\x02");
+  ASSERT_EQ(Tickwell({"export"}), 0) << Err;
+  EXPECT_EQ(Out.rfind("# C:\\TAVO\\TAVOK.DAT: 32767 records, 0 deleted, and a fragment\n", 0),
+            0u);
+  EXPECT_EQ(Err, "");
 }
 
 // An import adds: the notes there stay, a note equal to one there is skipped, and the file

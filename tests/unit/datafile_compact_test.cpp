@@ -69,14 +69,27 @@ TEST_F(DataFile, CompactionWritesWhatTheStoreLeftUnflushed) {
   EXPECT_EQ(Slurp("TAVOK.DAT"), RecBytes({MakeRec("02/02/93", "added in this run")}));
 }
 
-TEST_F(DataFile, CompactionOfMoreThan32767Records) {
-  std::vector<RemRecordInfo> Recs(40000, MakeRec("06/01/93", "x"));
+// A file of more records than the format holds is left as it is by the quit's passes: one
+// made of the records read would lose the rest. At the bound itself it is compacted.
+TEST_F(DataFile, QuitPassesLeaveAFileOfMoreThan32767Records) {
+  std::vector<RemRecordInfo> Recs(32768, MakeRec("06/01/93", "x"));
   for (size_t I = 0; I < Recs.size(); I += 2) Recs[I] = MakeDeleted();
+  Recs.back() = MakeRec("01/01/93", "added");
   PutRecs(Recs);
+  EXPECT_EQ(CleanUpRemFile(), RemTooLarge);
+  EXPECT_EQ(CleanUpSortRemFile(), RemTooLarge);
+  NoticeFile.NumRecs = 32767;
+  EXPECT_EQ(SortRemFile(), RemTooLarge);
+  EXPECT_EQ(Slurp("TAVOK.DAT"), RecBytes(Recs));
+  EXPECT_FALSE(Exists("TAVOK.BAK"));
+  EXPECT_TRUE(TempsLeft().empty());
+
+  Recs.pop_back();
+  PutRecs(Recs, "frag");
   EXPECT_EQ(CleanUpRemFile(), 1);
-  EXPECT_EQ(NoticeFile.NumRecs, 20000);
-  EXPECT_EQ(Slurp("TAVOK.DAT").size(), 20000u * 115);
-  EXPECT_EQ(Slurp("TAVOK.BAK").size(), 40000u * 115);
+  EXPECT_EQ(NoticeFile.NumRecs, 16383);
+  EXPECT_EQ(Slurp("TAVOK.DAT").size(), 16383u * 115);
+  EXPECT_EQ(Slurp("TAVOK.BAK").size(), 32767u * 115 + 4);
 }
 
 TEST_F(DataFile, CompactionThatCannotStartLeavesTheFileAndSaysSo) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "datafile_fixture.h"
+#include "platform/dos/HostNote.h"
 
 // ---------------------------------------------------------------- record format
 
@@ -169,6 +170,30 @@ TEST_F(DataFile, MarkWritesTheMarkersOverTheWriteBuffer) {
   EXPECT_EQ(NoticeFile.NumActiveRecs, 0);
 }
 
+// The marks of a pass, made in one go: each record that still holds the bytes the pass read
+// gets the markers, every other record keeps its bytes, close neighbours or far apart, on
+// either side of a window of the read (1,140 records), and behind the file's end.
+TEST_F(DataFile, MarksOfAPassLandOnlyOnUnchangedRecords) {
+  std::vector<RemRecordInfo> Recs;
+  for (int I = 0; I < 3000; ++I) Recs.push_back(MakeRec("05/05/92", std::to_string(I).c_str()));
+  PutRecs(Recs);
+  const std::vector<int32_t> At = {0, 1, 2, 4, 40, 41, 120, 1138, 1139, 1140, 1141, 2278,
+                                   2999, 3000};
+  std::vector<RemMark> Marks;
+  for (int32_t N : At) Marks.push_back({N, N < 3000 ? Recs[N] : Recs[0]});
+  Marks[5].AsRead.Event[0] = '?';  // record 41 changed since the pass read it
+  std::vector<RemRecordInfo> Want = Recs;
+  for (size_t M = 0; M < Marks.size(); ++M)
+    if (M != 5 && At[M] < 3000) Want[At[M]] = MakeDeleted();
+  EXPECT_EQ(MarkRecsForDeleteIfSame(Marks.data(), static_cast<int32_t>(Marks.size())), 12);
+  EXPECT_EQ(Slurp("TAVOK.DAT"), RecBytes(Want));
+  // The store reads the file as it now is.
+  ASSERT_EQ(UpDateNumRemRecs(), 0);
+  EXPECT_EQ(NoticeFile.NumActiveRecs, 3000 - 12);
+  EXPECT_EQ(ReadRemRec(3), 1);
+  EXPECT_STREQ(RemReadBuf.Event, "3");
+}
+
 // ---------------------------------------------------------------- counting
 
 TEST_F(DataFile, CountingLeavesTheLastRecordInTheReadBuffer) {
@@ -188,16 +213,97 @@ TEST_F(DataFile, CountingLeavesTheLastRecordInTheReadBuffer) {
   EXPECT_STREQ(RemReadBuf.Event, "d");
 }
 
-TEST_F(DataFile, CountsMoreThan32767Records) {
+// The format holds 32,767 records: a count stops there, whatever the file holds behind
+// them, and says so once on standard error, however often it counts. A file past 2 GiB
+// (its size reported as the largest DOS size) is no different. An append behind the last
+// record the format holds is refused, writing nothing.
+TEST_F(DataFile, CountsAtMost32767RecordsAndSaysSoOnce) {
   std::vector<RemRecordInfo> Recs(40000, MakeRec("06/01/93", "x"));
   for (size_t I = 0; I < Recs.size(); I += 7) Recs[I] = MakeDeleted();
-  Recs.back() = MakeRec("06/02/93", "the last one");
+  Recs[32766] = MakeRec("06/02/93", "the last one read");
   PutRecs(Recs);
+  std::string Said;
+  plat::HostNoteCapture(&Said);
   ASSERT_EQ(UpDateNumRemRecs(), 0);
-  EXPECT_EQ(NoticeFile.NumRecs, 40000);
-  EXPECT_EQ(NoticeFile.NumActiveRecs, 40000 - 5715);
-  EXPECT_STREQ(RemReadBuf.Event, "the last one");
-  EXPECT_EQ(ReadRemRec(39999), 1);
+  EXPECT_EQ(NoticeFile.NumRecs, 32767);
+  EXPECT_EQ(NoticeFile.NumActiveRecs, 32767 - 4681);
+  EXPECT_STREQ(RemReadBuf.Event, "the last one read");
+  ASSERT_EQ(UpDateNumRemRecs(), 0);
+  RemWriteBuf = MakeRec("07/07/93", "one more");
+  EXPECT_EQ(WriteRemRec(1, 1), RemFileFull);
+  EXPECT_EQ(Said, std::string(program_invocation_short_name) +
+                      ": C:\\TAVOK.DAT holds more than 32767 records, the most a data file "
+                      "holds: only the first 32767 are read, and the rest of the file is not\n");
+  EXPECT_EQ(Slurp("TAVOK.DAT"), RecBytes(Recs));
+
+  // Exactly 32,767 records: all of them read, nothing said, and no room for another.
+  Recs.resize(32767);
+  PutRecs(Recs);
+  ResetStoreGlobals();
+  std::strcpy(DatPath, "C:\\TAVOK.DAT");
+  plat::HostNoteCapture(&Said);
+  Said.clear();
+  ASSERT_EQ(UpDateNumRemRecs(), 0);
+  EXPECT_EQ(NoticeFile.NumRecs, 32767);
+  EXPECT_EQ(WriteRemRec(1, 1), RemFileFull);
+  EXPECT_EQ(Said, "");
+  Recs.pop_back();
+  PutRecs(Recs);
+  EXPECT_EQ(WriteRemRec(1, 1), 1);
+  EXPECT_EQ(Slurp("TAVOK.DAT").size(), 32767u * 115);
+
+  // Past 2 GiB, in a sparse file.
+  ResetStoreGlobals();
+  std::strcpy(DatPath, "C:\\TAVOK.DAT");
+  PutRecs({MakeRec("01/01/93", "first")});
+  std::filesystem::resize_file(Host("TAVOK.DAT"), 3ull << 30);
+  plat::HostNoteCapture(&Said);
+  ASSERT_EQ(UpDateNumRemRecs(), 0);
+  EXPECT_EQ(NoticeFile.NumRecs, 32767);
+  EXPECT_EQ(NoticeFile.NumActiveRecs, 32767);
+  plat::HostNoteCapture(nullptr);
+  EXPECT_NE(Said.find("holds more than 32767 records"), std::string::npos);
+}
+
+// The count is kept between counts and follows the store's own writes; a change that another
+// program made (a file renamed in, one written in place at the same size, one grown) is
+// counted afresh.
+TEST_F(DataFile, KeptCountFollowsOwnWritesAndNoticesOthers) {
+  PutRecs({MakeRec("01/01/93", "a"), MakeDeleted(), MakeRec("03/03/93", "c")});
+  auto Count = [] {
+    EXPECT_EQ(UpDateNumRemRecs(), 0);
+    return std::make_pair(NoticeFile.NumRecs, NoticeFile.NumActiveRecs);
+  };
+  using Counts = std::pair<int32_t, int32_t>;
+  EXPECT_EQ(Count(), Counts(3, 2));
+  RemWriteBuf = MakeRec("04/04/93", "d");
+  ASSERT_EQ(WriteRemRec(1, 1), 1);
+  EXPECT_EQ(Count(), Counts(4, 3));
+  EXPECT_STREQ(RemReadBuf.Event, "d");  // the last record, as a pass leaves it
+  ASSERT_EQ(MarkRecForDelete(0), 1);
+  EXPECT_EQ(Count(), Counts(4, 2));
+  RemWriteBuf = MakeRec("02/02/93", "b");
+  ASSERT_EQ(WriteRemRec(0, 1), 1);  // a deleted record written over with a live note
+  EXPECT_EQ(Count(), Counts(4, 3));
+  ASSERT_EQ(WriteRemRec(0, 1), 1);
+  EXPECT_EQ(Count(), Counts(4, 3));
+
+  const std::vector<RemRecordInfo> Four = {MakeDeleted(), MakeDeleted(), MakeDeleted(),
+                                           MakeRec("05/05/93", "e")};
+  Put("NEW.DAT", RecBytes(Four));
+  std::filesystem::rename(Host("NEW.DAT"), Host("TAVOK.DAT"));
+  EXPECT_EQ(Count(), Counts(4, 1));
+  // In place, at the same size; its time of change set apart from the one counted.
+  const auto Then = std::filesystem::last_write_time(Host("TAVOK.DAT"));
+  {
+    std::fstream F(Host("TAVOK.DAT"), std::ios::in | std::ios::out | std::ios::binary);
+    const std::string Live = RecBytes({MakeRec("06/06/93", "f")});
+    F.write(Live.data(), static_cast<std::streamsize>(Live.size()));
+  }
+  std::filesystem::last_write_time(Host("TAVOK.DAT"), Then - std::chrono::seconds(5));
+  EXPECT_EQ(Count(), Counts(4, 2));
+  std::ofstream(Host("TAVOK.DAT"), std::ios::binary | std::ios::app) << RecBytes(Four);
+  EXPECT_EQ(Count(), Counts(8, 3));
 }
 
 // ---------------------------------------------------------------- a save survives a kill

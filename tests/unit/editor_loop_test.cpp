@@ -17,6 +17,7 @@
 #include "dates/DateStr.h"
 #include "editor/EdLoop.h"
 #include "platform/dos/DosFs.h"
+#include "platform/dos/HostNote.h"
 #include "platform/term/Equip.h"
 #include "platform/term/Keyboard.h"
 #include "platform/term/Screen.h"
@@ -604,10 +605,47 @@ TEST_F(EditorLoop, FailedCompactionAtQuitIsToldAndLeavesTheFile) {
   ExpectHandedBack();
 }
 
+// The data file holds as many records as the format can: a new note is refused (it would
+// stand where no pass reads), with its own message, and nothing is written. A file that
+// holds more is browsed in its first 32,767 records, a deletion lands in place, and the
+// quit leaves the file as it is rather than rewrite it from the records it read.
+TEST_F(EditorLoop, AFullDataFileTakesNoNewNoteAndALargerOneIsNotRewritten) {
+  std::vector<RemRecordInfo> Full(32767, Note("Y", "07/01/93", "7", "Filler"));
+  WriteDat(Full);
+  std::string Out = Run(F1 + F1 + Ent + "n" + F2 + "One more" + Ent + F4 + "k" + Esc + F5);
+  ASSERT_EQ(Wheres(), (std::vector<int>{0, 1, 1, 1, 2, 1, 0}));
+  EXPECT_EQ(Snaps[4].MsgLine(1), Padded(FileFullMsg1, 71));
+  EXPECT_EQ(Snaps[4].MsgLine(2), Padded(FileFullMsg2, 71));
+  EXPECT_LE(std::strlen(FileFullMsg1), 70u);
+  EXPECT_LE(std::strlen(FileFullMsg2), 70u);
+  EXPECT_EQ(Out, Bell);
+  EXPECT_EQ(Recs(DatFile()).size(), 32767u);
+  ExpectHandedBack();
+
+  Full.push_back(Note("N", "08/01/93", "7", "Behind the bound"));
+  WriteDat(Full);
+  ResetStoreGlobals();
+  ResetEditorGlobals();
+  EdWaitHook = TakeSnap;
+  std::snprintf(DatPath, sizeof DatPath, "C:\\TAVO\\TAVOK.DAT");
+  std::string Said;
+  plat::HostNoteCapture(&Said);
+  Out = Run(F4 + F3 + F5);
+  plat::HostNoteCapture(nullptr);
+  EXPECT_EQ(Out, std::string(ElimMsg) + TooLargeMsg);
+  EXPECT_NE(Said.find("holds more than 32767 records"), std::string::npos);
+  const auto After = Recs(DatFile());
+  ASSERT_EQ(After.size(), 32768u);
+  EXPECT_EQ(std::count_if(After.begin(), After.end(), RecIsDeleted), 1);
+  EXPECT_STREQ(After.back().Event, "Behind the bound");
+  EXPECT_FALSE(fs::exists(BakFile()));
+  ExpectHandedBack();
+}
+
 // The quit's lines are written on an 80-column screen: one that fills the row would wrap
 // its last character onto the next one.
 TEST(EditorQuitLines, EachFitsOneRow) {
-  for (const char* Line : {SortingMsg, ElimMsg, FinishedMsg, CleanFailMsg, ElimFailMsg}) {
+  for (const char* Line : {SortingMsg, ElimMsg, FinishedMsg, CleanFailMsg, ElimFailMsg, TooLargeMsg}) {
     const std::string Text(Line);
     ASSERT_FALSE(Text.empty());
     EXPECT_EQ(Text.back(), '\n') << Text;

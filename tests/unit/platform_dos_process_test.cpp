@@ -1,6 +1,7 @@
 // Host programs for the interpreter: arguments as given, the exit status, standard input
 // and output through streams, and a file that is no program of this host.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,10 +63,22 @@ TEST_F(ProcessTest, ArgumentsStreamsAndExitStatus) {
   fclose(In);
   fclose(Out);
 
-  Script("KILLED.EXE", "kill -INT $$");
+  // Ctrl-C is the program's own, and no signal that the interpreter holds back is held
+  // back from it.
+  Script("KILLED.EXE", "kill -${SIG:-INT} $$");
   EXPECT_EQ(plat::RunHostProgram("C:\\KILLED.EXE", {}, nullptr, nullptr, Got), plat::PROC_RAN);
   EXPECT_TRUE(Got.Interrupted);
   EXPECT_EQ(Got.ExitCode, 128 + 2);
+  sigset_t Term, Before;
+  sigemptyset(&Term);
+  sigaddset(&Term, SIGTERM);
+  sigprocmask(SIG_BLOCK, &Term, &Before);
+  setenv("SIG", "TERM", 1);
+  EXPECT_EQ(plat::RunHostProgram("C:\\KILLED.EXE", {}, nullptr, nullptr, Got), plat::PROC_RAN);
+  unsetenv("SIG");
+  sigprocmask(SIG_SETMASK, &Before, nullptr);
+  EXPECT_FALSE(Got.Interrupted);
+  EXPECT_EQ(Got.ExitCode, 128 + 15);
 }
 
 TEST_F(ProcessTest, WhatIsNoProgramDoesNotStart) {

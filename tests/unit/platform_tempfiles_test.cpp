@@ -263,4 +263,32 @@ TEST_F(TempFiles, RangesGoInTheirOrderAndOnePastTheEndFailsThemAll) {
   EXPECT_EQ(Get(HostOf(Dos)), Want);
 }
 
+// Another program cuts the source short while its ranges are copied: the copy fails, and
+// the program goes on, whether the ranges are many short ones (put together by the program
+// itself) or a few long ones (left to the host's write).
+std::string CutPath;
+void CutTheSource() { ::truncate(CutPath.c_str(), 4096); }
+
+TEST_F(TempFiles, ASourceCutShortDuringTheCopyFailsIt) {
+  const std::string Big(400000, 'x');
+  for (bool Short : {true, false}) {
+    SCOPED_TRACE(Short);
+    Put("TAVO/FROM.DAT", Big);
+    CutPath = HostOf("C:\\TAVO\\FROM.DAT");
+    FILE* From = plat::DosOpen("C:\\TAVO\\FROM.DAT", "rb");
+    ASSERT_NE(From, nullptr);
+    std::vector<plat::FileRange> Ranges;
+    for (int64_t At = 399000; At >= 0; At -= 1000) Ranges.push_back({At, Short ? 100 : 1000});
+    std::string Dos;
+    FILE* To = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
+    ASSERT_NE(To, nullptr);
+    plat::SetRangesMappedHook(CutTheSource);
+    EXPECT_EQ(plat::CopyStreamRanges(From, Ranges.data(), Ranges.size(), To), -1);
+    plat::SetRangesMappedHook(nullptr);
+    fclose(To);
+    fclose(From);
+    plat::DosRemove(Dos.c_str());
+  }
+}
+
 }  // namespace

@@ -531,6 +531,21 @@ long ReadStreamAt(FILE* Stream, int64_t Pos, void* Buf, size_t Len) {
   return static_cast<long>(Done);
 }
 
+int WriteStreamAt(FILE* Stream, int64_t Pos, const void* Buf, size_t Len) {
+  if (Stream == nullptr || Pos < 0) return -1;
+  const int Fd = fileno(Stream);
+  if (Fd < 0 || fflush(Stream) != 0) return -1;
+  size_t Done = 0;
+  while (Done < Len) {
+    ssize_t N = pwrite(Fd, static_cast<const char*>(Buf) + Done, Len - Done,
+                       static_cast<off_t>(Pos) + static_cast<off_t>(Done));
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) return -1;
+    Done += static_cast<size_t>(N);
+  }
+  return 0;
+}
+
 int CommitStream(FILE* Stream) {
   if (Stream == nullptr) return -1;
   if (fflush(Stream) != 0 || ferror(Stream)) return -1;
@@ -677,6 +692,18 @@ bool DosStreamIsFileAt(FILE* Stream, const char* DosPath) {
   struct stat Open {}, AtPath {};
   if (fstat(Fd, &Open) != 0 || stat(Host.c_str(), &AtPath) != 0) return false;
   return Open.st_dev == AtPath.st_dev && Open.st_ino == AtPath.st_ino;
+}
+
+bool StreamStamp(FILE* Stream, FileStamp& Out) {
+  const int Fd = Stream != nullptr ? StreamFd(Stream) : -1;
+  struct stat St {};
+  if (Fd < 0 || fstat(Fd, &St) != 0) return false;
+  Out.Dev = static_cast<uint64_t>(St.st_dev);
+  Out.Ino = static_cast<uint64_t>(St.st_ino);
+  Out.Size = static_cast<int64_t>(St.st_size);
+  Out.MtimeNs = static_cast<int64_t>(St.st_mtim.tv_sec) * 1000000000 + St.st_mtim.tv_nsec;
+  Out.CtimeNs = static_cast<int64_t>(St.st_ctim.tv_sec) * 1000000000 + St.st_ctim.tv_nsec;
+  return true;
 }
 
 int DosLinkTemp(const char* DosSource, std::string& DosTempPath) {

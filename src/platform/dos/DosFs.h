@@ -66,6 +66,11 @@ int StartStreamWriteBack(FILE* Stream);
 // stream has still to write go to the file first. The count read (short only at the end of
 // the file), or -1.
 long ReadStreamAt(FILE* Stream, int64_t Pos, void* Buf, size_t Len);
+// Len bytes of Buf written into a binary stream's file at byte Pos, past the stream's own
+// buffer and without moving its position. What the stream held is handed over first (bytes
+// to write go to the file, bytes read ahead are dropped), so its next read sees these. 0
+// when all of them got there, -1 otherwise.
+int WriteStreamAt(FILE* Stream, int64_t Pos, const void* Buf, size_t Len);
 // Appends Len bytes of the binary stream From, from byte Offset on, to the binary stream To
 // (flushed first, and written on through stdio afterwards as before), copied by the host
 // from file to file without passing through the program where it can. 0, or -1 when not
@@ -99,6 +104,15 @@ int DosReplaceFile(const char* DosTemp, const char* DosTarget, bool KeepMode = t
 // inode), not one that was removed since or had another file copied or renamed over its
 // name. False when no file is at DosPath.
 bool DosStreamIsFileAt(FILE* Stream, const char* DosPath);
+// One state of a file: which file it is, its size and the times it was last changed. Two
+// stamps of one file differ once it was written (times as fine as the host keeps them).
+struct FileStamp {
+  uint64_t Dev = 0, Ino = 0;
+  int64_t Size = 0, MtimeNs = 0, CtimeNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file Stream is open on; false when there is none to be had.
+bool StreamStamp(FILE* Stream, FileStamp& Out);
 // A second name (a hard link) for the file at DosSource, fresh and exclusive like
 // DosCreateTemp's, in DosSource's folder; a symlink is followed to the file it names.
 // DosTempPath gets its DOS path. -1 when it cannot be made, for example on a file system
@@ -128,6 +142,9 @@ void SetHostPathsRefused(bool On);
 // After Opens more opens, every DosOpen fails as when the process is out of handles (-1:
 // no limit). Bounds the work of a fuzzed batch file that names itself again and again.
 void SetDosOpenLimit(int32_t Opens);
+// Called by CopyStreamRanges once it has mapped its source, before it copies (nullptr:
+// nothing): a test cuts the source short there, as another program may.
+void SetRangesMappedHook(void (*Hook)());
 void ResetDosFs();  // mappings from the environment again, host paths resolved
 
 }  // namespace plat

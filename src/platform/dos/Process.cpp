@@ -1,9 +1,12 @@
-// Host programs: fork and execv, with a pipe that tells a failed exec from a program that
-// ran, and the program's standard output carried through a pipe when it is redirected.
+// Host programs: posix_spawn, which tells a program that could not be started from one that
+// ran, and the program's standard output carried through a pipe when it is redirected. A
+// spawn shares the interpreter's memory until the exec instead of copying its page tables
+// as a fork does: the login's chain of programs starts the sooner.
 #include "platform/dos/Process.h"
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,24 +67,39 @@ void RestoreSignals(const SavedSignals& Saved) {
   sigaction(SIGQUIT, &Saved.Quit, nullptr);
 }
 
-[[noreturn]] void ExecChild(const std::string& HostPath, std::vector<char*>& Argv, int InFd,
-                            int OutFd, int FailFd) {
-  struct sigaction Dfl = {};
-  Dfl.sa_handler = SIG_DFL;
-  sigemptyset(&Dfl.sa_mask);
-  sigaction(SIGINT, &Dfl, nullptr);
-  sigaction(SIGQUIT, &Dfl, nullptr);
-  sigset_t None;
-  sigemptyset(&None);
-  sigprocmask(SIG_SETMASK, &None, nullptr);
-  if (InFd >= 0 && dup2(InFd, 0) < 0) _exit(127);
-  if (OutFd >= 0 && dup2(OutFd, 1) < 0) _exit(127);
-  execv(HostPath.c_str(), Argv.data());
-  char One = 1;
-  ssize_t Ignored = write(FailFd, &One, 1);
-  (void)Ignored;
-  _exit(127);
-}
+// The program starts with Ctrl-C and Ctrl-\ of its own (the interpreter ignores them while
+// it waits) and no signal blocked; its standard input and output are In and Out when given.
+struct SpawnSetup {
+  posix_spawnattr_t Attr;
+  posix_spawn_file_actions_t Files;
+  bool Made = false;
+  bool Ok = false;
+  SpawnSetup(int InFd, int OutFd) {
+    if (posix_spawnattr_init(&Attr) != 0) return;
+    if (posix_spawn_file_actions_init(&Files) != 0) {
+      posix_spawnattr_destroy(&Attr);
+      return;
+    }
+    Made = true;
+    sigset_t Dfl, None;
+    sigemptyset(&Dfl);
+    sigaddset(&Dfl, SIGINT);
+    sigaddset(&Dfl, SIGQUIT);
+    sigemptyset(&None);
+    Ok = posix_spawnattr_setsigdefault(&Attr, &Dfl) == 0 &&
+         posix_spawnattr_setsigmask(&Attr, &None) == 0 &&
+         posix_spawnattr_setflags(&Attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0 &&
+         (InFd < 0 || posix_spawn_file_actions_adddup2(&Files, InFd, 0) == 0) &&
+         (OutFd < 0 || posix_spawn_file_actions_adddup2(&Files, OutFd, 1) == 0);
+  }
+  ~SpawnSetup() {
+    if (!Made) return;
+    posix_spawn_file_actions_destroy(&Files);
+    posix_spawnattr_destroy(&Attr);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
 
 }  // namespace
 
@@ -125,31 +143,26 @@ ProcRun RunProgramAt(const std::string& Path, const std::vector<std::string>& Ar
     if (InFd >= 0) close(InFd);
     return PROC_NO_MEMORY;
   }
-  // A pipe that closes on a successful exec: a byte in it says the program could not be
-  // started at all.
-  int ExecFail[2] = {-1, -1};
-  if (pipe2(ExecFail, O_CLOEXEC) != 0) {
-    if (InFd >= 0) close(InFd);
-    if (Out) {
-      close(OutPipe[0]);
-      close(OutPipe[1]);
-    }
-    return PROC_NO_MEMORY;
-  }
   // What was printed before must reach the terminal before the program draws on it.
   fflush(nullptr);
   SavedSignals Saved;
   IgnoreTerminalSignals(Saved);
-  pid_t Child = fork();
-  if (Child == 0) ExecChild(HostPath, Argv, InFd, OutPipe[1], ExecFail[1]);
-  close(ExecFail[1]);
+  pid_t Child = -1;
+  int SpawnErr = ENOMEM;
+  {
+    SpawnSetup Setup(InFd, OutPipe[1]);
+    if (Setup.Ok)
+      SpawnErr = posix_spawn(&Child, HostPath.c_str(), &Setup.Files, &Setup.Attr, Argv.data(),
+                             environ);
+  }
   if (InFd >= 0) close(InFd);
   if (OutPipe[1] >= 0) close(OutPipe[1]);
 
   ProcRun Res = PROC_NO_MEMORY;
-  if (Child > 0) {
-    char One;
-    bool NotStarted = ReadSome(ExecFail[0], &One, 1) == 1;
+  if (SpawnErr != 0) {
+    // No process, or one whose exec failed (no such file, not a program of this host).
+    Res = SpawnErr == ENOMEM || SpawnErr == EAGAIN ? PROC_NO_MEMORY : PROC_NOT_STARTED;
+  } else {
     if (OutPipe[0] >= 0) {
       char Buf[16384];
       ssize_t N;
@@ -160,9 +173,7 @@ ProcRun RunProgramAt(const std::string& Path, const std::vector<std::string>& Ar
     pid_t W;
     do W = waitpid(Child, &Status, 0);
     while (W < 0 && errno == EINTR);
-    if (NotStarted) {
-      Res = PROC_NOT_STARTED;
-    } else if (W == Child) {
+    if (W == Child) {
       Res = PROC_RAN;
       if (WIFEXITED(Status)) {
         Outcome.ExitCode = WEXITSTATUS(Status);
@@ -174,7 +185,6 @@ ProcRun RunProgramAt(const std::string& Path, const std::vector<std::string>& Ar
       }
     }
   }
-  close(ExecFail[0]);
   if (OutPipe[0] >= 0) close(OutPipe[0]);
   RestoreSignals(Saved);
   return Res;

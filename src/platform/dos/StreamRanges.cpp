@@ -1,21 +1,32 @@
 // Ranges of one file appended to another in large gathered writes. The source file is
-// mapped read-only and only the host's write ever reads the mapping: should another program
-// cut the file short meanwhile, the write fails with an error, where a read by the program
-// itself would end it with a signal.
+// mapped read-only, and the host's write reads the mapping: should another program cut the
+// file short meanwhile, the write fails with an error, where a read by the program itself
+// would end it with a signal.
+//
+// Many short ranges (a file of records put in a new order) cost the host's write far more
+// a range than their bytes: they are then put together from the mapping in a buffer of
+// the program's, to go out in writes of a quarter of a megabyte, with that signal caught
+// while it reads.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csetjmp>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/dos/DosFs.h"
 
 namespace plat {
 
 namespace {
+
+void (*MappedHook)() = nullptr;
 
 constexpr size_t IovPerWrite = 1024;  // the most one writev takes (IOV_MAX)
 
@@ -52,7 +63,61 @@ bool WriteRanges(int Out, const char* Base, const FileRange* Ranges, size_t Coun
   return true;
 }
 
+constexpr int64_t GatherBelow = 1024;   // bytes a range on average
+constexpr size_t GatherBytes = 256 << 10;  // bytes a write
+
+bool WriteAll(int Out, const char* Buf, size_t Len) {
+  while (Len > 0) {
+    ssize_t Put = write(Out, Buf, Len);
+    if (Put < 0 && errno == EINTR) continue;
+    if (Put <= 0) return false;
+    Buf += Put;
+    Len -= static_cast<size_t>(Put);
+  }
+  return true;
+}
+
+sigjmp_buf CutShort;
+void OnCutShort(int) { siglongjmp(CutShort, 1); }
+
+// The ranges of the mapping Base put together in a buffer and written to Out. Here the
+// program reads the mapping itself: a page that another program cut off the file meanwhile
+// ends that read with SIGBUS, which is caught for the length of the copy and makes the copy
+// fail as a failed write does.
+bool GatherRanges(int Out, const char* Base, const FileRange* Ranges, size_t Count) {
+  static char Buf[GatherBytes];
+  struct sigaction Catch {}, Before {};
+  Catch.sa_handler = OnCutShort;
+  sigemptyset(&Catch.sa_mask);
+  if (sigaction(SIGBUS, &Catch, &Before) != 0) return WriteRanges(Out, Base, Ranges, Count);
+  volatile bool Ok = false;
+  if (sigsetjmp(CutShort, 1) == 0) {
+    bool Done = true;
+    size_t Have = 0;
+    for (size_t I = 0; I < Count && Done; ++I) {
+      const char* From = Base + Ranges[I].From;
+      size_t Left = static_cast<size_t>(Ranges[I].Len);
+      while (Left > 0 && Done) {
+        const size_t Take = std::min(Left, GatherBytes - Have);
+        std::memcpy(Buf + Have, From, Take);
+        Have += Take;
+        From += Take;
+        Left -= Take;
+        if (Have == GatherBytes) {
+          Done = WriteAll(Out, Buf, Have);
+          Have = 0;
+        }
+      }
+    }
+    Ok = Done && WriteAll(Out, Buf, Have);
+  }
+  sigaction(SIGBUS, &Before, nullptr);
+  return Ok;
+}
+
 }  // namespace
+
+void SetRangesMappedHook(void (*Hook)()) { MappedHook = Hook; }
 
 int CopyStreamRanges(FILE* From, const FileRange* Ranges, size_t Count, FILE* To) {
   if (From == nullptr || To == nullptr || (Count > 0 && Ranges == nullptr) ||
@@ -77,7 +142,11 @@ int CopyStreamRanges(FILE* From, const FileRange* Ranges, size_t Count, FILE* To
       if (CopyStreamRange(From, Ranges[I].From, Ranges[I].Len, To) != 0) return -1;
     return 0;
   }
-  const bool Ok = WriteRanges(Out, static_cast<const char*>(Map), Ranges, Count);
+  if (MappedHook != nullptr) MappedHook();
+  const char* Base = static_cast<const char*>(Map);
+  const bool Ok = Count > 1 && Total / static_cast<int64_t>(Count) < GatherBelow
+                      ? GatherRanges(Out, Base, Ranges, Count)
+                      : WriteRanges(Out, Base, Ranges, Count);
   munmap(Map, static_cast<size_t>(Size));
   return Ok ? 0 : -1;
 }

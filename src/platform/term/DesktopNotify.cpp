@@ -4,9 +4,11 @@
 // the per-user socket $XDG_RUNTIME_DIR/bus. GIO would otherwise try to start a bus of its
 // own (autolaunch), and a check from cron must never do that.
 //
-// GIO is opened only when a notice is to be sent. The check runs at every login and
-// usually shows its notices on a terminal: linked in, GIO and its ten libraries would
-// double the cost of every start. Without GIO on the host the notices go to standard output.
+// GIO is opened only when a notice is to be sent and a bus is there to take it. The check
+// runs at every login and usually shows its notices on a terminal, or with no desktop at
+// all (cron, a console): linked in, or opened only to find no bus, GIO and its ten
+// libraries would double the cost of every start. Without GIO on the host the notices go
+// to standard output.
 #include <dlfcn.h>
 #include <gio/gio.h>
 #include <sys/stat.h>
@@ -78,14 +80,22 @@ const GioCalls* Gio() {
   return &Calls;
 }
 
-std::string SessionBusAddress(const GioCalls& G) {
-  const char* Addr = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (Addr != nullptr && Addr[0] != '\0') return Addr;
+// The bus of the session: its address as given, or the per-user socket (Socket set, the
+// address still to be made from it). False when there is none, which is known without GIO.
+bool FindSessionBus(std::string& Addr, std::string& Socket) {
+  const char* Given = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (Given != nullptr && Given[0] != '\0') {
+    Addr = Given;
+    return true;
+  }
   const char* Run = std::getenv("XDG_RUNTIME_DIR");
-  if (Run == nullptr || Run[0] != '/') return "";
-  std::string Socket = std::string(Run) + "/bus";
+  if (Run == nullptr || Run[0] != '/') return false;
+  Socket = std::string(Run) + "/bus";
   struct stat St {};
-  if (stat(Socket.c_str(), &St) != 0 || !S_ISSOCK(St.st_mode)) return "";
+  return stat(Socket.c_str(), &St) == 0 && S_ISSOCK(St.st_mode);
+}
+
+std::string SocketAddress(const GioCalls& G, const std::string& Socket) {
   gchar* Escaped = G.AddressEscapeValue(Socket.c_str());
   std::string Out = std::string("unix:path=") + Escaped;
   G.Free(Escaped);
@@ -95,11 +105,12 @@ std::string SessionBusAddress(const GioCalls& G) {
 }  // namespace
 
 bool NotifyDesktop(const std::string& Summary, const std::string& Body) {
+  std::string Addr, Socket;
+  if (!FindSessionBus(Addr, Socket)) return false;
   const GioCalls* Lib = Gio();
   if (Lib == nullptr) return false;
   const GioCalls& G = *Lib;
-  std::string Addr = SessionBusAddress(G);
-  if (Addr.empty()) return false;
+  if (Addr.empty()) Addr = SocketAddress(G, Socket);
   GError* Err = nullptr;
   GDBusConnection* Bus = G.ConnectionNewForAddressSync(
       Addr.c_str(),

@@ -3,10 +3,15 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cli/Cli.h"
+#include "platform/dos/DosFs.h"
+#include "support/HostFiles.h"
 
 namespace twtest {
 
@@ -22,5 +27,32 @@ inline int RunTickwellCaught(std::vector<std::string> Words, std::string& Out, s
   Err = testing::internal::GetCapturedStderr();
   return Rc;
 }
+
+// A drive C: under a fresh temporary folder with an installation's C:\REMCK.BAT, for the
+// commands that find the notes through it; TAVOK.DAT is left to the test.
+class InstalledDrive : public ::testing::Test {
+ protected:
+  std::filesystem::path Root, Dat, Bak;
+  std::string Out, Err;
+
+  void SetUp() override {
+    char Tmpl[] = "/tmp/tw-cli-XXXXXX";
+    Root = mkdtemp(Tmpl);
+    std::filesystem::create_directories(Root / "C" / "TAVO");
+    plat::SetDriveMap('C', (Root / "C").string());
+    Spit(Root / "C" / "REMCK.BAT", "echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n");
+    Dat = Root / "C" / "TAVO" / "TAVOK.DAT";
+    Bak = Root / "C" / "TAVO" / "TAVOK.BAK";
+  }
+
+  void TearDown() override {
+    plat::ResetDosFs();
+    std::filesystem::remove_all(Root);
+  }
+
+  int Tickwell(std::vector<std::string> Words) {
+    return RunTickwellCaught(std::move(Words), Out, Err);
+  }
+};
 
 }  // namespace twtest
