@@ -82,7 +82,7 @@ std::string BothPaths(const std::string& DosPath) {
   return Host.empty() ? DosPath : DosPath + " (" + Host + ")";
 }
 
-bool NeedInstallation(Installation& Out) {
+bool NeedInstallation(Installation& Out, bool KeptNotesDo) {
   switch (FindInstallation(Out)) {
     case Found::Installed:
       if (DriveAnswers(Out)) return true;
@@ -90,6 +90,7 @@ bool NeedInstallation(Installation& Out) {
       Complain(DriveMissingText(Out));
       return false;
     case Found::NotInstalled:
+      if (KeptNotesDo && FindKeptNotes(Out)) return true;
       Complain("Tickwell is not installed yet (there is no C:\\REMCK.BAT, C:\\ being " +
                plat::DosHostPath("C:\\") + "). Install it with: tickwell install");
       return false;

@@ -27,8 +27,9 @@ void Complain(const std::string& Text);
 // Say for lines made here from stored bytes already drawn as glyphs, with our own colour:
 // nothing in them is a control that came from outside.
 void SayOwnLines(const std::string& Text);
-// The installation, or a plain message (how to install) and false.
-bool NeedInstallation(Installation& Out);
+// The installation, or a plain message (how to install) and false. KeptNotesDo: after an
+// uninstall, the notes it kept will do (commands that only work on the notes).
+bool NeedInstallation(Installation& Out, bool KeptNotesDo = true);
 // "D:\TAVO\TAVOK.DAT (/home/me/tickwell/D/TAVO/TAVOK.DAT)": the DOS path and where it is.
 std::string BothPaths(const std::string& DosPath);
 

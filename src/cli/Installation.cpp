@@ -85,6 +85,18 @@ std::string CheckLineFor(const std::string& ProgDir) {
   return Path + "\\TAVOK CK " + Path + "\\";
 }
 
+bool FindKeptNotes(Installation& Out) {
+  Out = Installation{};
+  for (char L = 'C'; L <= 'Z'; ++L) {
+    const std::string Dir = std::string(1, L) + ":\\TAVO\\";
+    plat::ffblk F;
+    if (plat::FindFirst((Dir + "TAVOK.DAT").c_str(), F, plat::FA_NORMAL) != 0) continue;
+    std::snprintf(Out.ProgDir, sizeof Out.ProgDir, "%s", Dir.c_str());
+    return true;
+  }
+  return false;
+}
+
 Found FindInstallation(Installation& Out) {
   Out = Installation{};
   plat::ffblk F;

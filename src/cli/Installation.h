@@ -16,6 +16,10 @@ enum class Found { Installed, NotInstalled, Unreadable };
 // Unreadable: a command file exists but names no program folder.
 Found FindInstallation(Installation& Out);
 
+// The notes an uninstall kept: the first drive from C: up, of those mapped here, whose
+// \TAVO folder (the installer's) holds a TAVOK.DAT. Out holds that folder; false when none.
+bool FindKeptNotes(Installation& Out);
+
 // Whether the drive of the installation answers here: an installation on D: is out of
 // reach when TICKWELL_DRIVE_D is not given, or names a folder that is gone.
 bool DriveAnswers(const Installation& Inst);

@@ -44,7 +44,7 @@ int RunCommandFile(const Words& Args, const char* CmdFile) {
     return ExitUsage;
   }
   Installation Inst;
-  if (!NeedInstallation(Inst)) return ExitFailed;
+  if (!NeedInstallation(Inst, false)) return ExitFailed;
   std::fflush(nullptr);
   if (shell::RunBatchText(std::string("@ECHO OFF\r\n") + CmdFile + "\r\n") != 0)
     return ExitFailed;

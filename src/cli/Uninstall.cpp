@@ -1,15 +1,24 @@
 // uninstall: takes out what the installation added (the login hook, the command files,
 // the program, and the check's lines in the boot file) and keeps the notes.
 //
+// A boot file that held nothing but the check goes too, when the installation made it:
+// there is no C:\AUTOEXEC.REM (the installer keeps the former file there whenever there
+// was one), or that copy itself holds only the check (a second installation copied the
+// file the first had made). Such a copy goes as well. A file the user had, empty or not,
+// stays.
+//
 // The steps that can fail come first and nothing is changed until they have worked: the
 // new boot file is made whole beside the old one and the folders are shown writable before
 // the login hook goes; a boot file that then cannot be replaced gets the hook back.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "cli/BootBlock.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/DosFiles.h"
+#include "host/CheckedDay.h"
 #include "platform/dos/DosFs.h"
 
 namespace cli {
@@ -17,11 +26,20 @@ namespace cli {
 namespace {
 
 const char BootName[] = "C:\\AUTOEXEC.BAT";
+const char BootBackName[] = "C:\\AUTOEXEC.REM";
 
 // Files can be removed from the folder of DosPath: a file of our own is made and removed.
 bool FolderWritable(const std::string& DosPath) {
   const std::string Tmp = StageDosFile(DosPath, "");
   return !Tmp.empty() && plat::DosRemove(Tmp.c_str()) == 0;
+}
+
+// The file holds nothing but check blocks for CheckLine (at least one).
+bool OnlyTheCheck(const std::string& DosPath, const std::string& CheckLine) {
+  std::string Bytes;
+  if (!ReadDosFile(DosPath, Bytes)) return false;
+  int Dropped = 0;
+  return DropCheckBlock(Bytes, CheckLine, Dropped).empty() && Dropped > 0;
 }
 
 }  // namespace
@@ -54,6 +72,10 @@ int CmdUninstall(const Words& Args) {
   // The boot file without the check, ready beside the old one.
   std::string Staged;
   int Dropped = 0;
+  const bool MadeCopy =
+      DosFileExists(BootBackName) && OnlyTheCheck(BootBackName, CheckLineFor(Dir));
+  const bool MadeBoot = !DosFileExists(BootBackName) || MadeCopy;
+  bool BootGoes = false;
   if (DosFileExists(BootName)) {
     std::string Boot;
     if (!ReadDosFile(BootName, Boot)) {
@@ -61,7 +83,8 @@ int CmdUninstall(const Words& Args) {
       return ExitFailed;
     }
     const std::string NewBoot = DropCheckBlock(Boot, CheckLineFor(Dir), Dropped);
-    if (Dropped > 0) {
+    BootGoes = Dropped > 0 && NewBoot.empty() && MadeBoot;
+    if (Dropped > 0 && !BootGoes) {
       Staged = StageDosFile(BootName, NewBoot);
       if (Staged.empty()) {
         Complain("cannot write beside " + BothPaths(BootName) + "; nothing was changed");
@@ -83,22 +106,27 @@ int CmdUninstall(const Words& Args) {
     return GiveUp("the login check could not be taken out (tickwell login off); nothing "
                   "else was changed");
 
-  if (!Staged.empty() && plat::DosReplaceFile(Staged.c_str(), BootName) != 0) {
+  if ((!Staged.empty() && plat::DosReplaceFile(Staged.c_str(), BootName) != 0) ||
+      (BootGoes && plat::DosRemove(BootName) != 0)) {
     const bool Back = RunLogin("on") == ExitOk;
     return GiveUp("cannot replace " + BothPaths(BootName) + "; it is as it was" +
                   (Back ? ", and so is the login check" : ", but the login check is out"));
   }
-  if (!Staged.empty()) plat::SyncFolderOf(BootName);
+  if (!Staged.empty() || BootGoes) plat::SyncFolderOf(BootName);
 
+  std::vector<std::string> Goes = {"C:\\REMCK.BAT", "C:\\REMADD.BAT", Program,
+                                   plat::CheckedDayFile};
+  if (MadeCopy) Goes.push_back(BootBackName);
   std::string Left;
-  for (const std::string& F : {std::string("C:\\REMCK.BAT"), std::string("C:\\REMADD.BAT"),
-                               Program})
+  for (const std::string& F : Goes)
     if (DosFileExists(F) && plat::DosRemove(F.c_str()) != 0) Left += " " + F;
   if (!Left.empty()) return GiveUp("could not remove" + Left);
 
   Say("Tickwell is uninstalled: the login check, C:\\REMCK.BAT, C:\\REMADD.BAT and " +
       Program + " are gone" +
-      (Dropped ? ", and C:\\AUTOEXEC.BAT no longer checks reminders" : std::string()) +
+      (BootGoes  ? ", and so is C:\\AUTOEXEC.BAT, which the installation had made"
+       : Dropped ? ", and C:\\AUTOEXEC.BAT no longer checks reminders"
+                 : std::string()) +
       ".\n");
   if (DosFileExists(Dir + "TAVOK.DAT"))
     Say("Your notes are kept in " + BothPaths(Dir + "TAVOK.DAT") + ".\n");

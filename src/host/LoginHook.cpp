@@ -1,59 +1,53 @@
-// The login hook: one marked line in the login script, one XDG autostart entry.
+// The login hook: a marked line in the login script of each installed shell, fish's conf.d
+// file, one XDG autostart entry and the daily timer (HookTexts.cpp says what they run).
 //
-// The line is plain POSIX shell, read by sh, dash, bash, ksh and zsh alike:
-//
-//   case "<checked><session>" in checked*|x11/*|wayland/*|mir/*|//?*) ;; *)
-//       export TICKWELL_LOGIN_CHECKED=1; [ ! -x '/abs/tickwell-cmd' ] ||
-//       TICKWELL_DRIVE_C='/abs' '/abs/tickwell-cmd' --boot 'C:\AUTOEXEC.BAT';; esac
-//       # tickwell-login-check ...
-//   (all of it on one line)
-//
-// A login shell started inside a login that has been checked (a tmux or screen window,
-// "su -l" to oneself, "bash -l" typed by hand) inherits TICKWELL_LOGIN_CHECKED and does
-// not check again. A program removed without "tickwell login off" makes the line do
-// nothing rather than print an error at every login.
-//
-// The guard: a display manager may read the login script when it starts a graphical
-// session, and that session then runs the autostart entry too, so the line stands aside
-// whenever the session is graphical (logind's XDG_SESSION_TYPE says x11 or wayland, or,
-// where no logind tells, a display is set on a login that is not over ssh). A console, an
-// ssh login (even one that forwards a display) or a login shell with no session at all runs
-// the line; a graphical login runs only the entry. So each login checks once.
+// A shell is installed when it is the login shell, or a program of that name is on the
+// PATH or listed in /etc/shells. Bash gets the line in the script it reads (the first of
+// .bash_profile, .bash_login and .profile), zsh in .zprofile, any other login shell in
+// .profile; fish gets a file of its own. A login shell started from another (a
+// .bash_profile that sources .profile) does not check twice: the line exports
+// TICKWELL_LOGIN_CHECKED.
 //
 // Every file is written whole into a fresh temporary file beside it and renamed into place,
 // keeping its mode and owner; a login script that is a symlink (dotfile managers make them)
 // keeps its link and the file it points to is replaced.
+//
+// What "on" made, "off" takes out: a script keeps the user's former content in its
+// .tickwell-bak, written when the line first goes in. A script with no backup, or whose
+// backup holds nothing but our lines, was made for the line, and goes when the line goes and
+// nothing else is left; a backup goes once the script holds all that it held. The files
+// wholly ours (fish's, the entry, the timer) name the folders made for them.
 #include "host/LoginHook.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "platform/dos/DosFs.h"
-#include "platform/dos/HostFile.h"
+#include "host/DailyTimer.h"
+#include "host/HookFiles.h"
+#include "host/HookTexts.h"
 #include "host/Layout.h"
+#include "platform/dos/HostFile.h"
 
 namespace plat {
 
+using namespace hook;
+
 namespace {
 
-const char Marker[] = "# tickwell-login-check: 'tickwell login off' takes this line out";
-const char EntryMarker[] = "X-Tickwell-Login-Check=true";
 const char BackupSuffix[] = ".tickwell-bak";
-const char BootFile[] = "C:\\AUTOEXEC.BAT";
 
 const LoginHookHost* FakeHost = nullptr;
 
 // ===================================================================== the user's host ===
 
 struct HostView {
-  std::string Home, Shell, ConfigHome, ZDotDir, CmdPath;
+  std::string Home, Shell, Config, ZDotDir, CmdPath, Path, EtcShells, Systemctl;
 };
 
 std::string EnvText(const char* Name) {
@@ -61,52 +55,55 @@ std::string EnvText(const char* Name) {
   return Val != nullptr ? Val : "";
 }
 
+bool IsExec(const std::string& Path) {
+  struct stat St {};
+  return stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode) && access(Path.c_str(), X_OK) == 0;
+}
+
+std::string OnPath(const std::string& Path, const char* Name) {
+  size_t At = 0;
+  while (At <= Path.size()) {
+    size_t End = Path.find(':', At);
+    if (End == std::string::npos) End = Path.size();
+    const std::string Dir = Path.substr(At, End - At);
+    if (!Dir.empty() && Dir[0] == '/' && IsExec(Dir + "/" + Name)) return Dir + "/" + Name;
+    At = End + 1;
+  }
+  return "";
+}
+
 HostView GetHost() {
   HostView V;
   if (FakeHost != nullptr) {
     V.Home = FakeHost->Home;
     V.Shell = FakeHost->Shell;
-    V.ConfigHome = FakeHost->ConfigHome;
+    V.Config = FakeHost->ConfigHome;
     V.CmdPath = FakeHost->CmdPath.empty() ? CmdProgram() : FakeHost->CmdPath;
-    return V;
-  }
-  V.Home = EnvText("HOME");
-  V.Shell = EnvText("SHELL");
-  if (V.Home.empty() || V.Shell.empty()) {
-    struct passwd Pw {};
-    struct passwd* Found = nullptr;
-    char Buf[4096];
-    if (getpwuid_r(getuid(), &Pw, Buf, sizeof Buf, &Found) == 0 && Found != nullptr) {
-      if (V.Home.empty() && Found->pw_dir != nullptr) V.Home = Found->pw_dir;
-      if (V.Shell.empty() && Found->pw_shell != nullptr) V.Shell = Found->pw_shell;
+    V.Path = FakeHost->Path;
+    V.EtcShells = FakeHost->EtcShells;
+    V.Systemctl = FakeHost->Systemctl;
+  } else {
+    V.Home = EnvText("HOME");
+    V.Shell = EnvText("SHELL");
+    if (V.Home.empty() || V.Shell.empty()) {
+      struct passwd Pw {};
+      struct passwd* Found = nullptr;
+      char Buf[4096];
+      if (getpwuid_r(getuid(), &Pw, Buf, sizeof Buf, &Found) == 0 && Found != nullptr) {
+        if (V.Home.empty() && Found->pw_dir != nullptr) V.Home = Found->pw_dir;
+        if (V.Shell.empty() && Found->pw_shell != nullptr) V.Shell = Found->pw_shell;
+      }
     }
+    V.Config = EnvText("XDG_CONFIG_HOME");
+    V.ZDotDir = EnvText("ZDOTDIR");
+    V.CmdPath = CmdProgram();
+    V.Path = EnvText("PATH");
+    V.EtcShells = "/etc/shells";
+    V.Systemctl = OnPath(V.Path, "systemctl");
   }
   while (V.Home.size() > 1 && V.Home.back() == '/') V.Home.pop_back();
-  V.ConfigHome = EnvText("XDG_CONFIG_HOME");
-  V.ZDotDir = EnvText("ZDOTDIR");
-  V.CmdPath = CmdProgram();
+  if (V.Config.empty() || V.Config[0] != '/') V.Config = V.Home + "/.config";
   return V;
-}
-
-// 1 when read, 0 when there is no such file, -1 when it cannot be read.
-// Why, when given, gets the reason a file that is there cannot be read.
-int ReadIfThere(const std::string& Path, std::string& Text, std::string* Why = nullptr) {
-  std::string Reason;
-  bool NoFile = false;
-  if (ReadHostOnlyFile(Path, Text, Reason, &NoFile)) return 1;
-  if (Why != nullptr) *Why = Reason;
-  return NoFile ? 0 : -1;
-}
-
-bool PutWhole(const std::string& Path, const std::string& Text, unsigned ModeIfNew,
-              bool FollowLink) {
-  std::string Why;  // the caller names the file that could not be written
-  return ReplaceHostFile(Path, Text, ModeIfNew, FollowLink, Why);
-}
-
-bool Exists(const std::string& Path) {
-  struct stat St {};
-  return lstat(Path.c_str(), &St) == 0;
 }
 
 std::string ShellName(const std::string& Shell) {
@@ -116,158 +113,71 @@ std::string ShellName(const std::string& Shell) {
   return Name;
 }
 
+// The login shell, a program on the PATH, or a shell the host lists as a login shell.
+bool ShellInstalled(const HostView& V, const char* Name) {
+  if (ShellName(V.Shell) == Name) return true;
+  if (!OnPath(V.Path, Name).empty()) return true;
+  std::string List;
+  if (V.EtcShells.empty() || ReadIfThere(V.EtcShells, List) != 1) return false;
+  size_t At = 0;
+  while (At < List.size()) {
+    size_t End = List.find('\n', At);
+    if (End == std::string::npos) End = List.size();
+    const std::string Line = List.substr(At, End - At);
+    if (!Line.empty() && Line[0] == '/' && ShellName(Line) == Name && IsExec(Line)) return true;
+    At = End + 1;
+  }
+  return false;
+}
+
 std::string ZshFolder(const HostView& V) {
   return (!V.ZDotDir.empty() && V.ZDotDir[0] == '/') ? V.ZDotDir : V.Home;
 }
 
-// The script the login shell reads: zsh its .zprofile; bash the first of .bash_profile,
-// .bash_login and .profile that exists; every other shell .profile.
-std::string ScriptFor(const HostView& V) {
-  std::string Name = ShellName(V.Shell);
-  if (Name == "zsh") return ZshFolder(V) + "/.zprofile";
-  if (Name == "bash") {
-    for (const char* F : {"/.bash_profile", "/.bash_login"})
-      if (Exists(V.Home + F)) return V.Home + F;
-  }
-  return V.Home + "/.profile";
-}
+std::string FishPath(const HostView& V) { return V.Config + "/fish/conf.d/tickwell.fish"; }
 
-// Every script a line may have been put in (an earlier installation under another shell).
-std::vector<std::string> AllScripts(const HostView& V) {
-  std::vector<std::string> All = {V.Home + "/.profile", V.Home + "/.bash_profile",
-                                  V.Home + "/.bash_login", V.Home + "/.zprofile"};
-  if (ZshFolder(V) != V.Home) All.push_back(ZshFolder(V) + "/.zprofile");
+std::string EntryPath(const HostView& V) { return V.Config + "/autostart/tickwell.desktop"; }
+
+struct Target {
+  std::string Shell, Path;
+  bool Wanted = false;
+  bool IsFish() const { return Shell == "fish"; }
+};
+
+// The scripts of the installed shells ("on" puts the line there), then every other script
+// a line may have been put in (by an earlier installation, under another shell).
+std::vector<Target> Targets(const HostView& V) {
+  std::vector<Target> All;
+  auto Add = [&All](const std::string& Shell, const std::string& Path, bool Wanted) {
+    for (const Target& T : All)
+      if (T.Path == Path) return;
+    All.push_back({Shell, Path, Wanted});
+  };
+  const std::string Login = ShellName(V.Shell);
+  if (ShellInstalled(V, "bash")) {
+    std::string Bash = V.Home + "/.profile";
+    for (const char* F : {"/.bash_profile", "/.bash_login"})
+      if (Exists(V.Home + F)) {
+        Bash = V.Home + F;
+        break;
+      }
+    Add("bash", Bash, true);
+  }
+  if (ShellInstalled(V, "zsh")) Add("zsh", ZshFolder(V) + "/.zprofile", true);
+  const bool Fish = ShellInstalled(V, "fish");
+  if ((Login != "bash" && Login != "zsh" && Login != "fish") || (All.empty() && !Fish))
+    Add("sh", V.Home + "/.profile", true);
+  if (Fish) Add("fish", FishPath(V), true);
+  Add("bash", V.Home + "/.bash_profile", false);
+  Add("bash", V.Home + "/.bash_login", false);
+  Add("sh", V.Home + "/.profile", false);
+  Add("zsh", V.Home + "/.zprofile", false);
+  Add("zsh", ZshFolder(V) + "/.zprofile", false);
+  Add("fish", FishPath(V), false);
   return All;
 }
 
-std::string EntryPath(const HostView& V) {
-  std::string Config = (!V.ConfigHome.empty() && V.ConfigHome[0] == '/') ? V.ConfigHome
-                                                                       : V.Home + "/.config";
-  return Config + "/autostart/tickwell.desktop";
-}
-
-// ===================================================================== the line ===
-
-// 'text' for the shell; nothing in single quotes is special but the quote itself.
-std::string ShQuote(const std::string& Text) {
-  std::string Out = "'";
-  for (char C : Text) {
-    if (C == '\'')
-      Out += "'\\''";
-    else
-      Out += C;
-  }
-  return Out + "'";
-}
-
-// One argument of a desktop entry's Exec key: double-quoted with \ " ` $ escaped, then
-// the key's own escapes (\ doubled) and % doubled, which the entry format asks for.
-std::string ExecQuote(const std::string& Text) {
-  std::string Quoted = "\"";
-  for (char C : Text) {
-    if (C == '"' || C == '`' || C == '$' || C == '\\') Quoted += '\\';
-    Quoted += C;
-  }
-  Quoted += '"';
-  std::string Out;
-  for (char C : Quoted) {
-    if (C == '\\')
-      Out += "\\\\";
-    else if (C == '%')
-      Out += "%%";
-    else
-      Out += C;
-  }
-  return Out;
-}
-
-bool FitsOneLine(const std::string& Text) {
-  return Text.find_first_of("\r\n") == std::string::npos;
-}
-
-// The drive mappings in force now, as absolute host folders: C: always (its default
-// folder depends on variables a login may set otherwise), and every other mapped letter.
-bool DriveSettings(std::vector<std::string>& Names, std::vector<std::string>& Folders) {
-  char Cwd[PATH_MAX];
-  for (char L = 'A'; L <= 'Z'; ++L) {
-    char Drive[3] = {L, ':', '\0'};
-    std::string Folder = DosHostPath(Drive);
-    if (Folder.empty()) continue;
-    if (Folder[0] != '/') {
-      if (getcwd(Cwd, sizeof Cwd) == nullptr) return false;
-      Folder = std::string(Cwd) + "/" + Folder;
-    }
-    Names.push_back(std::string("TICKWELL_DRIVE_") + L);
-    Folders.push_back(Folder);
-  }
-  return true;
-}
-
-bool MakeLine(const HostView& V, std::string& Line, std::string& Why) {
-  std::vector<std::string> Names, Folders;
-  if (!DriveSettings(Names, Folders)) {
-    Why = "the current folder cannot be read";
-    return false;
-  }
-  if (!FitsOneLine(V.CmdPath)) {
-    Why = "the path of tickwell-cmd holds a line break";
-    return false;
-  }
-  Line = "case \"${TICKWELL_LOGIN_CHECKED:+checked}${XDG_SESSION_TYPE:-}/${SSH_CONNECTION:+ssh}/"
-         "${DISPLAY:-}${WAYLAND_DISPLAY:-}\" in checked*|x11/*|wayland/*|mir/*|//?*) ;; *) "
-         "export TICKWELL_LOGIN_CHECKED=1; [ ! -x " + ShQuote(V.CmdPath) + " ] ||";
-  for (size_t i = 0; i < Names.size(); ++i) {
-    if (!FitsOneLine(Folders[i])) {
-      Why = "the folder of drive " + Names[i].substr(Names[i].size() - 1) +
-            ": holds a line break";
-      return false;
-    }
-    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on " " + a string.
-    Line += ' ';
-    Line += Names[i];
-    Line += '=';
-    Line += ShQuote(Folders[i]);
-  }
-  Line += ' ';
-  Line += ShQuote(V.CmdPath);
-  Line += " --boot ";
-  Line += ShQuote(BootFile);
-  Line += ";; esac ";
-  Line += Marker;
-  return true;
-}
-
-std::string MakeEntry(const HostView& V) {
-  std::vector<std::string> Names, Folders;
-  DriveSettings(Names, Folders);  // MakeLine has already seen that it works
-  // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on " " + a string.
-  std::string Exec = "Exec=env";
-  for (size_t i = 0; i < Names.size(); ++i) {
-    Exec += ' ';
-    Exec += ExecQuote(Names[i] + "=" + Folders[i]);
-  }
-  Exec += ' ';
-  Exec += ExecQuote(V.CmdPath);
-  Exec += " --boot ";
-  Exec += ExecQuote(BootFile);
-  return "[Desktop Entry]\n"
-         "Type=Application\n"
-         "Name=Tickwell reminder check\n"
-         "Comment=Shows the reminders that are due, once at every login\n" +
-         Exec +
-         "\n"
-         "Terminal=false\n"
-         "NoDisplay=true\n"
-         "X-GNOME-Autostart-enabled=true\n" +
-         EntryMarker + "\n";
-}
-
-bool IsMarkedLine(const std::string& Line) {
-  std::string L = Line;
-  while (!L.empty() && (L.back() == '\r' || L.back() == ' ' || L.back() == '\t')) L.pop_back();
-  size_t N = sizeof Marker - 1;
-  return L.size() >= N && L.compare(L.size() - N, N, Marker) == 0;
-}
+// ===================================================================== one script ===
 
 // The script with its first marked line replaced by New (taken out when New is empty) and
 // any further marked lines taken out; Count says how many there were.
@@ -288,80 +198,200 @@ std::string ReplaceMarked(const std::string& Text, const std::string& New, int& 
   return Out;
 }
 
+std::string WithoutLines(const std::string& Text) {
+  int Count = 0;
+  return ReplaceMarked(Text, "", Count);
+}
+
+bool HasLine(const Target& T) {
+  std::string Text;
+  if (ReadIfThere(T.Path, Text) != 1) return false;
+  if (T.IsFish()) return IsOwnFile(Text);
+  int Count = 0;
+  ReplaceMarked(Text, "", Count);
+  return Count > 0;
+}
+
 void Put(char* Dest, size_t Room, const std::string& Text) {
   snprintf(Dest, Room, "%s", Text.c_str());
 }
 
 void Fail(LoginHookInfo& Out, const std::string& Why) { Put(Out.Why, sizeof Out.Why, Why); }
 
-bool EntryIsOurs(const std::string& Path) {
+// "a", "a and b", "a, b and c".
+std::string Named(const std::vector<std::string>& Names) {
+  std::string Out;
+  for (size_t i = 0; i < Names.size(); ++i) {
+    if (i > 0) Out += i + 1 == Names.size() ? " and " : ", ";
+    Out += Names[i];
+  }
+  return Out;
+}
+
+// The line in one script: updated where it stands, else put at the end. The script as the
+// user had it is kept as its backup when the line first goes in.
+bool PutLineIn(const std::string& Script, const std::string& Line, bool& Changed,
+               std::vector<std::string>& Backups, std::string& Why) {
   std::string Text;
-  return ReadIfThere(Path, Text) == 1 && Text.find(EntryMarker) != std::string::npos;
-}
-
-void FillStatus(const HostView& V, LoginHookInfo& Out) {
-  Out = LoginHookInfo{};
-  std::string Script = ScriptFor(V);
-  Put(Out.CmdPath, sizeof Out.CmdPath, V.CmdPath);
-  Put(Out.Autostart, sizeof Out.Autostart, EntryPath(V));
-  Out.HasAutostart = EntryIsOurs(EntryPath(V));
-  // The line found anywhere counts: an earlier installation may have used another script.
-  for (const std::string& S : AllScripts(V)) {
-    std::string Text;
-    int Count = 0;
-    if (ReadIfThere(S, Text) == 1) ReplaceMarked(Text, "", Count);
-    if (Count > 0) {
-      Script = S;
-      Out.InScript = true;
-      break;
-    }
-  }
-  Put(Out.Script, sizeof Out.Script, Script);
-}
-
-// A login script can be read and replaced as the hook replaces it: its file (a link
-// followed) is readable and writable, or not there yet, and both its folder and the folder
-// of its backup take new files. Why names the script when not.
-bool ScriptCanChange(const std::string& Script, std::string& Why) {
-  std::string Target, Text;
-  if (!RealTarget(Script, Target)) {
-    Why = Script + " is a symlink to nowhere";
-    return false;
-  }
-  std::string Reason;
-  if (ReadIfThere(Script, Text, &Reason) < 0) {
-    Why = Script + " cannot be read (" + Reason + ")";
-    return false;
-  }
-  if ((Exists(Target) && access(Target.c_str(), R_OK | W_OK) != 0) ||
-      !CanMakeIn(FolderOf(Target)) || !CanMakeIn(FolderOf(Script))) {
-    Why = Script + " cannot be written";
-    return false;
-  }
-  return true;
-}
-
-// Takes the marked lines out of one script; the former script goes to its backup first.
-bool TakeOutOf(const std::string& Script, LoginHookInfo& Out) {
-  std::string Text;
-  int Got = ReadIfThere(Script, Text);
-  if (Got == 0) return true;
+  const int Got = ReadIfThere(Script, Text);
   if (Got < 0) {
-    Fail(Out, Script + " cannot be read");
+    Why = Script + " cannot be read";
     return false;
   }
   int Count = 0;
-  std::string Rest = ReplaceMarked(Text, "", Count);
-  if (Count == 0) return true;
-  if (!PutWhole(Script + BackupSuffix, Text, 0600, false) ||
-      !PutWhole(Script, Rest, 0644, true)) {
-    Fail(Out, Script + " cannot be written");
+  std::string Want = ReplaceMarked(Text, Line, Count);
+  if (Count == 0) {
+    if (!Want.empty() && Want.back() != '\n') Want += '\n';
+    Want += Line + "\n";
+  }
+  if (Want == Text) return true;
+  if (Got == 1 && Count == 0) {
+    if (!PutWhole(Script + BackupSuffix, Text, 0600, false)) {
+      Why = "the backup " + Script + BackupSuffix + " cannot be written";
+      return false;
+    }
+    Backups.push_back(Script + BackupSuffix);
+  }
+  if (!PutWhole(Script, Want, 0644, true)) {
+    Why = Script + " cannot be written";
     return false;
   }
-  Put(Out.Script, sizeof Out.Script, Script);
-  Put(Out.Backup, sizeof Out.Backup, Script + BackupSuffix);
-  Out.Changed = true;
+  Changed = true;
   return true;
+}
+
+// Takes the marked lines out of one script. A script made for the line goes when nothing
+// else is left in it, and a backup goes once the script holds all that it held (without our
+// lines: none is left holding one).
+bool TakeLineOut(const std::string& Script, bool& Changed, std::string& Why) {
+  std::string Text;
+  const int Got = ReadIfThere(Script, Text);
+  if (Got == 0) return true;
+  if (Got < 0) {
+    Why = Script + " cannot be read";
+    return false;
+  }
+  int Count = 0;
+  const std::string Rest = ReplaceMarked(Text, "", Count);
+  if (Count == 0) return true;
+  const std::string BackupPath = Script + BackupSuffix;
+  std::string Backup;
+  const int HaveBackup = ReadIfThere(BackupPath, Backup);
+  const std::string BackupRest = HaveBackup == 1 ? WithoutLines(Backup) : "";
+  // We never make a link: a linked script is the user's (or their dotfile manager's).
+  struct stat St {};
+  const bool Linked = lstat(Script.c_str(), &St) == 0 && S_ISLNK(St.st_mode);
+  const bool MadeForLine =
+      !Linked && (HaveBackup == 0 || (BackupRest.empty() && Backup != BackupRest));
+  if (Rest.empty() && MadeForLine) {
+    if (unlink(Script.c_str()) != 0) {
+      Why = Script + " cannot be removed";
+      return false;
+    }
+  } else if (!PutWhole(Script, Rest, 0644, true)) {
+    Why = Script + " cannot be written";
+    return false;
+  }
+  Changed = true;
+  if (HaveBackup == 1) {
+    if (BackupRest == Rest || (Rest.empty() && MadeForLine))
+      unlink(BackupPath.c_str());
+    else if (BackupRest != Backup)
+      PutWhole(BackupPath, BackupRest, 0600, false);
+  }
+  return true;
+}
+
+bool PutFishFile(const HostView& V, const DriveSet& Drives, bool& Changed, std::string& Why) {
+  const std::string Path = FishPath(V);
+  std::string Have;
+  const int Got = ReadIfThere(Path, Have);
+  if (Got == 1 && !IsOwnFile(Have)) {
+    Why = Path + " is not Tickwell's own; it is left as it is";
+    return false;
+  }
+  std::vector<std::string> Made = Got == 1 ? MadeFoldersIn(Have) : std::vector<std::string>{};
+  if (!MakeFoldersNoting(FolderOf(Path), Made)) {
+    Why = "the folder " + FolderOf(Path) + " cannot be made";
+    return false;
+  }
+  const std::string Want = FishFile(V.CmdPath, Drives, Path, Made);
+  if (Got == 1 && Have == Want) return true;
+  if (!PutWhole(Path, Want, 0644, true)) {
+    Why = Path + " cannot be written";
+    return false;
+  }
+  Changed = true;
+  return true;
+}
+
+// A file wholly ours goes, with a note of the folders made for it.
+bool RemoveOwnFile(const std::string& Path, bool (*Ours)(const std::string&), bool& Changed,
+                   std::vector<std::string>& Made, std::string& Why) {
+  std::string Text;
+  if (ReadIfThere(Path, Text) != 1 || !Ours(Text)) return true;
+  if (unlink(Path.c_str()) != 0) {
+    Why = Path + " cannot be removed";
+    return false;
+  }
+  Made = Joined(Made, MadeFoldersIn(Text));
+  Changed = true;
+  return true;
+}
+
+bool EntryIsOurs(const std::string& Text) { return Text.find(EntryMarker) != std::string::npos; }
+
+bool PutEntry(const HostView& V, const DriveSet& Drives, bool& Changed, std::string& Why) {
+  const std::string Entry = EntryPath(V);
+  std::string Have;
+  const int Got = ReadIfThere(Entry, Have);
+  std::vector<std::string> Made =
+      Got == 1 && EntryIsOurs(Have) ? MadeFoldersIn(Have) : std::vector<std::string>{};
+  if (!MakeFoldersNoting(FolderOf(Entry), Made)) {
+    Why = Entry + " cannot be written";
+    return false;
+  }
+  const std::string Want = DesktopEntry(V.CmdPath, Drives, Made);
+  if (Got == 1 && Have == Want) return true;
+  if (!PutWhole(Entry, Want, 0644, true)) {
+    Why = Entry + " cannot be written";
+    return false;
+  }
+  Changed = true;
+  return true;
+}
+
+// ===================================================================== what is there ===
+
+void FillStatus(const HostView& V, LoginHookInfo& Out, bool AskSystemd) {
+  Out = LoginHookInfo{};
+  Put(Out.CmdPath, sizeof Out.CmdPath, V.CmdPath);
+  Put(Out.Autostart, sizeof Out.Autostart, EntryPath(V));
+  std::string Entry;
+  Out.HasAutostart = ReadIfThere(EntryPath(V), Entry) == 1 && EntryIsOurs(Entry);
+  std::vector<std::string> Wanted;
+  Out.InScript = true;
+  for (const Target& T : Targets(V)) {
+    const bool Has = HasLine(T);
+    if (!T.Wanted && !Has) continue;
+    if (Out.NScripts == HookScriptsMax) break;
+    HookScript& S = Out.Scripts[Out.NScripts++];
+    Put(S.Shell, sizeof S.Shell, T.Shell);
+    Put(S.Path, sizeof S.Path, T.Path);
+    S.Wanted = T.Wanted;
+    S.HasLine = Has;
+    if (T.Wanted) {
+      Wanted.push_back(T.Path);
+      Out.InScript = Out.InScript && Has;
+    }
+    Out.InSomeScript = Out.InSomeScript || Has;
+  }
+  Put(Out.Script, sizeof Out.Script, Named(Wanted));
+  Put(Out.Timer, sizeof Out.Timer, TimerFilesIn(V.Config).Timer);
+  const TimerState Timer = DailyTimerStatus(V.Config, AskSystemd ? V.Systemctl : "");
+  Out.TimerEnabled = Timer.Enabled;
+  Out.UserManager = Timer.Answers;
+  Put(Out.NextRun, sizeof Out.NextRun, Timer.NextRun);
 }
 
 }  // namespace
@@ -370,7 +400,7 @@ bool TakeOutOf(const std::string& Script, LoginHookInfo& Out) {
 
 int LoginHookCanDo(LoginHookInfo& Out) {
   HostView V = GetHost();
-  FillStatus(V, Out);
+  FillStatus(V, Out, false);
   if (V.Home.empty() || V.Home[0] != '/') {
     Fail(Out, "the home folder is not known (HOME is not set)");
     return -1;
@@ -379,28 +409,29 @@ int LoginHookCanDo(LoginHookInfo& Out) {
     Fail(Out, "tickwell-cmd is not beside the running program");
     return -1;
   }
-  std::string Script = ScriptFor(V);
-  Put(Out.Script, sizeof Out.Script, Script);
+  if (V.CmdPath.find_first_of("\r\n") != std::string::npos) {
+    Fail(Out, "the path of tickwell-cmd holds a line break");
+    return -1;
+  }
   // Every file the hook may change is read and shown changeable first: the installer
   // writes nothing before this answers, and must not stop after the boot file for a
   // script it could not read or write (an older line in another shell's script).
-  std::string Why;
-  if (!ScriptCanChange(Script, Why)) {
-    Fail(Out, Why);
-    return -1;
-  }
-  for (const std::string& S : AllScripts(V)) {
-    std::string Text;
-    std::string Reason;
-    const int Got = S == Script ? 0 : ReadIfThere(S, Text, &Reason);
-    int Count = 0;
-    if (Got == 1) ReplaceMarked(Text, "", Count);
+  for (const Target& T : Targets(V)) {
+    std::string Text, Why;
+    const int Got = ReadIfThere(T.Path, Text, &Why);
     if (Got < 0) {
-      Fail(Out, S + " cannot be read (" + Reason + ")");
+      Fail(Out, T.Path + " cannot be read (" + Why + ")");
       return -1;
     }
-    if (Count > 0 && !ScriptCanChange(S, Why)) {
-      Fail(Out, Why);
+    if (!T.Wanted && !(Got == 1 && HasLine(T))) continue;
+    std::string Real;
+    if (!RealTarget(T.Path, Real)) {
+      Fail(Out, T.Path + " is a symlink to nowhere");
+      return -1;
+    }
+    if ((Exists(Real) && access(Real.c_str(), R_OK | W_OK) != 0) ||
+        !CanMakeIn(FolderOf(Real)) || !CanMakeIn(FolderOf(T.Path))) {
+      Fail(Out, T.Path + " cannot be written");
       return -1;
     }
   }
@@ -408,13 +439,20 @@ int LoginHookCanDo(LoginHookInfo& Out) {
     Fail(Out, "the autostart folder " + FolderOf(EntryPath(V)) + " cannot be written");
     return -1;
   }
-  std::string Entry, Reason;
-  if (ReadIfThere(EntryPath(V), Entry, &Reason) < 0) {
-    Fail(Out, EntryPath(V) + " cannot be read (" + Reason + ")");
+  {
+    std::string Entry, Why;
+    if (ReadIfThere(EntryPath(V), Entry, &Why) < 0) {
+      Fail(Out, EntryPath(V) + " cannot be read (" + Why + ")");
+      return -1;
+    }
+  }
+  if (!DailyTimerCanDo(V.Config)) {
+    Fail(Out, "the folder " + V.Config + "/systemd/user cannot be written");
     return -1;
   }
-  std::string Line;
-  if (!MakeLine(V, Line, Why)) {
+  DriveSet Drives;
+  std::string Why;
+  if (!CurrentDrives(Drives, Why)) {
     Fail(Out, Why);
     return -1;
   }
@@ -423,85 +461,72 @@ int LoginHookCanDo(LoginHookInfo& Out) {
 
 int LoginHookOn(LoginHookInfo& Out) {
   if (LoginHookCanDo(Out) != 0) return -1;
-  HostView V = GetHost();
-  std::string Script = ScriptFor(V);
-  std::string Line, Why;
-  MakeLine(V, Line, Why);
-
-  Put(Out.Script, sizeof Out.Script, Script);
-  std::string Text;
-  int Got = ReadIfThere(Script, Text);
-  if (Got < 0) {
-    Fail(Out, Script + " cannot be read");
+  const HostView V = GetHost();
+  DriveSet Drives;
+  std::string Why;
+  CurrentDrives(Drives, Why);
+  bool Changed = false;
+  std::vector<std::string> Backups;
+  auto Stop = [&Out](const std::string& Text) {
+    Fail(Out, Text);
     return -1;
-  }
-  // A line already there is updated where it stands; else the line goes at the end.
-  int Count = 0;
-  std::string Want = ReplaceMarked(Text, Line, Count);
-  if (Count == 0) {
-    if (!Want.empty() && Want.back() != '\n') Want += '\n';
-    Want += Line + "\n";
-  }
-  if (Want != Text) {
-    if (Got == 1) {
-      if (!PutWhole(Script + BackupSuffix, Text, 0600, false)) {
-        Fail(Out, "the backup " + Script + BackupSuffix + " cannot be written");
-        return -1;
-      }
-      Put(Out.Backup, sizeof Out.Backup, Script + BackupSuffix);
-    }
-    if (!PutWhole(Script, Want, 0644, true)) {
-      Fail(Out, Script + " cannot be written");
-      return -1;
-    }
-    Out.Changed = true;
-  }
-  Out.InScript = true;
+  };
 
-  // One line in all: an older one in another script (another shell, a .bash_profile made
-  // since) goes, once the new one is in place.
-  LoginHookInfo Other;
-  for (const std::string& S : AllScripts(V)) {
-    if (S == Script) continue;
-    if (!TakeOutOf(S, Other)) {
-      Fail(Out, Other.Why);
-      return -1;
-    }
-    Out.Changed = Out.Changed || Other.Changed;
+  const std::vector<Target> All = Targets(V);
+  for (const Target& T : All) {
+    if (!T.Wanted) continue;
+    const bool Ok = T.IsFish() ? PutFishFile(V, Drives, Changed, Why)
+                               : PutLineIn(T.Path, ShLine(V.CmdPath, Drives, T.Path), Changed,
+                                           Backups, Why);
+    if (!Ok) return Stop(Why);
   }
+  // One line a shell: an older one in a script no shell reads now (another login shell,
+  // a .bash_profile made since) goes, once the new ones are in place.
+  for (const Target& T : All) {
+    if (T.Wanted || T.IsFish()) continue;
+    if (!TakeLineOut(T.Path, Changed, Why)) return Stop(Why);
+  }
+  if (!PutEntry(V, Drives, Changed, Why)) return Stop(Why);
+  if (DailyTimerOn(V.Config, V.CmdPath, Drives, V.Systemctl, Changed, Why) != 0)
+    return Stop(Why);
 
-  std::string Entry = EntryPath(V);
-  std::string Have;
-  if (ReadIfThere(Entry, Have) != 1 || Have != MakeEntry(V)) {
-    if (!MakeFolders(FolderOf(Entry)) || !PutWhole(Entry, MakeEntry(V), 0644, true)) {
-      Fail(Out, Entry + " cannot be written");
-      return -1;
-    }
-    Out.Changed = true;
-  }
-  Out.HasAutostart = true;
+  FillStatus(V, Out, false);
+  Put(Out.Backup, sizeof Out.Backup, Named(Backups));
+  Out.Changed = Changed;
   return 0;
 }
 
 int LoginHookOff(LoginHookInfo& Out) {
-  HostView V = GetHost();
-  FillStatus(V, Out);
+  const HostView V = GetHost();
+  bool Changed = false;
   bool Ok = true;
-  for (const std::string& S : AllScripts(V)) Ok = TakeOutOf(S, Out) && Ok;
-  Out.InScript = !Ok;
-  std::string Entry = EntryPath(V);
-  if (EntryIsOurs(Entry)) {
-    if (unlink(Entry.c_str()) != 0) {
-      Fail(Out, Entry + " cannot be removed");
-      return -1;
+  std::string Why, Failed;
+  std::vector<std::string> Made;
+  for (const Target& T : Targets(V)) {
+    const bool Done = T.IsFish() ? RemoveOwnFile(T.Path, IsOwnFile, Changed, Made, Why)
+                                 : TakeLineOut(T.Path, Changed, Why);
+    if (!Done) {
+      Ok = false;
+      Failed = Why;
     }
-    Out.Changed = true;
   }
-  Out.HasAutostart = false;
-  return Ok ? 0 : -1;
+  if (!RemoveOwnFile(EntryPath(V), EntryIsOurs, Changed, Made, Why)) {
+    Ok = false;
+    Failed = Why;
+  }
+  if (DailyTimerOff(V.Config, V.Systemctl, Changed, Made, Why) != 0) {
+    Ok = false;
+    Failed = Why;
+  }
+  RemoveEmptyFolders(Made);
+  FillStatus(V, Out, false);
+  Out.Changed = Changed;
+  if (Ok) return 0;
+  Fail(Out, Failed);
+  return -1;
 }
 
-void LoginHookStatus(LoginHookInfo& Out) { FillStatus(GetHost(), Out); }
+void LoginHookStatus(LoginHookInfo& Out) { FillStatus(GetHost(), Out, true); }
 
 void LoginHookSetHost(const LoginHookHost* Fake) { FakeHost = Fake; }
 

@@ -2,6 +2,7 @@
 // command files the installer writes can be run from a login script or by hand:
 //     tickwell-cmd 'C:\REMCK.BAT'
 //     tickwell-cmd --boot 'C:\AUTOEXEC.BAT'     (the login: quiet)
+//     tickwell-cmd --daily 'C:\AUTOEXEC.BAT'    (the daily timer: the same, once a day)
 //     tickwell-cmd --login on|off|status        (the check at every login)
 //     tickwell-cmd copy 'C:\TAVO\*.DAT' 'D:\'
 // The words given are joined by single blanks into the command line, which runs in the
@@ -10,9 +11,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "host/CheckedDay.h"
 #include "host/HelpVersion.h"
 #include "host/LoginHook.h"
 #include "platform/Platform.h"
@@ -28,6 +31,7 @@ const char CmdUsage[] =
     "usage: tickwell-cmd COMMAND-LINE        run one DOS command line, for example\n"
     "                                        tickwell-cmd 'C:\\REMCK.BAT'\n"
     "       tickwell-cmd --boot 'C:\\AUTOEXEC.BAT'   run the boot file quietly, as at login\n"
+    "       tickwell-cmd --daily 'C:\\AUTOEXEC.BAT'  the same, unless a start checked today\n"
     "       tickwell-cmd --login on|off|status     the check at every login\n"
     "\n"
     "The words given are joined by blanks into the command line. Exit status: that of\n"
@@ -40,6 +44,38 @@ void Say(const std::string& Text) {
   plat::StdWrite(Shown.data(), Shown.size());
 }
 
+bool Several(const char* Named) { return std::strstr(Named, " and ") != nullptr; }
+
+std::string ScriptsLine(const plat::LoginHookInfo& Info) {
+  return std::string(Info.Script) + (Several(Info.Script) ? " run" : " runs") +
+         " C:\\AUTOEXEC.BAT at every login on a terminal";
+}
+
+void SayEachScript(const plat::LoginHookInfo& Info) {
+  for (int i = 0; i < Info.NScripts; ++i) {
+    const plat::HookScript& S = Info.Scripts[i];
+    char Row[plat::HookPathMax + 80];
+    std::snprintf(Row, sizeof Row, "  %-5s %s: %s\n", S.Shell, S.Path,
+                  !S.HasLine ? "no line"
+                  : S.Wanted ? "the line is in"
+                             : "the line is in, though no shell reads it now");
+    Say(Row);
+  }
+}
+
+void SayTimer(const plat::LoginHookInfo& Info) {
+  if (!Info.TimerEnabled) {
+    Say(std::string("No daily check: ") + Info.Timer + " is not enabled.\n");
+    return;
+  }
+  std::string When;
+  if (!Info.UserManager)
+    When = "; no systemd user instance answers now, and its next start runs the timer";
+  else if (Info.NextRun[0] != '\0')
+    When = std::string("; it runs next on ") + Info.NextRun;
+  Say(std::string("Every day: ") + Info.Timer + " is enabled" + When + ".\n");
+}
+
 int LoginCommand(const char* What) {
   plat::LoginHookInfo Info;
   if (std::strcmp(What, "on") == 0) {
@@ -47,40 +83,38 @@ int LoginCommand(const char* What) {
       Say(std::string("The login check could not be put in: ") + Info.Why + ".\n");
       return 1;
     }
-    Say(std::string("The login check is on: ") + Info.Script + " runs C:\\AUTOEXEC.BAT at " +
-        "every login, and " + Info.Autostart + " at every graphical login.\n");
+    Say("The login check is on: " + ScriptsLine(Info) + ", " + Info.Autostart +
+        " at every graphical login, and " + Info.Timer + " once a day.\n");
     if (Info.Backup[0] != '\0')
-      Say(std::string("The former script is kept as ") + Info.Backup + ".\n");
+      Say(std::string(Several(Info.Backup) ? "The former scripts are kept as "
+                                           : "The former script is kept as ") +
+          Info.Backup + ".\n");
     return 0;
   }
   if (std::strcmp(What, "off") == 0) {
-    plat::LoginHookStatus(Info);
-    const std::string Entry = Info.HasAutostart ? Info.Autostart : "";
     if (plat::LoginHookOff(Info) != 0) {
       Say(std::string("The login check could not be taken out: ") + Info.Why + ".\n");
       return 1;
     }
-    if (!Info.Changed) {
-      Say("The login check was not on; nothing was changed.\n");
-      return 0;
-    }
-    Say("The login check is off.\n");
-    if (Info.Backup[0] != '\0')
-      Say(std::string("Its line was taken out of ") + Info.Script +
-          "; the former script is kept as " + Info.Backup + ".\n");
-    if (!Entry.empty()) Say("Removed " + Entry + ".\n");
+    Say(Info.Changed ? "The login check is off: the lines in the login scripts, the autostart "
+                       "entry and the daily timer are out.\n"
+                     : "The login check was not on; nothing was changed.\n");
     return 0;
   }
   if (std::strcmp(What, "status") == 0) {
     plat::LoginHookStatus(Info);
     if (Info.InScript)
-      Say(std::string("The login check is on: ") + Info.Script +
-          " runs C:\\AUTOEXEC.BAT at every login.\n");
+      Say("The login check is on: " + ScriptsLine(Info) + ".\n");
+    else if (Info.InSomeScript)
+      Say("The login check is on for some shells only (tickwell login on puts it in for "
+          "every one):\n");
     else
       Say(std::string("The login check is off: no line in ") + Info.Script + ".\n");
+    SayEachScript(Info);
     Say(std::string(Info.HasAutostart ? "Graphical logins are checked through "
                                       : "Graphical logins are not checked: no ") +
         Info.Autostart + ".\n");
+    SayTimer(Info);
     return 0;
   }
   Say("usage: tickwell-cmd --login on|off|status\n");
@@ -98,13 +132,15 @@ int main(int argc, char** argv) {
   shell::StartInDosDir();
   plat::TeleCatchBreak();  // Ctrl-C asks "Terminate batch job (Y/N)?"
   int First = 1;
-  if (argc > 1 && std::strcmp(argv[1], "--boot") == 0) {
+  const bool Daily = argc > 1 && std::strcmp(argv[1], "--daily") == 0;
+  const bool Boot = Daily || (argc > 1 && std::strcmp(argv[1], "--boot") == 0);
+  if (Boot) {
     shell::SetBootMode(true);
     First = 2;
-    // A login shell fed through a pipe (ssh host < script, echo cmd | bash -l) runs this
-    // before it reads its own input: that input is the shell's, not keys for the notices.
-    // Shown on a terminal, the notices wait for keys from that terminal, where the user
-    // is; else the boot file's programs find no keys, as under cron, and print them.
+    // Standard input that is not a terminal (cron, a script that runs the boot by hand)
+    // is not keys for the notices: shown on a terminal, they wait for keys from that
+    // terminal, where the user is; else the boot file's programs find no keys and print
+    // them.
     if (isatty(0) != 1) {
       int Keys = isatty(1) == 1 ? open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
       if (Keys < 0) Keys = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -118,11 +154,14 @@ int main(int argc, char** argv) {
   }
   if (argc <= First) {
     const char Usage[] =
-        "usage: tickwell-cmd [--boot] COMMAND-LINE   (for example 'C:\\REMCK.BAT')\n"
+        "usage: tickwell-cmd [--boot|--daily] COMMAND-LINE   (for example 'C:\\REMCK.BAT')\n"
         "       tickwell-cmd --login on|off|status\n";
     plat::StdWrite(Usage, sizeof Usage - 1);
     return 2;
   }
+  // The daily timer leaves a day that a start has checked to it: its notices were shown.
+  if (Daily && plat::CheckedToday()) return 0;
+  if (Boot) plat::NoteCheckedToday();
   std::string Line = argv[First];
   for (int i = First + 1; i < argc; ++i) {
     Line += ' ';

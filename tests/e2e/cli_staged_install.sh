@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The package as a user gets it: installed into a staging folder (DESTDIR) and run from
 # there with a private HOME and mapped drives: --help and --version on every program, the
-# man pages, then tickwell through install, check, export, import and uninstall, and its
-# refusals (bad lines, a missing file, an unknown subcommand, nothing installed).
+# man pages, then tickwell through install, check, export, import and uninstall (which
+# leaves only the notes, still for export to read), and its refusals (bad lines, a missing
+# file, an unknown subcommand, nothing installed).
 set -uo pipefail
 BUILD=$(cd "$1" && pwd)
 SRC=$(cd "$2" && pwd)
@@ -115,7 +116,15 @@ else
   done
   [ -f "$tmp/D/TAVO/TAVOK.DAT" ] && [ -f "$tmp/D/TAVO/TAVOK.BAK" ] || fail "uninstall lost the notes"
   grep -q "$tmp/D/TAVO/TAVOK.DAT" <<<"$out" || fail "uninstall does not say where the notes are: $out"
-  grep -qi 'TAVOK CK' "$tmp/C/AUTOEXEC.BAT" 2>/dev/null && fail "the check is still in the boot file"
+  # Only the notes are left: the boot file, the login scripts and the folders that the
+  # installation made for them are gone again.
+  left=$(cd "$tmp" && find home C D -mindepth 1 | sort | tr '\n' ' ')
+  [ "$left" = "D/TAVO D/TAVO/TAVOK.BAK D/TAVO/TAVOK.DAT home/run " ] || fail "uninstall left: $left"
+  # The kept notes are still there to read, from the folder the uninstall named.
+  tw export >"$tmp/kept.txt" 2>&1 || fail "export after uninstall: $(cat "$tmp/kept.txt")"
+  grep -qx 'N 07/04/94 3 Picnic' "$tmp/kept.txt" || fail "export after uninstall: $(cat "$tmp/kept.txt")"
+  tw upcoming --all >"$tmp/kept.txt" 2>&1 || fail "upcoming after uninstall: $(cat "$tmp/kept.txt")"
+  grep -q 'Picnic' "$tmp/kept.txt" || fail "upcoming after uninstall: $(cat "$tmp/kept.txt")"
   out=$(tw uninstall 2>&1)
   [ $? -eq 0 ] && grep -q 'not installed' <<<"$out" || fail "a second uninstall: $out"
 fi

@@ -26,6 +26,8 @@ expect_file() {  # host file, printf format of its bytes
 expect_out() {  # printf format of the whole output
   local want; want=$(mktemp -p "$tmp")
   printf "$1" >"$want"
+  # The scripts of the other shells on this host (zsh's, fish's) follow .profile's.
+  sed -i "s|^\(The check runs from $tmp/.profile\)[^;]*\( at every login;\)|\1\2|" "$tmp/out"
   cmp -s "$tmp/out" "$want" || { fail "output differs:"; diff "$want" "$tmp/out"; }
 }
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The check at every login, as a new user meets it, in a clean environment with a home of
-# the test's own: the installation adds one line to the login script (kept once, however
-# often it runs), a login shell with no terminal prints the due notice and nothing of the
-# interpreter, a graphical session leaves it to the autostart entry, a boot file with a
-# Ctrl-Z keeps its tail, "off" takes out exactly the line, the notices reach a notification
-# service on a private session bus, and an installer started elsewhere writes nothing.
+# the test's own: the installation adds one line to the login script of each shell (kept
+# once, however often it runs); logins that no person watches (bash -lc, a script on
+# standard input, a pipe) print nothing and keep their input; an interactive login in a
+# real terminal (tmux) checks once, in bash and zsh (and fish when it is there), and says
+# in one line when its installation has gone; "off" takes out exactly what was added; the
+# autostart entry and the daily timer's service send the notices to a notification service
+# on a private session bus, the timer once a day; an installer started elsewhere writes
+# nothing.
 set -uo pipefail
 BUILD=$(cd "$1" && pwd)
 SRC=$(cd "$2" && pwd)
@@ -12,129 +15,255 @@ DIST=$BUILD/dist
 REMDAT=$BUILD/remdat
 CMD=$DIST/tickwell-cmd
 
-tmp=$(mktemp -d)
-service_pid=""
-cleanup() { [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null; rm -rf "$tmp"; }
-trap cleanup EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
-
+source "$SRC/tests/e2e/support/pane.bash" login-check
 home=$tmp/home
 mkdir -p "$home" "$tmp/C" "$tmp/elsewhere"
 MARK=tickwell-login-check
 TODAY=1993-12-23
+have_fish=$(command -v fish >/dev/null && echo yes)
 
 # The user's programs see only what a login gives them.
-as_user() { env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 "$@"; }
+as_user() { env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 XDG_DATA_HOME="$tmp/fish-data" "$@"; }
 install_as() {  # login shell
   (cd "$DIST" && as_user SHELL="$1" TICKWELL_DRIVE_C="$tmp/C" ./TAVSETUP.EXE </dev/null)
 }
 notes() {
   printf 'raw Y 12/24/93 3 Christmas Eve \\x1b]0;pwned\\x07\\x1b[2J\nN 01/01/90 0 Long gone\nY 07/04/93 3 Not yet\n' >"$tmp/notes.txt"
   "$REMDAT" write "$tmp/notes.txt" "$tmp/C/TAVO/TAVOK.DAT" >/dev/null || fail "remdat"
+  rm -f "$tmp/C/TICKWELL.DAY"
 }
-shows_notice() {  # label, output file
-  grep -q "Christmas Eve" "$2" || fail "$1: the due note is not shown"
-  grep -q "That occurs on Friday  December 24, 1993" "$2" || fail "$1: no date line"
-  grep -qi "echo" "$2" && fail "$1: the interpreter's lines are shown"
-  grep -qF 'C:\>' "$2" && fail "$1: a prompt is shown"
-  grep -q $'\x1b' "$2" && fail "$1: an escape byte reached the output"
-  "$REMDAT" print "$tmp/C/TAVO/TAVOK.DAT" | grep -q "Long gone" && fail "$1: the expired note stays"
+# Outputs are read from files, never through "| grep -q": under pipefail, a grep that has
+# matched and gone before the writer's last write fails the pipe whenever the machine is
+# busy.
+marked() {  # whether the check ran: it marks the expired note
+  "$REMDAT" print "$tmp/C/TAVO/TAVOK.DAT" >"$tmp/print"
+  ! grep -q "Long gone" "$tmp/print"
+}
+exactly() {  # label, file, wanted text
+  [ "$(cat "$2")" = "$3" ] || fail "$1: printed $(cat -A "$2" | head -5)"
 }
 
 # ---- the installation over a profile and a boot file of the user's own ----------------
-printf 'export MINE=1\n' >"$home/.profile"
+# Each login shell's prompt is "login$ ", so that the test types only once it is there: a
+# key typed ahead while the check runs is dropped by the check, as it should be.
+printf "export MINE=1\nPS1='login\$ '\n" >"$home/.profile"
+printf "PS1='login\$ '\n" >"$home/.zshrc"
+# A fish user's own files, made at fish's first start; its data (history, completions it
+# makes in the background) goes to a folder of its own.
+[ -n "$have_fish" ] && mkdir -p "$home/.config/fish/completions" "$home/.config/fish/functions" &&
+  printf "function fish_prompt; echo -n 'login\$ '; end\n" >"$home/.config/fish/config.fish"
 printf 'PATH C:\\DOS\r\n\x1a after the end\r\n' >"$tmp/C/AUTOEXEC.BAT"
+(cd "$tmp" && find home -printf '%p %s %m\n' | sort; md5sum home/.profile home/.zshrc) >"$tmp/home.before"
 install_as /bin/bash >"$tmp/out"
 rc=$?
 [ $rc = 0 ] || { fail "installation: exit $rc"; cat "$tmp/out"; }
-[ "$(tail -n 1 "$tmp/out")" = "The check runs from $home/.profile at every login; to take it out: tickwell login off (or tickwell-cmd --login off)." ] ||
-  fail "the last line says: $(tail -n 1 "$tmp/out")"
+last=$(tail -n 1 "$tmp/out")
+scripts="$home/.profile and $home/.zprofile"
+[ -n "$have_fish" ] && scripts="$home/.profile, $home/.zprofile and $home/.config/fish/conf.d/tickwell.fish"
+[ "$last" = "The check runs from $scripts at every login; to take it out: tickwell login off (or tickwell-cmd --login off)." ] ||
+  fail "the last line says: $last"
 printf 'echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\nPATH C:\\DOS\r\n\x1a after the end\r\n' >"$tmp/want"
 cmp -s "$tmp/C/AUTOEXEC.BAT" "$tmp/want" || fail "boot file: $(od -c "$tmp/C/AUTOEXEC.BAT")"
-[ "$(cat "$home/.profile.tickwell-bak")" = "export MINE=1" ] || fail "no backup of the former profile"
+[ "$(cat "$home/.profile.tickwell-bak")" = "export MINE=1
+PS1='login\$ '" ] || fail "no backup of the former profile: $(cat "$home/.profile.tickwell-bak")"
 [ -f "$home/.config/autostart/tickwell.desktop" ] || fail "no autostart entry"
-
-# ---- a login with no terminal ----------------------------------------------------------
-notes
-as_user TICKWELL_TODAY=$TODAY bash -l </dev/null >"$tmp/login" 2>"$tmp/err"
-shows_notice "bash login" "$tmp/login"
-[ -s "$tmp/err" ] && fail "bash login wrote errors: $(cat "$tmp/err")"
-as_user bash -l -c 'echo "MINE=$MINE"' </dev/null 2>&1 | grep -q "MINE=1" || fail "the user's profile no longer runs"
-
-# A login shell inside a checked login (a tmux window, say) does not check again.
-notes
-as_user TICKWELL_TODAY=$TODAY bash -l -c 'bash -l </dev/null' </dev/null >"$tmp/out" 2>&1
-[ "$(grep -c "Christmas Eve" "$tmp/out")" = 1 ] || fail "a nested login checked again: $(grep -c "Christmas Eve" "$tmp/out") notices"
-
-# A graphical session is checked by the autostart entry, not by the line; an ssh login
-# that forwards a display is not graphical.
-notes
-for session in "XDG_SESSION_TYPE=x11" "XDG_SESSION_TYPE=wayland" "DISPLAY=:0" "WAYLAND_DISPLAY=wayland-0"; do
-  as_user "$session" TICKWELL_TODAY=$TODAY bash -l </dev/null >"$tmp/out" 2>&1
-  [ -s "$tmp/out" ] && fail "$session: the line ran: $(head -3 "$tmp/out")"
-done
-as_user DISPLAY=localhost:10.0 SSH_CONNECTION="10.0.0.1 5 10.0.0.2 22" TICKWELL_TODAY=$TODAY bash -l </dev/null >"$tmp/out"
-shows_notice "ssh with a display" "$tmp/out"
-
-# ---- a second installation, another shell, then off -------------------------------------
 install_as /bin/bash >/dev/null
-[ "$(grep -c "$MARK" "$home/.profile")" = 1 ] || fail "second installation: $(grep -c "$MARK" "$home/.profile") lines"
-if command -v zsh >/dev/null; then
-  install_as "$(command -v zsh)" >"$tmp/out" || fail "zsh installation"
-  grep -q "$home/.zprofile" "$tmp/out" || fail "zsh: the line is not in .zprofile"
-  grep -q "$MARK" "$home/.profile" && fail "zsh: the line stays in .profile too"
+for f in .profile .zprofile; do
+  [ "$(grep -c "$MARK" "$home/$f")" = 1 ] || fail "second installation: $(grep -c "$MARK" "$home/$f") lines in $f"
+done
+
+# ---- logins that no person watches: exactly their own output, their input kept ---------
+notes
+for sh in bash zsh ${have_fish:+fish}; do
+  as_user TICKWELL_TODAY=$TODAY "$sh" -l -c 'echo 42' </dev/null >"$tmp/out" 2>&1
+  exactly "$sh -lc" "$tmp/out" 42
+  got=$(as_user TICKWELL_TODAY=$TODAY "$sh" -l -c 'echo 42' 2>&1)
+  [ "$got" = 42 ] || fail "\$($sh -lc ...) captured: $got"
+  as_user TICKWELL_TODAY=$TODAY "$sh" -l </dev/null >"$tmp/out" 2>&1
+  exactly "$sh -l </dev/null" "$tmp/out" ""
+  printf 'echo one\necho two\n' | as_user TICKWELL_TODAY=$TODAY "$sh" -l >"$tmp/out" 2>&1
+  exactly "a script piped into $sh -l" "$tmp/out" $'one\ntwo'
+  as_user SSH_CONNECTION="10.0.0.1 5 10.0.0.2 22" TICKWELL_TODAY=$TODAY "$sh" -l -c 'echo 42' </dev/null >"$tmp/out" 2>&1
+  exactly "a tool's login over ssh ($sh)" "$tmp/out" 42
+done
+as_user bash -l -c 'echo "MINE=$MINE"' </dev/null >"$tmp/out" 2>&1
+exactly "the user's profile" "$tmp/out" "MINE=1"
+marked && fail "a login that nobody watched checked the notes"
+[ -e "$tmp/C/TICKWELL.DAY" ] && fail "a login that nobody watched counts as checked"
+
+# ---- interactive logins in a real terminal -----------------------------------------------
+start_pane "env -i PATH=/usr/bin:/bin HOME='$home' TERM=xterm-256color LC_ALL=C.UTF-8 \
+  TICKWELL_TODAY=$TODAY HISTFILE=/dev/null PS1='$ ' bash --norc --noprofile"
+# A command typed into the pane once it has been cleared, so that no text of the one
+# before (its "rc=" or prompt) is taken for this one's: the clear says a number of its
+# own, counted by the shell, and so does the command when it ends.
+runs=1000
+go() {
+  runs=$((runs + 1))
+  send "clear; echo go-\$(($runs))" Enter
+  wait_text "go-$runs"
+  send "$1; echo rc-\$(($runs))=\$?" Enter
+}
+went() { wait_text "rc-$runs=${1:-}"; }  # the command has ended (with status $1)
+# A login in the pane: the notice, one key, then the shell.
+login_checks() {  # label, command
   notes
-  as_user TICKWELL_TODAY=$TODAY zsh -l </dev/null >"$tmp/out" 2>&1
-  shows_notice "zsh login" "$tmp/out"
-fi
+  go "$2"
+  wait_text "Christmas Eve" || return 1
+  send Space
+  wait_text 'login$' || return 1
+  send "printf 'in-%s\\n' 42" Enter
+  wait_text "in-42" || return 1
+  send exit Enter
+  went || return 1
+  marked || fail "$1: the expired note was not marked"
+  [ "$(cat "$tmp/C/TICKWELL.DAY" 2>/dev/null)" = $TODAY ] || fail "$1: the day was not noted"
+}
+login_quiet() {  # label, command: a login that must not check
+  notes
+  go "$2"
+  wait_text 'login$' || return 1
+  send "printf 'in-%s\\n' 42" Enter
+  wait_text "in-42" || return 1
+  send exit Enter
+  went || return 1
+  pane >"$tmp/screen"
+  grep -q "Checking for reminder" "$tmp/screen" && fail "$1 checked: $(cat "$tmp/screen")"
+  marked && fail "$1 marked the notes"
+}
+for sh in bash zsh ${have_fish:+fish}; do login_checks "$sh -l" "XDG_DATA_HOME='$tmp/fish-data' $sh -l"; done
+# A login shell inside a checked login (a tmux window, bash -l typed by hand) checks no more.
+notes
+go "bash -l"
+wait_text "Christmas Eve" && send Space
+wait_text 'login$'
+send "bash -l" Enter
+send "printf 'nested-%s\\n' 42" Enter
+wait_text "nested-42"
+pane >"$tmp/screen"
+[ "$(grep -c "Christmas Eve" "$tmp/screen")" = 0 ] || fail "a nested login checked again"
+send exit Enter
+send exit Enter
+went
+# A graphical session is checked by the autostart entry, not by the line; an ssh login
+# that forwards a display is not graphical. A pipe into a login on the terminal is a script.
+login_quiet "an x11 session" "XDG_SESSION_TYPE=x11 bash -l"
+login_quiet "a session with a display" "DISPLAY=:0 bash -l"
+login_checks "ssh with a display" "DISPLAY=localhost:10.0 SSH_CONNECTION='10.0.0.1 5 10.0.0.2 22' bash -l"
+notes
+go "printf 'echo piped-\$((6*7))\\n' | bash -l"
+went 0
+pane >"$tmp/screen"
+grep -q "piped-42" "$tmp/screen" || fail "the piped login lost its input: $(cat "$tmp/screen")"
+grep -q "Checking for reminder" "$tmp/screen" && fail "the piped login checked"
+
+# The installation the line points at is gone: one line on standard error, with the fix.
+# (Interactive though its standard error is a file; without line editing, bash writes
+# nothing of its own there but its "logout".)
+gone_says() {  # label, wanted line
+  rm -f "$tmp/err"
+  go "bash --noediting -il 2>'$tmp/err'"
+  for _ in $(seq 1 200); do grep -q 'login\$' "$tmp/err" 2>/dev/null && break; sleep 0.1; done
+  send exit Enter
+  went || return 1
+  sed 's/^login\$ //' "$tmp/err" | grep -v '^logout$' >"$tmp/said"
+  exactly "$1" "$tmp/said" "$2"
+}
+mkdir -p "$tmp/bin"
+cp "$CMD" "$tmp/bin/tickwell-cmd"
+as_user TICKWELL_DRIVE_C="$tmp/C" "$tmp/bin/tickwell-cmd" --login on >/dev/null
+rm "$tmp/bin/tickwell-cmd"
+gone_says "the program gone" "tickwell: the login check cannot run: $tmp/bin/tickwell-cmd is gone; take it out with: sed -i --follow-symlinks '/tickwell[-]login[-]check/d' '$home/.profile'"
+as_user TICKWELL_DRIVE_C="$tmp/C" "$CMD" --login on >/dev/null
+mv "$tmp/C" "$tmp/C.away"
+gone_says "the drive gone" "tickwell: the login check cannot run: drive C: ($tmp/C) is gone; install again with: tickwell install, or take the check out with: '$CMD' --login off"
+mv "$tmp/C.away" "$tmp/C"
+
+# ---- status, then off -------------------------------------------------------------------
 as_user "$CMD" --login status >"$tmp/out"
-grep -q "^The login check is on: " "$tmp/out" || fail "status: $(cat "$tmp/out")"
+grep -q "^The login check is on: $scripts run C:.AUTOEXEC.BAT at every login on a terminal.$" "$tmp/out" ||
+  fail "status: $(cat "$tmp/out")"
+grep -q "^  zsh   $home/.zprofile: the line is in$" "$tmp/out" || fail "status names no zsh: $(cat "$tmp/out")"
+grep -q "^Every day: $home/.config/systemd/user/tickwell-check.timer is enabled; no systemd user instance answers now" "$tmp/out" ||
+  fail "status of the timer: $(cat "$tmp/out")"
 as_user "$CMD" --login off >"$tmp/out"
 rc=$?
 [ $rc = 0 ] || fail "off: exit $rc"
-[ "$(cat "$home/.profile")" = "export MINE=1" ] || fail "off: the profile holds: $(cat "$home/.profile")"
-[ -e "$home/.zprofile" ] && [ -s "$home/.zprofile" ] && fail "off: .zprofile keeps: $(cat "$home/.zprofile")"
-[ -e "$home/.config/autostart/tickwell.desktop" ] && fail "off: the autostart entry stays"
-# Read whole: grep -q leaving at the first line would cut off the second one (SIGPIPE), and
-# pipefail would then count the pipe as failed.
+# Fish's own state is no business of ours.
+(cd "$tmp" && find home -printf '%p %s %m\n' | grep -v '^home/\.config/fish/fish_variables ' | sort
+ md5sum home/.profile home/.zshrc) >"$tmp/home.after"
+cmp -s "$tmp/home.before" "$tmp/home.after" || { fail "off: the home is not as before"; diff "$tmp/home.before" "$tmp/home.after"; }
 as_user "$CMD" --login status >"$tmp/out"
-grep -q "^The login check is off" "$tmp/out" || fail "status after off"
-notes
-as_user TICKWELL_TODAY=$TODAY bash -l </dev/null >"$tmp/out" 2>&1
-[ -s "$tmp/out" ] && fail "after off the login still checks"
+grep -q "^The login check is off" "$tmp/out" || fail "status after off: $(cat "$tmp/out")"
+grep -q "^No daily check: " "$tmp/out" || fail "timer status after off: $(cat "$tmp/out")"
+login_quiet "a login after off" "bash -l"
 as_user "$CMD" --login sideways >/dev/null && fail "an unknown word is taken"
 
-# ---- the graphical login: a private bus and a notification service of our own ----------
+# ---- the desktop: the autostart entry and the daily timer on a private bus ---------------
 as_user TICKWELL_DRIVE_C="$tmp/C" "$CMD" --login on >"$tmp/out" || fail "on: $(cat "$tmp/out")"
+units=$home/.config/systemd/user
+[ "$(readlink "$units/timers.target.wants/tickwell-check.timer")" = "$units/tickwell-check.timer" ] ||
+  fail "the timer is not enabled: $(ls -l "$units/timers.target.wants" 2>&1)"
+if command -v systemd-analyze >/dev/null; then
+  mkdir -m 700 "$tmp/run"
+  as_user systemd-analyze verify "$units/tickwell-check.timer" "$units/tickwell-check.service" >"$tmp/out" 2>&1 ||
+    fail "the units do not verify: $(cat "$tmp/out")"
+  as_user XDG_RUNTIME_DIR="$tmp/run" systemd-analyze --user verify "$units/tickwell-check.timer" "$units/tickwell-check.service" >"$tmp/out" 2>&1 ||
+    fail "the units do not verify as user units: $(cat "$tmp/out")"
+else
+  fail "systemd-analyze missing"
+fi
 notes
-cat >"$tmp/desktop.sh" <<SCRIPT
-/usr/bin/python3 '$SRC/tests/e2e/support/notify_service.py' '$tmp/notified' &
-echo \$! >'$tmp/service.pid'
-for _ in \$(seq 1 100); do [ -e '$tmp/notified.ready' ] && break; sleep 0.1; done
-# The desktop runs the entry's Exec line, split by the entry format's own rules.
-/usr/bin/python3 - '$home/.config/autostart/tickwell.desktop' >'$tmp/argv' <<'PY'
-import sys
+# Each run as the desktop starts it: the entry's Exec line split by the entry format's own
+# rules, the service's environment and command by systemd's quoting (C escapes in double
+# quotes, which shlex shares for these). argv files hold NUL-separated words.
+/usr/bin/python3 - "$home/.config/autostart/tickwell.desktop" "$units/tickwell-check.service" "$tmp" <<'PY' || fail "the entry or the unit cannot be read"
+import shlex, sys
 from gi.repository import GLib
 kf = GLib.KeyFile()
 kf.load_from_file(sys.argv[1], GLib.KeyFileFlags.NONE)
 ok, argv = GLib.shell_parse_argv(kf.get_string("Desktop Entry", "Exec").replace("%%", "%"))
-print("\0".join(argv), end="")
+open(sys.argv[3] + "/entry.argv", "w").write("\0".join(argv))
+env, cmd = [], []
+for line in open(sys.argv[2]):
+    key, _, value = line.rstrip("\n").partition("=")
+    if key == "Environment":
+        env += shlex.split(value)
+    elif key == "ExecStart":
+        cmd = shlex.split(value.replace("$$", "$").replace("%%", "%"))
+open(sys.argv[3] + "/service.argv", "w").write("\0".join(["env"] + env + cmd))
 PY
-xargs -0 -a '$tmp/argv' env TICKWELL_TODAY=$TODAY </dev/null >'$tmp/gui.out' 2>'$tmp/gui.err'
-echo \$? >'$tmp/gui.rc'
+cat >"$tmp/desktop.sh" <<SCRIPT
+/usr/bin/python3 '$SRC/tests/e2e/support/notify_service.py' '$tmp/notified' &
+echo \$! >'$tmp/service.pid'
+for _ in \$(seq 1 100); do [ -e '$tmp/notified.ready' ] && break; sleep 0.1; done
+step() {  # name, argv file, day
+  xargs -0 -a "\$2" env TICKWELL_TODAY=\$3 </dev/null >"$tmp/\$1.out" 2>"$tmp/\$1.err"
+  echo \$? >"$tmp/\$1.rc"
+  wc -l <'$tmp/notified' >"$tmp/\$1.count"
+}
+step login '$tmp/entry.argv' 1993-12-23     # a graphical login checks
+step timer1 '$tmp/service.argv' 1993-12-23  # the timer that day: checked already
+step timer2 '$tmp/service.argv' 1993-12-24  # the next day, never logged out: the timer checks
+step timer3 '$tmp/service.argv' 1993-12-24  # and once only
 kill \$(cat '$tmp/service.pid')
 SCRIPT
 if command -v dbus-run-session >/dev/null && /usr/bin/python3 -c 'import gi' 2>/dev/null; then
   as_user dbus-run-session -- bash "$tmp/desktop.sh" 2>"$tmp/bus.err"
-  [ "$(cat "$tmp/gui.rc" 2>/dev/null)" = 0 ] || fail "autostart run: exit $(cat "$tmp/gui.rc" 2>/dev/null); $(cat "$tmp/bus.err" "$tmp/gui.err" 2>/dev/null)"
+  for s in login timer1 timer2 timer3; do
+    [ "$(cat "$tmp/$s.rc" 2>/dev/null)" = 0 ] || fail "$s: exit $(cat "$tmp/$s.rc" 2>/dev/null); $(cat "$tmp/bus.err" "$tmp/$s.err" 2>/dev/null)"
+  done
+  counts="$(cat "$tmp/login.count" "$tmp/timer1.count" "$tmp/timer2.count" "$tmp/timer3.count" | tr '\n' ' ')"
+  [ "$counts" = "1 1 2 2 " ] || fail "notices sent after the login and each timer run: $counts"
   printf 'Tickwell\tChristmas Eve \xe2\x86\x90]0;pwned\xe2\x80\xa2\xe2\x86\x90[2J\tFri 1993-12-24, tomorrow (yearly)\n' >"$tmp/want"
-  cmp -s "$tmp/notified" "$tmp/want" || fail "notified: $(cat -A "$tmp/notified" 2>/dev/null)"
-  [ "$(cat "$tmp/gui.out")" = "Checking for reminder notices ..." ] || fail "the notice also went to standard output: $(cat "$tmp/gui.out")"
-  "$REMDAT" print "$tmp/C/TAVO/TAVOK.DAT" | grep -q "Long gone" && fail "desktop: the expired note stays"
+  head -n 1 "$tmp/notified" | cmp -s - "$tmp/want" || fail "notified: $(cat -A "$tmp/notified" 2>/dev/null)"
+  exactly "the autostart run's own output" "$tmp/login.out" "Checking for reminder notices ..."
+  exactly "a timer run on a checked day" "$tmp/timer1.out" ""
+  marked || fail "desktop: the expired note stays"
 else
   fail "dbus-run-session or python3-gi missing"
 fi
+as_user "$CMD" --login off >/dev/null || fail "off after the desktop"
 
 # ---- started outside the distribution folder: nothing written ---------------------------
 snapshot() { (cd "$tmp" && find C home -printf '%p %s %m\n' | sort; md5sum C/* home/.profile 2>/dev/null); }

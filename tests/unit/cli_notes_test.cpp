@@ -169,8 +169,22 @@ TEST_F(Notes, ExportIntoTheNotesOwnFilesIsRefused) {
   EXPECT_EQ(Slurp(Bak), Before);
 }
 
-TEST_F(Notes, WithoutAnInstallationSaysHowToInstall) {
+TEST_F(Notes, AfterAnUninstallTheKeptNotesAreReadAndNothingRuns) {
+  // Uninstalled, the notes kept on D:, as the uninstall named them.
   fs::remove(Root / "C" / "REMCK.BAT");
+  fs::create_directories(Root / "D" / "TAVO");
+  fs::rename(Dat, Root / "D" / "TAVO" / "TAVOK.DAT");
+  plat::SetDriveMap('D', (Root / "D").string());
+  ASSERT_EQ(Tickwell({"export"}), 0) << Err;
+  EXPECT_EQ(Out.rfind("# D:\\TAVO\\TAVOK.DAT: ", 0), 0u) << Out;
+  EXPECT_NE(Out.find("New Year"), std::string::npos) << Out;
+
+  for (const char* Sub : {"check", "edit"}) {
+    EXPECT_EQ(Tickwell({Sub}), 1) << Sub;
+    EXPECT_NE(Err.find("not installed yet"), std::string::npos) << Sub << Err;
+  }
+  // Without the notes too, nothing is found.
+  fs::remove_all(Root / "D" / "TAVO");
   for (const char* Sub : {"export", "check", "edit"}) {
     EXPECT_EQ(Tickwell({Sub}), 1) << Sub;
     EXPECT_NE(Err.find("not installed yet"), std::string::npos) << Sub << Err;

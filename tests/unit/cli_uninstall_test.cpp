@@ -128,6 +128,43 @@ TEST_F(Uninstall, LeavesTheNotesAndTheRestOfTheBootFile) {
   EXPECT_EQ(LoginCalls.size(), 1u);
 }
 
+// What is left empty goes when the installation made it: the installer keeps a former boot
+// file as AUTOEXEC.REM, so none there (or one that is itself only the check) says that it
+// made AUTOEXEC.BAT. A file of the user's stays, even an empty one.
+TEST_F(Uninstall, TakesOutTheBootFileItMadeAndKeepsTheUsers) {
+  const std::string Block = "echo off\r\n" + Check + "\r\necho on\r\n";
+  const std::string Mine = "PATH C:\\DOS\r\n";
+  struct Case {
+    const char* Name;
+    std::string Boot;
+    bool HasRem;
+    std::string Rem;
+    std::vector<std::string> Left;
+  };
+  const std::vector<std::string> Kept = {"C/AUTOEXEC.BAT", "C/AUTOEXEC.REM", "D/TAVO/TAVOK.DAT"};
+  const Case Cases[] = {
+      {"made by the installation", Block, false, "", {"D/TAVO/TAVOK.DAT"}},
+      {"made, then installed again", Block, true, Block, {"D/TAVO/TAVOK.DAT"}},
+      {"the user's own empty file", Block, true, "", Kept},
+      {"the user's own lines", Block + Mine, true, Mine, Kept},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TearDown();
+    SetUp();
+    Spit(C / "AUTOEXEC.BAT", K.Boot);
+    fs::remove(C / "AUTOEXEC.REM");
+    if (K.HasRem) Spit(C / "AUTOEXEC.REM", K.Rem);
+    Spit(C / "TICKWELL.DAY", "1993-12-23\n");  // the day a login last checked
+    EXPECT_EQ(Run(), 0) << Err;
+    EXPECT_EQ(Files(), K.Left);
+    if (K.Left == Kept) {
+      EXPECT_EQ(Slurp(C / "AUTOEXEC.BAT"), K.Rem);
+      EXPECT_EQ(Slurp(C / "AUTOEXEC.REM"), K.Rem);
+    }
+  }
+}
+
 TEST_F(Uninstall, ChangesNothingWhenTheLoginHookStays) {
   LoginResult = 1;
   const std::vector<std::string> Before = Files();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -31,7 +32,7 @@ class LoginHookTest : public ::testing::Test {
     fs::create_directories(Root / "it's C");
     plat::ResetDosFs();
     plat::SetDriveMap('C', (Root / "it's C").string());
-    Host = {Home.string(), "/bin/bash", "", "/opt/tickwell/bin/tickwell-cmd"};
+    Host = {Home.string(), "/bin/bash", "", "/opt/tickwell/bin/tickwell-cmd", "", "", ""};
     plat::LoginHookSetHost(&Host);
   }
   void TearDown() override {
@@ -81,9 +82,8 @@ TEST_F(LoginHookTest, OnTwiceLeavesOneLineAndOffTakesOutExactlyIt) {
   EXPECT_EQ(Slurp(Home / ".profile.tickwell-bak"), Mine);
   const std::string Once = Slurp(Home / ".profile");
   EXPECT_EQ(Once.substr(0, Mine.size() + 1), Mine + "\n");
-  EXPECT_NE(Once.find("[ ! -x '/opt/tickwell/bin/tickwell-cmd' ] || TICKWELL_DRIVE_C='" +
-                      Root.string() + "/it'\\''s C' "
-                      "'/opt/tickwell/bin/tickwell-cmd' --boot 'C:\\AUTOEXEC.BAT';; esac"),
+  EXPECT_NE(Once.find("else TICKWELL_DRIVE_C='" + Root.string() + "/it'\\''s C' "
+                      "'/opt/tickwell/bin/tickwell-cmd' --boot 'C:\\AUTOEXEC.BAT'; fi;; esac"),
             std::string::npos);
 
   ASSERT_EQ(plat::LoginHookOn(Info), 0);
@@ -141,6 +141,157 @@ TEST_F(LoginHookTest, ALinkedScriptKeepsItsLinkAndOthersEntriesStay) {
   EXPECT_TRUE(fs::is_symlink(Home / ".profile"));
   EXPECT_EQ(Slurp(Root / "dotfiles" / "profile"), "# managed elsewhere\n");
   EXPECT_EQ(Slurp(Root / "cfg" / "autostart" / "tickwell.desktop"), "[Desktop Entry]\nExec=mine\n");
+}
+
+// Every file and folder under the home, with a symlink's target: what a user would see.
+std::vector<std::string> Tree(const fs::path& Top) {
+  std::vector<std::string> Out;
+  for (const auto& E : fs::recursive_directory_iterator(Top)) {
+    std::string Name = fs::relative(E.path(), Top).string();
+    if (E.is_symlink()) Name += " -> " + fs::read_symlink(E.path()).string();
+    Out.push_back(Name);
+  }
+  std::sort(Out.begin(), Out.end());
+  return Out;
+}
+
+// A shell is installed when it is the login shell, on the PATH, or in the host's list of
+// login shells (as a program that is there); each installed one gets its script.
+TEST_F(LoginHookTest, EachInstalledShellGetsTheLine) {
+  const fs::path Bin = Root / "bin", Other = Root / "other";
+  fs::create_directories(Bin);
+  fs::create_directories(Other);
+  auto Program = [](const fs::path& P) {
+    Spit(P, "#!/bin/sh\n");
+    fs::permissions(P, fs::perms::owner_all);
+  };
+  Program(Bin / "zsh");
+  Program(Other / "fish");
+  Spit(Bin / "bash", "not a program");  // not executable: not there
+  Spit(Root / "shells", "# /etc/shells\n/bin/sh\n" + (Other / "fish").string() + "\n" +
+                            (Root / "gone" / "bash").string() + "\n");
+  struct Case {
+    const char* Shell;
+    std::string Path, EtcShells;
+    std::vector<std::string> Want;  // shell and script, in the order status names them
+  };
+  const std::string Fish = ".config/fish/conf.d/tickwell.fish";
+  const Case Cases[] = {
+      {"/bin/bash", "", "", {"bash .profile"}},
+      {"/bin/dash", "", "", {"sh .profile"}},
+      {"/bin/bash", Bin.string(), "", {"bash .profile", "zsh .zprofile"}},
+      {"/usr/bin/zsh", "/nowhere::relative:" + Bin.string(), "", {"zsh .zprofile"}},
+      {"/bin/sh", Bin.string(), (Root / "shells").string(),
+       {"zsh .zprofile", "sh .profile", "fish " + Fish}},
+      {"/usr/bin/fish", "", "", {"fish " + Fish}},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(std::string(K.Shell) + " PATH=" + K.Path);
+    fs::remove_all(Home);
+    fs::create_directories(Home);
+    Host.Shell = K.Shell;
+    Host.Path = K.Path;
+    Host.EtcShells = K.EtcShells;
+    ASSERT_EQ(plat::LoginHookOn(Info), 0) << Info.Why;
+    std::vector<std::string> Got;
+    for (int i = 0; i < Info.NScripts; ++i) {
+      Got.push_back(std::string(Info.Scripts[i].Shell) + " " +
+                    fs::relative(Info.Scripts[i].Path, Home).string());
+      EXPECT_TRUE(Info.Scripts[i].HasLine) << Info.Scripts[i].Path;
+      EXPECT_EQ(Lines(Slurp(Info.Scripts[i].Path), "tickwell-login-check"), 1);
+    }
+    EXPECT_EQ(Got, K.Want);
+    EXPECT_TRUE(Info.InScript);
+  }
+}
+
+// Off leaves the home as on found it: the files and folders on made go, the user's stay
+// byte for byte, and no backup is left, least of all one that holds a login line.
+TEST_F(LoginHookTest, OffLeavesTheHomeAsOnFoundIt) {
+  fs::create_directories(Root / "bin");
+  Spit(Root / "bin" / "zsh", "#!/bin/sh\n");
+  fs::permissions(Root / "bin" / "zsh", fs::perms::owner_all);
+  Host.Path = (Root / "bin").string();
+
+  // An empty home: everything on makes goes again.
+  ASSERT_EQ(plat::LoginHookOn(Info), 0) << Info.Why;
+  EXPECT_TRUE(fs::exists(Home / ".zprofile"));
+  EXPECT_TRUE(
+      fs::is_symlink(Home / ".config/systemd/user/timers.target.wants/tickwell-check.timer"));
+  Host.CmdPath = "/usr/local/bin/tickwell-cmd";  // on again, the line changed: still made by us
+  ASSERT_EQ(plat::LoginHookOn(Info), 0) << Info.Why;
+  ASSERT_EQ(plat::LoginHookOff(Info), 0) << Info.Why;
+  EXPECT_EQ(Tree(Home), std::vector<std::string>{});
+
+  // A home of the user's own, with an older installation's backup that holds a line.
+  fs::create_directories(Home / ".config" / "autostart");
+  Spit(Home / ".config" / "autostart" / "other.desktop", "[Desktop Entry]\n");
+  Spit(Home / ".profile", "export MINE=1\n");
+  Spit(Home / ".zprofile", "");  // empty, but the user's
+  const std::vector<std::string> Before = Tree(Home);
+  ASSERT_EQ(plat::LoginHookOn(Info), 0) << Info.Why;
+  EXPECT_EQ(std::string(Info.Backup), (Home / ".profile.tickwell-bak").string() + " and " +
+                                          (Home / ".zprofile.tickwell-bak").string());
+  Spit(Home / ".profile.tickwell-bak", Slurp(Home / ".profile"));  // as an older "on" left it
+  ASSERT_EQ(plat::LoginHookOff(Info), 0) << Info.Why;
+  EXPECT_EQ(Tree(Home), Before);
+  EXPECT_EQ(Slurp(Home / ".profile"), "export MINE=1\n");
+  EXPECT_EQ(Slurp(Home / ".zprofile"), "");
+
+  // A script changed since on: its backup holds what the script no longer does, so it stays,
+  // without the line.
+  ASSERT_EQ(plat::LoginHookOn(Info), 0) << Info.Why;
+  Spit(Home / ".profile.tickwell-bak", "export OLD=1\n" + Slurp(Home / ".profile"));
+  ASSERT_EQ(plat::LoginHookOff(Info), 0) << Info.Why;
+  EXPECT_EQ(Slurp(Home / ".profile.tickwell-bak"), "export OLD=1\nexport MINE=1\n");
+}
+
+// The daily timer: both units, the link systemctl enable makes, and a user instance told
+// when one answers (a systemctl of the test's own that notes what it is asked).
+TEST_F(LoginHookTest, TheDailyTimerIsEnabledAndToldToAUserInstance) {
+  const fs::path Ctl = Root / "systemctl", Calls = Root / "calls";
+  Spit(Ctl, "#!/bin/sh\necho \"$*\" >>'" + Calls.string() + "'\n"
+            "[ \"$2\" = show ] && echo 'Fri 1993-12-24 00:00:00 UTC'\nexit 0\n");
+  fs::permissions(Ctl, fs::perms::owner_all);
+  const fs::path Units = Home / ".config/systemd/user";
+
+  ASSERT_EQ(plat::LoginHookOn(Info), 0) << Info.Why;  // no user instance
+  EXPECT_EQ(fs::read_symlink(Units / "timers.target.wants/tickwell-check.timer"),
+            Units / "tickwell-check.timer");
+  const std::string Service = Slurp(Units / "tickwell-check.service");
+  EXPECT_NE(Service.find("\nEnvironment=\"TICKWELL_DRIVE_C=" + Root.string() + "/it's C\"\n"
+                         "ExecStart=\"/opt/tickwell/bin/tickwell-cmd\" --daily "
+                         "\"C:\\\\AUTOEXEC.BAT\"\n"),
+            std::string::npos) << Service;
+  const std::string Timer = Slurp(Units / "tickwell-check.timer");
+  EXPECT_NE(Timer.find("\nOnCalendar=daily\nPersistent=true\n"), std::string::npos) << Timer;
+  EXPECT_NE(Timer.find("\nWantedBy=timers.target\n"), std::string::npos) << Timer;
+  plat::LoginHookStatus(Info);
+  EXPECT_TRUE(Info.TimerEnabled);
+  EXPECT_FALSE(Info.UserManager);
+  EXPECT_FALSE(fs::exists(Calls));
+
+  Host.Systemctl = Ctl.string();
+  fs::remove(Units / "tickwell-check.timer");  // half gone: on puts it back
+  ASSERT_EQ(plat::LoginHookOn(Info), 0) << Info.Why;
+  plat::LoginHookStatus(Info);
+  EXPECT_TRUE(Info.TimerEnabled);
+  EXPECT_TRUE(Info.UserManager);
+  EXPECT_STREQ(Info.NextRun, "Fri 1993-12-24 00:00:00 UTC");
+  ASSERT_EQ(plat::LoginHookOff(Info), 0) << Info.Why;
+  EXPECT_FALSE(fs::exists(Units));
+  EXPECT_EQ(Slurp(Calls), "--user daemon-reload\n--user start tickwell-check.timer\n"
+                          "--user show --property=NextElapseUSecRealtime --value "
+                          "tickwell-check.timer\n"
+                          "--user stop tickwell-check.timer\n--user daemon-reload\n");
+
+  // A unit of the same name that is not ours is neither replaced nor removed.
+  fs::create_directories(Units);
+  Spit(Units / "tickwell-check.timer", "[Timer]\nOnCalendar=weekly\n");
+  EXPECT_EQ(plat::LoginHookOn(Info), -1);
+  EXPECT_NE(std::string(Info.Why).find("is not Tickwell's own"), std::string::npos) << Info.Why;
+  ASSERT_EQ(plat::LoginHookOff(Info), 0) << Info.Why;
+  EXPECT_EQ(Slurp(Units / "tickwell-check.timer"), "[Timer]\nOnCalendar=weekly\n");
 }
 
 TEST_F(LoginHookTest, RefusesWhatCannotBeOneLine) {

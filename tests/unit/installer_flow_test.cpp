@@ -98,7 +98,7 @@ class InstallTest : public ::testing::Test {
     // The login script of a user of our own, never the real one.
     Home = Root / "home";
     fs::create_directories(Home);
-    Host = {Home.string(), "/bin/sh", "", (Dist / "tickwell-cmd").string()};
+    Host = {Home.string(), "/bin/sh", "", (Dist / "tickwell-cmd").string(), "", "", ""};
     plat::LoginHookSetHost(&Host);
     Cwd = fs::current_path();
     fs::current_path(Dist);

@@ -1,0 +1,46 @@
+#include "host/CheckedDay.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/dos/DosFs.h"
+#include "platform/pc/SysDate.h"
+
+namespace plat {
+
+const char CheckedDayFile[] = "C:\\TICKWELL.DAY";
+
+namespace {
+
+std::string Today() {
+  dosdate_t D;
+  GetSysDate(D);
+  char Text[16];
+  std::snprintf(Text, sizeof Text, "%04u-%02u-%02u", static_cast<unsigned>(D.year),
+                static_cast<unsigned>(D.month), static_cast<unsigned>(D.day));
+  return Text;
+}
+
+}  // namespace
+
+bool CheckedToday() {
+  FILE* In = DosOpen(CheckedDayFile, "rb");
+  if (In == nullptr) return false;
+  char Buf[16] = {};
+  const size_t Got = std::fread(Buf, 1, 10, In);
+  std::fclose(In);
+  return Got == 10 && std::string(Buf, 10) == Today();
+}
+
+void NoteCheckedToday() {
+  if (CheckedToday()) return;
+  std::string Tmp;
+  FILE* Out = DosCreateTemp(CheckedDayFile, "wb", Tmp);
+  if (Out == nullptr) return;
+  const std::string Text = Today() + "\n";
+  bool Ok = std::fwrite(Text.data(), 1, Text.size(), Out) == Text.size();
+  Ok = std::fclose(Out) == 0 && Ok;
+  if (!Ok || DosReplaceFile(Tmp.c_str(), CheckedDayFile) != 0) DosRemove(Tmp.c_str());
+}
+
+}  // namespace plat

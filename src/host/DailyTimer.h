@@ -1,0 +1,36 @@
+// The daily check of a desktop that is never logged out: a systemd user timer (daily,
+// persistent) and its service, which runs the boot file as the autostart entry does but
+// skips a day that a login has checked already. The timer is enabled by the link that
+// "systemctl --user enable" makes, written here, so that it holds from the next start of
+// the user's systemd even when none runs now; a user instance that answers is also told.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "host/HookTexts.h"
+
+namespace plat::hook {
+
+struct TimerFiles {
+  std::string Service, Timer, Link;  // the units and the timers.target.wants link
+};
+TimerFiles TimerFilesIn(const std::string& ConfigHome);
+
+struct TimerState {
+  bool Enabled = false;      // our timer is there and linked into timers.target
+  bool Answers = false;      // a systemd user instance answered
+  std::string NextRun;       // when it answered: the timer's next run, as systemd says it
+};
+
+// Systemctl: the systemctl program to ask, "" for none. Why is set on failure (-1).
+int DailyTimerOn(const std::string& ConfigHome, const std::string& CmdPath,
+                 const DriveSet& Drives, const std::string& Systemctl, bool& Changed,
+                 std::string& Why);
+// Takes out our units and link; Made gets the folders the units say they made.
+int DailyTimerOff(const std::string& ConfigHome, const std::string& Systemctl, bool& Changed,
+                  std::vector<std::string>& Made, std::string& Why);
+TimerState DailyTimerStatus(const std::string& ConfigHome, const std::string& Systemctl);
+// The timer's folder can be made and written.
+bool DailyTimerCanDo(const std::string& ConfigHome);
+
+}  // namespace plat::hook

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# ./run.sh as a new user runs it, with a home and XDG folders of the test's own: the build
+# is installed into ~/.local (programs, distribution folder, man pages), Tickwell on drive
+# C:, the check runs, one line says that ~/.local/bin is not on the PATH, and then the
+# README's examples work as typed, by name. A second run installs nothing again.
+#
+# run.sh builds before it installs: here the build is the one under test, so a cmake of the
+# test's own passes only "cmake --install" on to the real one, and the package check finds
+# everything there. Nothing else is stood in for.
+set -uo pipefail
+BUILD=$(cd "$1" && pwd)
+SRC=$(cd "$2" && pwd)
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+
+# A source tree of run.sh and what it calls, with the build under test as its build/.
+mkdir -p "$tmp/src/.ci" "$tmp/fake" "$tmp/home"
+cp "$SRC/run.sh" "$tmp/src/"
+cp "$SRC/.ci/deps.sh" "$tmp/src/.ci/"
+ln -s "$BUILD" "$tmp/src/build"
+real_cmake=$(command -v cmake)
+cat >"$tmp/fake/cmake" <<SCRIPT
+#!/bin/sh
+[ "\$1" = --install ] && exec '$real_cmake' "\$@"
+exit 0
+SCRIPT
+printf '#!/bin/sh\nprintf "install ok installed"\n' >"$tmp/fake/dpkg-query"
+chmod +x "$tmp/fake/cmake" "$tmp/fake/dpkg-query"
+
+home=$tmp/home
+user_env=(env -i HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
+          XDG_STATE_HOME="$home/.local/state" XDG_CACHE_HOME="$home/.cache" LC_ALL=C.UTF-8
+          TICKWELL_TODAY=2027-01-01)
+"${user_env[@]}" PATH="$tmp/fake:/usr/bin:/bin" bash "$tmp/src/run.sh" </dev/null >"$tmp/out" 2>"$tmp/err"
+rc=$?
+[ $rc = 0 ] || fail "run.sh: exit $rc: $(cat "$tmp/out" "$tmp/err")"
+for f in bin/tickwell bin/tickwell-cmd lib/tickwell/TAVOK.EXE lib/tickwell/TAVSETUP.EXE \
+  lib/tickwell/TAVOK.DAT share/man/man1/tickwell.1.gz share/man/man5/tickwell-notes.5.gz; do
+  [ -e "$home/.local/$f" ] || fail "not installed: ~/.local/$f"
+done
+[ -f "$home/.local/share/tickwell/C/TAVO/TAVOK.DAT" ] || fail "Tickwell is not installed on C:"
+grep -q "'$home/.local/bin/tickwell-cmd' --boot" "$home/.profile" ||
+  fail "the login line does not run the installed tickwell-cmd: $(cat "$home/.profile")"
+path_line="tickwell is in $home/.local/bin, which is not on your PATH yet: log in again (Debian's ~/.profile adds it once it exists) or type: export PATH=\"$home/.local/bin:\$PATH\""
+[ "$(grep -c "not on your PATH" "$tmp/out")" = 1 ] && grep -qxF "$path_line" "$tmp/out" ||
+  fail "the PATH line: $(cat "$tmp/out")"
+grep -q "New Year's Day" "$tmp/out" || fail "the check did not run: $(cat "$tmp/out")"
+
+# The README's examples, by name, with ~/.local/bin on the PATH as the next login has it.
+as_user() { "${user_env[@]}" PATH="$home/.local/bin:/usr/bin:/bin" "$@"; }
+as_user tickwell check </dev/null >"$tmp/out" 2>&1 || fail "tickwell check: $(cat "$tmp/out")"
+grep -q "New Year's Day" "$tmp/out" || fail "tickwell check: $(cat "$tmp/out")"
+as_user tickwell export >"$tmp/out" 2>&1 || fail "tickwell export: $(cat "$tmp/out")"
+grep -qx "Y 01/01/93 7 New Year's Day" "$tmp/out" || fail "tickwell export: $(cat "$tmp/out")"
+if command -v man >/dev/null; then
+  [ "$(as_user man -w tickwell 2>&1)" = "$home/.local/share/man/man1/tickwell.1.gz" ] ||
+    fail "man tickwell finds: $(as_user man -w tickwell 2>&1)"
+fi
+
+# Once more, now with ~/.local/bin on the PATH: no second installation, no PATH line.
+as_user PATH="$tmp/fake:$home/.local/bin:/usr/bin:/bin" bash "$tmp/src/run.sh" </dev/null >"$tmp/out" 2>&1 ||
+  fail "second run.sh: $(cat "$tmp/out")"
+grep -q "not on your PATH\|Installation" "$tmp/out" && fail "second run.sh: $(cat "$tmp/out")"
+
+[ "$fails" -eq 0 ] && echo "cli_run_script: all passed"
+[ "$fails" -eq 0 ]
