@@ -47,7 +47,10 @@ out=$(tw import --replace notes.txt 2>&1) || fail "import of the notes: $out"
 tw export >"$tmp/before.txt" || fail "export"
 err=$(tw export --ics cal.ics 2>&1) || fail "export --ics: $err"
 [ -z "$err" ] || fail "export --ics said: $err"
-cmp -s "$tmp/cwd/cal.ics" <(tw export --ics) || fail "export --ics into a file and on standard output differ"
+# DTSTAMP is the moment of the export: two exports a second apart differ only there.
+nostamp() { grep -v '^DTSTAMP:' "$@"; }
+cmp -s <(nostamp "$tmp/cwd/cal.ics") <(tw export --ics | nostamp) ||
+  fail "export --ics into a file and on standard output differ"
 
 if ! "$PY" -c 'import icalendar' 2>/dev/null; then
   fail "python3-icalendar is missing (.ci/deps.sh installs it)"

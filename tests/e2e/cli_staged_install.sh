@@ -99,7 +99,7 @@ out=$(tw import missing.txt 2>&1)
 echo 'N 07/04/94 3 Picnic' >>"$tmp/cwd/notes.txt"
 out=$(tw import notes.txt) || fail "import: $out"
 cmp -s "$LIB/TAVOK.DAT" "$tmp/D/TAVO/TAVOK.BAK" || fail "TAVOK.BAK is not the former file"
-tw export | grep -qx 'N 07/04/94 3 Picnic' || fail "the imported note is not in the notes"
+tw export | grep -x 'N 07/04/94 3 Picnic' >/dev/null || fail "the imported note is not in the notes"
 [ "$(stat -c %a "$tmp/D/TAVO/TAVOK.DAT")" = 600 ] || fail "the notes are not owner-only"
 ls "$tmp/D/TAVO" | grep -q '\$\$\$' && fail "a temporary file left in D:\\TAVO"
 
