@@ -1,5 +1,9 @@
 #include "host/CheckedDay.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -41,6 +45,21 @@ void NoteCheckedToday() {
   bool Ok = std::fwrite(Text.data(), 1, Text.size(), Out) == Text.size();
   Ok = std::fclose(Out) == 0 && Ok;
   if (!Ok || DosReplaceFile(Tmp.c_str(), CheckedDayFile) != 0) DosRemove(Tmp.c_str());
+}
+
+bool ClaimToday(bool OnlyFirst) {
+  // The folder of the day's file: held only while the day is looked at and noted. A folder
+  // that cannot be opened or locked leaves the day unguarded, never the check undone.
+  const std::string Folder = DosHostPath("C:\\");
+  int Fd = Folder.empty() ? -1 : open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd >= 0 && flock(Fd, LOCK_EX) != 0) {
+    close(Fd);
+    Fd = -1;
+  }
+  const bool Take = !OnlyFirst || !CheckedToday();
+  if (Take) NoteCheckedToday();
+  if (Fd >= 0) close(Fd);  // the lock goes with the descriptor
+  return Take;
 }
 
 }  // namespace plat

@@ -14,5 +14,10 @@ bool CheckedToday();
 // Today goes there, in one step. A drive that cannot take it only means that the timer
 // checks again that day.
 void NoteCheckedToday();
+// The start of a check: with OnlyFirst, false (and nothing noted) when today is noted
+// already; else today is noted and true. The look and the note are one step under a lock
+// of the drive's folder, so a desktop's autostart entry and the timer's catch-up, started
+// together at a session's start, cannot both take the same day.
+bool ClaimToday(bool OnlyFirst);
 
 }  // namespace plat

@@ -255,13 +255,15 @@ std::string DesktopEntry(const std::string& CmdPath, const DriveSet& Drives,
   }
   Exec += ' ';
   Exec += ExecQuote(CmdPath);
-  Exec += " --boot ";
+  // Once a day, as the timer: at a session's start the timer's catch-up of a day slept
+  // through and this entry run together, and a terminal login may have checked already.
+  Exec += " --daily ";
   Exec += ExecQuote(BootFile);
   return MadeLines(Made) +
          "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=Tickwell reminder check\n"
-         "Comment=Shows the reminders that are due, once at every login\n" +
+         "Comment=Shows the reminders that are due, at the first login of a day not yet checked\n" +
          Exec +
          "\n"
          "Terminal=false\n"

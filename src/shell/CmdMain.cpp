@@ -159,9 +159,10 @@ int main(int argc, char** argv) {
     plat::StdWrite(Usage, sizeof Usage - 1);
     return 2;
   }
-  // The daily timer leaves a day that a start has checked to it: its notices were shown.
-  if (Daily && plat::CheckedToday()) return 0;
-  if (Boot) plat::NoteCheckedToday();
+  // A login on a terminal checks at every start. The desktop's runs (the autostart entry
+  // and the daily timer, --daily) leave a day that has been checked to it: its notices
+  // were shown, and sending them again at the next login or timer run would be twice.
+  if (Boot && !plat::ClaimToday(Daily)) return 0;
   std::string Line = argv[First];
   for (int i = First + 1; i < argc; ++i) {
     Line += ' ';

@@ -246,15 +246,17 @@ step login '$tmp/entry.argv' 1993-12-23     # a graphical login checks
 step timer1 '$tmp/service.argv' 1993-12-23  # the timer that day: checked already
 step timer2 '$tmp/service.argv' 1993-12-24  # the next day, never logged out: the timer checks
 step timer3 '$tmp/service.argv' 1993-12-24  # and once only
+step timer4 '$tmp/service.argv' 1993-12-21  # a day slept through: the catch-up at the next start
+step login2 '$tmp/entry.argv' 1993-12-21    # the session's own entry, run with it: nothing again
 kill \$(cat '$tmp/service.pid')
 SCRIPT
 if command -v dbus-run-session >/dev/null && /usr/bin/python3 -c 'import gi' 2>/dev/null; then
   as_user dbus-run-session -- bash "$tmp/desktop.sh" 2>"$tmp/bus.err"
-  for s in login timer1 timer2 timer3; do
+  for s in login timer1 timer2 timer3 timer4 login2; do
     [ "$(cat "$tmp/$s.rc" 2>/dev/null)" = 0 ] || fail "$s: exit $(cat "$tmp/$s.rc" 2>/dev/null); $(cat "$tmp/bus.err" "$tmp/$s.err" 2>/dev/null)"
   done
-  counts="$(cat "$tmp/login.count" "$tmp/timer1.count" "$tmp/timer2.count" "$tmp/timer3.count" | tr '\n' ' ')"
-  [ "$counts" = "1 1 2 2 " ] || fail "notices sent after the login and each timer run: $counts"
+  counts="$(for s in login timer1 timer2 timer3 timer4 login2; do cat "$tmp/$s.count"; done | tr '\n' ' ')"
+  [ "$counts" = "1 1 2 2 3 3 " ] || fail "notices sent after the login and each timer run: $counts"
   printf 'Tickwell\tChristmas Eve \xe2\x86\x90]0;pwned\xe2\x80\xa2\xe2\x86\x90[2J\tFri 1993-12-24, tomorrow (yearly)\n' >"$tmp/want"
   head -n 1 "$tmp/notified" | cmp -s - "$tmp/want" || fail "notified: $(cat -A "$tmp/notified" 2>/dev/null)"
   exactly "the autostart run's own output" "$tmp/login.out" "Checking for reminder notices ..."

@@ -131,7 +131,7 @@ TEST_F(LoginHookTest, ALinkedScriptKeepsItsLinkAndOthersEntriesStay) {
   EXPECT_EQ(Lines(Slurp(Root / "dotfiles" / "profile"), "tickwell-login-check"), 1);
   const std::string Entry = Slurp(Root / "cfg" / "autostart" / "tickwell.desktop");
   EXPECT_NE(Entry.find("Exec=env \"TICKWELL_DRIVE_C=" + Root.string() +
-                       "/it's C\" \"/opt/tickwell/bin/tickwell-cmd\" --boot "
+                       "/it's C\" \"/opt/tickwell/bin/tickwell-cmd\" --daily "
                        "\"C:\\\\\\\\AUTOEXEC.BAT\"\n"),
             std::string::npos);
 
