@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/Windows.h"
+#include "datafile_fixture.h"
 #include "datafile/RemRecord.h"
 #include "datafile/RemStore.h"
 #include "dates/DateStr.h"
@@ -37,23 +38,9 @@ std::string FKey(int N) { return std::string{'\0', static_cast<char>(58 + N)}; }
 const std::string F1 = FKey(1), F2 = FKey(2), F3 = FKey(3), F4 = FKey(4), F5 = FKey(5);
 const std::string Esc = "\x1b", Ent = "\r", Bs = "\b";
 
+// The order of the text form: yearly flag, date, days of notice, event.
 RemRecordInfo Note(const char* Yearly, const char* Date, const char* Days, const char* Event) {
-  RemRecordInfo R;
-  std::memset(&R, 0, sizeof R);
-  std::snprintf(R.RemindEveryYear, sizeof R.RemindEveryYear, "%s", Yearly);
-  std::snprintf(R.Date, sizeof R.Date, "%s", Date);
-  std::snprintf(R.AdvanceNotice, sizeof R.AdvanceNotice, "%s", Days);
-  std::snprintf(R.Event, sizeof R.Event, "%s", Event);
-  return R;
-}
-
-RemRecordInfo DeletedNote() {
-  RemRecordInfo R;
-  std::memset(&R, 0, sizeof R);
-  std::memcpy(R.ID, DelStr, sizeof DelStr);
-  std::memcpy(R.Date, DelStr, sizeof DelStr);
-  std::memcpy(R.Event, DelStr, sizeof DelStr);
-  return R;
+  return MakeRec(Date, Event, Days, Yearly);
 }
 
 struct Snap {
@@ -376,11 +363,11 @@ TEST_F(EditorLoop, BrowseOrder) {
         Note("N", "09/01/92", "7", "After")},
        {"09/01/92", "03/01/93", "06/15/93", "09/01/92"}},
       {"nothing after today", 12, 31,
-       {Note("N", "01/01/93", "7", "A"), DeletedNote(), Note("N", "02/02/94", "7", "B")},
+       {Note("N", "01/01/93", "7", "A"), MakeDeleted(), Note("N", "02/02/94", "7", "B")},
        {"01/01/93", "02/02/94", "01/01/93"}},
       {"deleted records passed over, also at the wrap", 6, 15,
-       {DeletedNote(), Note("N", "07/01/93", "7", "A"), DeletedNote(),
-        Note("N", "02/01/93", "7", "B"), DeletedNote()},
+       {MakeDeleted(), Note("N", "07/01/93", "7", "A"), MakeDeleted(),
+        Note("N", "02/01/93", "7", "B"), MakeDeleted()},
        {"07/01/93", "02/01/93", "07/01/93"}},
   };
   for (const auto& C : Cases) {
@@ -404,7 +391,7 @@ TEST_F(EditorLoop, BrowseOrder) {
 }
 
 TEST_F(EditorLoop, SearchOnAFileWithNoActiveNoteEndsSilently) {
-  WriteDat({DeletedNote()});
+  WriteDat({MakeDeleted()});
   EXPECT_EQ(Run(F4 + F2 + F5), "");
   ASSERT_EQ(Wheres(), (std::vector<int>{0, 0, 0}));
   EXPECT_TRUE(Snaps[1].ModifyDeleteGreyed());

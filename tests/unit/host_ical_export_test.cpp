@@ -7,35 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "datafile_fixture.h"
 #include "host/ical/Calendar.h"
 
 namespace {
 
-// Each text at most its field's width less the terminator.
-void Put(char* Field, size_t Width, const char* Text) {
-  std::memcpy(Field, Text, std::min(std::strlen(Text), Width - 1));
-}
-
+// The order of the text form: yearly flag, date, days of notice, event.
 RemRecordInfo Note(const char* Yearly, const char* Date, const char* Notice, const char* Event) {
-  RemRecordInfo R;
-  std::memset(&R, 0, sizeof R);
-  Put(R.RemindEveryYear, sizeof R.RemindEveryYear, Yearly);
-  Put(R.Date, sizeof R.Date, Date);
-  Put(R.AdvanceNotice, sizeof R.AdvanceNotice, Notice);
-  Put(R.Event, sizeof R.Event, Event);
-  return R;
+  return MakeRec(Date, Event, Notice, Yearly);
 }
 
-RemRecordInfo Deleted() {
-  RemRecordInfo R;
-  std::memset(&R, 0, sizeof R);
-  std::memcpy(R.ID, DelStr, sizeof DelStr);
-  std::memcpy(R.Date, DelStr, sizeof DelStr);
-  std::memcpy(R.Event, DelStr, sizeof DelStr);
-  return R;
-}
-
-// The content lines, folding undone.
 std::vector<std::string> Unfolded(const std::string& Text) {
   std::vector<std::string> Lines;
   size_t Pos = 0;
@@ -75,7 +56,7 @@ constexpr std::time_t Stamp = 1798502400;  // 2026-12-29 00:00:00 UTC
 TEST(IcalExport, EachLiveNoteIsAnAllDayEventWithItsAlarm) {
   const std::vector<RemRecordInfo> Recs = {
       Note("Y", "01/01/93", "7", "New Year's Day"),
-      Deleted(),
+      MakeDeleted(),
       Note("N", "12/29/26", "0", "Anna's party, 8; \\o/ at Jos\x82's"),
       Note("Y", "03/15/85", "14", "Grandma"),  // 2085 has not come: the birthday of 1985
       Note("N", "06/30/89", "999", "Last one-time year"),
