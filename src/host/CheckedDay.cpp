@@ -25,8 +25,6 @@ std::string Today() {
   return Text;
 }
 
-}  // namespace
-
 bool CheckedToday() {
   FILE* In = DosOpen(CheckedDayFile, "rb");
   if (In == nullptr) return false;
@@ -36,8 +34,7 @@ bool CheckedToday() {
   return Got == 10 && std::string(Buf, 10) == Today();
 }
 
-void NoteCheckedToday() {
-  if (CheckedToday()) return;
+void NoteToday() {
   std::string Tmp;
   FILE* Out = DosCreateTemp(CheckedDayFile, "wb", Tmp);
   if (Out == nullptr) return;
@@ -47,17 +44,27 @@ void NoteCheckedToday() {
   if (!Ok || DosReplaceFile(Tmp.c_str(), CheckedDayFile) != 0) DosRemove(Tmp.c_str());
 }
 
+}  // namespace
+
 bool ClaimToday(bool OnlyFirst) {
-  // The folder of the day's file: held only while the day is looked at and noted. A folder
-  // that cannot be opened or locked leaves the day unguarded, never the check undone.
+  const bool Noted = CheckedToday();
+  // A check that runs whatever the day says takes no lock: the note it leaves is whole
+  // (renamed into place) however it meets a claim under the lock.
+  if (!OnlyFirst) {
+    if (!Noted) NoteToday();
+    return true;
+  }
+  if (Noted) return false;
+  // The folder of the day's file: held only while the day is looked at again and noted. A
+  // folder that cannot be opened or locked leaves the day unguarded, never the check undone.
   const std::string Folder = DosHostPath("C:\\");
   int Fd = Folder.empty() ? -1 : open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (Fd >= 0 && flock(Fd, LOCK_EX) != 0) {
     close(Fd);
     Fd = -1;
   }
-  const bool Take = !OnlyFirst || !CheckedToday();
-  if (Take) NoteCheckedToday();
+  const bool Take = !CheckedToday();
+  if (Take) NoteToday();
   if (Fd >= 0) close(Fd);  // the lock goes with the descriptor
   return Take;
 }

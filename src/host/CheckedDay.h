@@ -9,15 +9,12 @@ namespace plat {
 
 extern const char CheckedDayFile[];  // C:\TICKWELL.DAY
 
-// Today (the process's date) is the day written there.
-bool CheckedToday();
-// Today goes there, in one step. A drive that cannot take it only means that the timer
-// checks again that day.
-void NoteCheckedToday();
-// The start of a check: with OnlyFirst, false (and nothing noted) when today is noted
-// already; else today is noted and true. The look and the note are one step under a lock
-// of the drive's folder, so a desktop's autostart entry and the timer's catch-up, started
-// together at a session's start, cannot both take the same day.
+// The start of a check: with OnlyFirst, false (and nothing noted) when today (the process's
+// date) is noted already; else today is noted, in one step, and true. A drive that cannot
+// take the note only means that the timer checks again that day. With OnlyFirst the look
+// and the note are one step under a lock of the drive's folder, so a desktop's autostart
+// entry and the timer's catch-up, started together at a session's start, cannot both take
+// the same day.
 bool ClaimToday(bool OnlyFirst);
 
 }  // namespace plat

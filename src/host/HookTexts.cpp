@@ -125,6 +125,35 @@ std::string GoneDriveText(char Letter, const std::string& Folder, const std::str
          ShQuote(CmdPath) + " --login off";
 }
 
+using Quoter = std::string (*)(const std::string&);
+
+// One branch a drive of the sh line or the fish file: its folder gone, that is said. Test
+// opens the branch, Then comes between the folder and the message, End closes it.
+std::string GoneDriveBranches(const DriveSet& Drives, const std::string& CmdPath, Quoter Quote,
+                              const char* Test, const char* Then, const char* End) {
+  std::string Out;
+  for (size_t i = 0; i < Drives.Letters.size(); ++i) {
+    Out += Test;
+    Out += Quote(Drives.Folders[i]);
+    Out += Then;
+    Out += Quote(GoneDriveText(Drives.Letters[i], Drives.Folders[i], CmdPath));
+    Out += End;
+  }
+  return Out;
+}
+
+// " TICKWELL_DRIVE_C='/abs/C' ...", the mappings as the command's own variables.
+std::string DriveAssignments(const DriveSet& Drives, Quoter Quote) {
+  std::string Out;
+  for (size_t i = 0; i < Drives.Letters.size(); ++i) {
+    Out += ' ';
+    Out += VarName(Drives.Letters[i]);
+    Out += '=';
+    Out += Quote(Drives.Folders[i]);
+  }
+  return Out;
+}
+
 }  // namespace
 
 bool CurrentDrives(DriveSet& Out, std::string& Why) {
@@ -186,20 +215,10 @@ std::string ShLine(const std::string& CmdPath, const DriveSet& Drives, const std
   Line += " ]; then printf '%s\\n' ";
   Line += ShQuote(GoneProgramText(CmdPath, Fix));
   Line += " >&2; ";
-  for (size_t i = 0; i < Drives.Letters.size(); ++i) {
-    Line += "elif [ ! -d ";
-    Line += ShQuote(Drives.Folders[i]);
-    Line += " ]; then printf '%s\\n' ";
-    Line += ShQuote(GoneDriveText(Drives.Letters[i], Drives.Folders[i], CmdPath));
-    Line += " >&2; ";
-  }
+  Line += GoneDriveBranches(Drives, CmdPath, ShQuote, "elif [ ! -d ", " ]; then printf '%s\\n' ",
+                            " >&2; ");
   Line += "else";
-  for (size_t i = 0; i < Drives.Letters.size(); ++i) {
-    Line += ' ';
-    Line += VarName(Drives.Letters[i]);
-    Line += '=';
-    Line += ShQuote(Drives.Folders[i]);
-  }
+  Line += DriveAssignments(Drives, ShQuote);
   Line += ' ';
   Line += Cmd;
   Line += " --boot ";
@@ -224,20 +243,10 @@ std::string FishFile(const std::string& CmdPath, const DriveSet& Drives,
                     "            if not test -x " + Cmd + "\n"
                     "                printf '%s\\n' " +
                     FishQuote(GoneProgramText(CmdPath, "rm " + ShQuote(FilePath))) + " >&2\n";
-  for (size_t i = 0; i < Drives.Letters.size(); ++i) {
-    Out += "            else if not test -d ";
-    Out += FishQuote(Drives.Folders[i]);
-    Out += "\n                printf '%s\\n' ";
-    Out += FishQuote(GoneDriveText(Drives.Letters[i], Drives.Folders[i], CmdPath));
-    Out += " >&2\n";
-  }
+  Out += GoneDriveBranches(Drives, CmdPath, FishQuote, "            else if not test -d ",
+                           "\n                printf '%s\\n' ", " >&2\n");
   Out += "            else\n                env";
-  for (size_t i = 0; i < Drives.Letters.size(); ++i) {
-    Out += ' ';
-    Out += VarName(Drives.Letters[i]);
-    Out += '=';
-    Out += FishQuote(Drives.Folders[i]);
-  }
+  Out += DriveAssignments(Drives, FishQuote);
   Out += ' ';
   Out += Cmd;
   Out += " --boot ";

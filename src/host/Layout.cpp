@@ -26,12 +26,12 @@ std::string Join(const std::string& Folder, const char* Name) {
   return Path;
 }
 
-bool IsExecFile(const std::string& Path) {
+}  // namespace
+
+bool IsProgramFile(const std::string& Path) {
   struct stat St {};
   return stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode) && access(Path.c_str(), X_OK) == 0;
 }
-
-}  // namespace
 
 std::string DistFolder() {
   const std::string Own = ProgramFolder();
@@ -51,7 +51,7 @@ std::string CmdProgram() {
   const std::string Tries[] = {Join(Own, CmdName), Dist.empty() ? "" : Join(Dist, CmdName),
                                Join(Join(FolderOf(FolderOf(Own)), PackageBin), CmdName)};
   for (const std::string& T : Tries) {
-    if (T.empty() || !IsExecFile(T)) continue;
+    if (T.empty() || !IsProgramFile(T)) continue;
     char Real[PATH_MAX];
     if (realpath(T.c_str(), Real) != nullptr) return Real;
   }

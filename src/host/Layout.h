@@ -14,5 +14,7 @@ std::string DistFolder();
 // program: beside it, else in the distribution folder, else in the package's bin folder;
 // "" when there is none this user may run.
 std::string CmdProgram();
+// A regular file (a symlink to one counts) that this user may run.
+bool IsProgramFile(const std::string& Path);
 
 }  // namespace plat

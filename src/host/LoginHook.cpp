@@ -55,18 +55,14 @@ std::string EnvText(const char* Name) {
   return Val != nullptr ? Val : "";
 }
 
-bool IsExec(const std::string& Path) {
-  struct stat St {};
-  return stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode) && access(Path.c_str(), X_OK) == 0;
-}
-
 std::string OnPath(const std::string& Path, const char* Name) {
   size_t At = 0;
   while (At <= Path.size()) {
     size_t End = Path.find(':', At);
     if (End == std::string::npos) End = Path.size();
     const std::string Dir = Path.substr(At, End - At);
-    if (!Dir.empty() && Dir[0] == '/' && IsExec(Dir + "/" + Name)) return Dir + "/" + Name;
+    if (!Dir.empty() && Dir[0] == '/' && IsProgramFile(Dir + "/" + Name))
+      return Dir + "/" + Name;
     At = End + 1;
   }
   return "";
@@ -124,7 +120,8 @@ bool ShellInstalled(const HostView& V, const char* Name) {
     size_t End = List.find('\n', At);
     if (End == std::string::npos) End = List.size();
     const std::string Line = List.substr(At, End - At);
-    if (!Line.empty() && Line[0] == '/' && ShellName(Line) == Name && IsExec(Line)) return true;
+    if (!Line.empty() && Line[0] == '/' && ShellName(Line) == Name && IsProgramFile(Line))
+      return true;
     At = End + 1;
   }
   return false;

@@ -4,7 +4,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace fuzzhost {
 
@@ -12,6 +15,15 @@ namespace fuzzhost {
 // libFuzzer keeps the input.
 void Require(bool Holds, const char* What);
 #define TW_REQUIRE(Cond) ::fuzzhost::Require((Cond), #Cond)
+
+// The same records, byte for byte, in the same order: a round trip keeps every byte of a
+// record, the bytes behind a field's terminator too.
+template <typename Record>
+bool SameRecords(const std::vector<Record>& A, const std::vector<Record>& B) {
+  static_assert(std::is_trivially_copyable_v<Record>);
+  return A.size() == B.size() &&
+         (A.empty() || std::memcmp(A.data(), B.data(), A.size() * sizeof(Record)) == 0);
+}
 
 // A fresh folder of this run under $TMPDIR (else /tmp), made on first use and removed with
 // everything in it when the process exits. Tag names it, for a look while a run is going.

@@ -34,13 +34,6 @@ bool EventHeld(const RemRecordInfo& R) {
   return true;
 }
 
-bool SameNotes(const std::vector<RemRecordInfo>& A, const std::vector<RemRecordInfo>& B) {
-  if (A.size() != B.size()) return false;
-  for (size_t I = 0; I < A.size(); ++I)
-    if (std::memcmp(&A[I], &B[I], sizeof A[I]) != 0) return false;
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -69,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TW_REQUIRE(Out.Unheld.empty());
   const ical::CalendarIn Again = ical::CalendarToNotes(Out.Text);
   TW_REQUIRE(Again.Refused.empty() && Again.Skips.empty() && Again.Changes.empty());
-  TW_REQUIRE(SameNotes(Again.Notes, In.Notes));
+  TW_REQUIRE(fuzzhost::SameRecords(Again.Notes, In.Notes));
   return 0;
 }

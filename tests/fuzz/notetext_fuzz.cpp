@@ -4,23 +4,11 @@
 // to exactly those bytes: a readable backup never loses or changes one.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "FuzzHost.h"
 #include "datafile/NoteText.h"
-
-namespace {
-
-bool SameRecords(const std::vector<RemRecordInfo>& A, const std::vector<RemRecordInfo>& B) {
-  if (A.size() != B.size()) return false;
-  for (size_t I = 0; I < A.size(); ++I)
-    if (std::memcmp(&A[I], &B[I], sizeof A[I]) != 0) return false;
-  return true;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string Bytes(reinterpret_cast<const char*>(Data), Size);
@@ -35,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     std::vector<RemRecordInfo> Again;
     std::string AgainFragment;
     TW_REQUIRE(ReadNoteList(Written, Again, AgainFragment, Errors));
-    TW_REQUIRE(SameRecords(Again, Recs) && AgainFragment == Fragment);
+    TW_REQUIRE(fuzzhost::SameRecords(Again, Recs) && AgainFragment == Fragment);
     TW_REQUIRE(WriteNoteList(Again, AgainFragment) == Written);
   } else {
     TW_REQUIRE(!Errors.empty());
