@@ -63,7 +63,7 @@ bool StoredDate(const std::string& Word, bool Yearly, char (&Out)[9], std::strin
   const unsigned Day = static_cast<unsigned>(std::stoi(Short.substr(3, 2)));
   const int Yy = std::stoi(Short.substr(6, 2));
   // A yearly note's day is one of a leap year: 02/29 comes every year, on 02/28 when it must.
-  const chr::year InYear{Yearly ? 2000 : (Yy >= 90 ? 1900 + Yy : 2000 + Yy)};
+  const chr::year InYear{Yearly ? 2000 : FullYearOf(Yy)};
   if (!chr::year_month_day{InYear, chr::month{Mo}, chr::day{Day}}.ok()) {
     Why = Word + " is not a day of the calendar; " + DateForms;
     return false;

@@ -21,41 +21,40 @@ std::string BakPathOf(const Installation& Inst) { return std::string(Inst.ProgDi
 
 namespace {
 
-// The records a data file can hold, and a fragment behind them: what the programs read.
-constexpr size_t MostDataBytes = MaxRecords * RemRecSize + RemRecSize - 1;
-
-std::string OverBoundText(const std::string& DatPath) {
-  return DatPath + " holds more than 32767 records, the most a data file holds";
-}
-
-}  // namespace
-
-void SayOnlyTheFirstRead(const std::string& DatPath) {
-  Complain(OverBoundText(DatPath) + ": only the first 32767 are read, and the rest of the "
-           "file is not");
-}
-
-bool ReadDataFileStart(const std::string& DatPath, std::string& Bytes, bool& More) {
-  if (!ReadDosFileStart(DatPath, MostDataBytes, Bytes, More)) return false;
-  if (More) Bytes.resize(MaxRecords * RemRecSize);
-  return true;
-}
-
-bool ReadInstalledNotes(const Installation& Inst, std::vector<RemRecordInfo>& Recs) {
+// The records and the fragment of the data file as the programs read them: at most
+// MaxRecords records, a larger file said. WaitForCheck: read under the lock, once a check
+// has made its mark.
+bool ReadNotes(const Installation& Inst, bool WaitForCheck, std::vector<RemRecordInfo>& Recs,
+               std::string& Fragment) {
   const std::string DatPath = DatPathOf(Inst);
-  const int Lock = plat::LockDataWithin(DatPath.c_str(), LockWaitMs);
+  const int Lock =
+      WaitForCheck ? plat::LockDataWithin(DatPath.c_str(), LockWaitMs) : plat::LOCK_FAILED;
   std::string Bytes;
   bool More = false;
-  const bool Read = ReadDataFileStart(DatPath, Bytes, More);
-  plat::UnlockData(Lock);
+  const bool Read = ReadDosFileStart(DatPath, MaxRemFileBytes, Bytes, More);
+  plat::UnlockData(Lock);  // an id not held is ignored
   if (!Read) {
     Complain("cannot read the notes " + BothPaths(DatPath));
     return false;
   }
-  if (More) SayOnlyTheFirstRead(DatPath);
-  std::string Fragment;
+  if (More) {
+    Complain(OnlyFirstReadText(DatPath));
+    Bytes.resize(MaxRecords * RemRecSize);
+  }
   SplitDataBytes(Bytes, Recs, Fragment);
   return true;
+}
+
+}  // namespace
+
+bool ReadInstalledNotes(const Installation& Inst, std::vector<RemRecordInfo>& Recs) {
+  std::string Fragment;
+  return ReadNotes(Inst, true, Recs, Fragment);
+}
+
+bool ReadNotesAsTheyStand(const Installation& Inst, std::vector<RemRecordInfo>& Recs,
+                          std::string& Fragment) {
+  return ReadNotes(Inst, false, Recs, Fragment);
 }
 
 int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const NotesChange& Change,
@@ -79,7 +78,7 @@ int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const Notes
   std::vector<RemRecordInfo> Recs;
   std::string Frag;
   bool More = false;
-  if (HadNotes && !ReadDosFileStart(DatPath, MostDataBytes, Former, More)) {
+  if (HadNotes && !ReadDosFileStart(DatPath, MaxRemFileBytes, Former, More)) {
     Complain("cannot read " + BothPaths(DatPath) + ". Nothing written");
     Rc = ExitFailed;
   } else if (More) {

@@ -23,10 +23,10 @@ std::string BakPathOf(const Installation& Inst);
 // are read; a larger file is said once on standard error. False, said, when the file
 // cannot be read.
 bool ReadInstalledNotes(const Installation& Inst, std::vector<RemRecordInfo>& Recs);
-// The bytes of the data file as the programs read them: at most MaxRecords records and a
-// fragment; More tells that the file holds more than that (said by SayOnlyTheFirstRead).
-bool ReadDataFileStart(const std::string& DatPath, std::string& Bytes, bool& More);
-void SayOnlyTheFirstRead(const std::string& DatPath);
+// The same records and the fragment behind them, read as they stand without waiting for
+// the lock (export).
+bool ReadNotesAsTheyStand(const Installation& Inst, std::vector<RemRecordInfo>& Recs,
+                          std::string& Fragment);
 
 // A change of the whole notes file: given the records and fragment there now (none when
 // there is no file yet), the bytes of the new file in NewBytes and Write; Nothing to leave

@@ -185,19 +185,12 @@ int CmdExport(const Words& Given) {
   }
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
-  const std::string DatPath = std::string(Inst.ProgDir) + "TAVOK.DAT";
-  std::string Bytes;
-  bool More = false;
-  if (!ReadDataFileStart(DatPath, Bytes, More)) {
-    Complain("cannot read the notes " + BothPaths(DatPath));
-    return ExitFailed;
-  }
-  if (More) SayOnlyTheFirstRead(DatPath);
   std::vector<RemRecordInfo> Recs;
   std::string Frag;
-  SplitDataBytes(Bytes, Recs, Frag);
-  const std::string Text = Ics ? CalendarText(Recs) : NoteListHeader(DatPath, Recs, Frag) +
-                                                        WriteNoteList(Recs, Frag);
+  if (!ReadNotesAsTheyStand(Inst, Recs, Frag)) return ExitFailed;
+  const std::string Text = Ics ? CalendarText(Recs)
+                               : NoteListHeader(DatPathOf(Inst), Recs, Frag) +
+                                     WriteNoteList(Recs, Frag);
   if (Args.empty() || Args[0] == "-") {
     const bool Ok = std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size();
     if (std::fflush(stdout) == 0 && Ok) return ExitOk;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 struct RemRecordInfo {
   char ID[11];
@@ -24,6 +25,13 @@ constexpr int32_t RemRecSize = 115;
 // The most records a data file holds: the format's record loops count in 16 bits. Every
 // pass reads at most this many; what a larger file holds behind them is not read.
 constexpr int32_t MaxRemRecs = 32767;
+// What a reader takes of a data file: MaxRemRecs whole records and a fragment behind them.
+constexpr int64_t MaxRemFileBytes = int64_t{MaxRemRecs} * RemRecSize + RemRecSize - 1;
+// "<Path> holds more than 32767 records, the most a data file holds": the same words from
+// every reader and writer that meets such a file.
+std::string OverBoundText(const std::string& Path);
+// The same, and what a reader does with such a file: only its first MaxRemRecs are read.
+std::string OnlyFirstReadText(const std::string& Path);
 inline constexpr char DelStr[9] = "////////";
 
 // A field read as text: at most its width, never running on into the next field.

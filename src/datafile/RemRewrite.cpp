@@ -167,11 +167,10 @@ bool ScanDatFile(FILE* Src, DatScan& Scan) {
   }
   // Whole records up to the bound, then what stands behind the last of them, if it is less
   // than a record.
-  constexpr int64_t MostBytes = static_cast<int64_t>(MaxRemRecs) * RemRecSize + RemRecSize - 1;
   size_t Got;
-  while (Scan.Len < MostBytes) {
-    const size_t Want =
-        static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(ScanBytes), MostBytes - Scan.Len));
+  while (Scan.Len < MaxRemFileBytes) {
+    const size_t Want = static_cast<size_t>(
+        std::min<int64_t>(static_cast<int64_t>(ScanBytes), MaxRemFileBytes - Scan.Len));
     Got = std::fread(ScanBlock, 1, Want, Src);
     if (Got == 0) break;
     const size_t Whole = std::min<size_t>(Got / RemRecSize,
@@ -184,7 +183,7 @@ bool ScanDatFile(FILE* Src, DatScan& Scan) {
     if (Got < Want) break;
   }
   if (std::ferror(Src)) return false;
-  if (Scan.Len >= MostBytes) {
+  if (Scan.Len >= MaxRemFileBytes) {
     char One;
     Scan.Over = std::fread(&One, 1, 1, Src) == 1;
     if (std::ferror(Src)) return false;

@@ -257,7 +257,6 @@ std::vector<RemRecordInfo> QuitOrderRecs(const std::vector<RemRecordInfo>& Recs)
 // ---------------------------------------------------------------- the file
 
 static int16_t SortFrom(FILE* Src, int32_t N) {
-  if (DatFileOverBound(Src)) return RemTooLarge;
   DatScan Scan;
   if (!ScanDatFile(Src, Scan)) return -1;
   if (Scan.Over) return RemTooLarge;

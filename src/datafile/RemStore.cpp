@@ -18,9 +18,7 @@ char DatabaseName[10] = "TAVOK.DAT";
 char DatPath[30];
 
 void SayRemFileOverBound() {
-  plat::HostNote(std::string(DatPath) + " holds more than " + std::to_string(MaxRemRecs) +
-                 " records, the most a data file holds: only the first " +
-                 std::to_string(MaxRemRecs) + " are read, and the rest of the file is not");
+  plat::HostNote(OnlyFirstReadText(DatPath));
 }
 
 // A size past 2 GiB is reported as the largest DOS size, so it too counts as over the bound.

@@ -119,8 +119,7 @@ int32_t ConvDayMoToLong(const char* DateStr) {
 
 int32_t ConvYrToLong(const char* DateStr) {
   int16_t Yy = ReadField(DateStr, 6);
-  int32_t FullYr = (Yy >= 90) ? 1900 + Yy : 2000 + Yy;
-  return FullYr * 365;
+  return FullYearOf(Yy) * 365;
 }
 
 namespace {
@@ -150,7 +149,7 @@ void ConvDateToLongs(const char* DateStr, int32_t& DayMoVal, int32_t& YrVal) {
     const unsigned Yy = Y1 * 10 + Y2;
     DayMoVal = ((Mo >= 1 && Mo <= 12) ? DaysBeforeMo[Mo - 1] : -1000) +
                static_cast<int32_t>(D1 * 10 + D2);
-    YrVal = static_cast<int32_t>((Yy >= 90 ? 1900 + Yy : 2000 + Yy) * 365);
+    YrVal = FullYearOf(static_cast<int32_t>(Yy)) * 365;
     return;
   }
   ConvOddDateToLongs(DateStr, DayMoVal, YrVal);

@@ -35,6 +35,9 @@ void ResetDateGlobals();  // test seam: start state
 // and read as one word, and a notice of plain digits is read as it stands. Anything else
 // goes to ConvDateToLongs and AdvNoticeStrToLong, which stop at the field's width.
 
+// The full year of a note's two digits: 90 to 99 are 1990 to 1999, 00 to 89 2000 to 2089.
+inline constexpr int32_t FullYearOf(int32_t Yy) { return Yy >= 90 ? 1900 + Yy : 2000 + Yy; }
+
 // Days before each month on the 365-day calendar.
 inline constexpr int32_t DaysBeforeMo[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273,
                                              304, 334};
@@ -49,7 +52,7 @@ inline constexpr TwoDigitDayNums TwoDigitNums = [] {
   TwoDigitDayNums T{};
   for (int32_t N = 0; N < 100; ++N) {
     T.MoStart[N] = (N >= 1 && N <= 12) ? DaysBeforeMo[N - 1] : -1000;
-    T.YrVal[N] = (N >= 90 ? 1900 + N : 2000 + N) * 365;
+    T.YrVal[N] = FullYearOf(N) * 365;
   }
   return T;
 }();

@@ -37,10 +37,7 @@ std::optional<chr::sys_days> NoteDay(const char* DateField, size_t Width, bool Y
   if (ValidDateCk(Date) < 0) return std::nullopt;
   const unsigned Mo = static_cast<unsigned>(ReadDateField(Date, 0));
   const unsigned Day = static_cast<unsigned>(ReadDateField(Date, 3));
-  if (!Yearly) {
-    const int Yy = ReadDateField(Date, 6);
-    return DayOfYear(chr::year{Yy >= 90 ? 1900 + Yy : 2000 + Yy}, Mo, Day);
-  }
+  if (!Yearly) return DayOfYear(chr::year{FullYearOf(ReadDateField(Date, 6))}, Mo, Day);
   const chr::year ThisYear = chr::year_month_day{Today}.year();
   const chr::sys_days ThisTime = DayOfYear(ThisYear, Mo, Day);
   return ThisTime >= Today ? ThisTime : DayOfYear(ThisYear + chr::years{1}, Mo, Day);

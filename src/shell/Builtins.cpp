@@ -1,5 +1,6 @@
 // The internal commands: the one table of names and functions, and the commands of the
 // screen and the environment (ECHO, CLS, PAUSE, SET, PATH, PROMPT, BREAK, VERIFY, LH).
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -167,12 +168,8 @@ void SetVar(const std::string& Name, const std::string& Value) {
   // As DOS does it: the old entry goes, and the new one is added at the end, so that a bare
   // SET lists the variables in the order they were last set.
   auto& Env = St().Env;
-  for (size_t i = 0; i < Env.size(); ++i) {
-    if (Env[i].first == Name) {
-      Env.erase(Env.begin() + static_cast<long>(i));
-      break;
-    }
-  }
+  auto Old = std::find_if(Env.begin(), Env.end(), [&](const auto& E) { return E.first == Name; });
+  if (Old != Env.end()) Env.erase(Old);
   if (!Value.empty()) Env.emplace_back(Name, Value);
 }
 

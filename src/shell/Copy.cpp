@@ -20,8 +20,46 @@ std::string CopiedLine(int Count) {
   return Line;
 }
 
+// Says why nothing was copied, and that nothing was.
+int NoneCopied(const std::string& Message) {
+  CmdMsg(Message + "\n");
+  CmdOut(CopiedLine(0));
+  return 1;
+}
+
 const char* SpaceOrOther(const char* Other) {
   return (errno == ENOSPC || errno == EDQUOT) ? "Insufficient disk space" : Other;
+}
+
+struct CopySource {
+  std::string Shown;   // as the user named it, for the lines copy prints
+  std::string Path;
+  bool Ascii = false;  // read up to its first Ctrl-Z
+};
+
+// The files a source names: the one file, or with "*" or "?" in its name each that
+// matches. A source that is not there names none.
+void AddSources(const std::string& Src, bool HostOk, bool Ascii, std::vector<CopySource>& Out) {
+  std::string Abs = AbsPath(Src, HostOk);
+  if (!HasWildcard(Src.substr(NameStart(Src)))) {
+    if (plat::DosIsFile(Abs.c_str())) Out.push_back({Src, Abs, Ascii});
+    return;
+  }
+  for (const std::string& Name : plat::FindAll(Abs.c_str()))
+    Out.push_back(
+        {Src.substr(0, NameStart(Src)) + Name, Abs.substr(0, NameStart(Abs)) + Name, Ascii});
+}
+
+// A destination named on the line as a path, or the message that refuses it.
+const char* DestError(const std::string& Dest, bool HostOk, std::string& Abs) {
+  if (HasWildcard(Dest)) return "File creation error";
+  Abs = AbsPath(Dest, HostOk);
+  return plat::DosHostPath(Abs.c_str()).empty() ? "Invalid drive" : nullptr;
+}
+
+// The source's own name in a folder.
+std::string InFolder(const std::string& Folder, const std::string& Source) {
+  return Folder + (EndsWithSep(Folder) ? "" : "\\") + Source.substr(NameStart(Source));
 }
 
 struct CopyTarget {
@@ -91,9 +129,10 @@ bool TargetFinish(CopyTarget& T, bool Ok) {
   return true;
 }
 
-bool CopyOne(CopyTarget& T, const std::vector<std::string>& Sources) {
+bool CopyOne(CopyTarget& T, const std::vector<CopySource>& Sources) {
   bool Ok = TargetOpen(T);
-  for (size_t i = 0; Ok && i < Sources.size(); ++i) Ok = TargetAppend(T, Sources[i]);
+  for (size_t i = 0; Ok && i < Sources.size(); ++i)
+    Ok = TargetAppend(T, Sources[i].Path, Sources[i].Ascii);
   return T.File ? TargetFinish(T, Ok) : false;
 }
 
@@ -176,48 +215,27 @@ int CopyJoined(const std::string& Text) {
     CmdMsg("Too many parameters - " + J.TooMany + "\n");
     return 1;
   }
-  auto Fail = [](const std::string& Message) {
-    CmdMsg(Message + "\n");
-    CmdOut(CopiedLine(0));
-    return 1;
-  };
   const bool HostOk = !InBatch();
-  struct Found {
-    std::string Shown;
-    std::string Path;
-    bool Ascii;
-  };
-  std::vector<Found> Files;
-  for (const JoinSource& Src : J.Sources) {
-    std::string Abs = AbsPath(Src.Name, HostOk);
-    if (!HasWildcard(Src.Name.substr(NameStart(Src.Name)))) {
-      if (plat::DosIsFile(Abs.c_str())) Files.push_back({Src.Name, Abs, Src.Ascii});
-      continue;  // a source that is not there is passed over, as DOS does
-    }
-    for (const std::string& Name : plat::FindAll(Abs.c_str()))
-      Files.push_back({Src.Name.substr(0, NameStart(Src.Name)) + Name,
-                       Abs.substr(0, NameStart(Abs)) + Name, Src.Ascii});
-  }
-  if (Files.empty()) return Fail("File not found - " + J.Sources[0].Name);
+  std::vector<CopySource> Files;
+  // A source that is not there is passed over, as DOS does.
+  for (const JoinSource& Src : J.Sources) AddSources(Src.Name, HostOk, Src.Ascii, Files);
+  if (Files.empty()) return NoneCopied("File not found - " + J.Sources[0].Name);
 
   // The destination: the file named, the first source's name in a folder named, or, with
   // none, the first source itself, which the others are added to.
   std::string Dest;
   if (J.Dest.empty()) {
-    if (HasWildcard(J.Sources[0].Name)) return Fail("File creation error");
+    if (HasWildcard(J.Sources[0].Name)) return NoneCopied("File creation error");
     Dest = AbsPath(J.Sources[0].Name, HostOk);
   } else {
-    if (HasWildcard(J.Dest)) return Fail("File creation error");
-    Dest = AbsPath(J.Dest, HostOk);
-    if (plat::DosHostPath(Dest.c_str()).empty()) return Fail("Invalid drive");
-    if (EndsWithSep(J.Dest) || plat::DosIsDir(Dest.c_str()))
-      Dest += (EndsWithSep(Dest) ? "" : "\\") + Files[0].Path.substr(NameStart(Files[0].Path));
+    if (const char* Error = DestError(J.Dest, HostOk, Dest)) return NoneCopied(Error);
+    if (EndsWithSep(J.Dest) || plat::DosIsDir(Dest.c_str())) Dest = InFolder(Dest, Files[0].Path);
   }
   // Only the first source may be the destination (it is added to); a later one would be
   // gone before it was read.
   for (size_t i = 1; i < Files.size(); ++i)
     if (plat::DosSameFile(Files[i].Path.c_str(), Dest.c_str()))
-      return Fail("Content of destination lost before copy");
+      return NoneCopied("Content of destination lost before copy");
 
   CopyTarget T;
   T.DosPath = Dest;
@@ -231,7 +249,7 @@ int CopyJoined(const std::string& Text) {
     Ok = false;
   }
   if (T.File) Ok = TargetFinish(T, Ok);
-  if (!Ok) return Fail(T.Error ? T.Error : "File creation error");
+  if (!Ok) return NoneCopied(T.Error ? T.Error : "File creation error");
   CmdOut(CopiedLine(1));
   return 0;
 }
@@ -239,11 +257,10 @@ int CopyJoined(const std::string& Text) {
 }  // namespace
 
 int DoCopy(const std::string& ArgText) {
-  // Sources joined by "+" are copied one after the other into one file.
-  for (const std::string& W : SplitWords(ArgText))
-    if (W[0] != '/' && W.find('+') != std::string::npos) return CopyJoined(ArgText);
   std::vector<std::string> Args;
   for (const std::string& W : SplitWords(ArgText)) {
+    // Sources joined by "+" are copied one after the other into one file.
+    if (W[0] != '/' && W.find('+') != std::string::npos) return CopyJoined(ArgText);
     // /A /B /V /Y change nothing here; any other word is a path, a host one included.
     if (!IsCopySwitch(W)) Args.push_back(W);
   }
@@ -261,58 +278,33 @@ int DoCopy(const std::string& ArgText) {
   // A command line given by hand may name host paths; a batch file (a boot file from a DOS
   // drive) works on the mapped drives only, and there "/" is a DOS separator.
   const bool HostOk = !InBatch();
-  // The sources: as the user named them (for the lines copy prints) and as paths.
-  std::string SrcAbs = AbsPath(Src, HostOk);
   bool Wild = HasWildcard(Src.substr(NameStart(Src)));
-  std::vector<std::string> Shown;
-  std::vector<std::string> Sources;
-  if (Wild) {
-    for (const std::string& Name : plat::FindAll(SrcAbs.c_str())) {
-      Shown.push_back(Src.substr(0, NameStart(Src)) + Name);
-      Sources.push_back(SrcAbs.substr(0, NameStart(SrcAbs)) + Name);
-    }
-  } else if (plat::DosIsFile(SrcAbs.c_str())) {
-    Shown.push_back(Src);
-    Sources.push_back(SrcAbs);
-  }
-  if (Sources.empty()) {
-    CmdMsg("File not found - " + Src + "\n");
-    CmdOut(CopiedLine(0));
-    return 1;
-  }
+  std::vector<CopySource> Sources;
+  AddSources(Src, HostOk, false, Sources);
+  if (Sources.empty()) return NoneCopied("File not found - " + Src);
 
   // The destination: a folder (each file keeps its name) or one file.
-  if (HasWildcard(Dest)) {
-    CmdMsg("File creation error\n");
-    CmdOut(CopiedLine(0));
-    return 1;
-  }
-  std::string DestAbs = Dest.empty() ? std::string() : AbsPath(Dest, HostOk);
-  if (!Dest.empty() && plat::DosHostPath(DestAbs.c_str()).empty()) {
-    CmdMsg("Invalid drive\n");
-    CmdOut(CopiedLine(0));
-    return 1;
-  }
+  std::string DestAbs;
+  if (!Dest.empty())
+    if (const char* Error = DestError(Dest, HostOk, DestAbs)) return NoneCopied(Error);
   bool ToFolder = Dest.empty() || EndsWithSep(Dest) || plat::DosIsDir(DestAbs.c_str());
   auto TargetFor = [&](const std::string& Source) {
-    std::string Name = Source.substr(NameStart(Source));
-    if (Dest.empty()) return AbsPath(Name);
-    return DestAbs + (EndsWithSep(DestAbs) ? "" : "\\") + Name;
+    return Dest.empty() ? AbsPath(Source.substr(NameStart(Source))) : InFolder(DestAbs, Source);
   };
 
   int Copied = 0;
   bool AllOk = true;
   if (ToFolder) {
-    for (size_t i = 0; i < Sources.size(); ++i) {
-      if (Wild) CmdOut(Shown[i] + "\n");
+    for (const CopySource& S : Sources) {
+      if (Wild) CmdOut(S.Shown + "\n");
       CopyTarget T;
-      T.DosPath = TargetFor(Sources[i]);
-      if (plat::DosSameFile(Sources[i].c_str(), T.DosPath.c_str())) {
+      T.DosPath = TargetFor(S.Path);
+      if (plat::DosSameFile(S.Path.c_str(), T.DosPath.c_str())) {
         CmdMsg("File cannot be copied onto itself\n");
         AllOk = false;
         continue;
       }
-      if (!CopyOne(T, {Sources[i]})) {
+      if (!CopyOne(T, {S})) {
         CmdMsg(std::string(T.Error) + "\n");
         AllOk = false;
         break;
@@ -324,16 +316,16 @@ int DoCopy(const std::string& ArgText) {
     CopyTarget T;
     T.DosPath = DestAbs;
     bool Ok = true;
-    for (const std::string& S : Sources) {
-      if (plat::DosSameFile(S.c_str(), DestAbs.c_str())) {
+    for (const CopySource& S : Sources) {
+      if (plat::DosSameFile(S.Path.c_str(), DestAbs.c_str())) {
         CmdMsg(Wild ? "Content of destination lost before copy\n"
                     : "File cannot be copied onto itself\n");
         Ok = false;
       }
     }
     if (Ok) {
-      for (const std::string& S : Shown)
-        if (Wild) CmdOut(S + "\n");
+      if (Wild)
+        for (const CopySource& S : Sources) CmdOut(S.Shown + "\n");
       Ok = CopyOne(T, Sources);
       if (!Ok) CmdMsg(std::string(T.Error) + "\n");
     }

@@ -52,6 +52,13 @@ std::string RenamedBy(const std::string& Pattern, const std::string& Old) {
   return Ext.empty() ? Base : Base + "." + Ext;
 }
 
+// A file renamed, unless its new name is taken (by a folder too).
+bool RenameToFree(const std::string& From, const std::string& To) {
+  plat::ffblk Found;
+  return plat::FindFirst(To.c_str(), Found, plat::FA_DIREC) != 0 &&
+         plat::DosRename(From.c_str(), To.c_str()) == 0;
+}
+
 // REN with "*" or "?": every file that matches, each by the new name's pattern. A name
 // that is taken, or that the pattern leaves empty, is passed over; the others go on.
 int RenameMatches(const std::string& From, const std::string& NewName) {
@@ -61,11 +68,7 @@ int RenameMatches(const std::string& From, const std::string& NewName) {
   for (const std::string& Old : Names) {
     std::string New = RenamedBy(NewName, Old);
     if (EqNoCase(New, Old.c_str())) continue;  // the name it has
-    std::string To = Folder + New;
-    plat::ffblk Found;
-    if (New.empty() || plat::FindFirst(To.c_str(), Found, plat::FA_DIREC) == 0 ||
-        plat::DosRename((Folder + Old).c_str(), To.c_str()) != 0)
-      AllOk = false;
+    if (New.empty() || !RenameToFree(Folder + Old, Folder + New)) AllOk = false;
   }
   if (Names.empty() || !AllOk) {
     CmdMsg("Duplicate file name or file not found\n");
@@ -166,10 +169,8 @@ int CmdRen(const std::string&, const std::string& Args) {
     return 1;
   }
   if (HasWildcard(From) || HasWildcard(NewName)) return RenameMatches(From, NewName);
-  std::string To = From.substr(0, NameStart(From)) + NewName;
-  plat::ffblk Found;
-  if (!plat::DosIsFile(From.c_str()) || plat::FindFirst(To.c_str(), Found, plat::FA_DIREC) == 0 ||
-      plat::DosRename(From.c_str(), To.c_str()) != 0) {
+  if (!plat::DosIsFile(From.c_str()) ||
+      !RenameToFree(From, From.substr(0, NameStart(From)) + NewName)) {
     CmdMsg("Duplicate file name or file not found\n");
     return 1;
   }

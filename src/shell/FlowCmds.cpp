@@ -16,12 +16,11 @@ int CmdShift(const std::string&, const std::string&) { return ShiftArgs(); }
 // CALL runs an internal command as it stands ("CALL ECHO x"), a program, or a batch file
 // that comes back when it is done.
 int CmdCall(const std::string&, const std::string& Args) {
-  std::string Line = TrimLeft(Args);
-  while (!Line.empty() && IsDelim(Line[0])) Line.erase(0, 1);
   std::string Word;
   std::string Rest;
-  if (BuiltinFn Fn = FindBuiltin(Line, Word, Rest)) return Fn(Word, Rest);
-  TakeWord(Line, Word, Rest);
+  // Both take the word after the delimiters before it.
+  if (BuiltinFn Fn = FindBuiltin(Args, Word, Rest)) return Fn(Word, Rest);
+  TakeWord(Args, Word, Rest);
   if (Word.empty()) return 0;
   return RunProgramLine(Word, Rest, true);
 }
