@@ -2,17 +2,16 @@
 // handed back, whether the program returns, calls DosExit or is stopped by a signal.
 #include "platform/Platform.h"
 
-#include <langinfo.h>
 #include <unistd.h>
 
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/HangUp.h"
 #include "platform/dos/HostFile.h"
 #include "platform/dos/HostNote.h"
+#include "platform/pc/Cp437.h"
 #include "platform/term/Keyboard.h"
 #include "platform/term/Notice.h"
 #include "platform/term/Presenter.h"
@@ -62,11 +61,6 @@ bool HoldHostNotes() { return PresActive() && isatty(2) == 1; }
 
 void OnExit() { EndPresenter(); }
 
-bool LocaleIsUtf8() {
-  const char* Set = nl_langinfo(CODESET);
-  return Set && (std::strcmp(Set, "UTF-8") == 0 || std::strcmp(Set, "utf8") == 0);
-}
-
 }  // namespace
 
 void PlatInit() {
@@ -78,7 +72,7 @@ void PlatInit() {
   std::setlocale(LC_CTYPE, "");
   const bool OutTerm = isatty(1) == 1;
   const bool InTerm = isatty(0) == 1;
-  PresSetHost(OutTerm, InTerm, LocaleIsUtf8());
+  PresSetHost(OutTerm, InTerm, CtypeIsUtf8());
   StdSetIsTerminal(OutTerm);
   NoticeUseHost(true);
   HostNoteSetHold(HoldHostNotes);

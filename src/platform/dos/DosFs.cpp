@@ -635,6 +635,16 @@ bool MoveAcrossDisks(const std::string& HostTemp, const std::string& HostTarget,
   return true;
 }
 
+// A rename would put a plain file in place of a device or a FIFO, even of /dev/null: what
+// is at HostPath (a link followed) when it is not a regular file is refused, said on
+// standard error, with ERR_NOT_A_FILE.
+bool RefusedAsNotAFile(const char* DosPath, const std::string& HostPath) {
+  if (NotAFileKind(HostPath) == nullptr) return false;
+  NoteNotAFile(DosPath, HostPath);
+  errno = ERR_NOT_A_FILE;
+  return true;
+}
+
 }  // namespace
 
 FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTempPath) {
@@ -674,12 +684,7 @@ int DosReplaceFile(const char* DosTemp, const char* DosTarget, bool KeepMode) {
   // A symlinked target keeps its link: the file it points to is replaced.
   std::string Real;
   if (!RealTarget(HostTarget, Real)) return -1;
-  // A rename would put a plain file in place of a device or a FIFO, even of /dev/null.
-  if (NotAFileKind(Real) != nullptr) {
-    NoteNotAFile(DosTarget, HostTarget);
-    errno = ERR_NOT_A_FILE;
-    return -1;
-  }
+  if (RefusedAsNotAFile(DosTarget, HostTarget)) return -1;
   if (RenameKeepingMode(HostTemp, Real, KeepMode)) return 0;
   return errno == EXDEV && MoveAcrossDisks(HostTemp, Real, KeepMode) ? 0 : -1;
 }
@@ -733,11 +738,7 @@ int DosLinkTemp(const char* DosSource, std::string& DosTempPath) {
 int DosRename(const char* From, const char* To) {
   std::string HostFrom, HostTo;
   if (!ResolvePath(From, HostFrom) || !ResolvePath(To, HostTo)) return -1;
-  if (NotAFileKind(HostTo) != nullptr) {  // a device or a FIFO is never renamed over
-    NoteNotAFile(To, HostTo);
-    errno = ERR_NOT_A_FILE;
-    return -1;
-  }
+  if (RefusedAsNotAFile(To, HostTo)) return -1;
   if (rename(HostFrom.c_str(), HostTo.c_str()) != 0) return -1;
   ForgetOwnTemp(HostFrom);
   return 0;

@@ -9,6 +9,7 @@
 
 #include <set>
 
+#include "platform/dos/HostFile.h"
 #include "platform/pc/Cp437.h"
 
 namespace plat {
@@ -19,17 +20,8 @@ std::string* Captured = nullptr;
 bool (*Hold)() = nullptr;
 std::string Held;  // lines said while held, not yet written
 
-void WriteToStdErr(const std::string& Text) {
-  const char* At = Text.data();
-  size_t Left = Text.size();
-  while (Left > 0) {
-    const ssize_t N = write(2, At, Left);
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) return;  // nowhere to say it
-    At += N;
-    Left -= static_cast<size_t>(N);
-  }
-}
+// A line that cannot be written has nowhere else to go: the program goes on.
+void WriteToStdErr(const std::string& Text) { WriteAll(2, Text.data(), Text.size()); }
 
 std::set<std::string>& Said() {
   static std::set<std::string> Lines;

@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "platform/dos/DosFs.h"
+#include "platform/dos/HostFile.h"
 
 namespace plat {
 
@@ -65,17 +66,6 @@ bool WriteRanges(int Out, const char* Base, const FileRange* Ranges, size_t Coun
 
 constexpr int64_t GatherBelow = 1024;   // bytes a range on average
 constexpr size_t GatherBytes = 256 << 10;  // bytes a write
-
-bool WriteAll(int Out, const char* Buf, size_t Len) {
-  while (Len > 0) {
-    ssize_t Put = write(Out, Buf, Len);
-    if (Put < 0 && errno == EINTR) continue;
-    if (Put <= 0) return false;
-    Buf += Put;
-    Len -= static_cast<size_t>(Put);
-  }
-  return true;
-}
 
 sigjmp_buf CutShort;
 void OnCutShort(int) { siglongjmp(CutShort, 1); }

@@ -153,12 +153,12 @@ size_t PrintableUtf8At(const std::string& Bytes, size_t At) {
   return Len;
 }
 
+}  // namespace
+
 bool CtypeIsUtf8() {
   const char* Set = nl_langinfo(CODESET);
   return Set != nullptr && (std::strcmp(Set, "UTF-8") == 0 || std::strcmp(Set, "utf8") == 0);
 }
-
-}  // namespace
 
 std::string ShownText(const std::string& Bytes, bool KeepLines) {
   const bool Utf8 = CtypeIsUtf8();

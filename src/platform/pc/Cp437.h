@@ -26,6 +26,9 @@ enum class Cp437Read { Byte, NotUtf8, NotInCp437 };
 Cp437Read ReadUtf8AsCp437(const std::string& Text, size_t& Pos, uint8_t& Byte,
                           uint32_t& CodePoint);
 
+// The character type of the locale (LC_CTYPE as set now) is UTF-8.
+bool CtypeIsUtf8();
+
 // Text for a line of this host's own (a message on standard error that names a file, a
 // folder a command file names) shown as the presenter shows text: no byte of it ever
 // reaches the terminal as a control. Every control byte (C0, DEL, a C1 control in its UTF-8

@@ -26,15 +26,18 @@ std::string GlyphText(const char* Cp437) {
   return Out;
 }
 
+// The notice's screen as plain rows, the gaps between them kept, and a line after them.
+std::string NoticeRows() { return ScreenTextLines(HostIsUtf8(), true) + "\n"; }
+
 }  // namespace
 
 NoticeWay DeliverNotice(const char* Summary, const char* Body) {
   if (HostHasDisplay()) {
     if (!PresScreenFits()) {
-      PresPrintRows(ScreenTextLines(HostIsUtf8(), true) + "\n");
+      PresPrintRows(NoticeRows());
       return NoticePrinted;
     }
-    if (UseHost && KbdIsPiped()) Unanswered = ScreenTextLines(HostIsUtf8(), true) + "\n";
+    if (UseHost && KbdIsPiped()) Unanswered = NoticeRows();
     return NoticeOnScreen;
   }
   if (!UseHost && FakeNotify == nullptr) return NoticeOnScreen;
@@ -44,7 +47,7 @@ NoticeWay DeliverNotice(const char* Summary, const char* Body) {
   if (Shown) return NoticeOffScreen;
   // The rows as glyphs: no byte of a data file reaches the output as a control, so a log
   // that is later shown on a terminal replays nothing.
-  std::string Rows = ScreenTextLines(HostIsUtf8(), true) + "\n";
+  const std::string Rows = NoticeRows();
   StdWrite(Rows.data(), Rows.size());
   return NoticeOffScreen;
 }

@@ -1,7 +1,6 @@
 // The interpreter's teletype on a POSIX host.
 #include "platform/term/Teletype.h"
 
-#include <langinfo.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -28,11 +27,6 @@ std::string FakeKeys;
 size_t FakePos = 0;
 
 void OnBreak(int) { BreakSeen = 1; }
-
-bool LocaleUtf8() {
-  const char* Set = nl_langinfo(CODESET);
-  return Set && (std::strcmp(Set, "UTF-8") == 0 || std::strcmp(Set, "utf8") == 0);
-}
 
 void WriteFd1(const char* Bytes, size_t Len) {
   while (Len > 0) {
@@ -65,7 +59,7 @@ void TeleWrite(const char* Bytes, size_t Len) {
     WriteFd1(Bytes, Len);
     return;
   }
-  static const bool Utf8 = LocaleUtf8();
+  static const bool Utf8 = CtypeIsUtf8();
   std::string Shown = TeleGlyphText(Bytes, Len, Utf8);
   WriteFd1(Shown.data(), Shown.size());
 }
