@@ -22,14 +22,11 @@ std::string FieldUtf8(const char* Field, size_t Width) {
   return Out;
 }
 
-// The full year of a two-digit one, as the check reads it: 90 to 99 are the 1990s.
-int FullYear(int Yy) { return Yy >= 90 ? 1900 + Yy : 2000 + Yy; }
-
 // The date of a note as a calendar date, or false when no calendar has it.
 bool NoteDate(const RemRecordInfo& Rec, int ThisYear, icaltimetype& Out) {
   const int Mo = ReadDateField(Rec.Date, 0);
   const int Day = ReadDateField(Rec.Date, 3);
-  int Year = FullYear(ReadDateField(Rec.Date, 6));
+  int Year = FullYearOf(ReadDateField(Rec.Date, 6));
   if (Rec.RemindEveryYear[0] == 'Y' && Year > ThisYear) Year -= 100;
   if (Mo < 1 || Mo > 12 || Day < 1 || Day > icaltime_days_in_month(Mo, Year)) return false;
   Out = icaltime_null_date();
