@@ -92,9 +92,11 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[I], "--vs") == 0) Vs = I;
   Command A, B;
   const int Runs = argc > 1 ? std::atoi(argv[1]) : 0;
-  if (Runs < 1 || Vs == 0 || !Parse(argv + 2, Vs - 2, A) || !Parse(argv + Vs + 1, argc - Vs - 1, B)) {
-    std::fprintf(stderr, "usage: bench_cmd_pair RUNS [--prep LINE] [NAME=VALUE ...] PROGRAM "
-                         "[ARG ...] --vs [--prep LINE] [NAME=VALUE ...] PROGRAM [ARG ...]\n");
+  if (Runs < 1 || Vs == 0 || !Parse(argv + 2, Vs - 2, A) ||
+      !Parse(argv + Vs + 1, argc - Vs - 1, B)) {
+    std::fprintf(stderr,
+                 "usage: bench_cmd_pair RUNS [--prep LINE] [NAME=VALUE ...] PROGRAM "
+                 "[ARG ...] --vs [--prep LINE] [NAME=VALUE ...] PROGRAM [ARG ...]\n");
     return 2;
   }
   if (RunOnce(A) < 0 || RunOnce(B) < 0) {

@@ -27,7 +27,9 @@ static void CleanAndSort(benchmark::State& St, Shape S) {
     if (CleanUpRemFile() != 1 || SortRemFile() != 0) St.SkipWithError("failed");
   }
 }
-static void BM_CleanSort_SortedPlusOne(benchmark::State& St) { CleanAndSort(St, Shape::SortedPlusOne); }
+static void BM_CleanSort_SortedPlusOne(benchmark::State& St) {
+  CleanAndSort(St, Shape::SortedPlusOne);
+}
 static void BM_CleanSort_Reverse(benchmark::State& St) { CleanAndSort(St, Shape::Reverse); }
 BENCHMARK(BM_CleanSort_SortedPlusOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CleanSort_Reverse)->Unit(benchmark::kMillisecond);

@@ -18,15 +18,15 @@ int main(int Argc, char** Argv) {
     return 2;
   }
   Folder F;
-  WriteDataFile(F.Dat(), What == "reverse" ? Shape::Reverse
-                         : What == "sorted" ? Shape::SortedPlusOne : Shape::Sorted);
+  WriteDataFile(F.Dat(), What == "reverse"  ? Shape::Reverse
+                         : What == "sorted" ? Shape::SortedPlusOne
+                                            : Shape::Sorted);
   auto T0 = std::chrono::steady_clock::now();
-  bool Ok = What == "count" ? UpDateNumRemRecs() == 0
-                            : CleanUpRemFile() == 1 && SortRemFile() == 0;
+  bool Ok = What == "count" ? UpDateNumRemRecs() == 0 : CleanUpRemFile() == 1 && SortRemFile() == 0;
   auto T1 = std::chrono::steady_clock::now();
   struct rusage Ru {};
   getrusage(RUSAGE_SELF, &Ru);
-  const char* Label = What == "count" ? "UpDateNumRemRecs"
+  const char* Label = What == "count"    ? "UpDateNumRemRecs"
                       : What == "sorted" ? "CleanUpRemFile+SortRemFile, sorted + 1"
                                          : "CleanUpRemFile+SortRemFile, reverse";
   std::printf("%-42s %8.2f ms   peak RSS %6.2f MB\n", Label,

@@ -28,9 +28,15 @@ inline void DateFor(int32_t I, int32_t N, char* Out) {
   while (Doy >= Len[Mo]) Doy -= Len[Mo++];
   int Day = Doy + 1;
   Mo += 1;
-  const char Text[9] = {static_cast<char>('0' + Mo / 10), static_cast<char>('0' + Mo % 10), '/',
-                        static_cast<char>('0' + Day / 10), static_cast<char>('0' + Day % 10), '/',
-                        '9', '3', '\0'};
+  const char Text[9] = {static_cast<char>('0' + Mo / 10),
+                        static_cast<char>('0' + Mo % 10),
+                        '/',
+                        static_cast<char>('0' + Day / 10),
+                        static_cast<char>('0' + Day % 10),
+                        '/',
+                        '9',
+                        '3',
+                        '\0'};
   std::memcpy(Out, Text, sizeof Text);
 }
 

@@ -21,12 +21,12 @@
 #include "dates/DateStr.h"
 #include "editor/EdLoop.h"
 #include "platform/dos/DosFs.h"
+#include "platform/pc/SysDate.h"
+#include "platform/pc/Ticks.h"
 #include "platform/term/Equip.h"
 #include "platform/term/Keyboard.h"
 #include "platform/term/Screen.h"
 #include "platform/term/StdOut.h"
-#include "platform/pc/SysDate.h"
-#include "platform/pc/Ticks.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -1,9 +1,9 @@
 // The editor's quit after one added note, the 32,767th, the most a data file holds: the
-// session runs in-process on the platform's fakes (keys from a script, the tick counter advancing at
-// once, standard output captured) against a real folder, and what is timed is the quit
-// alone, from the main menu's F5 to the end of the run: compaction, sorting, the backup,
-// and their writes and syncs. The data file is on the disk before the session starts, as
-// it is when a user opens the editor.
+// session runs in-process on the platform's fakes (keys from a script, the tick counter advancing
+// at once, standard output captured) against a real folder, and what is timed is the quit alone,
+// from the main menu's F5 to the end of the run: compaction, sorting, the backup, and their writes
+// and syncs. The data file is on the disk before the session starts, as it is when a user opens the
+// editor.
 //
 //   bench_quit [runs] [sorted|shuffled]
 //                         prints one line per run: the quit's time in ms and the data
@@ -19,12 +19,12 @@
 #include "datafile_work.h"
 #include "dates/DateStr.h"
 #include "editor/EdLoop.h"
+#include "platform/pc/SysDate.h"
+#include "platform/pc/Ticks.h"
 #include "platform/term/Equip.h"
 #include "platform/term/Keyboard.h"
 #include "platform/term/Screen.h"
 #include "platform/term/StdOut.h"
-#include "platform/pc/SysDate.h"
-#include "platform/pc/Ticks.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

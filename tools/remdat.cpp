@@ -15,8 +15,8 @@
 
 #include "datafile/NoteText.h"
 #include "datafile/RemRecord.h"
-#include "platform/dos/DataLock.h"
 #include "host/HelpVersion.h"
+#include "platform/dos/DataLock.h"
 
 namespace {
 
@@ -82,11 +82,15 @@ int WriteUnderLock(const char* DatFile, const std::string& Bytes) {
   int LockId = plat::TryLockData(DatFile);
   if (LockId < 0) {
     if (LockId == plat::LOCK_BUSY)
-      std::fprintf(stderr, "remdat: %s is open in the editor: close it and try again; "
-                   "nothing written\n", DatFile);
+      std::fprintf(stderr,
+                   "remdat: %s is open in the editor: close it and try again; "
+                   "nothing written\n",
+                   DatFile);
     else
-      std::fprintf(stderr, "remdat: %s: its folder cannot be locked (does it exist, may "
-                   "you read it?); nothing written\n", DatFile);
+      std::fprintf(stderr,
+                   "remdat: %s: its folder cannot be locked (does it exist, may "
+                   "you read it?); nothing written\n",
+                   DatFile);
     return 2;
   }
   bool Ok = WriteFileAtomically(DatFile, Bytes);
@@ -121,8 +125,10 @@ int CmdPrint(const char* DatFile) {
 }
 
 int Usage() {
-  std::fputs("usage: remdat write NOTES.TXT DATAFILE\n"
-             "       remdat print DATAFILE\n", stderr);
+  std::fputs(
+      "usage: remdat write NOTES.TXT DATAFILE\n"
+      "       remdat print DATAFILE\n",
+      stderr);
   return 2;
 }
 

@@ -18,9 +18,9 @@
 #include "editor/EdScreens.h"
 #include "editor/FieldEd.h"
 #include "platform/dos/DataLock.h"
+#include "platform/pc/SysDate.h"
 #include "platform/term/Notice.h"
 #include "platform/term/Screen.h"
-#include "platform/pc/SysDate.h"
 
 namespace {
 
@@ -68,8 +68,7 @@ void ShowNotice(int16_t& FirstPass, const char* EventTxt, const char* DateTxt, b
   DayStr[0] = '\0';
   GetAlphaMonth(static_cast<int16_t>(TodayStruct.month), DayStr);
   plat::WriteText(DayStr);
-  plat::PrintText("%i, %i", static_cast<int>(TodayStruct.day),
-                  static_cast<int>(TodayStruct.year));
+  plat::PrintText("%i, %i", static_cast<int>(TodayStruct.day), static_cast<int>(TodayStruct.year));
   plat::MoveCursor(2, 3);
   plat::WriteText("  You wished to be reminded about - ");
 
@@ -139,16 +138,15 @@ namespace {
 }
 
 // Both readers stop at the field's width, so a field without its NUL never runs on.
-[[gnu::always_inline]] inline void ReadNoteDayNums(const RemRecordInfo& Rec,
-                                                   int32_t& AlertDayMoVal,
+[[gnu::always_inline]] inline void ReadNoteDayNums(const RemRecordInfo& Rec, int32_t& AlertDayMoVal,
                                                    int32_t& AlertYrVal, int32_t& AdvNotice) {
   ConvDateFieldToLongs(Rec.Date, AlertDayMoVal, AlertYrVal);
   AdvNotice = AdvNoticeFieldToLong(Rec.AdvanceNotice);
 }
 
 // The verdict on one record for today; deleted records are not judged.
-[[gnu::always_inline]] inline NoteVerdict JudgeRec(const RemRecordInfo& Rec,
-                                                   int32_t CurDayMoVal, int32_t CurYrVal) {
+[[gnu::always_inline]] inline NoteVerdict JudgeRec(const RemRecordInfo& Rec, int32_t CurDayMoVal,
+                                                   int32_t CurYrVal) {
   int32_t AlertDayMoVal, AlertYrVal, AdvNotice;
   ReadNoteDayNums(Rec, AlertDayMoVal, AlertYrVal, AdvNotice);
   return Judge(CurDayMoVal, CurYrVal, AlertDayMoVal, AlertYrVal, AdvNotice,

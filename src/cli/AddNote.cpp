@@ -55,7 +55,8 @@ bool StoredDate(const std::string& Word, bool Yearly, char (&Out)[9], std::strin
     return false;
   }
   if (!Yearly && Year >= 0 && (Year < 1990 || Year > 2089)) {
-    Why = "the year of " + Word + " cannot be kept: a note keeps two digits of it, read as "
+    Why = "the year of " + Word +
+          " cannot be kept: a note keeps two digits of it, read as "
           "1990 to 2089 (a yearly note takes any year: --yearly)";
     return false;
   }
@@ -74,7 +75,8 @@ bool StoredDate(const std::string& Word, bool Yearly, char (&Out)[9], std::strin
     const chr::sys_days Today = TodayOnCalendar();
     const auto When = NoteDay(Out, sizeof Out, false, Today);
     if (When && *When < Today) {
-      Why = Word + " has passed (" + DayAndDate(*When) + "); the next check would remove a "
+      Why = Word + " has passed (" + DayAndDate(*When) +
+            "); the next check would remove a "
             "one-time note of that day unseen";
       return false;
     }
@@ -88,20 +90,23 @@ bool StoredEvent(const std::string& Text, char (&Out)[80], std::string& Why) {
   std::string Bytes;
   if (!TextToCp437(Text, Bytes, Why)) return false;
   const size_t First = Bytes.find_first_not_of(' ');
-  Bytes = First == std::string::npos ? "" : Bytes.substr(First, Bytes.find_last_not_of(' ') + 1 - First);
+  Bytes = First == std::string::npos ? ""
+                                     : Bytes.substr(First, Bytes.find_last_not_of(' ') + 1 - First);
   if (Bytes.empty()) {
     Why = "the note has no text; " + std::string(UsageText + 7);
     return false;
   }
   for (char C : Bytes) {
     if (!NoteEventByte(static_cast<unsigned char>(C))) {
-      Why = "the text may hold the characters from the blank to } and the letters and signs of "
-            "code page 437 (José, Müller, Ærø), not ~, a tab or a control character";
+      Why =
+          "the text may hold the characters from the blank to } and the letters and signs of "
+          "code page 437 (José, Müller, Ærø), not ~, a tab or a control character";
       return false;
     }
   }
   if (Bytes.size() > EventChars) {
-    Why = "the text is " + std::to_string(Bytes.size()) + " characters long; a note holds at "
+    Why = "the text is " + std::to_string(Bytes.size()) +
+          " characters long; a note holds at "
           "most 79";
     return false;
   }
@@ -111,7 +116,8 @@ bool StoredEvent(const std::string& Text, char (&Out)[80], std::string& Why) {
 }
 
 bool StoredNotice(const std::string& Word, char (&Out)[4], std::string& Why) {
-  if (Word.empty() || Word.size() > 3 || Word.find_first_not_of("0123456789") != std::string::npos) {
+  if (Word.empty() || Word.size() > 3 ||
+      Word.find_first_not_of("0123456789") != std::string::npos) {
     Why = "the days of notice are 0 to 999, for example --notice 7; not \"" + Word + "\"";
     return false;
   }
@@ -140,7 +146,8 @@ int CmdAdd(const Words& Args) {
       Notice = A.substr(9);
     } else {
       Complain((A == "--notice" ? "--notice takes the days of notice; "
-                                : "unknown option \"" + A + "\"; ") + std::string(UsageText));
+                                : "unknown option \"" + A + "\"; ") +
+               std::string(UsageText));
       return ExitUsage;
     }
   }

@@ -21,8 +21,7 @@ bool LineIs(const std::string& Line, const std::string& Text) {
 
 }  // namespace
 
-std::string DropCheckBlock(const std::string& Boot, const std::string& CheckLine,
-                           int& Dropped) {
+std::string DropCheckBlock(const std::string& Boot, const std::string& CheckLine, int& Dropped) {
   Dropped = 0;
   const size_t TextEnd = Boot.find('\x1A') == std::string::npos ? Boot.size() : Boot.find('\x1A');
   std::vector<std::string> Lines;

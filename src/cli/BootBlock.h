@@ -10,7 +10,6 @@ namespace cli {
 // compares it), and without the "echo off" just before and the "echo on" just after such a
 // line. Lines keep their own line breaks; nothing from a Ctrl-Z on is looked at or
 // changed. Dropped is the number of check lines taken out.
-std::string DropCheckBlock(const std::string& Boot, const std::string& CheckLine,
-                           int& Dropped);
+std::string DropCheckBlock(const std::string& Boot, const std::string& CheckLine, int& Dropped);
 
 }  // namespace cli

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "cli/Commands.h"
+#include "host/HelpVersion.h"
 #include "platform/dos/DosFs.h"
 #include "platform/pc/Cp437.h"
-#include "host/HelpVersion.h"
 
 namespace cli {
 
@@ -51,9 +51,9 @@ struct SubCommand {
 };
 
 const SubCommand SubCommands[] = {
-    {"upcoming", CmdUpcoming}, {"search", CmdSearch},   {"add", CmdAdd},
-    {"check", CmdCheck},       {"edit", CmdEdit},       {"install", CmdInstall},
-    {"export", CmdExport},     {"import", CmdImport},   {"login", CmdLogin},
+    {"upcoming", CmdUpcoming},   {"search", CmdSearch}, {"add", CmdAdd},
+    {"check", CmdCheck},         {"edit", CmdEdit},     {"install", CmdInstall},
+    {"export", CmdExport},       {"import", CmdImport}, {"login", CmdLogin},
     {"uninstall", CmdUninstall},
 };
 
@@ -97,8 +97,9 @@ bool NeedInstallation(Installation& Out, bool KeptNotesDo) {
     case Found::Unreadable:
       break;
   }
-  Complain("C:\\REMCK.BAT and C:\\REMADD.BAT name no program folder; install again with: "
-           "tickwell install");
+  Complain(
+      "C:\\REMCK.BAT and C:\\REMADD.BAT name no program folder; install again with: "
+      "tickwell install");
   return false;
 }
 

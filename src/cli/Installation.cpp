@@ -74,9 +74,10 @@ bool DriveAnswers(const Installation& Inst) {
 std::string DriveMissingText(const Installation& Inst) {
   const std::string Drive(1, Upper(Inst.ProgDir[0]));
   return std::string("Tickwell is installed in ") + Inst.ProgDir + ", but drive " + Drive +
-         ": is not there (TICKWELL_DRIVE_" + Drive + " is not set, or its folder is gone); "
-         "give tickwell the drive settings you installed with (TICKWELL_DRIVE_" + Drive +
-         "=/your/folder)";
+         ": is not there (TICKWELL_DRIVE_" + Drive +
+         " is not set, or its folder is gone); "
+         "give tickwell the drive settings you installed with (TICKWELL_DRIVE_" +
+         Drive + "=/your/folder)";
 }
 
 std::string CheckLineFor(const std::string& ProgDir) {

@@ -64,8 +64,10 @@ int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const Notes
   KeptBak = false;
   const int Lock = plat::LockDataWithin(DatPath.c_str(), LockWaitMs);
   if (Lock == plat::LOCK_BUSY) {
-    Complain("the notes in " + DatPath + " are open in the reminder editor (or being "
-             "checked); close the editor and " + Verb + " again. Nothing written");
+    Complain("the notes in " + DatPath +
+             " are open in the reminder editor (or being "
+             "checked); close the editor and " +
+             Verb + " again. Nothing written");
     return ExitFailed;
   }
   if (Lock < 0) {
@@ -82,7 +84,8 @@ int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const Notes
     Complain("cannot read " + BothPaths(DatPath) + ". Nothing written");
     Rc = ExitFailed;
   } else if (More) {
-    Complain(OverBoundText(DatPath) + "; it is left as it is, as the editor leaves it. "
+    Complain(OverBoundText(DatPath) +
+             "; it is left as it is, as the editor leaves it. "
              "Nothing written");
     Rc = ExitFailed;
   } else {
@@ -112,8 +115,7 @@ int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const Notes
 }
 
 int AddToInstalledNotes(const Installation& Inst, const char* Verb, const std::string& Source,
-                        const std::vector<RemRecordInfo>& New, MergeCounts& Counts,
-                        bool& KeptBak) {
+                        const std::vector<RemRecordInfo>& New, MergeCounts& Counts, bool& KeptBak) {
   Counts = MergeCounts{};
   return ChangeInstalledNotes(
       Inst, Verb,
@@ -123,7 +125,8 @@ int AddToInstalledNotes(const Installation& Inst, const char* Verb, const std::s
         if (Counts.Added == 0) return NotesStep::Nothing;
         if (Merged.size() > MaxRecords) {
           Complain("the notes there and those of " + Source + " are " +
-                   std::to_string(Merged.size()) + " notes together; a data file holds at "
+                   std::to_string(Merged.size()) +
+                   " notes together; a data file holds at "
                    "most 32767. Nothing written");
           return NotesStep::Refuse;
         }

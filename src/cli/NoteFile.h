@@ -32,13 +32,14 @@ bool ReadNotesAsTheyStand(const Installation& Inst, std::vector<RemRecordInfo>& 
 // there is no file yet), the bytes of the new file in NewBytes and Write; Nothing to leave
 // the file as it is; Refuse after saying why.
 enum class NotesStep { Write, Nothing, Refuse };
-using NotesChange = std::function<NotesStep(const std::vector<RemRecordInfo>& Former,
-                                            const std::string& FormerFragment,
-                                            std::string& NewBytes)>;
+using NotesChange =
+    std::function<NotesStep(const std::vector<RemRecordInfo>& Former,
+                            const std::string& FormerFragment, std::string& NewBytes)>;
 // Runs Change under the lock and puts its file in place, the former one kept as TAVOK.BAK
 // first. A file of more than MaxRecords records is left as it is (a file made of the
-// records read would lose the rest), and said. Verb names the command in the message for notes open in the editor ("import").
-// ExitOk (KeptBak tells whether there was a former file to keep) or ExitFailed, said.
+// records read would lose the rest), and said. Verb names the command in the message for notes open
+// in the editor ("import"). ExitOk (KeptBak tells whether there was a former file to keep) or
+// ExitFailed, said.
 int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const NotesChange& Change,
                          bool& KeptBak);
 
@@ -49,7 +50,6 @@ int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const Notes
 // Source names where the notes come from, for that message. The import of a text list,
 // `add` and any other reader of notes share this.
 int AddToInstalledNotes(const Installation& Inst, const char* Verb, const std::string& Source,
-                        const std::vector<RemRecordInfo>& New, MergeCounts& Counts,
-                        bool& KeptBak);
+                        const std::vector<RemRecordInfo>& New, MergeCounts& Counts, bool& KeptBak);
 
 }  // namespace cli

@@ -43,14 +43,16 @@ bool TextToCp437(const std::string& Text, std::string& Bytes, std::string& Why) 
       case plat::Cp437Read::NotUtf8: {
         char Hex[8];
         std::snprintf(Hex, sizeof Hex, "0x%02X", static_cast<unsigned char>(Text[Start]));
-        Why = std::string("the byte ") + Hex + " is not UTF-8 text; type the text in a UTF-8 "
+        Why = std::string("the byte ") + Hex +
+              " is not UTF-8 text; type the text in a UTF-8 "
               "terminal";
         return false;
       }
       case plat::Cp437Read::NotInCp437: {
         char Name[16];
         std::snprintf(Name, sizeof Name, "U+%04X", static_cast<unsigned>(CodePoint));
-        Why = "\"" + Text.substr(Start, Pos - Start) + "\" (" + Name + ") is not a character "
+        Why = "\"" + Text.substr(Start, Pos - Start) + "\" (" + Name +
+              ") is not a character "
               "of code page 437, the PC's character set; replace it";
         return false;
       }

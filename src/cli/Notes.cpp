@@ -35,8 +35,8 @@ size_t LiveNotes(const std::vector<RemRecordInfo>& Recs) {
 std::string Notes(size_t N) { return std::to_string(N) + (N == 1 ? " note" : " notes"); }
 
 // The notes of the list in place of all the notes there.
-int ImportReplacing(const std::vector<RemRecordInfo>& Recs,
-                    const std::string& Frag, const Installation& Inst) {
+int ImportReplacing(const std::vector<RemRecordInfo>& Recs, const std::string& Frag,
+                    const Installation& Inst) {
   size_t Before = 0;
   bool KeptBak = false;
   const int Rc = ChangeInstalledNotes(
@@ -70,7 +70,8 @@ int ImportAdding(const std::string& ListName, const std::vector<RemRecordInfo>& 
   Say(Line + "\n");
   if (KeptBak) Say("TAVOK.BAK is " + BothPaths(BakPathOf(Inst)) + ".\n");
   if (!Frag.empty())
-    Say("The fragment at the end of " + ListName + " is no note and was left out; "
+    Say("The fragment at the end of " + ListName +
+        " is no note and was left out; "
         "import --replace takes it too.\n");
   return ExitOk;
 }
@@ -95,7 +96,8 @@ void SayCalendarLeftovers(const ical::CalendarIn& In, bool Verbose) {
     Say("  " + std::to_string(Count) + "  " + Reason + "\n");
     if (!Verbose) continue;
     for (const ical::Skipped& S : In.Skips)
-      if (S.Reason == Reason) Say("       " + (S.Summary.empty() ? "(no summary)" : S.Summary) + "\n");
+      if (S.Reason == Reason)
+        Say("       " + (S.Summary.empty() ? "(no summary)" : S.Summary) + "\n");
   }
 }
 
@@ -115,12 +117,13 @@ int ImportCalendar(const std::string& Name, const std::string& Text, const Insta
     return ExitFailed;
   }
   if (In.Notes.size() > MaxRecords) {
-    Complain(Name + " holds " + std::to_string(In.Notes.size()) + " events for notes; a data "
+    Complain(Name + " holds " + std::to_string(In.Notes.size()) +
+             " events for notes; a data "
              "file holds at most 32767. Nothing written");
     return ExitFailed;
   }
-  const int Rc = Replacing ? ImportReplacing(In.Notes, "", Inst)
-                           : ImportAdding(Name, In.Notes, "", Inst);
+  const int Rc =
+      Replacing ? ImportReplacing(In.Notes, "", Inst) : ImportAdding(Name, In.Notes, "", Inst);
   if (Rc == ExitOk) SayCalendarLeftovers(In, Verbose);
   return Rc;
 }
@@ -143,17 +146,18 @@ int Import(const std::string& ListName, const std::string& Text, const Installat
     return ExitFailed;
   }
   if (Recs.size() > MaxRecords) {
-    Complain(ListName + " holds " + std::to_string(Recs.size()) + " notes; a data file holds at "
+    Complain(ListName + " holds " + std::to_string(Recs.size()) +
+             " notes; a data file holds at "
              "most 32767. Nothing written");
     return ExitFailed;
   }
-  return Replacing ? ImportReplacing(Recs, Frag, Inst)
-                   : ImportAdding(ListName, Recs, Frag, Inst);
+  return Replacing ? ImportReplacing(Recs, Frag, Inst) : ImportAdding(ListName, Recs, Frag, Inst);
 }
 
 // The host file at Path is the file of DosPath itself (the same file, by whatever name).
 bool SameFile(const std::string& Path, const std::string& DosPath) {
-  struct stat A {}, B {};
+  struct stat A {
+  }, B{};
   return stat(Path.c_str(), &A) == 0 && stat(plat::DosHostPath(DosPath.c_str()).c_str(), &B) == 0 &&
          A.st_dev == B.st_dev && A.st_ino == B.st_ino;
 }
@@ -188,9 +192,9 @@ int CmdExport(const Words& Given) {
   std::vector<RemRecordInfo> Recs;
   std::string Frag;
   if (!ReadNotesAsTheyStand(Inst, Recs, Frag)) return ExitFailed;
-  const std::string Text = Ics ? CalendarText(Recs)
-                               : NoteListHeader(DatPathOf(Inst), Recs, Frag) +
-                                     WriteNoteList(Recs, Frag);
+  const std::string Text =
+      Ics ? CalendarText(Recs)
+          : NoteListHeader(DatPathOf(Inst), Recs, Frag) + WriteNoteList(Recs, Frag);
   if (Args.empty() || Args[0] == "-") {
     const bool Ok = std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size();
     if (std::fflush(stdout) == 0 && Ok) return ExitOk;
@@ -201,7 +205,8 @@ int CmdExport(const Words& Given) {
   for (const char* Own : {"TAVOK.DAT", "TAVOK.BAK"}) {
     const std::string OwnPath = std::string(Inst.ProgDir) + Own;
     if (SameFile(Args[0], OwnPath)) {
-      Complain(Args[0] + " is " + BothPaths(OwnPath) + " itself; export into another file. "
+      Complain(Args[0] + " is " + BothPaths(OwnPath) +
+               " itself; export into another file. "
                "Nothing written");
       return ExitFailed;
     }
@@ -226,8 +231,9 @@ int CmdImport(const Words& Args) {
       Files.push_back(A);
   }
   if (Files.size() != 1) {
-    Complain("usage: tickwell import [--replace] [--verbose] FILE   (FILE as `tickwell export` "
-             "writes it, an iCalendar .ics file, or - for standard input)");
+    Complain(
+        "usage: tickwell import [--replace] [--verbose] FILE   (FILE as `tickwell export` "
+        "writes it, an iCalendar .ics file, or - for standard input)");
     return ExitUsage;
   }
   Installation Inst;

@@ -30,7 +30,8 @@ int Run(const std::string& Line) {
 // named in it.
 bool Nameable(const std::string& HostPath) {
   if (HostPath.find_first_of(" \t") == std::string::npos) return true;
-  Complain("the path " + HostPath + " holds a blank, which a DOS command line cannot name;"
+  Complain("the path " + HostPath +
+           " holds a blank, which a DOS command line cannot name;"
            " install Tickwell under a folder without blanks");
   return false;
 }
@@ -46,8 +47,7 @@ int RunCommandFile(const Words& Args, const char* CmdFile) {
   Installation Inst;
   if (!NeedInstallation(Inst, false)) return ExitFailed;
   std::fflush(nullptr);
-  if (shell::RunBatchText(std::string("@ECHO OFF\r\n") + CmdFile + "\r\n") != 0)
-    return ExitFailed;
+  if (shell::RunBatchText(std::string("@ECHO OFF\r\n") + CmdFile + "\r\n") != 0) return ExitFailed;
   return shell::CmdErrorLevel();
 }
 
@@ -55,8 +55,9 @@ int RunCommandFile(const Words& Args, const char* CmdFile) {
 int RunRealLogin(const char* Verb) {
   const std::string Cmd = plat::CmdProgram();
   if (Cmd.empty()) {
-    Complain("tickwell-cmd, the command interpreter, is not beside tickwell nor in its "
-             "distribution folder");
+    Complain(
+        "tickwell-cmd, the command interpreter, is not beside tickwell nor in its "
+        "distribution folder");
     return ExitFailed;
   }
   plat::ProcOutcome Got;
@@ -79,7 +80,8 @@ int CmdCheck(const Words& Args) {
   plat::ffblk Dat;
   if (Rc == 99 && FindInstallation(Inst) == Found::Installed &&
       (plat::FindFirst(DatPathOf(Inst).c_str(), Dat, plat::FA_NORMAL) != 0 || Dat.ff_fsize < 20))
-    Complain("there are no notes in " + BothPaths(DatPathOf(Inst)) + " yet: run tickwell "
+    Complain("there are no notes in " + BothPaths(DatPathOf(Inst)) +
+             " yet: run tickwell "
              "install to put the starting notes there, or add one with tickwell add DATE TEXT");
   return Rc;
 }
@@ -93,8 +95,9 @@ int CmdInstall(const Words& Args) {
   }
   const std::string Dist = plat::DistFolder();
   if (Dist.empty()) {
-    Complain("the distribution folder (TAVSETUP.EXE, TAVOK.EXE, TAVOK.DAT) is not where "
-             "tickwell expects it: beside tickwell in dist/, or in ../lib/tickwell");
+    Complain(
+        "the distribution folder (TAVSETUP.EXE, TAVOK.EXE, TAVOK.DAT) is not where "
+        "tickwell expects it: beside tickwell in dist/, or in ../lib/tickwell");
     return ExitFailed;
   }
   if (!Nameable(Dist)) return ExitFailed;

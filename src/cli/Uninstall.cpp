@@ -97,14 +97,14 @@ int CmdUninstall(const Words& Args) {
     Complain(Why);
     return ExitFailed;
   };
-  if (!FolderWritable("C:\\REMCK.BAT") ||
-      (DosFileExists(Program) && !FolderWritable(Program)))
+  if (!FolderWritable("C:\\REMCK.BAT") || (DosFileExists(Program) && !FolderWritable(Program)))
     return GiveUp("files cannot be removed from C:\\ or " + Dir + "; nothing was changed");
 
   std::fflush(nullptr);
   if (RunLogin("off") != ExitOk)
-    return GiveUp("the login check could not be taken out (tickwell login off); nothing "
-                  "else was changed");
+    return GiveUp(
+        "the login check could not be taken out (tickwell login off); nothing "
+        "else was changed");
 
   if ((!Staged.empty() && plat::DosReplaceFile(Staged.c_str(), BootName) != 0) ||
       (BootGoes && plat::DosRemove(BootName) != 0)) {
@@ -122,8 +122,8 @@ int CmdUninstall(const Words& Args) {
     if (DosFileExists(F) && plat::DosRemove(F.c_str()) != 0) Left += " " + F;
   if (!Left.empty()) return GiveUp("could not remove" + Left);
 
-  Say("Tickwell is uninstalled: the login check, C:\\REMCK.BAT, C:\\REMADD.BAT and " +
-      Program + " are gone" +
+  Say("Tickwell is uninstalled: the login check, C:\\REMCK.BAT, C:\\REMADD.BAT and " + Program +
+      " are gone" +
       (BootGoes  ? ", and so is C:\\AUTOEXEC.BAT, which the installation had made"
        : Dropped ? ", and C:\\AUTOEXEC.BAT no longer checks reminders"
                  : std::string()) +

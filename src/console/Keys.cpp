@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "platform/term/Keyboard.h"
 #include "platform/pc/Speaker.h"
-#include "platform/term/StdOut.h"
 #include "platform/pc/Ticks.h"
+#include "platform/term/Keyboard.h"
+#include "platform/term/StdOut.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr float TicksPerSec = 18.2f;
 constexpr float MenuPause = 0.1f;
 constexpr int32_t TimerDividend = 1190000;
 constexpr int32_t SpinsPerUnit = 123;
-constexpr uint8_t TimerCtlWord = 0xB6;   // channel 2, low then high byte, square wave
+constexpr uint8_t TimerCtlWord = 0xB6;  // channel 2, low then high byte, square wave
 constexpr uint8_t SpeakerOnBits = 0x4F;
 
 }  // namespace
@@ -46,7 +46,7 @@ int FuncKeyRdr(int NumFuncKeysEnabled) {
       unsigned char Cmd2 = PlainKey();
       if (Cmd2 > 58 && Cmd2 < NumFuncKeysEnabled + 59) return Cmd2 - 58;
     } else if (Cmd == 27) {
-      return 27;   // also what an ended key source gives
+      return 27;  // also what an ended key source gives
     }
   }
 }
@@ -75,7 +75,7 @@ void Click() {
 }
 
 void SOUND(int Freq, int Time) {
-  if (Freq <= 0) return;   // no tone has a divisor for it, and dividing would trap
+  if (Freq <= 0) return;  // no tone has a divisor for it, and dividing would trap
   int32_t Divisor = TimerDividend / Freq;
   int32_t LoByt = Divisor % 256;
   int32_t HiByt = Divisor / 256;

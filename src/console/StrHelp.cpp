@@ -19,7 +19,7 @@ void StripLastChar(char* BufPtr) {
 
 int16_t StrPadCharRear(char* DestBufPtr, const char* SourceBufPtr, int16_t NumChrs) {
   size_t Len = std::strlen(SourceBufPtr);
-  std::memmove(DestBufPtr, SourceBufPtr, Len + 1);   // the caller may pad a string in place
+  std::memmove(DestBufPtr, SourceBufPtr, Len + 1);  // the caller may pad a string in place
   while (Len < static_cast<size_t>(NumChrs > 0 ? NumChrs : 0)) DestBufPtr[Len++] = ' ';
   DestBufPtr[Len] = '\0';
   return static_cast<int16_t>(Len);

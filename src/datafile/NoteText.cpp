@@ -77,8 +77,10 @@ bool Unescape(const std::string& Tok, std::string& Out, std::string& Why) {
         case plat::Cp437Read::NotUtf8: {
           char Hex[5];
           std::snprintf(Hex, sizeof Hex, "\\x%02X", static_cast<unsigned char>(Tok[Start]));
-          Why = std::string("the byte ") + Hex + " is not UTF-8 text; save the list as UTF-8, "
-                "or write the byte as " + Hex;
+          Why = std::string("the byte ") + Hex +
+                " is not UTF-8 text; save the list as UTF-8, "
+                "or write the byte as " +
+                Hex;
           return false;
         }
         case plat::Cp437Read::NotInCp437:
@@ -160,17 +162,18 @@ const char* NoteProblem(const RemRecordInfo& Rec) {
 std::string DateFormWhy(const std::string& Tok) {
   int Y = 0, M = 0, D = 0;
   char End = 0;
-  const bool Iso = std::sscanf(Tok.c_str(), "%4d-%2d-%2d%c", &Y, &M, &D, &End) == 3 &&
-                   Tok.size() == 10;
-  const bool Us = !Iso && std::sscanf(Tok.c_str(), "%2d/%2d/%4d%c", &M, &D, &Y, &End) == 3 &&
-                  Tok.size() == 10;
+  const bool Iso =
+      std::sscanf(Tok.c_str(), "%4d-%2d-%2d%c", &Y, &M, &D, &End) == 3 && Tok.size() == 10;
+  const bool Us =
+      !Iso && std::sscanf(Tok.c_str(), "%2d/%2d/%4d%c", &M, &D, &Y, &End) == 3 && Tok.size() == 10;
   if ((Iso || Us) && Y >= 1990 && Y <= 2089 && M >= 1 && M <= 12 && D >= 1 && D <= 31) {
     char Short[16];
     std::snprintf(Short, sizeof Short, "%02d/%02d/%02d", M, D, Y % 100);
     return "the date must be MM/DD/YY: write " + std::string(Short) + " for " + Tok;
   }
-  return std::string(DateFormText) + " (years 90 to 99 are 1990 to 1999, 00 to 89 are 2000 "
-                                     "to 2089)";
+  return std::string(DateFormText) +
+         " (years 90 to 99 are 1990 to 1999, 00 to 89 are 2000 "
+         "to 2089)";
 }
 
 LineKind ParseLine(const std::string& Line, RemRecordInfo& Rec, std::string& Frag,
@@ -286,8 +289,8 @@ std::string FieldText(const RemRecordInfo& Rec, const FieldRef& F, Place Where) 
 
 bool NoteEventByte(unsigned char B) { return (B >= 32 && B <= 125) || B >= 128; }
 
-bool ReadNoteList(const std::string& Text, std::vector<RemRecordInfo>& Out,
-                  std::string& Fragment, std::vector<std::string>& Errors) {
+bool ReadNoteList(const std::string& Text, std::vector<RemRecordInfo>& Out, std::string& Fragment,
+                  std::vector<std::string>& Errors) {
   Out.clear();
   Fragment.clear();
   const size_t ErrorsBefore = Errors.size();
@@ -356,9 +359,8 @@ std::string NoteListHeader(const std::string& Name, const std::vector<RemRecordI
                            const std::string& Fragment) {
   long Deleted = 0;
   for (const RemRecordInfo& R : Recs) Deleted += RecIsDeleted(R) ? 1 : 0;
-  return "# " + Name + ": " + std::to_string(Recs.size()) + " records, " +
-         std::to_string(Deleted) + " deleted" + (Fragment.empty() ? "" : ", and a fragment") +
-         "\n";
+  return "# " + Name + ": " + std::to_string(Recs.size()) + " records, " + std::to_string(Deleted) +
+         " deleted" + (Fragment.empty() ? "" : ", and a fragment") + "\n";
 }
 
 void SplitDataBytes(const std::string& Bytes, std::vector<RemRecordInfo>& Recs,

@@ -29,8 +29,8 @@ bool NoteEventByte(unsigned char B);
 // Reads a whole list. Records go to Out in order, the bytes of a "fragment" line to
 // Fragment. Each refused line adds "<line number>: <why>" to Errors; false when there is
 // any, and then Out and Fragment are not to be used.
-bool ReadNoteList(const std::string& Text, std::vector<RemRecordInfo>& Out,
-                  std::string& Fragment, std::vector<std::string>& Errors);
+bool ReadNoteList(const std::string& Text, std::vector<RemRecordInfo>& Out, std::string& Fragment,
+                  std::vector<std::string>& Errors);
 
 // The list of the records (and the fragment, if not empty), one line each, every line
 // ending in '\n'; ReadNoteList gives back exactly these records and this fragment.

@@ -160,8 +160,8 @@ bool ScanDatFile(FILE* Src, DatScan& Scan) {
   if (std::fseek(Src, 0, SEEK_SET) != 0) return false;
   // The size looked up now only sizes the lists; the reading goes on to the file's end.
   if (plat::FindFirst(DatPath, FileFndStruct, plat::FA_NORMAL) == 0) {
-    const size_t Recs = static_cast<size_t>(
-        std::min<int32_t>(FileFndStruct.ff_fsize / RemRecSize, MaxRemRecs));
+    const size_t Recs =
+        static_cast<size_t>(std::min<int32_t>(FileFndStruct.ff_fsize / RemRecSize, MaxRemRecs));
     Scan.Keys.reserve(Recs);
     Scan.Deleted.reserve(Recs);
   }
@@ -173,8 +173,8 @@ bool ScanDatFile(FILE* Src, DatScan& Scan) {
         std::min<int64_t>(static_cast<int64_t>(ScanBytes), MaxRemFileBytes - Scan.Len));
     Got = std::fread(ScanBlock, 1, Want, Src);
     if (Got == 0) break;
-    const size_t Whole = std::min<size_t>(Got / RemRecSize,
-                                          static_cast<size_t>(MaxRemRecs) - Scan.Keys.size());
+    const size_t Whole =
+        std::min<size_t>(Got / RemRecSize, static_cast<size_t>(MaxRemRecs) - Scan.Keys.size());
     Scan.Len += static_cast<int64_t>(Got);
     for (size_t I = 0; I < Whole; ++I) {
       Scan.Keys.push_back(ConvDayMoToLong(ScanBlock[I].Date));

@@ -15,8 +15,8 @@
 // What the pass learns of the data file: its length, and for each whole record its sort
 // key (ConvDayMoToLong of its date) and whether it is deleted.
 struct DatScan {
-  int64_t Len = 0;     // bytes read: never more than MaxRemRecs records and a fragment
-  bool Over = false;   // the file holds more than that
+  int64_t Len = 0;    // bytes read: never more than MaxRemRecs records and a fragment
+  bool Over = false;  // the file holds more than that
   std::vector<int32_t> Keys;
   std::vector<uint8_t> Deleted;
   int32_t Recs() const { return static_cast<int32_t>(Keys.size()); }
@@ -56,12 +56,11 @@ bool ReplaceDatFile(FILE* Src, const std::vector<DatPiece>& Pieces, std::string&
 // ReplaceDatFile.
 struct OneAddedResult {
   enum { Done, Failed, NotThisCase } Outcome = NotThisCase;
-  int32_t Recs = 0;              // whole records in the former file
-  int32_t Kept = 0;              // live records, all in the new file
-  RemRecordInfo Last[2] = {};    // the new file's last two records (Last[1] the last)
+  int32_t Recs = 0;            // whole records in the former file
+  int32_t Kept = 0;            // live records, all in the new file
+  RemRecordInfo Last[2] = {};  // the new file's last two records (Last[1] the last)
 };
 // NotThisCase: the file is not of that form (found at any point of the reading); nothing
 // is left of the attempt and TAVOK.DAT is as it was. Failed: TAVOK.DAT is as it was, the
 // former file's last record in RemReadBuf.
 OneAddedResult ReplaceOneAddedDatFile(FILE* Src);
-

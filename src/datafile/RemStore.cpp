@@ -17,9 +17,7 @@ char ProgPath[30];
 char DatabaseName[10] = "TAVOK.DAT";
 char DatPath[30];
 
-void SayRemFileOverBound() {
-  plat::HostNote(OnlyFirstReadText(DatPath));
-}
+void SayRemFileOverBound() { plat::HostNote(OnlyFirstReadText(DatPath)); }
 
 // A size past 2 GiB is reported as the largest DOS size, so it too counts as over the bound.
 static int32_t RecsFromSize(int32_t Size) {
@@ -291,8 +289,8 @@ int32_t MarkRecsForDeleteIfSame(const RemMark* Marks, int32_t Count) {
       continue;
     }
     const int32_t Span = Marks[End - 1].RecNum - First + 1;
-    const long Got = plat::ReadStreamAt(Fp, static_cast<int64_t>(First) * RemRecSize,
-                                        AheadBlock, static_cast<size_t>(Span) * RemRecSize);
+    const long Got = plat::ReadStreamAt(Fp, static_cast<int64_t>(First) * RemRecSize, AheadBlock,
+                                        static_cast<size_t>(Span) * RemRecSize);
     if (Got < 0) return Marked;
     const int32_t Have = static_cast<int32_t>(Got / RemRecSize);
     bool Take[AheadRecs] = {};

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+
 #include "datafile/RemRecord.h"
 #include "platform/dos/DosFs.h"
 
@@ -66,7 +67,7 @@ void FlushStr();
 // 0, or -1 when the file is not there.
 int16_t UpDateRemFileSize();
 int16_t UpDateNumRemRecs();  // UpDateRemFileSize, then a pass that counts the live records
-void CloseRemFile();  // the editor's quit: close the stream if open, Status 0
+void CloseRemFile();         // the editor's quit: close the stream if open, Status 0
 // Every count stops at MaxRemRecs records. A file that holds more is said once a run, on
 // standard error (plat::HostNote): only its first MaxRemRecs records are read.
 void SayRemFileOverBound();

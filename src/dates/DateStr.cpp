@@ -81,13 +81,12 @@ int16_t GetASCDate() {
         "                      ERROR",
         "System date is not set. Please set date with DOS date command",
         " and then re-boot(CTRL-ALT-DEL) the computer. If you still get",
-        " this error, the battery back-up for date and time may need to",
-        " replaced in your PC."};
+        " this error, the battery back-up for date and time may need to", " replaced in your PC."};
     for (const char* Piece : Pieces) plat::StdWrite(Piece, std::strlen(Piece));
     return -1;
   }
-  unsigned Yr = static_cast<unsigned>(NumCur.da_year > 1999 ? NumCur.da_year - 2000
-                                                            : NumCur.da_year - 1900);
+  unsigned Yr =
+      static_cast<unsigned>(NumCur.da_year > 1999 ? NumCur.da_year - 2000 : NumCur.da_year - 1900);
   unsigned Mo = static_cast<unsigned>(NumCur.da_mon) % 100u;
   unsigned Day = static_cast<unsigned>(NumCur.da_day) % 100u;
   std::snprintf(StrCur.Mo, sizeof StrCur.Mo, "%-2.2u", Mo);
@@ -126,8 +125,7 @@ namespace {
 
 // Any other date, field by field: kept out of line so that the plain case stays a few
 // instructions without a frame of its own.
-[[gnu::noinline]] void ConvOddDateToLongs(const char* DateStr, int32_t& DayMoVal,
-                                          int32_t& YrVal) {
+[[gnu::noinline]] void ConvOddDateToLongs(const char* DateStr, int32_t& DayMoVal, int32_t& YrVal) {
   DayMoVal = ConvDayMoToLong(DateStr);
   YrVal = ConvYrToLong(DateStr);
 }
@@ -143,12 +141,12 @@ void ConvDateToLongs(const char* DateStr, int32_t& DayMoVal, int32_t& YrVal) {
     return D <= 9;
   };
   unsigned M1, M2, D1, D2, Y1, Y2;
-  if (DateStr != nullptr && Digit(0, M1) && Digit(1, M2) && DateStr[2] != '\0' &&
-      Digit(3, D1) && Digit(4, D2) && DateStr[5] != '\0' && Digit(6, Y1) && Digit(7, Y2)) {
+  if (DateStr != nullptr && Digit(0, M1) && Digit(1, M2) && DateStr[2] != '\0' && Digit(3, D1) &&
+      Digit(4, D2) && DateStr[5] != '\0' && Digit(6, Y1) && Digit(7, Y2)) {
     const unsigned Mo = M1 * 10 + M2;
     const unsigned Yy = Y1 * 10 + Y2;
-    DayMoVal = ((Mo >= 1 && Mo <= 12) ? DaysBeforeMo[Mo - 1] : -1000) +
-               static_cast<int32_t>(D1 * 10 + D2);
+    DayMoVal =
+        ((Mo >= 1 && Mo <= 12) ? DaysBeforeMo[Mo - 1] : -1000) + static_cast<int32_t>(D1 * 10 + D2);
     YrVal = FullYearOf(static_cast<int32_t>(Yy)) * 365;
     return;
   }

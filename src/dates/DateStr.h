@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+
 #include "platform/pc/SysDate.h"
 
 struct MyDate {
@@ -13,9 +14,9 @@ struct MyDate {
   char CompDate[9];
 };
 
-extern MyDate StrCur;               // today's date as text; CompDate is MM/DD/YY
-extern plat::date NumCur;           // today's date as numbers
-extern plat::dosdate_t TodayStruct; // the system date with its weekday (read by the check)
+extern MyDate StrCur;                // today's date as text; CompDate is MM/DD/YY
+extern plat::date NumCur;            // today's date as numbers
+extern plat::dosdate_t TodayStruct;  // the system date with its weekday (read by the check)
 
 int16_t GetASCDate();
 int16_t ValidDateCk(const char* DateStr);
@@ -39,8 +40,7 @@ void ResetDateGlobals();  // test seam: start state
 inline constexpr int32_t FullYearOf(int32_t Yy) { return Yy >= 90 ? 1900 + Yy : 2000 + Yy; }
 
 // Days before each month on the 365-day calendar.
-inline constexpr int32_t DaysBeforeMo[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273,
-                                             304, 334};
+inline constexpr int32_t DaysBeforeMo[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 
 // The two numbers of every two-digit month and year, worked out once: the days before the
 // month (-1000 for one outside 1 to 12), and the full year, 1990 to 2089, times 365.
@@ -57,8 +57,7 @@ inline constexpr TwoDigitDayNums TwoDigitNums = [] {
   return T;
 }();
 
-inline void ConvDateFieldToLongs(const char (&DateField)[9], int32_t& DayMoVal,
-                                 int32_t& YrVal) {
+inline void ConvDateFieldToLongs(const char (&DateField)[9], int32_t& DayMoVal, int32_t& YrVal) {
   if constexpr (std::endian::native == std::endian::little) {
     // The eight characters MM/DD/YY as one word, the first in the lowest byte. Plain when
     // the six digit places hold '0' to '9' (high half 3, low half at most 9: adding 6 to
@@ -69,8 +68,8 @@ inline void ConvDateFieldToLongs(const char (&DateField)[9], int32_t& DayMoVal,
     constexpr uint64_t Low = 0x0F0F000F0F000F0Full;   // low halves of the digit places
     constexpr uint64_t High = 0xF0F000F0F000F0F0ull;  // their high halves
     const uint64_t Vals = W & Low;
-    const bool Digits = (W & High) == 0x3030003030003030ull &&
-                        ((Vals + 0x0606000606000606ull) & High) == 0;
+    const bool Digits =
+        (W & High) == 0x3030003030003030ull && ((Vals + 0x0606000606000606ull) & High) == 0;
     if (Digits && (W & 0x0000FF0000000000ull) != 0 && (W & 0x0000000000FF0000ull) != 0) {
       // Each tens digit times 10 plus the units digit next to it, byte by byte (every sum
       // stays below 100, so no byte carries into the next): month, day and year in bytes

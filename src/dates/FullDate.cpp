@@ -16,9 +16,9 @@ constexpr size_t NameBufSize = 11;  // what callers of the two name functions pr
 constexpr size_t FullDateSize = 30;
 
 const char* const DayStems[7] = {"Sun", "Mon", "Tues", "Wednes", "Thurs", "Fri", "Satur"};
-const char* const MoNames[12] = {"January ", "February ", "March ",     "April ",
-                                 "May ",     "June ",     "July ",      "August ",
-                                 "September ", "October ", "November ", "December "};
+const char* const MoNames[12] = {"January ",   "February ", "March ",    "April ",
+                                 "May ",       "June ",     "July ",     "August ",
+                                 "September ", "October ",  "November ", "December "};
 
 // The weekday of the date asked for, as the system calendar gives it. A day the calendar
 // refuses (02/30/93) leaves the date alone, so the current weekday comes back.

@@ -25,8 +25,8 @@ chr::sys_days DayOfYear(chr::year Yr, unsigned Mo, unsigned Day) {
 chr::sys_days TodayOnCalendar() {
   plat::dosdate_t D{};
   plat::GetSysDate(D);
-  return chr::sys_days{chr::year_month_day{chr::year{D.year}, chr::month{D.month},
-                                           chr::day{D.day}}};
+  return chr::sys_days{
+      chr::year_month_day{chr::year{D.year}, chr::month{D.month}, chr::day{D.day}}};
 }
 
 std::optional<chr::sys_days> NoteDay(const char* DateField, size_t Width, bool Yearly,

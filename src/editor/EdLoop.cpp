@@ -16,9 +16,9 @@
 #include "dates/DateStr.h"
 #include "editor/EdScreens.h"
 #include "editor/FieldEd.h"
+#include "platform/Platform.h"
 #include "platform/dos/DosFs.h"
 #include "platform/term/Keyboard.h"
-#include "platform/Platform.h"
 #include "platform/term/Screen.h"
 #include "platform/term/StdOut.h"
 
@@ -100,7 +100,7 @@ void ShowEdMsg(const char* Line1, const char* Line2) {
 // RetryKey: the main menu key that tries this change again should it fail (see
 // PendingRetryKey).
 bool RemChangeIsSafe(int16_t Res, int RetryKey) {
-  plat::KbdNoteBusy();   // keys pressed while a note is saved are type-ahead
+  plat::KbdNoteBusy();  // keys pressed while a note is saved are type-ahead
   bool Safe = Res >= 1 && NoticeFile.Status != 0 && NoticeFile.FilePtr != nullptr &&
               plat::CommitStream(NoticeFile.FilePtr) == 0 && RemFileIsAtPath();
   if (!Safe) CloseRemFile();
@@ -327,8 +327,7 @@ int32_t FindSrchStart() {
   int32_t CurDayMoVal = ConvDayMoToLong(StrCur.CompDate);
   for (int32_t RecNum = 0; RecNum < NoticeFile.NumRecs; ++RecNum) {
     if (ReadRemRecSeq(RecNum) < 1) continue;
-    if (!RecIsDeleted(RemReadBuf) && ConvDayMoToLong(RemReadBuf.Date) > CurDayMoVal)
-      return RecNum;
+    if (!RecIsDeleted(RemReadBuf) && ConvDayMoToLong(RemReadBuf.Date) > CurDayMoVal) return RecNum;
   }
   return NoticeFile.NumRecs;
 }

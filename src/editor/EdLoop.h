@@ -6,10 +6,10 @@ extern uint8_t SrchFlag, ModifyFlag, DelFlag, SortFlag, EvDateEntryFlag, EventEn
 
 // Search position and menu choices of the loop, kept at file level so a test can look at
 // them after RunEditor has returned.
-extern int32_t SrchRec;     // the record the last search step showed: target of Modify, Delete
-extern int FirstSrchFlag;   // 1: the next search step starts afresh with FindSrchStart
-extern int FuncCom;         // last main menu choice (1 to 5, 27 for ESC)
-extern int AddFunc;         // last entry menu choice (1 to 4, 27 for ESC)
+extern int32_t SrchRec;    // the record the last search step showed: target of Modify, Delete
+extern int FirstSrchFlag;  // 1: the next search step starts afresh with FindSrchStart
+extern int FuncCom;        // last main menu choice (1 to 5, 27 for ESC)
+extern int AddFunc;        // last entry menu choice (1 to 4, 27 for ESC)
 
 // Draws, runs until F5 Quit (or the end of the keys), compacts and sorts as needed, hands
 // the screen back in normal video, and returns; the caller ends the program with 0, or

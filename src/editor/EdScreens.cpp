@@ -20,8 +20,11 @@ const char BegMsg[10][15] = {
 };
 
 const char AddMsg[10][35] = {
-    " F1", " Date  ", "F2", " Event  ", "F3", " # Days Prior Warning  ",
-    "F4", " Done - Save Reminder", "", "",
+    " F1", " Date  ",
+    "F2",  " Event  ",
+    "F3",  " # Days Prior Warning  ",
+    "F4",  " Done - Save Reminder",
+    "",    "",
 };
 
 const char NoteMsg[3][35] = {

@@ -13,5 +13,5 @@ void DrawTitleWin();
 void DrawAddBasicWin();
 void DrawAddNotMsgWin(int RemFunc, int OnOff);
 void DrawRetBkSpcEscMsg(int EnterOnOff, int EscOnOff);
-void DrawAnykeyPrompt();   // the prompt between notices, drawn
-void DrawAnykeyInMsgWin(); // drawn, then a key awaited
+void DrawAnykeyPrompt();    // the prompt between notices, drawn
+void DrawAnykeyInMsgWin();  // drawn, then a key awaited

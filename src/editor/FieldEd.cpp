@@ -49,10 +49,10 @@ void TermField(char* Field, size_t Width) {
 
 struct FieldRules {
   char* Field;
-  size_t Width;                          // bytes of the record field, NUL included
-  char* DispBuf;                         // the field's display buffer
+  size_t Width;   // bytes of the record field, NUL included
+  char* DispBuf;  // the field's display buffer
   bool (*Accepts)(unsigned char Cmd);
-  int16_t (*Measure)(char* Field);       // length for the limit test; may tidy the field
+  int16_t (*Measure)(char* Field);  // length for the limit test; may tidy the field
   void (*Draw)();
 };
 

@@ -84,9 +84,8 @@ bool DailyTimerCanDo(const std::string& ConfigHome) {
   return CanMakeIn(UnitFolder(ConfigHome) + "/timers.target.wants");
 }
 
-int DailyTimerOn(const std::string& ConfigHome, const std::string& CmdPath,
-                 const DriveSet& Drives, const std::string& Systemctl, bool& Changed,
-                 std::string& Why) {
+int DailyTimerOn(const std::string& ConfigHome, const std::string& CmdPath, const DriveSet& Drives,
+                 const std::string& Systemctl, bool& Changed, std::string& Why) {
   const TimerFiles F = TimerFilesIn(ConfigHome);
   for (const std::string& Unit : {F.Service, F.Timer}) {
     std::string Have;
@@ -143,8 +142,8 @@ int DailyTimerOff(const std::string& ConfigHome, const std::string& Systemctl, b
     if (Ours && ReadIfThere(Path, Text) == 1) Made = Joined(Made, MadeFoldersIn(Text));
   }
   const bool Answers = UserCtl(Systemctl, {"stop", TimerName});
-  for (const auto& [Path, Ours] : {std::pair{F.Link, Link}, std::pair{F.Timer, Timer},
-                                   std::pair{F.Service, Service}}) {
+  for (const auto& [Path, Ours] :
+       {std::pair{F.Link, Link}, std::pair{F.Timer, Timer}, std::pair{F.Service, Service}}) {
     if (!Ours) continue;
     if (unlink(Path.c_str()) != 0 && errno != ENOENT) {
       Why = Path + " cannot be removed";
@@ -161,8 +160,8 @@ TimerState DailyTimerStatus(const std::string& ConfigHome, const std::string& Sy
   TimerState S;
   S.Enabled = IsOurs(F.Timer) && IsOurs(F.Service) && LinkIsOurs(F);
   std::string Next;
-  S.Answers = UserCtl(Systemctl, {"show", "--property=NextElapseUSecRealtime", "--value",
-                                  TimerName}, &Next);
+  S.Answers = UserCtl(Systemctl,
+                      {"show", "--property=NextElapseUSecRealtime", "--value", TimerName}, &Next);
   if (S.Answers && !Next.empty() && Next != "n/a") S.NextRun = Next;
   return S;
 }

@@ -17,15 +17,14 @@ struct TimerFiles {
 TimerFiles TimerFilesIn(const std::string& ConfigHome);
 
 struct TimerState {
-  bool Enabled = false;      // our timer is there and linked into timers.target
-  bool Answers = false;      // a systemd user instance answered
-  std::string NextRun;       // when it answered: the timer's next run, as systemd says it
+  bool Enabled = false;  // our timer is there and linked into timers.target
+  bool Answers = false;  // a systemd user instance answered
+  std::string NextRun;   // when it answered: the timer's next run, as systemd says it
 };
 
 // Systemctl: the systemctl program to ask, "" for none. Why is set on failure (-1).
-int DailyTimerOn(const std::string& ConfigHome, const std::string& CmdPath,
-                 const DriveSet& Drives, const std::string& Systemctl, bool& Changed,
-                 std::string& Why);
+int DailyTimerOn(const std::string& ConfigHome, const std::string& CmdPath, const DriveSet& Drives,
+                 const std::string& Systemctl, bool& Changed, std::string& Why);
 // Takes out our units and link; Made gets the folders the units say they made.
 int DailyTimerOff(const std::string& ConfigHome, const std::string& Systemctl, bool& Changed,
                   std::vector<std::string>& Made, std::string& Why);

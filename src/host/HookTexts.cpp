@@ -115,8 +115,7 @@ std::string UnitQuote(const std::string& Text, bool InCommand) {
 }
 
 std::string GoneProgramText(const std::string& CmdPath, const std::string& Fix) {
-  return "tickwell: the login check cannot run: " + CmdPath + " is gone; take it out with: " +
-         Fix;
+  return "tickwell: the login check cannot run: " + CmdPath + " is gone; take it out with: " + Fix;
 }
 
 std::string GoneDriveText(char Letter, const std::string& Folder, const std::string& CmdPath) {
@@ -240,7 +239,9 @@ std::string FishFile(const std::string& CmdPath, const DriveSet& Drives,
                     "        case 'x11/*' 'wayland/*' 'mir/*' '//?*'\n"
                     "        case '*'\n"
                     "            set -gx TICKWELL_LOGIN_CHECKED 1\n"
-                    "            if not test -x " + Cmd + "\n"
+                    "            if not test -x " +
+                    Cmd +
+                    "\n"
                     "                printf '%s\\n' " +
                     FishQuote(GoneProgramText(CmdPath, "rm " + ShQuote(FilePath))) + " >&2\n";
   Out += GoneDriveBranches(Drives, CmdPath, FishQuote, "            else if not test -d ",

@@ -61,8 +61,7 @@ std::string OnPath(const std::string& Path, const char* Name) {
     size_t End = Path.find(':', At);
     if (End == std::string::npos) End = Path.size();
     const std::string Dir = Path.substr(At, End - At);
-    if (!Dir.empty() && Dir[0] == '/' && IsProgramFile(Dir + "/" + Name))
-      return Dir + "/" + Name;
+    if (!Dir.empty() && Dir[0] == '/' && IsProgramFile(Dir + "/" + Name)) return Dir + "/" + Name;
     At = End + 1;
   }
   return "";
@@ -426,8 +425,8 @@ int LoginHookCanDo(LoginHookInfo& Out) {
       Fail(Out, T.Path + " is a symlink to nowhere");
       return -1;
     }
-    if ((Exists(Real) && access(Real.c_str(), R_OK | W_OK) != 0) ||
-        !CanMakeIn(FolderOf(Real)) || !CanMakeIn(FolderOf(T.Path))) {
+    if ((Exists(Real) && access(Real.c_str(), R_OK | W_OK) != 0) || !CanMakeIn(FolderOf(Real)) ||
+        !CanMakeIn(FolderOf(T.Path))) {
       Fail(Out, T.Path + " cannot be written");
       return -1;
     }
@@ -472,9 +471,9 @@ int LoginHookOn(LoginHookInfo& Out) {
   const std::vector<Target> All = Targets(V);
   for (const Target& T : All) {
     if (!T.Wanted) continue;
-    const bool Ok = T.IsFish() ? PutFishFile(V, Drives, Changed, Why)
-                               : PutLineIn(T.Path, ShLine(V.CmdPath, Drives, T.Path), Changed,
-                                           Backups, Why);
+    const bool Ok =
+        T.IsFish() ? PutFishFile(V, Drives, Changed, Why)
+                   : PutLineIn(T.Path, ShLine(V.CmdPath, Drives, T.Path), Changed, Backups, Why);
     if (!Ok) return Stop(Why);
   }
   // One line a shell: an older one in a script no shell reads now (another login shell,
@@ -484,8 +483,7 @@ int LoginHookOn(LoginHookInfo& Out) {
     if (!TakeLineOut(T.Path, Changed, Why)) return Stop(Why);
   }
   if (!PutEntry(V, Drives, Changed, Why)) return Stop(Why);
-  if (DailyTimerOn(V.Config, V.CmdPath, Drives, V.Systemctl, Changed, Why) != 0)
-    return Stop(Why);
+  if (DailyTimerOn(V.Config, V.CmdPath, Drives, V.Systemctl, Changed, Why) != 0) return Stop(Why);
 
   FillStatus(V, Out, false);
   Put(Out.Backup, sizeof Out.Backup, Named(Backups));

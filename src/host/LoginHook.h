@@ -17,9 +17,9 @@ constexpr int HookScriptsMax = 6;
 
 // One login shell's script.
 struct HookScript {
-  char Shell[8] = {};          // "bash", "zsh", "fish", or "sh" for another login shell
+  char Shell[8] = {};  // "bash", "zsh", "fish", or "sh" for another login shell
   char Path[HookPathMax] = {};
-  bool Wanted = false;         // the shell is installed: "on" puts the line here
+  bool Wanted = false;  // the shell is installed: "on" puts the line here
   bool HasLine = false;
 };
 

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "console/StrHelp.h"
-#include "shell/CmdInterp.h"
 #include "platform/dos/DosFs.h"
+#include "shell/CmdInterp.h"
 
 namespace {
 
@@ -108,8 +108,8 @@ int WriteComFile(const char* DosPath, const char* ComStr) {
   std::string TmpName;
   FILE* Tmp = plat::DosCreateTemp(DosPath, "wt", TmpName);
   if (!Tmp) return -1;
-  bool Ok = fputs("echo off\n", Tmp) >= 0 && fputs(ComStr, Tmp) >= 0 &&
-            fputs("\n", Tmp) >= 0 && fputs("echo on\n", Tmp) >= 0;
+  bool Ok = fputs("echo off\n", Tmp) >= 0 && fputs(ComStr, Tmp) >= 0 && fputs("\n", Tmp) >= 0 &&
+            fputs("echo on\n", Tmp) >= 0;
   return FinishTmp(Tmp, Ok, TmpName, DosPath);
 }
 

@@ -16,14 +16,14 @@
 
 #include "console/Keys.h"
 #include "console/StrHelp.h"
+#include "host/LoginHook.h"
 #include "installer/BootFiles.h"
-#include "shell/CmdInterp.h"
 #include "platform/dos/DataLock.h"
 #include "platform/dos/DosCheck.h"
 #include "platform/term/Keyboard.h"
-#include "host/LoginHook.h"
 #include "platform/term/Screen.h"
 #include "platform/term/StdOut.h"
+#include "shell/CmdInterp.h"
 
 plat::dfree FreeDskSpcStruct;
 
@@ -58,11 +58,15 @@ int StopFailed(const char* What) {
 int StopFailedAfterBootFile(const char* What, const char* Path) {
   StopFailed(What);
   if (BootFileHadFormer())
-    plat::StdPrintf("C:\\AUTOEXEC.BAT already checks reminders in %s; the former one is "
-                    "C:\\AUTOEXEC.REM.\n", Path);
+    plat::StdPrintf(
+        "C:\\AUTOEXEC.BAT already checks reminders in %s; the former one is "
+        "C:\\AUTOEXEC.REM.\n",
+        Path);
   else
-    plat::StdPrintf("C:\\AUTOEXEC.BAT, made by this installation, already checks reminders "
-                    "in %s.\n", Path);
+    plat::StdPrintf(
+        "C:\\AUTOEXEC.BAT, made by this installation, already checks reminders "
+        "in %s.\n",
+        Path);
   return ExitFailed;
 }
 
@@ -314,8 +318,7 @@ int InstallMain() {
                DrvLtr2);
     else if (Notes == NotesStep::NoLock)
       snprintf(What, sizeof What,
-               "the reminder notes in %s could not be locked for writing; install again",
-               DrvLtr2);
+               "the reminder notes in %s could not be locked for writing; install again", DrvLtr2);
     else
       snprintf(What, sizeof What, "the reminder file could not be copied to %s", DrvLtr2);
     return StopFailedAfterBootFile(What, DrvLtr2);
@@ -334,7 +337,9 @@ int InstallMain() {
   plat::StdPrintf("you can type C:\\REMCK to manually check for a reminder.\n");
   plat::StdPrintf("Each time you start up your PC, the reminders will be checked\n");
   plat::StdPrintf("automatically.\n\n");
-  plat::StdPrintf("The check runs from %s at every login; to take it out: tickwell login off "
-                  "(or tickwell-cmd --login off).\n", Hook.Script);
+  plat::StdPrintf(
+      "The check runs from %s at every login; to take it out: tickwell login off "
+      "(or tickwell-cmd --login off).\n",
+      Hook.Script);
   return 0;
 }

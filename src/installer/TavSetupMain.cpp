@@ -1,6 +1,6 @@
 // TAVSETUP: the installer's entry.
-#include "installer/Install.h"
 #include "host/HelpVersion.h"
+#include "installer/Install.h"
 #include "platform/Platform.h"
 
 // A lone --help or --version is answered here; any other command line installs.
@@ -14,7 +14,8 @@ const char TavSetupUsage[] =
     "`tickwell install` runs it from wherever Tickwell is; see tickwell(1).\n";
 
 int main(int argc, char** argv) {
-  if (int Rc = plat::AnswerHelpVersion(argc, argv, "TAVSETUP.EXE", TavSetupUsage); Rc >= 0) return Rc;
+  if (int Rc = plat::AnswerHelpVersion(argc, argv, "TAVSETUP.EXE", TavSetupUsage); Rc >= 0)
+    return Rc;
   plat::PlatInit();
   return InstallMain();
 }

@@ -9,16 +9,16 @@
 
 namespace plat {
 
-void HupInstall();    // PlatInit: the SIGHUP handler
+void HupInstall();  // PlatInit: the SIGHUP handler
 // The keyboard asks before every read and every discard: true once the terminal has hung
 // up. The first call after the hang-up hands the terminal back (its modes only, when it is
 // gone), and the first call of all marks the program as one that reads keys.
 bool HupEndsKeys();
-bool HupSeen();       // a hang-up has come
+bool HupSeen();  // a hang-up has come
 // The terminal handed back after a hang-up, once, without drawing on a terminal that has
 // gone; for the exit path when no key was read after it.
 void HupHandBack();
 
-void ResetHangUp();   // test seam: no hang-up seen, keys not yet read, SIGPIPE as at start
+void ResetHangUp();  // test seam: no hang-up seen, keys not yet read, SIGPIPE as at start
 
 }  // namespace plat

@@ -31,8 +31,8 @@ void OnFatal(int Sig) {
   if (!InFatal) {
     InFatal = 1;
     RemoveOwnTempsNow();  // a write cut off: nothing is left under a temporary name
-    KbdRestoreTerm();  // raw mode the keyboard set itself when the screen was not ours
-    TeleRestoreTerm();  // a key read of the command interpreter that was cut off
+    KbdRestoreTerm();     // raw mode the keyboard set itself when the screen was not ours
+    TeleRestoreTerm();    // a key read of the command interpreter that was cut off
     if (HupSeen())
       HupHandBack();  // the terminal may be gone: nothing is written to it
     else

@@ -32,7 +32,7 @@ const char* SpaceOrOther(const char* Other) {
 }
 
 struct CopySource {
-  std::string Shown;   // as the user named it, for the lines copy prints
+  std::string Shown;  // as the user named it, for the lines copy prints
   std::string Path;
   bool Ascii = false;  // read up to its first Ctrl-Z
 };

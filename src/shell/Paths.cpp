@@ -109,16 +109,36 @@ std::string PromptText() {
     char Code = Upper(Pattern[++i]);
     char Buf[40];
     switch (Code) {
-      case 'P': Out += CurDirText(St().CurDrive); break;
-      case 'N': Out += St().CurDrive; break;
-      case 'G': Out += '>'; break;
-      case 'L': Out += '<'; break;
-      case 'B': Out += '|'; break;
-      case 'Q': Out += '='; break;
-      case '$': Out += '$'; break;
-      case '_': Out += '\n'; break;
-      case 'E': Out += '\x1b'; break;
-      case 'H': Out += '\b'; break;
+      case 'P':
+        Out += CurDirText(St().CurDrive);
+        break;
+      case 'N':
+        Out += St().CurDrive;
+        break;
+      case 'G':
+        Out += '>';
+        break;
+      case 'L':
+        Out += '<';
+        break;
+      case 'B':
+        Out += '|';
+        break;
+      case 'Q':
+        Out += '=';
+        break;
+      case '$':
+        Out += '$';
+        break;
+      case '_':
+        Out += '\n';
+        break;
+      case 'E':
+        Out += '\x1b';
+        break;
+      case 'H':
+        Out += '\b';
+        break;
       case 'D': {
         static const char* const Days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
         plat::dosdate_t D{};
@@ -135,7 +155,8 @@ std::string PromptText() {
         Out += Buf;
         break;
       }
-      default: break;  // DOS shows nothing for a code it does not know
+      default:
+        break;  // DOS shows nothing for a code it does not know
     }
   }
   return Out;

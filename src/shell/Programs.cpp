@@ -92,12 +92,16 @@ int RunProgramLine(const std::string& Word, const std::string& Args, bool Called
   Found F = Word.empty() ? Found{} : FindCommand(Word);
   switch (F.What) {
     case Kind::None:
-    case Kind::NotAProgram: CmdMsg("Bad command or file name\n"); return 1;
+    case Kind::NotAProgram:
+      CmdMsg("Bad command or file name\n");
+      return 1;
     case Kind::DosProgram:
       CmdMsg(F.Path + " is a DOS program: DOS programs do not run on this host\n");
       return 1;
-    case Kind::Batch: return StartBatch(F.Path, Word, Args, Called);
-    case Kind::HostProgram: break;
+    case Kind::Batch:
+      return StartBatch(F.Path, Word, Args, Called);
+    case Kind::HostProgram:
+      break;
   }
   if (!BatchMayGoOn(100)) return 1;
   plat::ProcOutcome Outcome;
@@ -106,8 +110,11 @@ int RunProgramLine(const std::string& Word, const std::string& Args, bool Called
       S.ErrorLevel = Outcome.ExitCode;
       if (Outcome.Interrupted) plat::TeleNoteBreak();  // Ctrl-C in the program stops the batch too
       return 0;
-    case plat::PROC_NOT_STARTED: CmdMsg("Bad command or file name\n"); return 1;
-    case plat::PROC_NO_MEMORY: break;
+    case plat::PROC_NOT_STARTED:
+      CmdMsg("Bad command or file name\n");
+      return 1;
+    case plat::PROC_NO_MEMORY:
+      break;
   }
   CmdMsg("Not enough memory\n");
   return 1;

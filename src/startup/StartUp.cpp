@@ -10,11 +10,11 @@
 #include "datafile/RemStore.h"
 #include "dates/DateStr.h"
 #include "editor/EdLoop.h"
+#include "platform/Platform.h"
 #include "platform/dos/DataLock.h"
 #include "platform/dos/DosCheck.h"
 #include "platform/dos/DosFs.h"
 #include "platform/dos/HostNote.h"
-#include "platform/Platform.h"
 #include "platform/term/Screen.h"
 #include "platform/term/StdOut.h"
 

@@ -42,7 +42,7 @@ int RunFolder(const char* Path) {
 }
 
 int RunGenerated() {
-  static const char* const Pieces[] = {"\x1b", "[", "O", "1", ";", "5", "~", "A", "P", "[",
+  static const char* const Pieces[] = {"\x1b", "[",  "O",  "1", ";", "5", "~", "A", "P", "[",
                                        "\x7f", "\r", "\n", "q", "2", "$", "^", "@", "\0"};
   uint32_t Seed = 12345;
   auto Next = [&Seed]() {

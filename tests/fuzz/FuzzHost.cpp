@@ -72,8 +72,8 @@ void Require(bool Holds, const char* What) {
 const std::string& RunFolder(const char* Tag) {
   if (Folder().empty()) {
     const char* Tmp = std::getenv("TMPDIR");
-    std::string Tmpl = std::string(Tmp != nullptr && Tmp[0] != '\0' ? Tmp : "/tmp") +
-                       "/tw-" + Tag + "-XXXXXX";
+    std::string Tmpl =
+        std::string(Tmp != nullptr && Tmp[0] != '\0' ? Tmp : "/tmp") + "/tw-" + Tag + "-XXXXXX";
     if (mkdtemp(Tmpl.data()) == nullptr) {
       std::perror("fuzz run folder");
       std::abort();
@@ -125,8 +125,9 @@ void ConfineToDrive(const std::string& DriveC) {
   // library falls back to clone). Threads stay possible: the leak checker needs one at
   // exit. A filter of the wrong architecture kills the process rather than let numbers
   // mean other calls.
-#define TW_DENY(Nr, Err) BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Nr, 0, 1), \
-                         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (Err))
+#define TW_DENY(Nr, Err)                         \
+  BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Nr, 0, 1), \
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (Err))
   struct sock_filter Filter[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
@@ -144,8 +145,7 @@ void ConfineToDrive(const std::string& DriveC) {
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
 #undef TW_DENY
-  struct sock_fprog Prog = {static_cast<unsigned short>(sizeof Filter / sizeof Filter[0]),
-                            Filter};
+  struct sock_fprog Prog = {static_cast<unsigned short>(sizeof Filter / sizeof Filter[0]), Filter};
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
       prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &Prog) != 0) {
     std::perror("fuzz confinement");

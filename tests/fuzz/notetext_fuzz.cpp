@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::string FileFragment;
   SplitDataBytes(Bytes, FileRecs, FileFragment);
   TW_REQUIRE(JoinDataBytes(FileRecs, FileFragment) == Bytes);
-  const std::string List = NoteListHeader("TAVOK.DAT", FileRecs, FileFragment) +
-                           WriteNoteList(FileRecs, FileFragment);
+  const std::string List =
+      NoteListHeader("TAVOK.DAT", FileRecs, FileFragment) + WriteNoteList(FileRecs, FileFragment);
   std::vector<RemRecordInfo> Back;
   std::string BackFragment;
   Errors.clear();

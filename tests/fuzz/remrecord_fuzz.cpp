@@ -16,12 +16,12 @@
 #include "dates/DateStr.h"
 #include "editor/EdLoop.h"
 #include "platform/dos/DosFs.h"
+#include "platform/pc/Speaker.h"
+#include "platform/pc/SysDate.h"
 #include "platform/term/Keyboard.h"
 #include "platform/term/Notice.h"
 #include "platform/term/Screen.h"
-#include "platform/pc/Speaker.h"
 #include "platform/term/StdOut.h"
-#include "platform/pc/SysDate.h"
 
 namespace {
 

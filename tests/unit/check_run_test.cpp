@@ -15,13 +15,13 @@
 #include "dates/DateStr.h"
 #include "platform/dos/DataLock.h"
 #include "platform/dos/DosFs.h"
+#include "platform/pc/SysDate.h"
 #include "platform/term/Equip.h"
 #include "platform/term/Keyboard.h"
 #include "platform/term/Notice.h"
 #include "platform/term/Presenter.h"
 #include "platform/term/Screen.h"
 #include "platform/term/StdOut.h"
-#include "platform/pc/SysDate.h"
 #include "support/ScreenAsText.h"
 
 namespace fs = std::filesystem;
@@ -39,8 +39,7 @@ void PutField(char (&Field)[N], const char* Text) {
   Field[Len] = '\0';
 }
 
-RemRecordInfo Note(const char* Yearly, const char* Date, const char* Notice,
-                   const char* Event) {
+RemRecordInfo Note(const char* Yearly, const char* Date, const char* Notice, const char* Event) {
   RemRecordInfo R;
   std::memset(&R, 0, sizeof R);
   PutField(R.Date, Date);
@@ -125,11 +124,11 @@ TEST_F(CheckRun, NoticeScreenTextPositionsAndColours) {
   EXPECT_EQ(ScrText(13, 6, 43), "That occurs on Monday  January 3, 1994");
   EXPECT_EQ(ScrText(17, 5, 63), "Press any key to check for additional reminder messages ...");
 
-  EXPECT_EQ(Fg(6, 7), 14);   // "Today is" in yellow
+  EXPECT_EQ(Fg(6, 7), 14);  // "Today is" in yellow
   EXPECT_EQ(Fg(6, 8), 14);
-  EXPECT_EQ(Fg(6, 10), 15);  // the event in white
-  EXPECT_EQ(Fg(6, 13), 14);  // "That occurs on " in yellow
-  EXPECT_EQ(Fg(21, 13), 15); // the date in white
+  EXPECT_EQ(Fg(6, 10), 15);   // the event in white
+  EXPECT_EQ(Fg(6, 13), 14);   // "That occurs on " in yellow
+  EXPECT_EQ(Fg(21, 13), 15);  // the date in white
   for (int Row : {7, 10, 13}) EXPECT_EQ(Bg(6, Row), 1);
   EXPECT_EQ(Bg(5, 17), 7);
   EXPECT_EQ(Fg(5, 17), 0);
@@ -303,7 +302,9 @@ TEST_F(CheckRun, GarbageFileIsSurvived) {
   }
   // The note with escape sequences comes last, so its notice is the one left on screen;
   // a trailing fragment follows it.
-  RemRecordInfo Esc = Note("Y", "12/30/93", "0", "\x1b[2J\x1b]0;title\x07\x9b" "31m");
+  RemRecordInfo Esc = Note("Y", "12/30/93", "0",
+                           "\x1b[2J\x1b]0;title\x07\x9b"
+                           "31m");
   std::string All = Noise.substr(0, 400 * 115) + Bytes(Esc) + Noise.substr(0, 57);
   WriteFile(All);
   EXPECT_GE(RunCheck(1993, 12, 30, ""), 0);

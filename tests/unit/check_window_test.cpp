@@ -83,8 +83,8 @@ const WindowCase Cases[] = {
 TEST(CheckWindow, DueAndExpiredByTable) {
   for (const WindowCase& C : Cases) {
     NoteVerdict V = Judge(C);
-    SCOPED_TRACE(std::string("today ") + C.Today + ", note " + C.Date + " notice '" +
-                 C.Notice + (C.EveryYear ? "' yearly" : "' one-time"));
+    SCOPED_TRACE(std::string("today ") + C.Today + ", note " + C.Date + " notice '" + C.Notice +
+                 (C.EveryYear ? "' yearly" : "' one-time"));
     EXPECT_EQ(V.InWindowFlag, C.Due);
     EXPECT_EQ(V.ExpiredFlag, C.Expired);
   }

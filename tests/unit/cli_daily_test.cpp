@@ -61,7 +61,10 @@ struct UpcomingCase {
 
 const UpcomingCase UpcomingCases[] = {
     {"across the year end, by day and then in file order, deleted and past notes left out",
-     2026, 12, 28, {},
+     2026,
+     12,
+     28,
+     {},
      "Y 01/02/93 7 Party\n"
      "N 12/31/26 0 Dentist\n"
      "deleted\n"
@@ -76,20 +79,49 @@ const UpcomingCase UpcomingCases[] = {
      "Thu 2026-12-31  in 3 days  Dentist\n"
      "Thu 2026-12-31  in 3 days  New Year's Eve (yearly)\n"
      "Sat 2027-01-02  in 5 days  Party (yearly)\n"},
-    {"02/29 on 02/28 of a common year", 2027, 2, 28, {"1"}, "Y 02/29/92 3 Leap\nY 03/01/93 3 March\n",
+    {"02/29 on 02/28 of a common year",
+     2027,
+     2,
+     28,
+     {"1"},
+     "Y 02/29/92 3 Leap\nY 03/01/93 3 March\n",
      "Sun 2027-02-28  today  Leap (yearly)\nMon 2027-03-01  tomorrow  March (yearly)\n"},
-    {"02/29 on 02/28 of a leap year", 2028, 2, 28, {"1"}, "Y 02/29/92 3 Leap\nY 03/01/93 3 March\n",
+    {"02/29 on 02/28 of a leap year",
+     2028,
+     2,
+     28,
+     {"1"},
+     "Y 02/29/92 3 Leap\nY 03/01/93 3 March\n",
      "Tue 2028-02-29  tomorrow  Leap (yearly)\n"},
-    {"02/29 from 03/01 of a common year", 2027, 3, 1, {"--all"}, "Y 02/29/92 3 Leap\nY 03/01/93 3 March\n",
+    {"02/29 from 03/01 of a common year",
+     2027,
+     3,
+     1,
+     {"--all"},
+     "Y 02/29/92 3 Leap\nY 03/01/93 3 March\n",
      "Mon 2027-03-01  today  March (yearly)\nTue 2028-02-29  in 365 days  Leap (yearly)\n"},
-    {"02/29 from 03/01 of a leap year", 2028, 3, 1, {"--all"}, "Y 02/29/92 3 Leap\n",
+    {"02/29 from 03/01 of a leap year",
+     2028,
+     3,
+     1,
+     {"--all"},
+     "Y 02/29/92 3 Leap\n",
      "Wed 2029-02-28  in 364 days  Leap (yearly)\n"},
-    {"one-time notes: 90 to 99 in the 1990s, 00 to 89 in 2000 to 2089", 1995, 6, 1, {"--all"},
+    {"one-time notes: 90 to 99 in the 1990s, 00 to 89 in 2000 to 2089",
+     1995,
+     6,
+     1,
+     {"--all"},
      "N 06/01/89 0 Eighty-nine\nN 06/05/05 0 Oh-five\nN 06/05/95 0 Ninety-five\n"
      "N 05/31/95 0 Yesterday\nN 06/05/90 0 Ninety\n",
      "Mon 1995-06-05  in 4 days  Ninety-five\nSun 2005-06-05  in 3657 days  Oh-five\n"
      "Wed 2089-06-01  in 34334 days  Eighty-nine\n"},
-    {"nothing coming", 2026, 12, 28, {"3"}, "N 01/01/27 7 Far\ndeleted\n",
+    {"nothing coming",
+     2026,
+     12,
+     28,
+     {"3"},
+     "N 01/01/27 7 Far\ndeleted\n",
      "Nothing is coming today or in the next 3 days.\n"},
 };
 
@@ -108,11 +140,13 @@ TEST_F(Daily, UpcomingListsTheNotesComingOnTheRealCalendar) {
 
 TEST_F(Daily, SearchFindsTheTextInAnyCaseAsGrepDoes) {
   plat::ResetSysDate(2026, 12, 28);
-  PutNotes("Y 03/05/93 7 Dentist at nine\nN 12/01/26 7 dentist, passed\n"
-           "Y 06/24/93 7 caf\xC3\x89 with Jos\xC3\xA9\ndeleted\n");
+  PutNotes(
+      "Y 03/05/93 7 Dentist at nine\nN 12/01/26 7 dentist, passed\n"
+      "Y 06/24/93 7 caf\xC3\x89 with Jos\xC3\xA9\ndeleted\n");
   EXPECT_EQ(Tickwell({"search", "DENTIST"}), 0) << Err;
-  EXPECT_EQ(Out, "Tue 2026-12-01  27 days ago  dentist, passed\n"
-                 "Fri 2027-03-05  in 67 days  Dentist at nine (yearly)\n");
+  EXPECT_EQ(Out,
+            "Tue 2026-12-01  27 days ago  dentist, passed\n"
+            "Fri 2027-03-05  in 67 days  Dentist at nine (yearly)\n");
   EXPECT_EQ(Tickwell({"search", "Caf\xC3\xA9", "WITH"}), 0) << Err;
   EXPECT_NE(Out.find("2027-06-24"), std::string::npos) << Out;
   EXPECT_EQ(Tickwell({"search", "////"}), 1);
@@ -137,12 +171,13 @@ TEST_F(Daily, AddTakesEachDateFormAndLeavesTheFileSortedWithItsBackup) {
       << Err;
   // Outside a UTF-8 locale (as here) letters beyond ASCII are printed as their base letters.
   EXPECT_EQ(Out, "Fri 2027-01-15  in 21 days  Jose Muller\n");
-  EXPECT_EQ(Notes(), "Y 01/01/93 7 New Year\n"
-                     "N 01/15/27 14 Jos\xC3\xA9 M\xC3\xBCller\n"
-                     "Y 12/28/26 7 Anna's birthday\n"
-                     "Y 12/29/26 7 Anna's birthday\n"
-                     "Y 12/30/26 7 Anna's birthday\n"
-                     "Y 12/31/93 7 New Year's Eve\n");
+  EXPECT_EQ(Notes(),
+            "Y 01/01/93 7 New Year\n"
+            "N 01/15/27 14 Jos\xC3\xA9 M\xC3\xBCller\n"
+            "Y 12/28/26 7 Anna's birthday\n"
+            "Y 12/29/26 7 Anna's birthday\n"
+            "Y 12/30/26 7 Anna's birthday\n"
+            "Y 12/31/93 7 New Year's Eve\n");
   // The stored bytes are code page 437: é is 0x82, ü 0x81.
   EXPECT_NE(Slurp(Dat).find("Jos\x82 M\x81ller"), std::string::npos);
   EXPECT_EQ(Slurp(Bak).size(), Before.size() + 3 * 115) << "the file before the last add";
@@ -165,7 +200,8 @@ TEST_F(Daily, AddRefusesWhatTheEditorWouldRefuseAndWritesNothing) {
       {{"add", "12/29/26", " "}, "no text"},
       {{"add", "12/29/26", std::string(80, 'a')}, "at most 79"},
       {{"add", "12/29/26", "a~b"}, "not ~"},
-      {{"add", "12/29/26", "5 \xE2\x82\xAC"}, "\"\xE2\x82\xAC\" (U+20AC) is not a character of code page 437"},
+      {{"add", "12/29/26", "5 \xE2\x82\xAC"},
+       "\"\xE2\x82\xAC\" (U+20AC) is not a character of code page 437"},
       {{"add", "12/29/26", "x", "--notice", "1000"}, "0 to 999"},
   };
   for (const auto& [Words, Says] : Bad) {

@@ -25,8 +25,8 @@ TEST(Installation, ProgramFolderOfACommandLine) {
       {"  d:\\tavo\\tavok.exe ck d:\\tavo\\ \r", "CK", "d:\\tavo\\"},
       {"C:\\TAVO\\TAVOK ADDDEL C:\\TAVO\\", "ADDDEL", "C:\\TAVO\\"},
       {"C:\\TAVO\\TAVOK ADDDEL C:\\TAVO\\", "CK", ""},
-      {"C:\\TAVO\\TAVOK CK D:\\TAVO\\", "CK", ""},    // program and folder disagree
-      {"C:\\TAVO\\TAVOK CK C:\\TAVO", "CK", ""},      // no trailing backslash
+      {"C:\\TAVO\\TAVOK CK D:\\TAVO\\", "CK", ""},  // program and folder disagree
+      {"C:\\TAVO\\TAVOK CK C:\\TAVO", "CK", ""},    // no trailing backslash
       {"C:\\TAVO\\TAVOK CK C:\\TAVO\\ X", "CK", ""},
       {"echo off", "CK", ""},
       {"", "CK", ""},

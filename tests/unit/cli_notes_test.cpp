@@ -57,8 +57,8 @@ TEST_F(Notes, ExportThenImportKeepsEveryByteAndTheFormerFile) {
   EXPECT_EQ(Out.rfind("Replaced 1 note with 1\n", 0), 0u) << Out;
   EXPECT_EQ(Slurp(Dat), Before);
   EXPECT_EQ(Slurp(Bak), Before);
-  EXPECT_EQ(std::distance(fs::directory_iterator(Dat.parent_path()), fs::directory_iterator()),
-            2) << "a temporary file left";
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dat.parent_path()), fs::directory_iterator()), 2)
+      << "a temporary file left";
 }
 
 // A data file larger than the format holds (here past 2 GiB, sparse) exports its first
@@ -89,8 +89,7 @@ TEST_F(Notes, ExportReadsAtMost32767Records) {
   for (int I = 0; I < 32767; ++I) Bytes += First;
   Spit(Dat, Bytes + "\x01\x02");
   ASSERT_EQ(Tickwell({"export"}), 0) << Err;
-  EXPECT_EQ(Out.rfind("# C:\\TAVO\\TAVOK.DAT: 32767 records, 0 deleted, and a fragment\n", 0),
-            0u);
+  EXPECT_EQ(Out.rfind("# C:\\TAVO\\TAVOK.DAT: 32767 records, 0 deleted, and a fragment\n", 0), 0u);
   EXPECT_EQ(Err, "");
 }
 

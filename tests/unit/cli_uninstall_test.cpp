@@ -41,8 +41,8 @@ TEST(BootBlock, TakesOutExactlyTheInstallersLines) {
        "echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n", 1},
       {"a near miss is not the check", Check + " \r\nREM " + Check + "\r\n",
        Check + " \r\nREM " + Check + "\r\n", 0},
-      {"from the Ctrl-Z on nothing is touched",
-       "A\r\n" + Block + "B\r\n\x1A" + Block, "A\r\nB\r\n\x1A" + Block, 1},
+      {"from the Ctrl-Z on nothing is touched", "A\r\n" + Block + "B\r\n\x1A" + Block,
+       "A\r\nB\r\n\x1A" + Block, 1},
       {"two blocks", Block + "X\r\n" + Block, "X\r\n", 2},
       {"empty", "", "", 0},
   };
@@ -117,10 +117,11 @@ TEST_F(Uninstall, LeavesTheNotesAndTheRestOfTheBootFile) {
   EXPECT_EQ(Slurp(C / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\nWIN\r\n");
   EXPECT_EQ(fs::status(C / "AUTOEXEC.BAT").permissions(),
             fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(Files(), (std::vector<std::string>{"C/AUTOEXEC.BAT", "C/AUTOEXEC.REM",
-                                               "D/TAVO/TAVOK.DAT"}));
+  EXPECT_EQ(Files(),
+            (std::vector<std::string>{"C/AUTOEXEC.BAT", "C/AUTOEXEC.REM", "D/TAVO/TAVOK.DAT"}));
   EXPECT_NE(Out.find("D:\\TAVO\\TAVOK.DAT (" + (D / "TAVO" / "TAVOK.DAT").string() + ")"),
-            std::string::npos) << Out;
+            std::string::npos)
+      << Out;
 
   // Once more: nothing installed is said, and is no failure.
   EXPECT_EQ(Run(), 0);

@@ -1,17 +1,16 @@
 // Key reading with a click, the function-key menu reader, YesNo, the filters, tones and
 // Wait, on the in-process keyboard, speaker and tick counter.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "console/Keys.h"
-#include "platform/term/Keyboard.h"
 #include "platform/pc/Speaker.h"
-#include "platform/term/StdOut.h"
 #include "platform/pc/Ticks.h"
+#include "platform/term/Keyboard.h"
+#include "platform/term/StdOut.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ class Keys : public ::testing::Test {
   void SetUp() override {
     plat::ResetKeyboard();
     plat::ResetSpeaker();
-    plat::TicksSetFake({});   // waits end after their ticks, at once
+    plat::TicksSetFake({});  // waits end after their ticks, at once
   }
   void TearDown() override {
     plat::ResetKeyboard();
@@ -40,8 +39,8 @@ TEST_F(Keys, ClickPlaysItsFourTones) {
   Click();
   auto T = plat::TakeTones();
   ASSERT_EQ(T.size(), 4u);
-  const uint16_t Div[] = {2975, 23800, 5950, 1487};   // 1,190,000 / 400, 50, 200, 800
-  const int32_t Its[] = {246, 369, 246, 123};         // 2, 3, 2 and 1 units of 123
+  const uint16_t Div[] = {2975, 23800, 5950, 1487};  // 1,190,000 / 400, 50, 200, 800
+  const int32_t Its[] = {246, 369, 246, 123};        // 2, 3, 2 and 1 units of 123
   for (int I = 0; I < 4; ++I) {
     EXPECT_EQ(T[I].Divisor, Div[I]) << I;
     EXPECT_EQ(T[I].Iterations, Its[I]) << I;
@@ -51,9 +50,9 @@ TEST_F(Keys, ClickPlaysItsFourTones) {
 }
 
 TEST_F(Keys, SoundPutsPort61BackAsItWas) {
-  plat::OutPort(0x61, 0x31);    // gate bit already set by someone else
-  SOUND(1000, 0);               // no length: on and straight off
-  SOUND(19, 1);                 // the lowest tone with a 16-bit divisor
+  plat::OutPort(0x61, 0x31);  // gate bit already set by someone else
+  SOUND(1000, 0);             // no length: on and straight off
+  SOUND(19, 1);               // the lowest tone with a 16-bit divisor
   EXPECT_EQ(plat::InPort(0x61), 0x31);
   auto T = plat::TakeTones();
   ASSERT_EQ(T.size(), 2u);
@@ -76,7 +75,7 @@ TEST_F(Keys, AnyKeyLeavesTheScanCodeOfAnExtendedKey) {
   EXPECT_EQ(AnyKey(), 0);
   EXPECT_EQ(PlainKey(), 59);
   EXPECT_EQ(AnyKey(), 0);
-  plat::KbdAddTypeAhead("q");   // typed after the 0: dropped; the scan code is not
+  plat::KbdAddTypeAhead("q");  // typed after the 0: dropped; the scan code is not
   EXPECT_EQ(AnyKey(), 60);
   EXPECT_EQ(Clicks(), 3u);
   EXPECT_EQ(plat::KbdScriptLeft(), 0u);
@@ -125,10 +124,10 @@ TEST_F(Keys, FuncKeyRdrMenus) {
 
 TEST_F(Keys, FuncKeyRdrPausesThenDropsKeysTypedAhead) {
   plat::TicksSetFake({500});
-  plat::KbdAddTypeAhead(S("\0;", 2));   // F1 pressed before the menu was up
+  plat::KbdAddTypeAhead(S("\0;", 2));  // F1 pressed before the menu was up
   plat::KbdSetScript(S("\0=", 2));
   EXPECT_EQ(FuncKeyRdr(5), 3);
-  EXPECT_EQ(plat::TicksFakeReads(), 3u);   // 500, 501, 502: the 0.1 second pause
+  EXPECT_EQ(plat::TicksFakeReads(), 3u);  // 500, 501, 502: the 0.1 second pause
 
   // A key that reaches the host between two menu reads (while the step is done, or in the
   // pause) is type-ahead; the script's keys come while the menu waits and are kept.
@@ -209,7 +208,8 @@ TEST_F(Keys, Filters) {
   const int Com[][2] = {{13, 13}, {8, 8}, {27, 27}, {32, -1}, {0, -1}, {10, -1}, {127, -1}};
   for (const auto& C : Com) EXPECT_EQ(ComKeyFilter(static_cast<unsigned char>(C[0])), C[1]) << C[0];
   const int Num[][2] = {{47, -1}, {48, 48}, {57, 57}, {58, -1}, {0, -1}, {176, -1}};
-  for (const auto& C : Num) EXPECT_EQ(NumericFilter(static_cast<unsigned char>(C[0])), C[1]) << C[0];
+  for (const auto& C : Num)
+    EXPECT_EQ(NumericFilter(static_cast<unsigned char>(C[0])), C[1]) << C[0];
   int ComKept = 0, NumKept = 0;
   for (int B = 0; B < 256; ++B) {
     ComKept += ComKeyFilter(static_cast<unsigned char>(B)) != -1;

@@ -25,7 +25,8 @@ TEST(StrHelp, StrCatChar) {
 
 TEST(StrHelp, StripLastChar) {
   const Case Cases[] = {
-      {"", "", 0}, {" ", "", 0}, {"abc ", "abc", 0}, {" abc", "ab", 0}, {"  x", "", 0}, {"a", "", 0},
+      {"", "", 0},       {" ", "", 0},   {"abc ", "abc", 0},
+      {" abc", "ab", 0}, {"  x", "", 0}, {"a", "", 0},
   };
   for (const Case& C : Cases) {
     char Buf[16];
@@ -46,7 +47,7 @@ TEST(StrHelp, Padding) {
   const PadCase Cases[] = {
       {"7", 3, "7  ", "  7", 3},
       {"", 3, "   ", "   ", 3},
-      {"abcd", 3, "abcd", "abcd", 4},            // a longer source is never cut
+      {"abcd", 3, "abcd", "abcd", 4},  // a longer source is never cut
       {"12/25/93", 9, "12/25/93 ", " 12/25/93", 9},
       {"abc", 0, "abc", "abc", 3},
   };
@@ -70,7 +71,7 @@ TEST(StrHelp, Padding) {
 TEST(StrHelp, SpaceStripping) {
   char Buf[16] = "abc  ";
   EXPECT_EQ(StrpTrailSpcs(Buf), 5);
-  EXPECT_STREQ(Buf, "abc  ");   // trailing blanks stay
+  EXPECT_STREQ(Buf, "abc  ");  // trailing blanks stay
 
   const Case Lead[] = {{"  x ", "x ", 2}, {"x y", "x y", 3}, {"   ", "", 0}, {"", "", 0}};
   for (const Case& C : Lead) {

@@ -39,10 +39,10 @@ struct EquipCase {
 
 TEST_F(WindowsTest, EquipCkPicksTableAndModeByVideoField) {
   const EquipCase Cases[] = {
-      {2, 3, 1, 7, 8, 14},     // 80 x 25 colour
-      {0, 2, 0, 15, 15, 15},   // adapter with its own BIOS
-      {1, 2, 0, 15, 15, 15},   // 40 x 25 colour
-      {3, 2, 0, 15, 15, 15},   // monochrome display, or a terminal without colours
+      {2, 3, 1, 7, 8, 14},    // 80 x 25 colour
+      {0, 2, 0, 15, 15, 15},  // adapter with its own BIOS
+      {1, 2, 0, 15, 15, 15},  // 40 x 25 colour
+      {3, 2, 0, 15, 15, 15},  // monochrome display, or a terminal without colours
   };
   for (const EquipCase& C : Cases) {
     SCOPED_TRACE("video field " + std::to_string(C.VideoField));
@@ -79,8 +79,8 @@ TEST_F(WindowsTest, WindowTableAndOpenWinRectangles) {
     OpenWin(w);
     int L, T, R, B;
     plat::GetTextWin(L, T, R, B);
-    EXPECT_EQ((std::array<int, 4>{L, T, R, B}), (std::array<int, 4>{Rect[w][0], Rect[w][1],
-                                                                   Rect[w][2], Rect[w][3]}))
+    EXPECT_EQ((std::array<int, 4>{L, T, R, B}),
+              (std::array<int, 4>{Rect[w][0], Rect[w][1], Rect[w][2], Rect[w][3]}))
         << "window " << w;
     EXPECT_EQ(plat::CursorX(), 1) << w;
     EXPECT_EQ(plat::CursorY(), 1) << w;
@@ -95,9 +95,15 @@ struct OpenCase {
 
 TEST_F(WindowsTest, OpenWinColoursOnBothTables) {
   const OpenCase Cases[] = {
-      {2, 0, 0x1F}, {2, 1, 0x1F}, {2, 2, 0x70}, {2, 3, 0x1F},
+      {2, 0, 0x1F},
+      {2, 1, 0x1F},
+      {2, 2, 0x70},
+      {2, 3, 0x1F},
       // LightGrey 15 as a background keeps only three bits: light grey, not white.
-      {3, 0, 0x0F}, {3, 1, 0x0F}, {3, 2, 0x70}, {3, 3, 0x0F},
+      {3, 0, 0x0F},
+      {3, 1, 0x0F},
+      {3, 2, 0x70},
+      {3, 3, 0x0F},
   };
   for (const OpenCase& C : Cases) {
     SCOPED_TRACE("field " + std::to_string(C.VideoField) + " window " + std::to_string(C.Win));
@@ -226,12 +232,9 @@ TEST_F(WindowsTest, CenterMsgHalvesBothTerms) {
     std::string Text;
     int L, R, Want;
   } Cases[] = {
-      {"Tickwell Note", 1, 71, 29},
-      {"", 1, 71, 35},
-      {std::string(72, 'x'), 1, 71, -1},
-      {std::string(12, 'x'), 1, 71, 29},
-      {std::string(15, 'x'), 1, 71, 28},
-      {"ab", 1, 1, -1},
+      {"Tickwell Note", 1, 71, 29},      {"", 1, 71, 35},
+      {std::string(72, 'x'), 1, 71, -1}, {std::string(12, 'x'), 1, 71, 29},
+      {std::string(15, 'x'), 1, 71, 28}, {"ab", 1, 1, -1},
   };
   for (const auto& C : Cases) {
     EXPECT_EQ(CenterMsg(C.Text.c_str(), C.L, C.R), C.Want) << C.Text.size() << " chars";

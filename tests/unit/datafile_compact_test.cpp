@@ -107,15 +107,14 @@ TEST_F(DataFile, QuitLeavesAUsersTavokTmpAndPlantedLinksAlone) {
     const char* What;
     void (*Plant)(const std::string& Target, const std::string& At);
   } Cases[] = {
-      {"a user's file", [](const std::string&, const std::string& At) {
+      {"a user's file",
+       [](const std::string&, const std::string& At) {
          std::ofstream(At, std::ios::binary) << "not the program's";
        }},
-      {"a symlink", [](const std::string& T, const std::string& At) {
-         ASSERT_EQ(symlink(T.c_str(), At.c_str()), 0);
-       }},
-      {"a hard link", [](const std::string& T, const std::string& At) {
-         ASSERT_EQ(link(T.c_str(), At.c_str()), 0);
-       }},
+      {"a symlink", [](const std::string& T,
+                       const std::string& At) { ASSERT_EQ(symlink(T.c_str(), At.c_str()), 0); }},
+      {"a hard link", [](const std::string& T,
+                         const std::string& At) { ASSERT_EQ(link(T.c_str(), At.c_str()), 0); }},
   };
   RemRecordInfo A = MakeRec("09/01/93", "b"), B = MakeRec("01/01/93", "a");
   for (const Case& C : Cases) {

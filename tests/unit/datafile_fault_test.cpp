@@ -88,7 +88,8 @@ struct QuitForm {
   const char* What;
   int16_t (*Run)();
 };
-const QuitForm QuitForms[] = {{"compaction", CleanUpRemFile}, {"compaction and sort", CleanUpSortRemFile}};
+const QuitForm QuitForms[] = {{"compaction", CleanUpRemFile},
+                              {"compaction and sort", CleanUpSortRemFile}};
 
 TEST_F(DataFileQuit, QuitFailingAtAnyStepLeavesTheDataFileWhole) {
   for (int Form = 0; Form < 4; ++Form) {
@@ -150,7 +151,8 @@ TEST_F(DataFileQuit, KilledAtAnyStepOfTheQuitTheNotesAreThereOnce) {
     const char* What;
     void (*Run)();
   } Forms[] = {
-      {"the two passes", [] {
+      {"the two passes",
+       [] {
          CleanUpRemFile();
          SortRemFile();
        }},

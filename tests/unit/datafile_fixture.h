@@ -2,8 +2,8 @@
 // C:\TAVOK.DAT, and helpers that build records and look at the host files directly.
 #pragma once
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -41,7 +41,10 @@ inline RemRecordInfo MakeRec(const char* Date, const char* Event, const char* Ad
 // held (Leftover), the rest of it kept.
 inline RemRecordInfo MakeDeleted(const RemRecordInfo* Leftover = nullptr) {
   RemRecordInfo R;
-  if (Leftover) R = *Leftover; else std::memset(&R, 0, sizeof R);
+  if (Leftover)
+    R = *Leftover;
+  else
+    std::memset(&R, 0, sizeof R);
   std::memcpy(R.ID, DelStr, 9);
   std::memcpy(R.Date, DelStr, 9);
   std::memcpy(R.Event, DelStr, 9);
@@ -98,7 +101,8 @@ class DataFile : public ::testing::Test {
   }
   // Two names of one file: a change to either would show in both.
   bool SameFile(const char* A, const char* B) const {
-    struct stat Sa {}, Sb {};
+    struct stat Sa {
+    }, Sb{};
     return stat(Host(A).c_str(), &Sa) == 0 && stat(Host(B).c_str(), &Sb) == 0 &&
            Sa.st_dev == Sb.st_dev && Sa.st_ino == Sb.st_ino;
   }

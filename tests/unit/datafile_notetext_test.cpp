@@ -19,8 +19,8 @@ RemRecordInfo Bytes(const std::string& B) {
 
 TEST(NoteText, WrittenListReadsBackToTheSameBytes) {
   std::vector<RemRecordInfo> Recs;
-  Recs.push_back(Bytes(std::string(11, '\0') + "01/01/93" + std::string(1, '\0') +
-                       "New Year's Day"));
+  Recs.push_back(
+      Bytes(std::string(11, '\0') + "01/01/93" + std::string(1, '\0') + "New Year's Day"));
   std::string Odd(115, '\0');
   for (size_t I = 0; I < Odd.size(); ++I) Odd[I] = static_cast<char>(I * 37 + 1);
   Recs.push_back(Bytes(Odd));  // every field full, controls and high bytes included
@@ -93,8 +93,8 @@ TEST(NoteText, EveryCodePage437LetterRoundTripsAsUtf8) {
   ASSERT_TRUE(ReadNoteList(Text, Back, Frag, Errors)) << Errors.front();
   EXPECT_EQ(JoinDataBytes(Back, Frag), JoinDataBytes(Recs, ""));
 
-  ASSERT_TRUE(ReadNoteList("Y 06/24/93 7 Jos\xC3\xA9 M\xC3\xBCller \xC3\x86r\xC3\xB8\n", Back,
-                           Frag, Errors));
+  ASSERT_TRUE(ReadNoteList("Y 06/24/93 7 Jos\xC3\xA9 M\xC3\xBCller \xC3\x86r\xC3\xB8\n", Back, Frag,
+                           Errors));
   EXPECT_STREQ(Back[0].Event, "Jos\x82 M\x81ller \x92r\xED");
 }
 
@@ -102,9 +102,9 @@ TEST(NoteText, RefusalsSayWhatToWriteInstead) {
   const std::string Text =
       "Y 2026-12-30 7 an ISO date\n"
       "Y 12/30/2026 7 a four-digit year\n"
-      "N 12/30/26 7 5 \xE2\x82\xAC\n"    // € is no character of code page 437
-      "N 12/30/26 7 \xE2\x98\xBA\n"      // ☺ is the picture of the byte 1
-      "N 12/30/26 7 Jos\xE9\n";           // Latin-1, not UTF-8
+      "N 12/30/26 7 5 \xE2\x82\xAC\n"  // € is no character of code page 437
+      "N 12/30/26 7 \xE2\x98\xBA\n"    // ☺ is the picture of the byte 1
+      "N 12/30/26 7 Jos\xE9\n";        // Latin-1, not UTF-8
   std::vector<RemRecordInfo> Recs;
   std::string Frag;
   std::vector<std::string> Errors;
@@ -112,13 +112,16 @@ TEST(NoteText, RefusalsSayWhatToWriteInstead) {
   ASSERT_EQ(Errors.size(), 5u);
   EXPECT_EQ(Errors[0], "1: the date must be MM/DD/YY: write 12/30/26 for 2026-12-30");
   EXPECT_EQ(Errors[1], "2: the date must be MM/DD/YY: write 12/30/26 for 12/30/2026");
-  EXPECT_EQ(Errors[2], "3: Event: \"\xE2\x82\xAC\" (U+20AC) is not a character of code page "
-                       "437, the PC's character set; replace it, or write \\xHH for the byte "
-                       "you mean");
-  EXPECT_EQ(Errors[3], "4: Event: \"\xE2\x98\xBA\" is the picture of a control byte; write it as "
-                       "\\x01");
-  EXPECT_EQ(Errors[4], "5: Event: the byte \\xE9 is not UTF-8 text; save the list as UTF-8, or "
-                       "write the byte as \\xE9");
+  EXPECT_EQ(Errors[2],
+            "3: Event: \"\xE2\x82\xAC\" (U+20AC) is not a character of code page "
+            "437, the PC's character set; replace it, or write \\xHH for the byte "
+            "you mean");
+  EXPECT_EQ(Errors[3],
+            "4: Event: \"\xE2\x98\xBA\" is the picture of a control byte; write it as "
+            "\\x01");
+  EXPECT_EQ(Errors[4],
+            "5: Event: the byte \\xE9 is not UTF-8 text; save the list as UTF-8, or "
+            "write the byte as \\xE9");
 }
 
 TEST(NoteText, DataBytesSplitIntoRecordsAndFragment) {

@@ -63,8 +63,8 @@ std::vector<std::string> DatesOf(const std::string& File) {
 // Random notes where equal keys are common: a few days around the end of February, any
 // year, each note told apart by its event text; deleted ones as the editor leaves them.
 std::vector<RemRecordInfo> RandomNotes(std::mt19937& Rng, int N, int DeletedPct, bool OddDeleted) {
-  static const char* Days[] = {"02/27", "02/28", "02/29", "03/01", "03/02", "01/15", "12/31",
-                               "13/05", "00/00"};
+  static const char* Days[] = {"02/27", "02/28", "02/29", "03/01", "03/02",
+                               "01/15", "12/31", "13/05", "00/00"};
   std::vector<RemRecordInfo> Recs;
   for (int I = 0; I < N; ++I) {
     char Date[9], Event[40];
@@ -171,13 +171,18 @@ TEST(DataFileSortPlan, MatchesTheExchangeSortOnRandomKeys) {
       if (Del[I]) Keys[I] = Round % 7 == 0 ? static_cast<int32_t>(Rng() % Spread) : -1000;
     }
     switch (Round % 5) {
-      case 1: std::sort(Keys.begin(), Keys.end()); break;
-      case 2: std::sort(Keys.rbegin(), Keys.rend()); break;
+      case 1:
+        std::sort(Keys.begin(), Keys.end());
+        break;
+      case 2:
+        std::sort(Keys.rbegin(), Keys.rend());
+        break;
       case 3:  // in order, none deleted, and one key added at the end
         std::sort(Keys.begin(), Keys.end() - 1);
         std::fill(Del.begin(), Del.end(), 0);
         break;
-      default: break;
+      default:
+        break;
     }
     std::vector<int32_t> Got(N);
     PlanRemSort(Keys.data(), Del.data(), N, Got.data());
@@ -188,8 +193,8 @@ TEST(DataFileSortPlan, MatchesTheExchangeSortOnRandomKeys) {
 TEST_F(DataFile, SortGivesTheFileTheExchangeSortGives) {
   std::mt19937 Rng(99);
   for (int Round = 0; Round < 60; ++Round) {
-    std::vector<RemRecordInfo> Recs =
-        RandomNotes(Rng, 2 + static_cast<int>(Rng() % 150), Round % 3 == 0 ? 0 : 15, Round % 10 == 9);
+    std::vector<RemRecordInfo> Recs = RandomNotes(Rng, 2 + static_cast<int>(Rng() % 150),
+                                                  Round % 3 == 0 ? 0 : 15, Round % 10 == 9);
     auto ByKey = [](const RemRecordInfo& X, const RemRecordInfo& Y) { return KeyOf(X) < KeyOf(Y); };
     if (Round % 5 == 1) std::stable_sort(Recs.begin(), Recs.end(), ByKey);
     if (Round % 5 == 2) std::stable_sort(Recs.rbegin(), Recs.rend(), ByKey);

@@ -177,8 +177,8 @@ TEST_F(DataFile, MarksOfAPassLandOnlyOnUnchangedRecords) {
   std::vector<RemRecordInfo> Recs;
   for (int I = 0; I < 3000; ++I) Recs.push_back(MakeRec("05/05/92", std::to_string(I).c_str()));
   PutRecs(Recs);
-  const std::vector<int32_t> At = {0, 1, 2, 4, 40, 41, 120, 1138, 1139, 1140, 1141, 2278,
-                                   2999, 3000};
+  const std::vector<int32_t> At = {0,    1,    2,    4,    40,   41,   120,
+                                   1138, 1139, 1140, 1141, 2278, 2999, 3000};
   std::vector<RemMark> Marks;
   for (int32_t N : At) Marks.push_back({N, N < 3000 ? Recs[N] : Recs[0]});
   Marks[5].AsRead.Event[0] = '?';  // record 41 changed since the pass read it

@@ -1,9 +1,8 @@
-#include "dates/FullDate.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "dates/FullDate.h"
 #include "platform/pc/SysDate.h"
 
 namespace {
@@ -29,16 +28,12 @@ TEST_F(FullDateTest, LongDatesAndTheDateIsPutBack) {
     const char* Want;
   };
   const Case Cases[] = {
-      {"01/03/96", "Wednesday  January 3, 1996"},
-      {"12/25/93", "Saturday  December 25, 1993"},
-      {"11/09/92", "Monday  November 9, 1992"},
-      {"07/04/79", "Tuesday  July 4, 2079"},
-      {"05/01/85", "Wednesday  May 1, 1985"},
-      {"02/29/00", "Tuesday  February 29, 2000"},
+      {"01/03/96", "Wednesday  January 3, 1996"},    {"12/25/93", "Saturday  December 25, 1993"},
+      {"11/09/92", "Monday  November 9, 1992"},      {"07/04/79", "Tuesday  July 4, 2079"},
+      {"05/01/85", "Wednesday  May 1, 1985"},        {"02/29/00", "Tuesday  February 29, 2000"},
       {"09/30/98", "Wednesday  September 30, 1998"},  // the longest text
-      {"02/30/93", "Saturday  February 30, 1993"},     // no such day: today's weekday
-      {"02/29/93", "Saturday  February 29, 1993"},
-      {"10/10/10", "Sunday  October 10, 2010"},
+      {"02/30/93", "Saturday  February 30, 1993"},    // no such day: today's weekday
+      {"02/29/93", "Saturday  February 29, 1993"},   {"10/10/10", "Sunday  October 10, 2010"},
   };
   for (const Case& C : Cases) {
     char Out[40];

@@ -9,10 +9,10 @@
 #include "datafile/RemStore.h"
 #include "editor/EdLoop.h"
 #include "editor/FieldEd.h"
+#include "platform/pc/Speaker.h"
 #include "platform/term/Equip.h"
 #include "platform/term/Keyboard.h"
 #include "platform/term/Screen.h"
-#include "platform/pc/Speaker.h"
 #include "support/ScreenAsText.h"
 
 using twtest::Bg;
@@ -317,10 +317,7 @@ TEST_F(FieldsTest, EventBlanksAndTheAcceptedRange) {
     std::string Keys;
     const char* Result;
   } Cases[] = {
-      {" a", "a"},
-      {"a b", "a b"},
-      {"ab ", "ab "},
-      {"a~b\x7f\x01\x1f}", "ab}"},
+      {" a", "a"}, {"a b", "a b"}, {"ab ", "ab "}, {"a~b\x7f\x01\x1f}", "ab}"},
       {"  ", " "},  // a blank typed first goes as soon as the next key comes
   };
   for (auto& C : Cases) {

@@ -12,19 +12,19 @@
 #include <vector>
 
 #include "console/Windows.h"
-#include "datafile_fixture.h"
 #include "datafile/RemRecord.h"
 #include "datafile/RemStore.h"
+#include "datafile_fixture.h"
 #include "dates/DateStr.h"
 #include "editor/EdLoop.h"
 #include "platform/dos/DosFs.h"
 #include "platform/dos/HostNote.h"
+#include "platform/pc/SysDate.h"
+#include "platform/pc/Ticks.h"
 #include "platform/term/Equip.h"
 #include "platform/term/Keyboard.h"
 #include "platform/term/Screen.h"
 #include "platform/term/StdOut.h"
-#include "platform/pc/SysDate.h"
-#include "platform/pc/Ticks.h"
 
 namespace fs = std::filesystem;
 
@@ -190,10 +190,10 @@ TEST_F(EditorLoop, StartScreenAndKeysThatDoNothing) {
   EXPECT_EQ(S.DateField(), Padded("", 10));  // no fields before a search
   EXPECT_EQ(S.MenuLine(), Padded(" F1 Add  F2 Modify  F3 Delete  F4 Search  F5 Quit  ", 71));
   EXPECT_TRUE(S.ModifyDeleteGreyed());
-  EXPECT_EQ(S.Fg(6, 16), Blue);         // F1 key name
-  EXPECT_EQ(S.Fg(36, 16), Blue);        // F4 key name
-  EXPECT_EQ(S.Fg(18, 18), LightGrey);   // ENTER help line hidden
-  EXPECT_EQ(S.Fg(6, 19), LightGrey);    // ESC help line hidden
+  EXPECT_EQ(S.Fg(6, 16), Blue);        // F1 key name
+  EXPECT_EQ(S.Fg(36, 16), Blue);       // F4 key name
+  EXPECT_EQ(S.Fg(18, 18), LightGrey);  // ENTER help line hidden
+  EXPECT_EQ(S.Fg(6, 19), LightGrey);   // ESC help line hidden
   for (const auto& Later : Snaps) EXPECT_EQ(Later.Text(16), S.Text(16));
 
   EXPECT_EQ(Out, "");  // no bell, no quit lines
@@ -277,13 +277,19 @@ TEST_F(EditorLoop, AddedNoteKeepsTheBytesBehindItsValues) {
   const RemRecordInfo Birthday = Over(Zero, "06/15/93", "N", "Birthday party", "365");
 
   const std::vector<AddedBytesCase> Cases = {
-      {"before any search: zero bytes", {}, Add("Tea", ""),
+      {"before any search: zero bytes",
+       {},
+       Add("Tea", ""),
        {Over(Zero, "06/15/93", "N", "Tea", "7")}},
       // "Tea\0" then "stmas dinner...", "7\0" then "5\0", the shown note's ID and
       // LastModDate.
-      {"after a displayed record: its bytes", {Shown}, F4 + Add("Tea", ""),
+      {"after a displayed record: its bytes",
+       {Shown},
+       F4 + Add("Tea", ""),
        {Over(Shown, "06/15/93", "N", "Tea", "7"), Shown}},
-      {"after a saved Add: the note saved", {}, Add("Birthday party", Bs + "365") + Add("Tea", ""),
+      {"after a saved Add: the note saved",
+       {},
+       Add("Birthday party", Bs + "365") + Add("Tea", ""),
        {Birthday, Over(Birthday, "06/15/93", "N", "Tea", "7")}},
   };
   for (const auto& C : Cases) {
@@ -326,11 +332,11 @@ TEST_F(EditorLoop, DateRefusedAfterTheYearlyQuestion) {
 TEST_F(EditorLoop, EscAbandonsAddAndModifyAndAnAddEndsTheSearch) {
   WriteDat({Note("N", "07/04/93", "7", "Picnic")});
   const std::string Before = Bytes(DatFile());
-  std::string Keys = F4 +                                   // Picnic shown
-                     F2 + F2 + "X" + Ent + Esc +             // event changed, ESC in the menu
-                     F2 + F3 + Bs + "9" + Esc +              // ESC inside a field editor
+  std::string Keys = F4 +                         // Picnic shown
+                     F2 + F2 + "X" + Ent + Esc +  // event changed, ESC in the menu
+                     F2 + F3 + Bs + "9" + Esc +   // ESC inside a field editor
                      F1 + F1 + Ent + "n" + F2 + "abc" + Ent + Esc +  // a whole Add given up
-                     F2 + F3 +                               // the search has ended: nothing
+                     F2 + F3 +  // the search has ended: nothing
                      F5;
   std::string Out = Run(Keys);
 
@@ -358,14 +364,20 @@ struct BrowseCase {
 
 TEST_F(EditorLoop, BrowseOrder) {
   const std::vector<BrowseCase> Cases = {
-      {"before, on, after today", 6, 15,
+      {"before, on, after today",
+       6,
+       15,
        {Note("N", "03/01/93", "7", "Before"), Note("N", "06/15/93", "7", "Today"),
         Note("N", "09/01/92", "7", "After")},
        {"09/01/92", "03/01/93", "06/15/93", "09/01/92"}},
-      {"nothing after today", 12, 31,
+      {"nothing after today",
+       12,
+       31,
        {Note("N", "01/01/93", "7", "A"), MakeDeleted(), Note("N", "02/02/94", "7", "B")},
        {"01/01/93", "02/02/94", "01/01/93"}},
-      {"deleted records passed over, also at the wrap", 6, 15,
+      {"deleted records passed over, also at the wrap",
+       6,
+       15,
        {MakeDeleted(), Note("N", "07/01/93", "7", "A"), MakeDeleted(),
         Note("N", "02/01/93", "7", "B"), MakeDeleted()},
        {"07/01/93", "02/01/93", "07/01/93"}},
@@ -442,9 +454,8 @@ TEST_F(EditorLoop, QuitAfterModifyOnlyLeavesOrderAndWritesNoMessage) {
     }
   };
   // Picnic shown; its notice days become 14 and its date 01/01/93; saved in place.
-  std::string Out =
-      Run(F4 + F2 + F3 + Bs + "14" + Ent + F1 + std::string(8, '\b') + "01/01/93" + Ent + "n" +
-          F4 + F5);
+  std::string Out = Run(F4 + F2 + F3 + Bs + "14" + Ent + F1 + std::string(8, '\b') + "01/01/93" +
+                        Ent + "n" + F4 + F5);
 
   ASSERT_EQ(Wheres(), (std::vector<int>{0, 0, 1, 1, 1, 0}));
   EXPECT_EQ(Snaps[5].DateField(), Padded("", 10));  // fresh data window
@@ -503,7 +514,7 @@ TEST_F(EditorLoop, FailedDeleteIsToldAndTheNoteStays) {
   EXPECT_EQ(Snaps[3].EventRow1(), Padded("Alpha", 40));
   EXPECT_FALSE(Snaps[3].ModifyDeleteGreyed());
   EXPECT_EQ(DelFlag, 0);
-  EXPECT_EQ(Out, Bell);  // nothing deleted: no compaction at the quit
+  EXPECT_EQ(Out, Bell);         // nothing deleted: no compaction at the quit
   EXPECT_TRUE(EdChangeLost());  // quit without trying again: the run ends with 99
   ExpectHandedBack();
 }
@@ -632,7 +643,8 @@ TEST_F(EditorLoop, AFullDataFileTakesNoNewNoteAndALargerOneIsNotRewritten) {
 // The quit's lines are written on an 80-column screen: one that fills the row would wrap
 // its last character onto the next one.
 TEST(EditorQuitLines, EachFitsOneRow) {
-  for (const char* Line : {SortingMsg, ElimMsg, FinishedMsg, CleanFailMsg, ElimFailMsg, TooLargeMsg}) {
+  for (const char* Line :
+       {SortingMsg, ElimMsg, FinishedMsg, CleanFailMsg, ElimFailMsg, TooLargeMsg}) {
     const std::string Text(Line);
     ASSERT_FALSE(Text.empty());
     EXPECT_EQ(Text.back(), '\n') << Text;

@@ -8,10 +8,10 @@
 #include "console/Windows.h"
 #include "editor/EdLoop.h"
 #include "editor/EdScreens.h"
+#include "platform/pc/Speaker.h"
 #include "platform/term/Equip.h"
 #include "platform/term/Keyboard.h"
 #include "platform/term/Screen.h"
-#include "platform/pc/Speaker.h"
 #include "support/ScreenAsText.h"
 
 using twtest::Bg;
@@ -104,7 +104,8 @@ struct Span {
 };
 
 void ExpectMenuLine(const std::string& Text, const std::vector<Span>& Spans) {
-  EXPECT_EQ(ScrText(MsgRow0 + 1, MsgCol0 + 1, MsgCol0 + 71), Text + std::string(71 - Text.size(), ' '));
+  EXPECT_EQ(ScrText(MsgRow0 + 1, MsgCol0 + 1, MsgCol0 + 71),
+            Text + std::string(71 - Text.size(), ' '));
   for (const Span& S : Spans)
     for (int Col = S.From; Col <= S.To; ++Col) {
       EXPECT_EQ(Fg(MsgCol0 + Col, MsgRow0 + 1), S.Fg) << "window column " << Col;
@@ -118,13 +119,22 @@ const char EntryLine[] = " F1 Date  F2 Event  F3 # Days Prior Warning  F4 Done -
 TEST_F(ScreensTest, MainMenuGreysModifyAndDeleteUntilASearch) {
   SrchFlag = 0;
   DrawAddNotMsgWin(0, 1);
-  ExpectMenuLine(MainLine, {{1, 3, 1}, {4, 9, 0}, {10, 31, 8}, {32, 33, 1}, {34, 42, 0},
-                            {43, 44, 1}, {45, 51, 0}});
+  ExpectMenuLine(
+      MainLine,
+      {{1, 3, 1}, {4, 9, 0}, {10, 31, 8}, {32, 33, 1}, {34, 42, 0}, {43, 44, 1}, {45, 51, 0}});
 
   SrchFlag = 1;
   DrawAddNotMsgWin(0, 1);
-  ExpectMenuLine(MainLine, {{1, 3, 1}, {4, 9, 0}, {10, 11, 1}, {12, 20, 0}, {21, 22, 1},
-                            {23, 31, 0}, {32, 33, 1}, {34, 42, 0}, {43, 44, 1}, {45, 51, 0}});
+  ExpectMenuLine(MainLine, {{1, 3, 1},
+                            {4, 9, 0},
+                            {10, 11, 1},
+                            {12, 20, 0},
+                            {21, 22, 1},
+                            {23, 31, 0},
+                            {32, 33, 1},
+                            {34, 42, 0},
+                            {43, 44, 1},
+                            {45, 51, 0}});
 }
 
 TEST_F(ScreensTest, EntryMenuActiveAndGreyed) {
@@ -161,7 +171,8 @@ TEST_F(ScreensTest, HelpLinesShownAndHiddenLeaveRowsOneAndTwo) {
   plat::WriteText("row two stays");
   std::vector<plat::ScrCell> Before;
   for (int Row = 1; Row <= 2; ++Row)
-    for (int Col = 1; Col <= 71; ++Col) Before.push_back(plat::GetScrCell(MsgCol0 + Col, MsgRow0 + Row));
+    for (int Col = 1; Col <= 71; ++Col)
+      Before.push_back(plat::GetScrCell(MsgCol0 + Col, MsgRow0 + Row));
 
   struct {
     int Enter, Esc, FgRow3, FgRow4;

@@ -125,9 +125,9 @@ TEST(IcalExport, DatesNoCalendarHasAreNamedAndLeftOut) {
       Note("Y", "02/29/92", "7", "Leap day"),
   };
   const ical::CalendarOut Out = ical::NotesToCalendar(Recs, Stamp, 2026);
-  EXPECT_EQ(Out.Unheld, (std::vector<std::string>{"13/01/93 Month thirteen",
-                                                   "02/30/26 February the 30th",
-                                                   "02/29/93 Leap day of a common year"}));
+  EXPECT_EQ(Out.Unheld,
+            (std::vector<std::string>{"13/01/93 Month thirteen", "02/30/26 February the 30th",
+                                      "02/29/93 Leap day of a common year"}));
   EXPECT_NE(Out.Text.find("DTSTART;VALUE=DATE:19920229"), std::string::npos);
   EXPECT_EQ(Out.Text.find("thirteen"), std::string::npos);
 }

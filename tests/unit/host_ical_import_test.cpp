@@ -90,10 +90,9 @@ TEST_F(IcalImport, BirthdaysCalendarOfAllDayYearlyEvents) {
       "SUMMARY:Dentist\nEND:VEVENT\n");
   const ical::CalendarIn In = ical::CalendarToNotes(Text);
   EXPECT_EQ(In.Refused, "");
-  EXPECT_EQ(Shown(In), (std::vector<std::string>{"Y 03/15/85 7 Anna's birthday",
-                                                 "Y 12/24/04 7 Jos\x82 M\x81ller",
-                                                 "Y 02/29/00 7 Leap, day; one",
-                                                 "N 12/29/26 7 Dentist"}));
+  EXPECT_EQ(Shown(In), (std::vector<std::string>{
+                           "Y 03/15/85 7 Anna's birthday", "Y 12/24/04 7 Jos\x82 M\x81ller",
+                           "Y 02/29/00 7 Leap, day; one", "N 12/29/26 7 Dentist"}));
   EXPECT_TRUE(In.Skips.empty());
   EXPECT_TRUE(In.Changes.empty());
 }
@@ -122,22 +121,28 @@ TEST_F(IcalImport, TimesInTheirZoneBecomeTheLocalDateAndTheEarliestAlarmTheNotic
       "END:VEVENT\n"
       "BEGIN:VEVENT\nUID:t2\nDTSTAMP:20260101T000000Z\n"
       "DTSTART;TZID=W. Europe Standard Time:20260701T003000\nSUMMARY:Summer\n" +
-      Alarm("TRIGGER:-PT30M") + Alarm("TRIGGER:PT15M") + "END:VEVENT\n"
+      Alarm("TRIGGER:-PT30M") + Alarm("TRIGGER:PT15M") +
+      "END:VEVENT\n"
       "BEGIN:VEVENT\nUID:t3\nDTSTAMP:20260101T000000Z\nDTSTART:20261231T230000Z\n"
-      "SUMMARY:In UTC\n" + Alarm("TRIGGER:PT0S") + "END:VEVENT\n"
+      "SUMMARY:In UTC\n" +
+      Alarm("TRIGGER:PT0S") +
+      "END:VEVENT\n"
       "BEGIN:VEVENT\nUID:t4\nDTSTAMP:20260101T000000Z\nDTSTART:20260410T233000\n"
-      "SUMMARY:Floating\n" + Alarm("TRIGGER:-P5000D") + "END:VEVENT\n");
+      "SUMMARY:Floating\n" +
+      Alarm("TRIGGER:-P5000D") + "END:VEVENT\n");
   struct Case {
     const char* Tz;
     std::vector<std::string> Notes;
   };
   const Case Cases[] = {
-      {"UTC0", {"N 03/14/26 2 Winter", "N 06/30/26 1 Summer", "N 12/31/26 0 In UTC",
-                "N 04/10/26 999 Floating"}},
+      {"UTC0",
+       {"N 03/14/26 2 Winter", "N 06/30/26 1 Summer", "N 12/31/26 0 In UTC",
+        "N 04/10/26 999 Floating"}},
       // UTC+1 all year: the summer event's 22:30 UTC is still the 30th; the winter one's
       // 23:30 UTC is the 15th.
-      {"<+01>-1", {"N 03/15/26 2 Winter", "N 06/30/26 1 Summer", "N 01/01/27 0 In UTC",
-                   "N 04/10/26 999 Floating"}},
+      {"<+01>-1",
+       {"N 03/15/26 2 Winter", "N 06/30/26 1 Summer", "N 01/01/27 0 In UTC",
+        "N 04/10/26 999 Floating"}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Tz);
@@ -175,19 +180,18 @@ TEST_F(IcalImport, WhatANoteCannotHoldIsSkippedWithItsReason) {
   const ical::CalendarIn In = ical::CalendarToNotes(Text);
   EXPECT_EQ(In.Refused, "");
   EXPECT_EQ(Shown(In), (std::vector<std::string>{"N 06/01/26 7 Kept"}));
-  EXPECT_EQ(Reasons(In),
-            (std::vector<std::string>{
-                "Gym: repeats weekly; a note repeats only every year",
-                "Called off: cancelled (STATUS:CANCELLED)",
-                "Buy milk: a to-do (VTODO), not an event",
-                "Gym moved: a change to one occurrence of a repeating event (RECURRENCE-ID)",
-                "Clocks: repeats yearly but not on its own day every year",
-                "Three times: repeats yearly but ends (COUNT or UNTIL)",
-                "Every other year: repeats yearly but not on its own day every year",
-                "Once in 1985: a one-time date outside 1990 to 2089, the years a note's two "
-                "digits mean",
-                "No start: no start date that can be read (DTSTART)",
-                ": no text (SUMMARY)"}));
+  EXPECT_EQ(
+      Reasons(In),
+      (std::vector<std::string>{
+          "Gym: repeats weekly; a note repeats only every year",
+          "Called off: cancelled (STATUS:CANCELLED)", "Buy milk: a to-do (VTODO), not an event",
+          "Gym moved: a change to one occurrence of a repeating event (RECURRENCE-ID)",
+          "Clocks: repeats yearly but not on its own day every year",
+          "Three times: repeats yearly but ends (COUNT or UNTIL)",
+          "Every other year: repeats yearly but not on its own day every year",
+          "Once in 1985: a one-time date outside 1990 to 2089, the years a note's two "
+          "digits mean",
+          "No start: no start date that can be read (DTSTART)", ": no text (SUMMARY)"}));
 }
 
 TEST_F(IcalImport, TextIsMappedToCodePage437AndCutAtAWord) {
@@ -195,22 +199,26 @@ TEST_F(IcalImport, TextIsMappedToCodePage437AndCutAtAWord) {
       "Remember to bring the cake, the candles, the plates and the little flags to the hall";
   const std::string Text = Calendar(
       "BEGIN:VEVENT\nUID:x1\nDTSTAMP:20260101T000000Z\nDTSTART;VALUE=DATE:20260601\n"
-      "SUMMARY:Urodziny Micha\xC5\x82" "a w \xC5\x81odzi \xE2\x82\xAC 5\\nsharp\nEND:VEVENT\n"
+      "SUMMARY:Urodziny Micha\xC5\x82"
+      "a w \xC5\x81odzi \xE2\x82\xAC 5\\nsharp\nEND:VEVENT\n"
       "BEGIN:VEVENT\nUID:x2\nDTSTAMP:20260101T000000Z\nDTSTART;VALUE=DATE:20260602\n"
-      "SUMMARY:" + Long + "\nEND:VEVENT\n");
+      "SUMMARY:" +
+      Long + "\nEND:VEVENT\n");
   const ical::CalendarIn In = ical::CalendarToNotes(Text);
-  EXPECT_EQ(Shown(In),
-            (std::vector<std::string>{
-                "N 06/01/26 7 Urodziny Michala w Lodzi ? 5 sharp",
-                "N 06/02/26 7 Remember to bring the cake, the candles, the plates and the little flags "
-                "to the"}));
-  EXPECT_EQ(Said(In),
-            (std::vector<std::string>{
-                "Urodziny Micha\xC5\x82" "a w \xC5\x81odzi \xE2\x82\xAC 5 sharp: replaced what "
-                "code page 437 lacks: \xC5\x82 as l, \xC5\x81 as L, \xE2\x82\xAC as ?",
-                "Urodziny Micha\xC5\x82" "a w \xC5\x81odzi \xE2\x82\xAC 5 sharp: line breaks made "
-                "blanks",
-                Long + ": cut to 79 characters at a word boundary"}));
+  EXPECT_EQ(
+      Shown(In),
+      (std::vector<std::string>{
+          "N 06/01/26 7 Urodziny Michala w Lodzi ? 5 sharp",
+          "N 06/02/26 7 Remember to bring the cake, the candles, the plates and the little flags "
+          "to the"}));
+  EXPECT_EQ(Said(In), (std::vector<std::string>{
+                          "Urodziny Micha\xC5\x82"
+                          "a w \xC5\x81odzi \xE2\x82\xAC 5 sharp: replaced what "
+                          "code page 437 lacks: \xC5\x82 as l, \xC5\x81 as L, \xE2\x82\xAC as ?",
+                          "Urodziny Micha\xC5\x82"
+                          "a w \xC5\x81odzi \xE2\x82\xAC 5 sharp: line breaks made "
+                          "blanks",
+                          Long + ": cut to 79 characters at a word boundary"}));
 }
 
 TEST_F(IcalImport, FilesThatAreNoCalendarAreRefusedWhole) {

@@ -1,7 +1,5 @@
 // The login hook on a home folder of the test's own: which script gets the line, once
 // only, taken out exactly, the former script kept, links kept, the autostart entry.
-#include "host/LoginHook.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/LoginHook.h"
 #include "platform/dos/DosFs.h"
 #include "support/HostFiles.h"
 
@@ -82,7 +81,8 @@ TEST_F(LoginHookTest, OnTwiceLeavesOneLineAndOffTakesOutExactlyIt) {
   EXPECT_EQ(Slurp(Home / ".profile.tickwell-bak"), Mine);
   const std::string Once = Slurp(Home / ".profile");
   EXPECT_EQ(Once.substr(0, Mine.size() + 1), Mine + "\n");
-  EXPECT_NE(Once.find("else TICKWELL_DRIVE_C='" + Root.string() + "/it'\\''s C' "
+  EXPECT_NE(Once.find("else TICKWELL_DRIVE_C='" + Root.string() +
+                      "/it'\\''s C' "
                       "'/opt/tickwell/bin/tickwell-cmd' --boot 'C:\\AUTOEXEC.BAT'; fi;; esac"),
             std::string::npos);
 
@@ -181,7 +181,9 @@ TEST_F(LoginHookTest, EachInstalledShellGetsTheLine) {
       {"/bin/dash", "", "", {"sh .profile"}},
       {"/bin/bash", Bin.string(), "", {"bash .profile", "zsh .zprofile"}},
       {"/usr/bin/zsh", "/nowhere::relative:" + Bin.string(), "", {"zsh .zprofile"}},
-      {"/bin/sh", Bin.string(), (Root / "shells").string(),
+      {"/bin/sh",
+       Bin.string(),
+       (Root / "shells").string(),
        {"zsh .zprofile", "sh .profile", "fish " + Fish}},
       {"/usr/bin/fish", "", "", {"fish " + Fish}},
   };
@@ -250,8 +252,9 @@ TEST_F(LoginHookTest, OffLeavesTheHomeAsOnFoundIt) {
 // when one answers (a systemctl of the test's own that notes what it is asked).
 TEST_F(LoginHookTest, TheDailyTimerIsEnabledAndToldToAUserInstance) {
   const fs::path Ctl = Root / "systemctl", Calls = Root / "calls";
-  Spit(Ctl, "#!/bin/sh\necho \"$*\" >>'" + Calls.string() + "'\n"
-            "[ \"$2\" = show ] && echo 'Fri 1993-12-24 00:00:00 UTC'\nexit 0\n");
+  Spit(Ctl, "#!/bin/sh\necho \"$*\" >>'" + Calls.string() +
+                "'\n"
+                "[ \"$2\" = show ] && echo 'Fri 1993-12-24 00:00:00 UTC'\nexit 0\n");
   fs::permissions(Ctl, fs::perms::owner_all);
   const fs::path Units = Home / ".config/systemd/user";
 
@@ -259,10 +262,12 @@ TEST_F(LoginHookTest, TheDailyTimerIsEnabledAndToldToAUserInstance) {
   EXPECT_EQ(fs::read_symlink(Units / "timers.target.wants/tickwell-check.timer"),
             Units / "tickwell-check.timer");
   const std::string Service = Slurp(Units / "tickwell-check.service");
-  EXPECT_NE(Service.find("\nEnvironment=\"TICKWELL_DRIVE_C=" + Root.string() + "/it's C\"\n"
+  EXPECT_NE(Service.find("\nEnvironment=\"TICKWELL_DRIVE_C=" + Root.string() +
+                         "/it's C\"\n"
                          "ExecStart=\"/opt/tickwell/bin/tickwell-cmd\" --daily "
                          "\"C:\\\\AUTOEXEC.BAT\"\n"),
-            std::string::npos) << Service;
+            std::string::npos)
+      << Service;
   const std::string Timer = Slurp(Units / "tickwell-check.timer");
   EXPECT_NE(Timer.find("\nOnCalendar=daily\nPersistent=true\n"), std::string::npos) << Timer;
   EXPECT_NE(Timer.find("\nWantedBy=timers.target\n"), std::string::npos) << Timer;
@@ -280,10 +285,11 @@ TEST_F(LoginHookTest, TheDailyTimerIsEnabledAndToldToAUserInstance) {
   EXPECT_STREQ(Info.NextRun, "Fri 1993-12-24 00:00:00 UTC");
   ASSERT_EQ(plat::LoginHookOff(Info), 0) << Info.Why;
   EXPECT_FALSE(fs::exists(Units));
-  EXPECT_EQ(Slurp(Calls), "--user daemon-reload\n--user start tickwell-check.timer\n"
-                          "--user show --property=NextElapseUSecRealtime --value "
-                          "tickwell-check.timer\n"
-                          "--user stop tickwell-check.timer\n--user daemon-reload\n");
+  EXPECT_EQ(Slurp(Calls),
+            "--user daemon-reload\n--user start tickwell-check.timer\n"
+            "--user show --property=NextElapseUSecRealtime --value "
+            "tickwell-check.timer\n"
+            "--user stop tickwell-check.timer\n--user daemon-reload\n");
 
   // A unit of the same name that is not ours is neither replaced nor removed.
   fs::create_directories(Units);

@@ -1,7 +1,6 @@
 // The boot file and the two command files, byte for byte, on a C: drive in a temporary
 // folder.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,9 +10,9 @@
 #include <string>
 
 #include "installer/BootFiles.h"
-#include "shell/CmdInterp.h"
 #include "platform/dos/DosFs.h"
 #include "platform/term/StdOut.h"
+#include "shell/CmdInterp.h"
 #include "support/HostFiles.h"
 
 namespace fs = std::filesystem;
@@ -78,8 +77,8 @@ TEST_F(BootFilesTest, ModAutoPutsTheBlockBeforeTheLastLine) {
       {"host line ends", "L1\nL2\n", "C:\\TAVO", "L1\r\n" + Block("C:\\TAVO") + "L2\r\n", false},
       {"check line in lower case", "echo off\r\nc:\\tavo\\tavok ck c:\\tavo\\\r\necho on\r\n",
        "C:\\TAVO", "", true},
-      {"check line in mixed case", "REM\r\nC:\\Tavo\\Tavok Ck c:\\TAVO\\\r\nL3\r\n", "C:\\TAVO",
-       "", true},
+      {"check line in mixed case", "REM\r\nC:\\Tavo\\Tavok Ck c:\\TAVO\\\r\nL3\r\n", "C:\\TAVO", "",
+       true},
       {"trailing blank", CkC + " \r\n", "C:\\TAVO", Block("C:\\TAVO") + CkC + " \r\n", false},
       {"character in front", "@" + CkC + "\r\n", "C:\\TAVO", Block("C:\\TAVO") + "@" + CkC + "\r\n",
        false},

@@ -1,7 +1,6 @@
 // The installer from start to end: drive count and choice, free-space test, the files it
 // leaves, and the runs that must end with 99 and nothing written.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,13 +11,13 @@
 #include <iterator>
 #include <string>
 
+#include "host/LoginHook.h"
 #include "installer/Install.h"
-#include "shell/CmdInterp.h"
 #include "platform/dos/DataLock.h"
 #include "platform/dos/DosFs.h"
 #include "platform/term/Keyboard.h"
-#include "host/LoginHook.h"
 #include "platform/term/StdOut.h"
+#include "shell/CmdInterp.h"
 #include "support/HostFiles.h"
 
 namespace fs = std::filesystem;
@@ -47,9 +46,9 @@ int FakeQuery(int Drive, plat::dfree& Out) {
   return 0;
 }
 
-constexpr FakeDrive Plenty = {4000, 4, 512};      // 8,192,000 bytes
-constexpr FakeDrive Exactly = {55000, 2, 1};      // 110,000 bytes
-constexpr FakeDrive JustShort = {317, 347, 1};    // 109,999 bytes
+constexpr FakeDrive Plenty = {4000, 4, 512};    // 8,192,000 bytes
+constexpr FakeDrive Exactly = {55000, 2, 1};    // 110,000 bytes
+constexpr FakeDrive JustShort = {317, 347, 1};  // 109,999 bytes
 
 const std::string Title =
     "     Tickwell  Installation\n\nPlease wait a moment while we check out your PC ...\n\n";
@@ -148,11 +147,15 @@ TEST(GetDrvLtrTest, TakesOnlyLettersOfTheList) {
   } Cases[] = {
       {"d", "D", 0},
       {"Dx", "D", 1},
-      {"E \r\x1b" "c", "C", 0},   // not in the list, blank, Enter, Esc: ignored
-      {"\0D"s, "D", 0},             // F10: the 0 is ignored, scan code 68 is "D"
-      {"\0C"s, "C", 0},             // F9
-      {"\xe3\xe4" "d", "D", 0},     // 227 - 32 is no letter of the list
-      {"", "", 0},                  // the keys end: nothing chosen, no waiting
+      {"E \r\x1b"
+       "c",
+       "C", 0},          // not in the list, blank, Enter, Esc: ignored
+      {"\0D"s, "D", 0},  // F10: the 0 is ignored, scan code 68 is "D"
+      {"\0C"s, "C", 0},  // F9
+      {"\xe3\xe4"
+       "d",
+       "D", 0},     // 227 - 32 is no letter of the list
+      {"", "", 0},  // the keys end: nothing chosen, no waiting
   };
   for (auto& K : Cases) {
     SCOPED_TRACE(K.Keys);
@@ -177,7 +180,8 @@ TEST_F(InstallTest, OnlyDriveCWithEnoughSpaceInstallsWithoutAQuestion) {
   EXPECT_EQ(FakeQueries, 3);  // C:, D: (fails), then C: for its space
   EXPECT_EQ(Slurp(D('C') / "AUTOEXEC.BAT"),
             "echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n");
-  EXPECT_EQ(Slurp(D('C') / "REMCK.BAT"), "echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n");
+  EXPECT_EQ(Slurp(D('C') / "REMCK.BAT"),
+            "echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n");
   EXPECT_EQ(Slurp(D('C') / "REMADD.BAT"),
             "echo off\r\nC:\\TAVO\\TAVOK ADDDEL C:\\TAVO\\\r\necho on\r\n");
   EXPECT_EQ(Slurp(D('C') / "TAVO" / "TAVOK.EXE"), "the program");
@@ -256,9 +260,9 @@ TEST_F(InstallTest, SeveralDrivesShortOfSpaceOfferAnotherChoice) {
 TEST_F(InstallTest, MoreThanSevenDrivesOfferCToI) {
   Drives({Plenty, Plenty, Plenty, Plenty, Plenty, Plenty, Plenty, Plenty, Plenty});
   EXPECT_EQ(Run("jkiY"), 0);
-  EXPECT_NE(Out.find("\nWhich drive do you wish to install on? C D E F G H I  \n" +
-                     Confirm('I', 'Y')),
-            std::string::npos);
+  EXPECT_NE(
+      Out.find("\nWhich drive do you wish to install on? C D E F G H I  \n" + Confirm('I', 'Y')),
+      std::string::npos);
   EXPECT_TRUE(fs::exists(D('I') / "TAVO" / "TAVOK.EXE"));
 }
 
@@ -311,8 +315,9 @@ TEST_F(InstallTest, MissingDistributionFilesStopBeforeAnyWrite) {
     SCOPED_TRACE(Gone);
     fs::rename(Dist / Gone, Root / Gone);
     EXPECT_EQ(Run(""), 99);
-    EXPECT_EQ(Out, Title + "\nInstallation failed: TAVOK.EXE and TAVOK.DAT are not in the current "
-                           "folder; start TAVSETUP.EXE in the distribution folder.\n");
+    EXPECT_EQ(Out, Title +
+                       "\nInstallation failed: TAVOK.EXE and TAVOK.DAT are not in the current "
+                       "folder; start TAVSETUP.EXE in the distribution folder.\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(D('C')), fs::directory_iterator()), 1);
     EXPECT_EQ(Slurp(D('C') / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\n");
     EXPECT_FALSE(HookAdded());
@@ -331,8 +336,9 @@ TEST_F(InstallTest, ALoginLineThatCannotBeAddedStopsBeforeAnyWrite) {
   Spit(D('C') / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
   Host.Home = "";  // started with no home folder at all
   EXPECT_EQ(Run(""), 99);
-  EXPECT_EQ(Out, Title + "\nInstallation failed: the login check cannot be added: the home "
-                         "folder is not known (HOME is not set).\n");
+  EXPECT_EQ(Out, Title +
+                     "\nInstallation failed: the login check cannot be added: the home "
+                     "folder is not known (HOME is not set).\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(D('C')), fs::directory_iterator()), 1);
 }
 
@@ -342,8 +348,8 @@ TEST_F(InstallTest, AReadOnlyBootFileStopsBeforeAnyWrite) {
   Spit(D('C') / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
   fs::permissions(D('C') / "AUTOEXEC.BAT", fs::perms(0444));
   EXPECT_EQ(Run(""), 99);
-  EXPECT_EQ(Out, Title +
-                     "\nInstallation failed: the boot file C:\\AUTOEXEC.BAT cannot be written.\n");
+  EXPECT_EQ(Out,
+            Title + "\nInstallation failed: the boot file C:\\AUTOEXEC.BAT cannot be written.\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(D('C')), fs::directory_iterator()), 1);
   EXPECT_FALSE(HookAdded());
 }
@@ -411,9 +417,9 @@ TEST_F(InstallTest, WhatIsNotAFileStopsBeforeAnyWrite) {
       EXPECT_FALSE(fs::is_regular_file(D('C') / Name, Ec)) << Name << " was written";
     }
     EXPECT_TRUE(fs::is_fifo(Fifo));
-    for (const fs::path& Made : {D('C') / "AUTOEXEC.REM", D('C') / "REMCK.BAT",
-                                 D('C') / "AUTOEXEC.BAT", D('C') / "REMADD.BAT", D('C') / "TAVO",
-                                 Home / ".zprofile"})
+    for (const fs::path& Made :
+         {D('C') / "AUTOEXEC.REM", D('C') / "REMCK.BAT", D('C') / "AUTOEXEC.BAT",
+          D('C') / "REMADD.BAT", D('C') / "TAVO", Home / ".zprofile"})
       fs::remove_all(Made);
     if (fs::exists(Root / "starting.dat")) {
       fs::remove(Dist / "TAVOK.DAT");

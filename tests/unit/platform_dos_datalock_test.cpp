@@ -1,7 +1,5 @@
 // The data file's lock: one holder at a time, free again when the holder lets go or dies,
 // and kept across a new data file renamed into place.
-#include "platform/dos/DataLock.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/dos/DataLock.h"
 #include "platform/dos/DosFs.h"
 
 namespace fs = std::filesystem;

@@ -1,5 +1,3 @@
-#include "platform/dos/DosFs.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -7,7 +5,6 @@
 #include <unistd.h>
 
 #include <csignal>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +13,7 @@
 #include <string>
 
 #include "platform/dos/DosCheck.h"
+#include "platform/dos/DosFs.h"
 #include "platform/dos/HostNote.h"
 
 namespace fs = std::filesystem;
@@ -127,13 +125,20 @@ TEST_F(DosFsTest, WildcardsFollowDosRules) {
     bool Match;
   };
   const Case Cases[] = {
-      {"*.*", "README", true},         {"*.*", "TAVOK.EXE", true},
-      {"*", "README", true},           {"*", "TAVOK.EXE", false},
-      {"TAVO*.EXE", "tavok.exe", true}, {"TAVO*.EXE", "TAVOK.DAT", false},
-      {"TAVO?.EXE", "TAVO.EXE", true}, {"TAVO?.EXE", "TAVOKK.EXE", false},
-      {"T*X.DAT", "TABC.DAT", true},   {"*.D?T", "x.dat", true},
-      {"A.*", "A", true},              {"?", "AB", false},
-      {"TAVOK.DAT", "tavok.dat", true}, {"TAVOK.DAT", "TAVOK.DA", false},
+      {"*.*", "README", true},
+      {"*.*", "TAVOK.EXE", true},
+      {"*", "README", true},
+      {"*", "TAVOK.EXE", false},
+      {"TAVO*.EXE", "tavok.exe", true},
+      {"TAVO*.EXE", "TAVOK.DAT", false},
+      {"TAVO?.EXE", "TAVO.EXE", true},
+      {"TAVO?.EXE", "TAVOKK.EXE", false},
+      {"T*X.DAT", "TABC.DAT", true},
+      {"*.D?T", "x.dat", true},
+      {"A.*", "A", true},
+      {"?", "AB", false},
+      {"TAVOK.DAT", "tavok.dat", true},
+      {"TAVOK.DAT", "TAVOK.DA", false},
   };
   for (const Case& C : Cases)
     EXPECT_EQ(plat::MatchDosWild(C.Pattern, C.Name), C.Match) << C.Pattern << " " << C.Name;
@@ -216,10 +221,14 @@ TEST_F(DosFsTest, TextStreamsWriteCrLfAndDropTheCrBeforeLf) {
 TEST_F(DosFsTest, TextEndsAtCtrlZ) {
   const std::string Far = std::string(5000, 'x') + "\r\n";
   const std::pair<std::string, std::string> Cases[] = {
-      {"echo off\r\n\x1a" "after\r\n", "echo off\n"},
+      {"echo off\r\n\x1a"
+       "after\r\n",
+       "echo off\n"},
       {"line\r\x1a\n", "line\r"},
       {"\x1a", ""},
-      {Far + "end\x1a" "more", std::string(5000, 'x') + "\nend"},
+      {Far + "end\x1a"
+             "more",
+       std::string(5000, 'x') + "\nend"},
   };
   for (const auto& [Bytes, Text] : Cases) {
     Put("Z.TXT", Bytes);

@@ -90,8 +90,6 @@ TEST_F(HostFile, ChangingFolderKeepsARelativeDriveWhereItWas) {
   ASSERT_EQ(chdir(Was), 0);
 }
 
-TEST(HostFileProgram, TheRunningProgramHasAFolder) {
-  EXPECT_FALSE(plat::ProgramFolder().empty());
-}
+TEST(HostFileProgram, TheRunningProgramHasAFolder) { EXPECT_FALSE(plat::ProgramFolder().empty()); }
 
 }  // namespace

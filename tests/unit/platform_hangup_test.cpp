@@ -1,6 +1,7 @@
 // A hang-up (SIGHUP) ends the key source of a program that reads keys, which then winds
 // down as on the end of piped keys; one that has read none ends at once.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/wait.h>
@@ -11,8 +12,6 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "platform/HangUp.h"
 #include "platform/term/Keyboard.h"

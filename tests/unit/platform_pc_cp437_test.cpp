@@ -1,11 +1,11 @@
 // Host-side text shown as the presenter shows text: no control byte ever reaches the
 // terminal raw, and the names a user types stay as they are.
-#include "platform/pc/Cp437.h"
-
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <string>
+
+#include "platform/pc/Cp437.h"
 
 namespace {
 
@@ -22,7 +22,12 @@ TEST(ShownText, ControlBytesShowAsTheirGlyphs) {
       {"escape sequence", "D:\\\x1b[2JTAVO", "D:\\\u2190[2JTAVO", "D:\\<[2JTAVO"},
       {"bell and line break", "a\x07\nb", "a\u2022\u25D9b", "a.ob"},
       {"a name in UTF-8", "/home/jos\xc3\xa9", "/home/jos\u00e9", "/home/jos+-"},
-      {"CSI in its UTF-8 form", "x\xc2\x9b" "2J", "x\u252C\u00A2" "2J", "x+c2J"},
+      {"CSI in its UTF-8 form",
+       "x\xc2\x9b"
+       "2J",
+       "x\u252C\u00A2"
+       "2J",
+       "x+c2J"},
       {"a byte that is no UTF-8", "x\xff", "x\u00A0", "x "},
       {"DEL", "x\x7f", "x\u2302", "x."},
   };

@@ -1,10 +1,10 @@
-#include "platform/pc/SysDate.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <string>
+
+#include "platform/pc/SysDate.h"
 
 namespace {
 
@@ -70,9 +70,9 @@ TEST_F(SysDateTest, SetRefusesImpossibleDaysAndYearsOutsideRange) {
     bool Ok;
   };
   const Case Cases[] = {
-      {1979, 12, 31, false}, {2100, 1, 1, false}, {1993, 2, 29, false}, {1993, 2, 30, false},
-      {1993, 13, 1, false},  {1993, 0, 1, false}, {1993, 1, 0, false},  {1993, 4, 31, false},
-      {1980, 1, 1, true},    {2099, 12, 31, true}, {1992, 2, 29, true}, {2000, 2, 29, true},
+      {1979, 12, 31, false}, {2100, 1, 1, false},  {1993, 2, 29, false}, {1993, 2, 30, false},
+      {1993, 13, 1, false},  {1993, 0, 1, false},  {1993, 1, 0, false},  {1993, 4, 31, false},
+      {1980, 1, 1, true},    {2099, 12, 31, true}, {1992, 2, 29, true},  {2000, 2, 29, true},
   };
   for (const Case& C : Cases) {
     plat::ResetSysDate(2024, 6, 15);

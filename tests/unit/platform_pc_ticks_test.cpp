@@ -53,21 +53,21 @@ class Speaker : public ::testing::Test {
 TEST_F(Speaker, RecordsATonePerSpanWithBothSpeakerBitsSet) {
   EXPECT_EQ(plat::InPort(0x61), 0x30);
   LoadDivisor(2975);
-  Spin(5);                          // off: not counted
-  plat::OutPort(0x61, 0x31);        // gate alone does not sound
+  Spin(5);                    // off: not counted
+  plat::OutPort(0x61, 0x31);  // gate alone does not sound
   Spin(5);
   EXPECT_FALSE(plat::SpeakerOn());
   plat::OutPort(0x61, 0x4F);
   EXPECT_TRUE(plat::SpeakerOn());
   Spin(7);
-  plat::OutPort(0x61, 0x4D);        // speaker data bit cleared: silence
+  plat::OutPort(0x61, 0x4D);  // speaker data bit cleared: silence
   Spin(3);
   EXPECT_EQ(plat::InPort(0x61), 0x4D);
   auto T = plat::TakeTones();
   ASSERT_EQ(T.size(), 1u);
   EXPECT_EQ(T[0].Divisor, 2975);
   EXPECT_EQ(T[0].Iterations, 7);
-  EXPECT_TRUE(plat::TakeTones().empty());   // taken once
+  EXPECT_TRUE(plat::TakeTones().empty());  // taken once
 }
 
 TEST_F(Speaker, NewDivisorWhileSoundingStartsTheNextTone) {
@@ -77,7 +77,7 @@ TEST_F(Speaker, NewDivisorWhileSoundingStartsTheNextTone) {
   LoadDivisor(0x1234);
   Spin(4);
   plat::OutPort(0x61, 0x00);
-  plat::OutPort(0x61, 0x03);        // on and at once off again: a tone of no length
+  plat::OutPort(0x61, 0x03);  // on and at once off again: a tone of no length
   plat::OutPort(0x61, 0x00);
   auto T = plat::TakeTones();
   ASSERT_EQ(T.size(), 3u);
@@ -90,9 +90,9 @@ TEST_F(Speaker, NewDivisorWhileSoundingStartsTheNextTone) {
 
 TEST_F(Speaker, ControlWordsForOtherChannelsLeaveChannelTwoAlone) {
   LoadDivisor(500);
-  plat::OutPort(0x43, 0x36);        // channel 0, low then high
-  plat::OutPort(0x43, 0x80);        // channel 2 counter latch
-  plat::OutPort(0x42, 0x10);        // still the low byte of a low-then-high pair
+  plat::OutPort(0x43, 0x36);  // channel 0, low then high
+  plat::OutPort(0x43, 0x80);  // channel 2 counter latch
+  plat::OutPort(0x42, 0x10);  // still the low byte of a low-then-high pair
   plat::OutPort(0x42, 0x02);
   plat::OutPort(0x61, 0x03);
   plat::OutPort(0x61, 0x00);

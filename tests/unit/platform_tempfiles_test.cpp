@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Platform.h"
 #include "platform/dos/DosFs.h"
 #include "platform/dos/HostFile.h"
-#include "platform/Platform.h"
 #include "support/TempDrives.h"
 
 namespace fs = std::filesystem;
@@ -107,9 +107,10 @@ TEST_F(TempFiles, ReplaceKeepsTheTargetsModeAndItsLink) {
 // file beside the link cannot be renamed there, yet the file the link names is replaced all
 // the same, keeping its mode, and no temporary file is left on either disk.
 TEST_F(TempFiles, ReplaceThroughALinkToAnotherDisk) {
-  struct stat Here {}, Shm {};
-  if (stat(Root.c_str(), &Here) != 0 || stat("/dev/shm", &Shm) != 0 ||
-      Here.st_dev == Shm.st_dev || access("/dev/shm", W_OK) != 0)
+  struct stat Here {
+  }, Shm{};
+  if (stat(Root.c_str(), &Here) != 0 || stat("/dev/shm", &Shm) != 0 || Here.st_dev == Shm.st_dev ||
+      access("/dev/shm", W_OK) != 0)
     GTEST_SKIP() << "no second file system at /dev/shm";
   char Tmpl[] = "/dev/shm/tw-tempfiles-XXXXXX";
   ASSERT_NE(mkdtemp(Tmpl), nullptr);
@@ -169,9 +170,12 @@ TEST_F(TempFiles, AFatalSignalRemovesTheTemporaryFilesInFlight) {
       FILE* F = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
       if (F == nullptr) _exit(1);
       fclose(F);
-      if (I % 3 == 0) plat::DosReplaceFile(Dos.c_str(), "C:\\TAVO\\TAVOK.DAT");
-      else if (I % 3 == 1) plat::DosRename(Dos.c_str(), "C:\\TAVO\\TAVOK.BAK");
-      else plat::DosRemove(Dos.c_str());
+      if (I % 3 == 0)
+        plat::DosReplaceFile(Dos.c_str(), "C:\\TAVO\\TAVOK.DAT");
+      else if (I % 3 == 1)
+        plat::DosRename(Dos.c_str(), "C:\\TAVO\\TAVOK.BAK");
+      else
+        plat::DosRemove(Dos.c_str());
     }
     std::string Open, Linked;
     if (plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Open) == nullptr ||
@@ -194,7 +198,8 @@ volatile sig_atomic_t TermsSeen = 0;
 void CountTerm(int) { TermsSeen = TermsSeen + 1; }
 
 TEST(FatalSignalsHeld, ASignalLandsOnlyOnceTheStepIsWhole) {
-  struct sigaction Count {}, Was {};
+  struct sigaction Count {
+  }, Was{};
   Count.sa_handler = CountTerm;
   sigemptyset(&Count.sa_mask);
   ASSERT_EQ(sigaction(SIGTERM, &Count, &Was), 0);

@@ -1,6 +1,7 @@
 // The key decoder (terminal bytes to PC key bytes) and the keyboard byte stream over its
 // three sources: script, pipe and (pseudo-)terminal.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -8,8 +9,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/term/KeyDecoder.h"
 #include "platform/term/Keyboard.h"
@@ -94,12 +93,21 @@ TEST(KeyDecoder, CompleteSequencesAndPlainBytes) {
       // Alt with a character: the PC's Alt scan codes.
       {"Alt-q", "\x1bq", Ext(16)},
       {"Alt-P", "\x1bP", Ext(25)},
-      {"Alt-a", "\x1b" "a", Ext(30)},
+      {"Alt-a",
+       "\x1b"
+       "a",
+       Ext(30)},
       {"Alt-l", "\x1bl", Ext(38)},
       {"Alt-z", "\x1bz", Ext(44)},
       {"Alt-M", "\x1bM", Ext(50)},
-      {"Alt-1", "\x1b" "1", Ext(120)},
-      {"Alt-0", "\x1b" "0", Ext(129)},
+      {"Alt-1",
+       "\x1b"
+       "1",
+       Ext(120)},
+      {"Alt-0",
+       "\x1b"
+       "0",
+       Ext(129)},
       {"Alt-Backspace", "\x1b\x7f", Ext(14)},
       // Plain bytes.
       {"letter", "a", Bytes{'a'}},
@@ -146,7 +154,7 @@ TEST(KeyDecoder, EscDelay) {
     EXPECT_EQ(D.Timeout(), C.Out) << C.Name;
     EXPECT_FALSE(D.Pending()) << C.Name;
   }
-  KeyDecoder D;   // nothing held: a timeout gives nothing
+  KeyDecoder D;  // nothing held: a timeout gives nothing
   EXPECT_EQ(D.Timeout(), Bytes{});
 }
 
@@ -171,11 +179,11 @@ TEST(KeyDecoder, RunawayParametersAreDropped) {
 
 TEST(KeyDecoder, AddedSequences) {
   KeyDecoder D;
-  D.AddSequence("\x1b[11~", 60);     // overrides a built-in one
-  D.AddSequence("\x1b[99z", 100);    // a new one
-  D.AddSequence("\x1bOw", 71);       // replaces a keypad character
-  D.AddSequence("ab", 59);           // not an escape sequence: ignored
-  D.AddSequence("\x1b", 59);         // a lone ESC stays Esc
+  D.AddSequence("\x1b[11~", 60);   // overrides a built-in one
+  D.AddSequence("\x1b[99z", 100);  // a new one
+  D.AddSequence("\x1bOw", 71);     // replaces a keypad character
+  D.AddSequence("ab", 59);         // not an escape sequence: ignored
+  D.AddSequence("\x1b", 59);       // a lone ESC stays Esc
   EXPECT_EQ(D.Feed("\x1b[11~"), Ext(60));
   EXPECT_EQ(D.Feed("\x1b[99z"), Ext(100));
   EXPECT_EQ(D.Feed("\x1bOw"), Ext(71));
@@ -208,10 +216,10 @@ TEST_F(Keyboard, ScriptTypeAheadIsWhatADiscardDrops) {
   plat::KbdAddTypeAhead("ab");
   plat::KbdSetScript("xy");
   EXPECT_EQ(plat::KbdScriptLeft(), 4u);
-  EXPECT_EQ(plat::ReadKeyByte(), 'a');   // type-ahead comes first
+  EXPECT_EQ(plat::ReadKeyByte(), 'a');  // type-ahead comes first
   plat::DiscardTypeAhead();
   EXPECT_EQ(plat::ReadKeyByte(), 'x');
-  plat::DiscardTypeAhead();              // the script itself is never dropped
+  plat::DiscardTypeAhead();  // the script itself is never dropped
   EXPECT_EQ(plat::ReadKeyByte(), 'y');
   EXPECT_EQ(plat::KbdScriptLeft(), 0u);
 }
@@ -220,14 +228,14 @@ TEST_F(Keyboard, ScriptTypeAheadIsWhatADiscardDrops) {
 // (the script) or between two waits is kept; what comes before the first wait, or while the
 // program is busy, is what a discard drops.
 TEST_F(Keyboard, TypeAheadIsWhatCameWhileBusy) {
-  plat::KbdArrive("xy");                 // keys pressed at boot, before any notice
+  plat::KbdArrive("xy");  // keys pressed at boot, before any notice
   plat::KbdSetScript("ab");
   plat::DiscardTypeAhead();
   EXPECT_EQ(plat::ReadKeyByte(), 'a');
-  plat::KbdArrive("cd");                 // came while the key was being handled
+  plat::KbdArrive("cd");  // came while the key was being handled
   plat::DiscardTypeAhead();
   EXPECT_EQ(plat::ReadKeyByte(), 'c');
-  plat::KbdNoteBusy();                   // a pause starts; "d" is already in
+  plat::KbdNoteBusy();  // a pause starts; "d" is already in
   plat::KbdArrive("ef");
   plat::DiscardTypeAhead();
   EXPECT_EQ(plat::ReadKeyByte(), 'd');
@@ -278,17 +286,17 @@ TEST_F(Keyboard, KeysTypedWhileTheScreenIsHiddenAreDropped) {
   plat::PresSetFakeTerm(80, 24);
   plat::KbdSetScript("a");
   EXPECT_EQ(plat::ReadKeyByte(), 'a');
-  plat::PresSetFakeTerm(80, 23);          // resized: the line shows instead
+  plat::PresSetFakeTerm(80, 23);  // resized: the line shows instead
   plat::KbdArrive("bc");
   plat::KbdSetScript(S("\0;d", 3));
   EXPECT_EQ(plat::ReadKeyByte(), plat::KbdEndByte);
   EXPECT_TRUE(plat::KbdAtEnd());
   EXPECT_EQ(plat::KbdScriptLeft(), 0u);
-  plat::PresSetFakeTerm(80, 24);          // and back: the screen shows
+  plat::PresSetFakeTerm(80, 24);  // and back: the screen shows
   plat::KbdSetScript("e");
   plat::KbdArrive("f");
   plat::DiscardTypeAhead();
-  EXPECT_EQ(plat::ReadKeyByte(), 'f');    // typed while it waited at a shown screen
+  EXPECT_EQ(plat::ReadKeyByte(), 'f');  // typed while it waited at a shown screen
   EXPECT_EQ(plat::ReadKeyByte(), 'e');
 }
 
@@ -304,7 +312,7 @@ TEST_F(Keyboard, PipedBytesAreKeysAsTheyStandAndNeverDropped) {
     plat::DiscardTypeAhead();
     Got += static_cast<char>(plat::ReadKeyByte());
   }
-  EXPECT_EQ(Got, Keys);   // no decoding: a pipe is a script of key bytes
+  EXPECT_EQ(Got, Keys);  // no decoding: a pipe is a script of key bytes
   EXPECT_FALSE(plat::KbdAtEnd());
   EXPECT_EQ(plat::ReadKeyByte(), plat::KbdEndByte);
   EXPECT_TRUE(plat::KbdAtEnd());
@@ -336,10 +344,10 @@ TEST_F(KeyboardPty, DecodesKeysInRawModeAndPutsTheTerminalBack) {
   Type("\x1b[15;5~\x03\x7f");
   EXPECT_EQ(plat::ReadKeyByte(), 0);
   EXPECT_EQ(plat::ReadKeyByte(), 98);
-  EXPECT_EQ(plat::ReadKeyByte(), 3);   // Ctrl-C is a key, not a signal
+  EXPECT_EQ(plat::ReadKeyByte(), 3);  // Ctrl-C is a key, not a signal
   EXPECT_EQ(plat::ReadKeyByte(), 8);
   EXPECT_EQ(LFlags() & (ICANON | ECHO | ISIG), 0u);
-  Type("\x1b");                        // a lone Esc after the Esc delay
+  Type("\x1b");  // a lone Esc after the Esc delay
   EXPECT_EQ(plat::ReadKeyByte(), 27);
   plat::KbdRestoreTerm();
   EXPECT_TRUE(LFlags() & ICANON);
@@ -347,16 +355,16 @@ TEST_F(KeyboardPty, DecodesKeysInRawModeAndPutsTheTerminalBack) {
 }
 
 TEST_F(KeyboardPty, KeepsABurstAndDropsOnlyWhatCameWhileBusy) {
-  Type("a");                           // typed at boot: it cannot answer the first wait
+  Type("a");  // typed at boot: it cannot answer the first wait
   plat::DiscardTypeAhead();
-  Type("\x1bOPab");                    // one burst while the program waits
+  Type("\x1bOPab");  // one burst while the program waits
   EXPECT_EQ(plat::ReadKeyByte(), 0);
-  plat::DiscardTypeAhead();            // nothing came while busy: the burst stays
+  plat::DiscardTypeAhead();  // nothing came while busy: the burst stays
   EXPECT_EQ(plat::ReadKeyByte(), 59);
   EXPECT_EQ(plat::ReadKeyByte(), 'a');
-  plat::KbdNoteBusy();                 // a pause or a save
+  plat::KbdNoteBusy();  // a pause or a save
   Type("zz\x1b[A");
-  plat::DiscardTypeAhead();            // drops "zz" and Up, not the rest of the burst
+  plat::DiscardTypeAhead();  // drops "zz" and Up, not the rest of the burst
   EXPECT_EQ(plat::ReadKeyByte(), 'b');
   Type("q");
   EXPECT_EQ(plat::ReadKeyByte(), 'q');
@@ -366,7 +374,7 @@ TEST_F(KeyboardPty, ALongPasteComesWholeAndInOrder) {
   Type("k");
   EXPECT_EQ(plat::ReadKeyByte(), 'k');
   std::string Paste;
-  for (int I = 0; I < 40; ++I) Paste += "0123456789";   // more than one read's worth
+  for (int I = 0; I < 40; ++I) Paste += "0123456789";  // more than one read's worth
   Type(Paste);
   std::string Got;
   while (Got.size() < Paste.size()) {
@@ -382,7 +390,7 @@ TEST_F(KeyboardPty, KeysAtAHiddenScreenNeverReachTheProgram) {
   DrawScreenOf24Rows();
   plat::PresSetFakeTerm(60, 20);
   Type("xy\x1bOP");
-  close(Master);   // the terminal goes: the read ends instead of waiting for a resize
+  close(Master);  // the terminal goes: the read ends instead of waiting for a resize
   Master = -1;
   EXPECT_EQ(plat::ReadKeyByte(), plat::KbdEndByte);
 }

@@ -31,7 +31,11 @@ TEST(DesktopNotify, NoBusLoadsNothing) {
   EXPECT_FALSE(plat::NotifyDesktop("Dentist", "That occurs on Sunday  January 2, 1994"));
   setenv("XDG_RUNTIME_DIR", Run.c_str(), 1);
   EXPECT_FALSE(plat::NotifyDesktop("Dentist", "That occurs on Sunday  January 2, 1994"));
-  { FILE* F = std::fopen((Run + "/bus").c_str(), "w"); ASSERT_NE(F, nullptr); std::fclose(F); }
+  {
+    FILE* F = std::fopen((Run + "/bus").c_str(), "w");
+    ASSERT_NE(F, nullptr);
+    std::fclose(F);
+  }
   EXPECT_FALSE(plat::NotifyDesktop("Dentist", "That occurs on Sunday  January 2, 1994"));
   EXPECT_FALSE(GioLoaded());
   unsetenv("XDG_RUNTIME_DIR");

@@ -56,8 +56,8 @@ TEST(PresenterColours, AttributesByColourDepth) {
   };
   for (const auto& C : Cases) {
     plat::PresLook L = plat::MapPresAttr(C.Attr, C.Colours);
-    SCOPED_TRACE(testing::Message() << "attr 0x" << std::hex << int(C.Attr) << " colours "
-                                    << std::dec << C.Colours);
+    SCOPED_TRACE(testing::Message()
+                 << "attr 0x" << std::hex << int(C.Attr) << " colours " << std::dec << C.Colours);
     EXPECT_EQ(L.Fg, C.Fg);
     EXPECT_EQ(L.Bg, C.Bg);
     EXPECT_EQ(L.Bold, C.Bold);
@@ -173,7 +173,7 @@ TEST_F(FinalRowsTest, TextLinesAreTheNonBlankRowsAsGlyphs) {
   plat::SetTextWin(1, 6, 80, 6);
   plat::SetTextFg(1);
   plat::SetTextBg(1);
-  plat::WriteText("hidden help line");    // its own background colour: nothing shows
+  plat::WriteText("hidden help line");  // its own background colour: nothing shows
   plat::SetTextWin(2, 9, 80, 9);
   plat::SetTextFg(7);
   plat::SetTextBg(0);
@@ -252,18 +252,18 @@ TEST(ScreenFit, PlacedCentredAndMovedOnlyToHoldTheBox) {
     bool Fits;
     int OffCol, OffRow;
   } Cases[] = {
-      {Frames, 80, 25, true, 0, 0},     {Frames, 100, 31, true, 10, 3},
-      {Frames, 80, 24, true, 0, 0},     {Frames, 76, 18, true, -2, -3},
-      {Frames, 73, 18, true, -3, -3},   {Frames, 75, 17, true, -2, -3},
-      {Frames, 73, 17, true, -3, -3},   {Frames, 72, 17, false, 0, 0},
-      {Frames, 73, 16, false, 0, 0},    {WithTopLine, 80, 24, true, 0, 0},
-      {WithTopLine, 80, 22, true, 0, 0}, {WithTopLine, 76, 20, true, 0, 0},
+      {Frames, 80, 25, true, 0, 0},       {Frames, 100, 31, true, 10, 3},
+      {Frames, 80, 24, true, 0, 0},       {Frames, 76, 18, true, -2, -3},
+      {Frames, 73, 18, true, -3, -3},     {Frames, 75, 17, true, -2, -3},
+      {Frames, 73, 17, true, -3, -3},     {Frames, 72, 17, false, 0, 0},
+      {Frames, 73, 16, false, 0, 0},      {WithTopLine, 80, 24, true, 0, 0},
+      {WithTopLine, 80, 22, true, 0, 0},  {WithTopLine, 76, 20, true, 0, 0},
       {WithTopLine, 76, 18, false, 0, 0}, {Whole, 80, 25, true, 0, 0},
-      {Whole, 80, 24, false, 0, 0},     {plat::ScrBox(), 10, 3, true, -35, -11},
+      {Whole, 80, 24, false, 0, 0},       {plat::ScrBox(), 10, 3, true, -35, -11},
   };
   for (const Case& C : Cases) {
-    SCOPED_TRACE(testing::Message() << C.Box.Left << "," << C.Box.Top << " " << C.Box.Cols()
-                                    << "x" << C.Box.Rows() << " on " << C.Cols << "x" << C.Rows);
+    SCOPED_TRACE(testing::Message() << C.Box.Left << "," << C.Box.Top << " " << C.Box.Cols() << "x"
+                                    << C.Box.Rows() << " on " << C.Cols << "x" << C.Rows);
     int OffCol = 99, OffRow = 99;
     ASSERT_EQ(plat::PlaceScreen(C.Box, C.Cols, C.Rows, OffCol, OffRow), C.Fits);
     if (!C.Fits) continue;
@@ -274,7 +274,7 @@ TEST(ScreenFit, PlacedCentredAndMovedOnlyToHoldTheBox) {
 
 TEST_F(ScreenFitTest, AFakeTerminalHidesTheScreenOnlyWhileTheBoxDoesNotFit) {
   plat::PresSetFakeTerm(40, 10);
-  EXPECT_TRUE(plat::PresScreenFits());   // a blank screen fits anywhere
+  EXPECT_TRUE(plat::PresScreenFits());  // a blank screen fits anywhere
   DrawFrameArea();
   EXPECT_FALSE(plat::PresScreenFits());
   EXPECT_TRUE(plat::PresHidesScreen());
@@ -282,7 +282,7 @@ TEST_F(ScreenFitTest, AFakeTerminalHidesTheScreenOnlyWhileTheBoxDoesNotFit) {
   EXPECT_TRUE(plat::PresScreenFits());
   EXPECT_FALSE(plat::PresHidesScreen());
   plat::PresSetFakeTerm(0, 0);
-  EXPECT_FALSE(plat::PresHidesScreen());   // no terminal here: nothing to hide
+  EXPECT_FALSE(plat::PresHidesScreen());  // no terminal here: nothing to hide
 }
 
 // ---------------------------------------------------------------------------------------

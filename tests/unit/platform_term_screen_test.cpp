@@ -42,10 +42,9 @@ TEST_F(ScreenTest, WindowRequestsOutsideTheScreenAreIgnoredWhole) {
     int L, T, R, B;
     bool Taken;
   } Cases[] = {
-      {1, 1, 80, 25, true},  {5, 5, 75, 5, true},   {80, 25, 80, 25, true},
-      {0, 0, 0, 0, false},   {-2, -1, 2, 1, false}, {0, 1, 80, 25, false},
-      {1, 0, 80, 25, false}, {1, 1, 81, 25, false}, {1, 1, 80, 26, false},
-      {6, 5, 5, 5, false},   {5, 6, 75, 5, false},
+      {1, 1, 80, 25, true},  {5, 5, 75, 5, true},   {80, 25, 80, 25, true}, {0, 0, 0, 0, false},
+      {-2, -1, 2, 1, false}, {0, 1, 80, 25, false}, {1, 0, 80, 25, false},  {1, 1, 81, 25, false},
+      {1, 1, 80, 26, false}, {6, 5, 5, 5, false},   {5, 6, 75, 5, false},
   };
   for (const auto& C : Cases) {
     plat::ResetScreen();
@@ -114,7 +113,7 @@ TEST_F(ScreenTest, MoveCursorIsRelativeAndIgnoredOutsideTheWindow) {
   struct Case {
     int X, Y;
     bool Taken;
-  } Cases[] = {{1, 1, true},  {71, 4, true},   {59, 2, true}, {0, 1, false},
+  } Cases[] = {{1, 1, true},  {71, 4, true},  {59, 2, true}, {0, 1, false},
                {1, 0, false}, {72, 1, false}, {1, 5, false}, {-3, -3, false}};
   for (const auto& C : Cases) {
     plat::MoveCursor(2, 3);
@@ -171,8 +170,11 @@ TEST_F(ScreenTest, TheFrameCornerOneCellBeforeTheWindowEdgeNeverScrolls) {
 
 TEST_F(ScreenTest, WindowOutputShowsControlBytesAsGlyphs) {
   plat::SetTextWin(1, 1, 80, 25);
-  plat::WriteText("a\x07\n\r\x08\x1b" "b");
-  EXPECT_EQ(ScrText(1, 1, 7), std::string("a\x07\n\r\x08\x1b" "b"));
+  plat::WriteText(
+      "a\x07\n\r\x08\x1b"
+      "b");
+  EXPECT_EQ(ScrText(1, 1, 7), std::string("a\x07\n\r\x08\x1b"
+                                          "b"));
   EXPECT_EQ(plat::CursorX(), 8);
   EXPECT_EQ(plat::TakeBellCount(), 0);
   plat::WriteChar(0);

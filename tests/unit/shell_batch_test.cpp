@@ -47,47 +47,75 @@ TEST_F(BatchTest, SmallBatchFilesPrintAndLeaveWhatDosWould) {
   const BatchCase Cases[] = {
       {"goto skips, labels are 8 letters without case",
        "@echo off\r\ngoto Longlabel1\r\necho not shown\r\n:LONGLABE here\r\necho shown\r\n",
-       "", "shown\n", {}},
+       "",
+       "shown\n",
+       {}},
       {"a missing label ends the batch file",
-       "@echo off\r\ngoto nowhere\r\necho no\r\n", "", "Label not found\n", {}},
+       "@echo off\r\ngoto nowhere\r\necho no\r\n",
+       "",
+       "Label not found\n",
+       {}},
       {"variables, arguments and %%",
        "@echo off\r\nset Name=Value\r\necho [%name%] [%NONE%] 50%% %1 %2\r\nset name=\r\n"
        "echo [%name%] %0\r\n",
-       "one two", "[Value] [] 50% one two\n[] C:\\T.BAT\n", {}},
-      {"a lone % is dropped", "@echo off\r\necho 100% done\r\necho %unclosed\r\n", "",
-       "100 done\nunclosed\n", {}},
+       "one two",
+       "[Value] [] 50% one two\n[] C:\\T.BAT\n",
+       {}},
+      {"a lone % is dropped",
+       "@echo off\r\necho 100% done\r\necho %unclosed\r\n",
+       "",
+       "100 done\nunclosed\n",
+       {}},
       {"shift walks the arguments",
        "@echo off\r\n:loop\r\nif \"%1\"==\"\" goto end\r\necho %1\r\nshift\r\ngoto loop\r\n"
        ":end\r\n",
-       "a b c", "a\nb\nc\n", {}},
+       "a b c",
+       "a\nb\nc\n",
+       {}},
       {"if: exist, strings, and an empty variable is a syntax error",
        "@echo off\r\nif exist C:\\T.BAT echo have\r\nif not exist C:\\NO.TXT echo none\r\n"
        "if exist C:\\DIR\\NUL echo folder\r\nif exist C:\\*.BAT echo wild\r\n"
        "if %CONFIG%==game goto game\r\nif a==a echo same\r\nif a==A echo nocase\r\n"
        "if not a==b echo differ\r\nif a==a\r\necho on to the end\r\n",
-       "", "have\nnone\nfolder\nwild\nSyntax error\nsame\ndiffer\nSyntax error\non to the end\n",
+       "",
+       "have\nnone\nfolder\nwild\nSyntax error\nsame\ndiffer\nSyntax error\non to the end\n",
        {}},
       {"echo on shows each line after the prompt of the current folder",
-       "echo on\r\nrem x\r\n@rem y\r\ncd \\DIR\r\nrem %1\r\n", "z",
-       "\nC:\\>echo on\n\nC:\\>rem x\n\nC:\\>cd \\DIR\n\nC:\\DIR>rem z\n", {}},
-      {"echo's forms", "@echo off\r\necho.\r\necho\r\necho. dot\r\nECHO:colon\r\necho  two  \r\n",
-       "", "\nECHO is off\n dot\ncolon\ntwo\n", {}},
+       "echo on\r\nrem x\r\n@rem y\r\ncd \\DIR\r\nrem %1\r\n",
+       "z",
+       "\nC:\\>echo on\n\nC:\\>rem x\n\nC:\\>cd \\DIR\n\nC:\\DIR>rem z\n",
+       {}},
+      {"echo's forms",
+       "@echo off\r\necho.\r\necho\r\necho. dot\r\nECHO:colon\r\necho  two  \r\n",
+       "",
+       "\nECHO is off\n dot\ncolon\ntwo\n",
+       {}},
       {"set lists the start environment and names in capitals",
-       "@echo off\r\nset blaster=A220 I5\r\nset\r\nset noequals\r\n", "",
-       "COMSPEC=C:\\COMMAND.COM\nPATH=C:\\DOS\nPROMPT=$p$g\nBLASTER=A220 I5\nSyntax error\n", {}},
+       "@echo off\r\nset blaster=A220 I5\r\nset\r\nset noequals\r\n",
+       "",
+       "COMSPEC=C:\\COMMAND.COM\nPATH=C:\\DOS\nPROMPT=$p$g\nBLASTER=A220 I5\nSyntax error\n",
+       {}},
       {"redirection writes DOS text",
        "@echo off\r\necho one> C:\\OUT.TXT\r\necho two >>C:\\OUT.TXT\r\ntype C:\\OUT.TXT\r\n"
        "echo @echo off > C:\\4START.BTM\r\nset > nul\r\n",
-       "", "one\ntwo \n", {{"C/OUT.TXT", "one\r\ntwo \r\n"}, {"C/4START.BTM", "@echo off \r\n"}}},
+       "",
+       "one\ntwo \n",
+       {{"C/OUT.TXT", "one\r\ntwo \r\n"}, {"C/4START.BTM", "@echo off \r\n"}}},
       {"redirection to an unknown drive writes nothing",
-       "@echo off\r\necho x > Q:\\X.TXT\r\ntype < Q:\\Y.TXT\r\necho after\r\n", "",
-       "Invalid drive specification\nInvalid drive specification\nafter\n", {}},
+       "@echo off\r\necho x > Q:\\X.TXT\r\ntype < Q:\\Y.TXT\r\necho after\r\n",
+       "",
+       "Invalid drive specification\nInvalid drive specification\nafter\n",
+       {}},
       {"for, with wildcards over DOS paths",
-       "@echo off\r\nfor %%f in (C:\\DIR\\*.TXT,x) do echo [%%f]\r\nfor %%f in (a) do\r\n", "",
-       "[C:\\DIR\\A.TXT]\n[C:\\DIR\\B.TXT]\n[x]\nSyntax error\n", {}},
+       "@echo off\r\nfor %%f in (C:\\DIR\\*.TXT,x) do echo [%%f]\r\nfor %%f in (a) do\r\n",
+       "",
+       "[C:\\DIR\\A.TXT]\n[C:\\DIR\\B.TXT]\n[x]\nSyntax error\n",
+       {}},
       {"call returns, a batch file named without call does not",
-       "@echo off\r\ncall C:\\SUB first\r\necho back\r\nC:\\SUB second\r\necho never\r\n", "",
-       "in sub first\nback\nin sub second\n", {}},
+       "@echo off\r\ncall C:\\SUB first\r\necho back\r\nC:\\SUB second\r\necho never\r\n",
+       "",
+       "in sub first\nback\nin sub second\n",
+       {}},
       {"md, ren, type, del and rd, and their messages",
        "@echo off\r\nmd C:\\NEW\r\necho x>C:\\NEW\\F.TXT\r\nren C:\\NEW\\F.TXT G.TXT\r\n"
        "type C:\\NEW\\G.TXT\r\ndel C:\\NEW\\G.TXT\r\nrd C:\\NEW\r\n"
@@ -115,39 +143,58 @@ TEST_F(BatchTest, SmallBatchFilesPrintAndLeaveWhatDosWould) {
       {"pipes and redirection reach a program as its standard streams",
        "@echo off\r\necho piped | C:\\BIN\\CAT > C:\\P.TXT\r\n"
        "C:\\BIN\\CAT < C:\\DIR\\A.TXT >> C:\\P.TXT\r\n",
-       "", "", {{"C/P.TXT", "piped\r\na\r\n"}}},
-      {"error levels", "@echo off\r\nC:\\BIN\\RC3\r\nif errorlevel 3 echo ge3\r\n"
+       "",
+       "",
+       {{"C/P.TXT", "piped\r\na\r\n"}}},
+      {"error levels",
+       "@echo off\r\nC:\\BIN\\RC3\r\nif errorlevel 3 echo ge3\r\n"
        "if errorlevel 4 echo ge4\r\nif not errorlevel 4 echo lt4\r\nif errorlevel x echo\r\n",
-       "", "ge3\nlt4\nSyntax error\n", {}},
+       "",
+       "ge3\nlt4\nSyntax error\n",
+       {}},
       {"copy and redirection in a batch file stay on the DOS drives",
        "@echo off\r\ncopy C:\\DIR\\A.TXT /TW-NOT-ON-THE-HOST\r\necho b>/TW-NOT-ON-THE-HOST.2\r\n"
        "cd \\DIR\r\necho c>..\\..\\..\\UP.TXT\r\n",
-       "", "        1 file(s) copied\n",
+       "",
+       "        1 file(s) copied\n",
        {{"C/TW-NOT-ON-THE-HOST", "a\r\n"},
         {"C/TW-NOT-ON-THE-HOST.2", "b\r\n"},
         {"C/UP.TXT", "c\r\n"}}},
-      {"text ends at Ctrl-Z", "@echo off\r\necho before\r\n\x1a" "echo after\r\n", "",
-       "before\n", {}},
+      {"text ends at Ctrl-Z",
+       "@echo off\r\necho before\r\n\x1a"
+       "echo after\r\n",
+       "",
+       "before\n",
+       {}},
       {"the blanks before a redirection are written, those that end a line are not",
        "@echo off\r\necho x > C:\\F.TXT\r\necho spaced   >> C:\\F.TXT\r\n"
        "echo tight>>C:\\F.TXT\r\nif a==a echo if > C:\\G.TXT\r\necho > C:\\H.TXT\r\n"
        "echo  end  \r\n",
-       "", "end\n",
+       "",
+       "end\n",
        {{"C/F.TXT", "x \r\nspaced   \r\ntight\r\n"},
         {"C/G.TXT", "if \r\n"},
         {"C/H.TXT", "ECHO is off\r\n"}}},
       {"set keeps the blanks at the end and every = after the first",
-       "@echo off\r\nset X=abc  \r\necho [%X%]\r\nset X=a=b==c\r\necho [%X%]\r\n", "",
-       "[abc  ]\n[a=b==c]\n", {}},
+       "@echo off\r\nset X=abc  \r\necho [%X%]\r\nset X=a=b==c\r\necho [%X%]\r\n",
+       "",
+       "[abc  ]\n[a=b==c]\n",
+       {}},
       {"%0 is the name as it was typed, and SHIFT moves %1 there",
-       "@echo off\r\ncall NAME one\r\ncall name.bat\r\ncall SUB\\NAME.BAT x y\r\n", "",
-       "[NAME] [one]\n[one]\n[name.bat] []\n[]\n[SUB\\NAME.BAT] [x]\n[x]\n", {}},
+       "@echo off\r\ncall NAME one\r\ncall name.bat\r\ncall SUB\\NAME.BAT x y\r\n",
+       "",
+       "[NAME] [one]\n[one]\n[name.bat] []\n[]\n[SUB\\NAME.BAT] [x]\n[x]\n",
+       {}},
       {"call runs an internal command",
-       "@echo off\r\ncall echo via call\r\ncall set Y=1\r\necho %Y%\r\ncall\r\n", "",
-       "via call\n1\n", {}},
+       "@echo off\r\ncall echo via call\r\ncall set Y=1\r\necho %Y%\r\ncall\r\n",
+       "",
+       "via call\n1\n",
+       {}},
       {"a changed variable moves to the end, PATH and PROMPT too",
        "@echo off\r\nset A=1\r\nset B=2\r\nset A=3\r\nprompt $P$G\r\npath C:\\BIN\r\nset\r\n",
-       "", "COMSPEC=C:\\COMMAND.COM\nB=2\nA=3\nPROMPT=$P$G\nPATH=C:\\BIN\n", {}},
+       "",
+       "COMSPEC=C:\\COMMAND.COM\nB=2\nA=3\nPROMPT=$P$G\nPATH=C:\\BIN\n",
+       {}},
       {"copy joins sources named with +, in ASCII mode unless /B",
        "@echo off\r\ncopy C:\\DIR\\A.TXT+C:\\DIR\\B.TXT C:\\C.TXT\r\n"
        "copy C:\\EOF.DAT + C:\\DIR\\A.TXT C:\\J.TXT\r\n"
@@ -163,7 +210,10 @@ TEST_F(BatchTest, SmallBatchFilesPrintAndLeaveWhatDosWould) {
        "File not found - NO.TXT\n        0 file(s) copied\n",
        {{"C/C.TXT", "a\r\nb\r\n\x1a"},
         {"C/J.TXT", "z\r\na\r\n\x1a"},
-        {"C/K.TXT", "z\r\n\x1a" "tail" "a\r\n"},
+        {"C/K.TXT",
+         "z\r\n\x1a"
+         "tail"
+         "a\r\n"},
         {"C/DIR/A.TXT", "a\r\nb\r\n\x1a"},
         {"C/A.TXT", "a\r\nb\r\nb\r\nz\r\n\x1a"}}},
       {"ren with wildcards, by DOS's rule for * and ? in the new name",
@@ -180,8 +230,10 @@ TEST_F(BatchTest, SmallBatchFilesPrintAndLeaveWhatDosWould) {
        "\nC:\\>echo n2\nn2\nquiet3\noff4\n",
        {}},
       {"echo turned on in a CALLed batch file stays on after it",
-       "@echo off\r\necho @echo on>C:\\ON.BAT\r\ncall C:\\ON\r\nrem shown\r\n", "",
-       "\nC:\\>rem shown\n", {{"C/ON.BAT", "@echo on\r\n"}}},
+       "@echo off\r\necho @echo on>C:\\ON.BAT\r\ncall C:\\ON\r\nrem shown\r\n",
+       "",
+       "\nC:\\>rem shown\n",
+       {{"C/ON.BAT", "@echo on\r\n"}}},
   };
   for (const BatchCase& K : Cases) {
     SCOPED_TRACE(K.Name);
@@ -198,7 +250,9 @@ TEST_F(BatchTest, SmallBatchFilesPrintAndLeaveWhatDosWould) {
     Spit(C / "NAME.BAT", "@echo [%0] [%1]\r\n@shift\r\n@echo [%0]\r\n");
     fs::create_directories(C / "SUB");
     Spit(C / "SUB" / "NAME.BAT", "@echo [%0] [%1]\r\n@shift\r\n@echo [%0]\r\n");
-    Spit(C / "EOF.DAT", "z\r\n\x1a" "tail");
+    Spit(C / "EOF.DAT",
+         "z\r\n\x1a"
+         "tail");
     Spit(D / "TOOLS" / "HELLO.BAT", "@echo hello from D\r\n");
     MakeProgram(C / "BIN" / "CAT.EXE", "tr -d '\\r'");
     MakeProgram(C / "BIN" / "RC3.EXE", "exit 3");
@@ -293,8 +347,9 @@ TEST_F(BatchTest, CtrlCAtATerminalAsksToTerminate) {
   Spit(C / "T.BAT", "@echo off\r\npause\r\necho two\r\npause\r\necho three\r\n");
   plat::TeleSetFake(true, std::string(" \x03n", 3));
   EXPECT_EQ(Run("C:\\T"), 0);
-  EXPECT_EQ(Out, "Press any key to continue . . .\ntwo\nPress any key to continue . . .\n"
-                 "\nTerminate batch job (Y/N)? n\nthree\n");
+  EXPECT_EQ(Out,
+            "Press any key to continue . . .\ntwo\nPress any key to continue . . .\n"
+            "\nTerminate batch job (Y/N)? n\nthree\n");
 }
 
 // The entry for text given as it stands (for fuzzing): nothing outside the mapped drives.

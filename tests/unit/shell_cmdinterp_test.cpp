@@ -8,10 +8,10 @@
 #include <iterator>
 #include <string>
 
-#include "shell/CmdInterp.h"
 #include "platform/dos/DosFs.h"
 #include "platform/term/StdOut.h"
 #include "platform/term/Teletype.h"
+#include "shell/CmdInterp.h"
 #include "support/HostFiles.h"
 #include "support/ShellFixture.h"
 
@@ -149,12 +149,11 @@ TEST_F(CmdInterpTest, BatchFileEchoesUntilEchoOff) {
   EXPECT_EQ(Slurp(Root / "args"), "CK\nC:\\TAVO\\\n");
 
   // Found as .BAT without its extension and without regard to case; "@" hides a line.
-  Spit(C / "remadd.bat", "@echo off\r\necho Hello there\r\necho\r\n\r\nnothing\r\necho on\r\necho\r\n");
+  Spit(C / "remadd.bat",
+       "@echo off\r\necho Hello there\r\necho\r\n\r\nnothing\r\necho on\r\necho\r\n");
   EXPECT_EQ(Run("c:\\REMADD"), 0);
-  EXPECT_EQ(Out,
-            "Hello there\nECHO is off\nBad command or file name\n\nC:\\>echo\nECHO is on\n");
+  EXPECT_EQ(Out, "Hello there\nECHO is off\nBad command or file name\n\nC:\\>echo\nECHO is on\n");
 }
-
 
 }  // namespace
 

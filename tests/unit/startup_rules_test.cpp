@@ -12,11 +12,11 @@
 #include "datafile/RemStore.h"
 #include "dates/DateStr.h"
 #include "platform/dos/DosFs.h"
+#include "platform/pc/SysDate.h"
 #include "platform/term/Equip.h"
 #include "platform/term/Keyboard.h"
 #include "platform/term/Screen.h"
 #include "platform/term/StdOut.h"
-#include "platform/pc/SysDate.h"
 #include "startup/StartUp.h"
 
 namespace fs = std::filesystem;

@@ -13,8 +13,8 @@ namespace ical {
 // ---------------------------------------------------------------------------- export ---
 
 struct CalendarOut {
-  std::string Text;                  // the VCALENDAR, CRLF lines as libical writes them
-  std::vector<std::string> Unheld;   // each live note whose date no calendar has, named
+  std::string Text;                 // the VCALENDAR, CRLF lines as libical writes them
+  std::vector<std::string> Unheld;  // each live note whose date no calendar has, named
 };
 
 // One VEVENT per live note, in file order; deleted records are left out. Stamp is the
@@ -50,10 +50,10 @@ struct Changed {
 };
 
 struct CalendarIn {
-  std::string Refused;              // not empty: the whole file is refused, and why
-  std::vector<RemRecordInfo> Notes; // one per event taken, in the calendar's order
-  std::vector<Changed> Changes;     // notes taken with a change the user should know of
-  std::vector<Skipped> Skips;       // entries not taken
+  std::string Refused;               // not empty: the whole file is refused, and why
+  std::vector<RemRecordInfo> Notes;  // one per event taken, in the calendar's order
+  std::vector<Changed> Changes;      // notes taken with a change the user should know of
+  std::vector<Skipped> Skips;        // entries not taken
 };
 
 // Date-times with a zone (TZID with the file's VTIMEZONE, or UTC) become the date of the

@@ -1,11 +1,11 @@
 // A VCALENDAR to notes: each VEVENT a note when a note can hold it, and a reason for each
 // one that cannot. libical reads the text; here it is only looked at.
+#include <unicode/utf8.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
-
-#include <unicode/utf8.h>
 
 #include "host/ical/Calendar.h"
 #include "host/ical/EventText.h"
@@ -24,7 +24,8 @@ const char Cancelled[] = "cancelled (STATUS:CANCELLED)";
 const char Override[] = "a change to one occurrence of a repeating event (RECURRENCE-ID)";
 const char NoStart[] = "no start date that can be read (DTSTART)";
 const char NoText[] = "no text (SUMMARY)";
-const char OutOfYears[] = "a one-time date outside 1990 to 2089, the years a note's two digits mean";
+const char OutOfYears[] =
+    "a one-time date outside 1990 to 2089, the years a note's two digits mean";
 const char ManyRules[] = "repeats by more than one rule (RRULE)";
 const char ExtraDates[] = "repeats on dates of its own (RDATE)";
 const char Ends[] = "repeats yearly but ends (COUNT or UNTIL)";
@@ -32,10 +33,14 @@ const char NotOnItsDay[] = "repeats yearly but not on its own day every year";
 
 std::string NotTaken(icalcomponent_kind Kind) {
   switch (Kind) {
-    case ICAL_VTODO_COMPONENT: return "a to-do (VTODO), not an event";
-    case ICAL_VJOURNAL_COMPONENT: return "a journal entry (VJOURNAL), not an event";
-    case ICAL_VFREEBUSY_COMPONENT: return "free/busy time (VFREEBUSY), not an event";
-    default: break;
+    case ICAL_VTODO_COMPONENT:
+      return "a to-do (VTODO), not an event";
+    case ICAL_VJOURNAL_COMPONENT:
+      return "a journal entry (VJOURNAL), not an event";
+    case ICAL_VFREEBUSY_COMPONENT:
+      return "free/busy time (VFREEBUSY), not an event";
+    default:
+      break;
   }
   const char* Name = icalcomponent_kind_to_string(Kind);
   return std::string("a ") + (Name && *Name ? Name : "component") + ", " + NotAnEvent;
@@ -65,10 +70,9 @@ const char* NotYearlyOnItsDay(const icalrecurrencetype& R, const icaltimetype& S
   if (R.interval > 1) return NotOnItsDay;
   if (R.rscale != nullptr && *R.rscale != '\0' && std::strcmp(R.rscale, "GREGORIAN") != 0)
     return NotOnItsDay;
-  if (!NoneIn(R.by_second) || !NoneIn(R.by_minute) || !NoneIn(R.by_hour) ||
-      !NoneIn(R.by_day) || !NoneIn(R.by_year_day) || !NoneIn(R.by_week_no) ||
-      !NoneIn(R.by_set_pos) || !OnlyIn(R.by_month, Start.month) ||
-      !OnlyIn(R.by_month_day, Start.day))
+  if (!NoneIn(R.by_second) || !NoneIn(R.by_minute) || !NoneIn(R.by_hour) || !NoneIn(R.by_day) ||
+      !NoneIn(R.by_year_day) || !NoneIn(R.by_week_no) || !NoneIn(R.by_set_pos) ||
+      !OnlyIn(R.by_month, Start.month) || !OnlyIn(R.by_month_day, Start.day))
     return NotOnItsDay;
   return nullptr;
 }
@@ -183,8 +187,8 @@ struct Reader {
     int64_t Capped = 0;
     const int32_t Notice = NoticeDays(E, Capped);
     if (Capped)
-      Said.push_back(std::to_string(Capped) + " days of notice made " +
-                     std::to_string(MostNotice) + ", the most a note holds");
+      Said.push_back(std::to_string(Capped) + " days of notice made " + std::to_string(MostNotice) +
+                     ", the most a note holds");
     if (icalparameter* Tz = icalproperty_get_first_parameter(StartProp, ICAL_TZID_PARAMETER);
         Tz != nullptr && Start.zone == nullptr && !Start.is_date) {
       const char* Id = icalparameter_get_tzid(Tz);
@@ -223,8 +227,8 @@ struct Reader {
 
 bool LooksLikeCalendar(const std::string& Text) {
   size_t Pos = Text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
-  while (Pos < Text.size() && (Text[Pos] == ' ' || Text[Pos] == '\t' || Text[Pos] == '\r' ||
-                               Text[Pos] == '\n'))
+  while (Pos < Text.size() &&
+         (Text[Pos] == ' ' || Text[Pos] == '\t' || Text[Pos] == '\r' || Text[Pos] == '\n'))
     ++Pos;
   static const char Begin[] = "BEGIN:VCALENDAR";
   if (Text.size() - Pos < sizeof Begin - 1) return false;

@@ -17,8 +17,8 @@ namespace {
 const icu::Transliterator* ToAscii() {
   static const std::unique_ptr<icu::Transliterator> T = [] {
     UErrorCode Status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Transliterator> Made(icu::Transliterator::createInstance(
-        "Any-Latin; Latin-ASCII", UTRANS_FORWARD, Status));
+    std::unique_ptr<icu::Transliterator> Made(
+        icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, Status));
     return U_SUCCESS(Status) ? std::move(Made) : nullptr;
   }();
   return T.get();
@@ -37,8 +37,8 @@ std::string Transliterated(const std::string& Run) {
     if (Ch == '~')
       Out += '-';
     else
-      Out += Ch < 128 && NoteEventByte(static_cast<unsigned char>(Ch)) ? static_cast<char>(Ch)
-                                                                       : '?';
+      Out +=
+          Ch < 128 && NoteEventByte(static_cast<unsigned char>(Ch)) ? static_cast<char>(Ch) : '?';
   }
   return Out;
 }

@@ -62,7 +62,9 @@ int LockDataWithin(const char* DosDataPath, int WaitMs) {
   for (int Waited = 0;; Waited += StepMs) {
     int Id = TryLockData(DosDataPath);
     if (Id != LOCK_BUSY || Waited >= WaitMs) return Id;
-    struct timespec Step {0, StepMs * 1000000L};
+    struct timespec Step {
+      0, StepMs * 1000000L
+    };
     nanosleep(&Step, nullptr);
   }
 }

@@ -17,9 +17,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <ctime>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 
 #include "platform/dos/HostFile.h"
@@ -32,7 +32,7 @@ namespace {
 // ===================================================================== drive letters ===
 
 struct DriveSlot {
-  std::string Folder;    // host folder, "" when the letter is not available
+  std::string Folder;      // host folder, "" when the letter is not available
   bool MakeOnUse = false;  // the default C: folder is made the first time it is used
 };
 
@@ -243,8 +243,8 @@ struct TextCookie {
   int Fd = -1;
   FILE* Stream = nullptr;
   char Raw[4096];
-  size_t Pos = 0;  // next unread byte in Raw
-  size_t Len = 0;  // bytes held in Raw
+  size_t Pos = 0;        // next unread byte in Raw
+  size_t Len = 0;        // bytes held in Raw
   bool AtCtrlZ = false;  // the text has ended at a Ctrl-Z
 };
 
@@ -473,8 +473,10 @@ FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly) {
   char Kind = Mode[0];
   bool Plus = false, Text = false;
   for (const char* p = Mode + 1; *p != '\0'; ++p) {
-    if (*p == '+') Plus = true;
-    else if (*p == 't') Text = true;
+    if (*p == '+')
+      Plus = true;
+    else if (*p == 't')
+      Text = true;
     else if (*p != 'b') {
       errno = EINVAL;
       return nullptr;
@@ -482,10 +484,18 @@ FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly) {
   }
   int Flags = O_CLOEXEC;
   switch (Kind) {
-    case 'r': Flags |= Plus ? O_RDWR : O_RDONLY; break;
-    case 'w': Flags |= (Plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
-    case 'a': Flags |= (Plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
-    default: errno = EINVAL; return nullptr;
+    case 'r':
+      Flags |= Plus ? O_RDWR : O_RDONLY;
+      break;
+    case 'w':
+      Flags |= (Plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+      break;
+    case 'a':
+      Flags |= (Plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+      break;
+    default:
+      errno = EINVAL;
+      return nullptr;
   }
   std::string Host;
   if (!ResolvePath(DosPath, Host)) {
@@ -576,8 +586,7 @@ int CopyStreamRange(FILE* From, int64_t Offset, int64_t Len, FILE* To) {
       N = copy_file_range(In, &At, Out, nullptr, static_cast<size_t>(Left), 0);
       if (N < 0 && errno == EINTR) continue;
       // Some file systems and kernels cannot: the bytes then come through a buffer.
-      if (N < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
-                    errno == EOPNOTSUPP)) {
+      if (N < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
         InKernel = false;
         continue;
       }
@@ -694,7 +703,8 @@ bool DosStreamIsFileAt(FILE* Stream, const char* DosPath) {
   int Fd = StreamFd(Stream);
   std::string Host;
   if (Fd < 0 || !ResolvePath(DosPath, Host)) return false;
-  struct stat Open {}, AtPath {};
+  struct stat Open {
+  }, AtPath{};
   if (fstat(Fd, &Open) != 0 || stat(Host.c_str(), &AtPath) != 0) return false;
   return Open.st_dev == AtPath.st_dev && Open.st_ino == AtPath.st_ino;
 }

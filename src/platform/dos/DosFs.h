@@ -121,8 +121,8 @@ int DosLinkTemp(const char* DosSource, std::string& DosTempPath);
 // 0 or -1; replaces an existing To, but never one that is not a regular file (a FIFO, a
 // device, a socket, a folder, directly or at the end of a link: ERR_NOT_A_FILE).
 int DosRename(const char* From, const char* To);
-int DosRemove(const char* DosPath);                // 0 or -1
-int DosMkdir(const char* DosPath);                 // 0 or -1
+int DosRemove(const char* DosPath);  // 0 or -1
+int DosMkdir(const char* DosPath);   // 0 or -1
 // Makes a finished rename durable by syncing the folder that holds DosPath.
 void SyncFolderOf(const char* DosPath);
 

@@ -246,8 +246,8 @@ std::string FreshName(const char* Prefix, const char* Suffix) {
   return Name + Suffix;
 }
 
-int CreateFreshFile(const std::string& Folder, const char* Prefix, const char* Suffix,
-                    bool ReadToo, std::string& Path) {
+int CreateFreshFile(const std::string& Folder, const char* Prefix, const char* Suffix, bool ReadToo,
+                    std::string& Path) {
   for (int Try = 0; Try < 100; ++Try) {
     Path = JoinName(Folder, FreshName(Prefix, Suffix));
     // A fatal signal between making the file and noting it would leave it behind.
@@ -264,8 +264,7 @@ int CreateFreshFile(const std::string& Folder, const char* Prefix, const char* S
   return -1;
 }
 
-bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarget,
-                       bool LendMode) {
+bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarget, bool LendMode) {
   struct stat Old {};
   if (LendMode && stat(HostTarget.c_str(), &Old) == 0) {
     if (chown(HostTemp.c_str(), Old.st_uid, Old.st_gid) != 0 && errno != EPERM) return false;
@@ -309,8 +308,8 @@ bool ReadWhole(const std::string& HostPath, std::string& Bytes, std::string& Why
 
 }  // namespace
 
-bool ReadHostFile(const std::string& HostPath, std::string& Bytes, std::string& Why,
-                  bool* NoFile, size_t MaxBytes) {
+bool ReadHostFile(const std::string& HostPath, std::string& Bytes, std::string& Why, bool* NoFile,
+                  size_t MaxBytes) {
   return ReadWhole(HostPath, Bytes, Why, NoFile, false, MaxBytes);
 }
 

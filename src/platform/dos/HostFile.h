@@ -78,8 +78,8 @@ std::string FreshName(const char* Prefix, const char* Suffix);
 // made exclusively (O_EXCL and O_NOFOLLOW, so never through a link planted at the name),
 // owner-only. Its descriptor, write-only or (ReadToo) read and write, and its path; -1
 // with errno set when none can be made.
-int CreateFreshFile(const std::string& Folder, const char* Prefix, const char* Suffix,
-                    bool ReadToo, std::string& Path);
+int CreateFreshFile(const std::string& Folder, const char* Prefix, const char* Suffix, bool ReadToo,
+                    std::string& Path);
 // Renames the finished file HostTemp over HostTarget (no link is followed: the caller has
 // chosen the file to replace). An existing target lends it its mode and, where this user
 // may give it, its owner (LendMode false: HostTemp keeps its own). False with errno set.

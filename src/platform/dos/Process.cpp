@@ -152,8 +152,8 @@ ProcRun RunProgramAt(const std::string& Path, const std::vector<std::string>& Ar
   {
     SpawnSetup Setup(InFd, OutPipe[1]);
     if (Setup.Ok)
-      SpawnErr = posix_spawn(&Child, HostPath.c_str(), &Setup.Files, &Setup.Attr, Argv.data(),
-                             environ);
+      SpawnErr =
+          posix_spawn(&Child, HostPath.c_str(), &Setup.Files, &Setup.Attr, Argv.data(), environ);
   }
   if (InFd >= 0) close(InFd);
   if (OutPipe[1] >= 0) close(OutPipe[1]);

@@ -29,8 +29,8 @@ ProcRun RunHostProgram(const char* DosPath, const std::vector<std::string>& Args
                        FILE* Out, ProcOutcome& Outcome);
 // The same for a program named by its host path as it stands (no drive letter, no case
 // folding): the front command's own programs, found beside it.
-ProcRun RunProgramAt(const std::string& HostPath, const std::vector<std::string>& Args,
-                     FILE* In, FILE* Out, ProcOutcome& Outcome);
+ProcRun RunProgramAt(const std::string& HostPath, const std::vector<std::string>& Args, FILE* In,
+                     FILE* Out, ProcOutcome& Outcome);
 // A temporary stream of the program's own, read and write, that leaves no name behind (the
 // folder is TMPDIR or /tmp). nullptr when none can be made.
 FILE* OpenScratchStream();

@@ -64,7 +64,7 @@ bool WriteRanges(int Out, const char* Base, const FileRange* Ranges, size_t Coun
   return true;
 }
 
-constexpr int64_t GatherBelow = 1024;   // bytes a range on average
+constexpr int64_t GatherBelow = 1024;      // bytes a range on average
 constexpr size_t GatherBytes = 256 << 10;  // bytes a write
 
 sigjmp_buf CutShort;
@@ -76,7 +76,8 @@ void OnCutShort(int) { siglongjmp(CutShort, 1); }
 // fail as a failed write does.
 bool GatherRanges(int Out, const char* Base, const FileRange* Ranges, size_t Count) {
   static char Buf[GatherBytes];
-  struct sigaction Catch {}, Before {};
+  struct sigaction Catch {
+  }, Before{};
   Catch.sa_handler = OnCutShort;
   sigemptyset(&Catch.sa_mask);
   if (sigaction(SIGBUS, &Catch, &Before) != 0) return WriteRanges(Out, Base, Ranges, Count);
@@ -110,8 +111,7 @@ bool GatherRanges(int Out, const char* Base, const FileRange* Ranges, size_t Cou
 void SetRangesMappedHook(void (*Hook)()) { MappedHook = Hook; }
 
 int CopyStreamRanges(FILE* From, const FileRange* Ranges, size_t Count, FILE* To) {
-  if (From == nullptr || To == nullptr || (Count > 0 && Ranges == nullptr) ||
-      std::fflush(To) != 0)
+  if (From == nullptr || To == nullptr || (Count > 0 && Ranges == nullptr) || std::fflush(To) != 0)
     return -1;
   const int In = fileno(From), Out = fileno(To);
   if (In < 0 || Out < 0) return -1;  // DOS text streams have no descriptor of their own

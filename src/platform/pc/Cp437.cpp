@@ -10,14 +10,13 @@ namespace plat {
 namespace {
 
 // Glyphs of 0x00 to 0x1F and 0x7F to 0xFF; 0x20 to 0x7E are ASCII.
-constexpr uint16_t LowGlyphs[32] = {
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
-    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
-    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+constexpr uint16_t LowGlyphs[32] = {0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+                                    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+                                    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+                                    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
 
 constexpr uint16_t HighGlyphs[129] = {
-    0x2302,  // 0x7F
+    0x2302,                                                          // 0x7F
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 0x80
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
     0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 0x90
@@ -38,15 +37,15 @@ constexpr uint16_t HighGlyphs[129] = {
 // ASCII stand-ins in the same order.
 constexpr char LowAscii[] = " oo****.ooo....*><|!PS-|^v><L-^v";
 constexpr char HighAscii[] =
-    "."                   // 0x7F
-    "CueaaaaceeeiiiAA"    // 0x80
-    "EaAooouuyOUcLYPf"    // 0x90
-    "aiounNao?--24!<>"    // 0xA0
-    "###|++++++|+++++"    // 0xB0
-    "++++-++++++++-++"    // 0xC0
-    "+++++++++++#####"    // 0xD0
-    "aBGpSsutFOOd8fen"    // 0xE0
-    "=+><()/~o..vn2# ";   // 0xF0
+    "."                  // 0x7F
+    "CueaaaaceeeiiiAA"   // 0x80
+    "EaAooouuyOUcLYPf"   // 0x90
+    "aiounNao?--24!<>"   // 0xA0
+    "###|++++++|+++++"   // 0xB0
+    "++++-++++++++-++"   // 0xC0
+    "+++++++++++#####"   // 0xD0
+    "aBGpSsutFOOd8fen"   // 0xE0
+    "=+><()/~o..vn2# ";  // 0xF0
 static_assert(sizeof(LowAscii) == 33 && sizeof(HighAscii) == 130, "one stand-in per byte");
 
 }  // namespace
@@ -149,7 +148,8 @@ namespace {
 size_t PrintableUtf8At(const std::string& Bytes, size_t At) {
   uint32_t Cp = 0;
   const size_t Len = DecodeUtf8(Bytes, At, Cp);
-  if (Len < 2 || Cp <= 0x9F) return 0;  // ASCII is not asked for here; the C1 controls: CSI and its kin
+  if (Len < 2 || Cp <= 0x9F)
+    return 0;  // ASCII is not asked for here; the C1 controls: CSI and its kin
   return Len;
 }
 

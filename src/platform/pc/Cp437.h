@@ -23,8 +23,7 @@ void AppendCp437Glyph(std::string& Out, uint8_t Ch, bool Utf8);
 enum class Cp437Read { Byte, NotUtf8, NotInCp437 };
 // Byte: the byte in Byte. NotUtf8: Pos moves past the one byte that does not begin a
 // well-formed UTF-8 character. NotInCp437: the character's code point in CodePoint.
-Cp437Read ReadUtf8AsCp437(const std::string& Text, size_t& Pos, uint8_t& Byte,
-                          uint32_t& CodePoint);
+Cp437Read ReadUtf8AsCp437(const std::string& Text, size_t& Pos, uint8_t& Byte, uint32_t& CodePoint);
 
 // The character type of the locale (LC_CTYPE as set now) is UTF-8.
 bool CtypeIsUtf8();

@@ -6,14 +6,14 @@ namespace plat {
 
 namespace {
 
-constexpr uint8_t PowerOnPort61 = 0x30;   // speaker off; bits 4 and 5 as the PC reads them
+constexpr uint8_t PowerOnPort61 = 0x30;  // speaker off; bits 4 and 5 as the PC reads them
 
 struct SpeakerState {
   uint8_t Port61 = PowerOnPort61;
   // Channel 2 access mode from the last control word: 1 low byte only, 2 high byte only,
   // 3 low then high. The PC's power-on value is of no use, so start with low-then-high.
   uint8_t Access = 3;
-  bool WantHigh = false;   // low byte written, high byte next
+  bool WantHigh = false;  // low byte written, high byte next
   uint8_t LowLatch = 0;
   uint16_t Divisor = 0;
   bool Sounding = false;
@@ -53,8 +53,12 @@ void LoadDivisor(uint16_t D) {
 void WriteChannel2(uint8_t V) {
   SpeakerState& S = Spk();
   switch (S.Access) {
-    case 1: LoadDivisor(V); break;
-    case 2: LoadDivisor(static_cast<uint16_t>(V << 8)); break;
+    case 1:
+      LoadDivisor(V);
+      break;
+    case 2:
+      LoadDivisor(static_cast<uint16_t>(V << 8));
+      break;
     default:
       if (!S.WantHigh) {
         S.LowLatch = V;
@@ -69,9 +73,9 @@ void WriteChannel2(uint8_t V) {
 
 void WriteControl(uint8_t V) {
   SpeakerState& S = Spk();
-  if ((V >> 6) != 2) return;      // another channel, or a read-back command
+  if ((V >> 6) != 2) return;  // another channel, or a read-back command
   uint8_t Access = (V >> 4) & 3;
-  if (Access == 0) return;        // counter latch: no change to the count
+  if (Access == 0) return;  // counter latch: no change to the count
   S.Access = Access;
   S.WantHigh = false;
 }
@@ -81,8 +85,12 @@ void WriteControl(uint8_t V) {
 void OutPort(uint16_t Port, uint8_t Value) {
   SpeakerState& S = Spk();
   switch (Port) {
-    case 0x43: WriteControl(Value); break;
-    case 0x42: WriteChannel2(Value); break;
+    case 0x43:
+      WriteControl(Value);
+      break;
+    case 0x42:
+      WriteChannel2(Value);
+      break;
     case 0x61: {
       bool Was = BitsOn(S.Port61);
       bool Now = BitsOn(Value);
@@ -91,13 +99,14 @@ void OutPort(uint16_t Port, uint8_t Value) {
       if (Was && !Now) EndTone();
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
 uint8_t InPort(uint16_t Port) {
   if (Port == 0x61) return Spk().Port61;
-  return 0xFF;   // nothing else is modelled
+  return 0xFF;  // nothing else is modelled
 }
 
 void SpinOnce() {

@@ -31,7 +31,8 @@ bool HostMsOfDay(uint64_t& Ms) {
   struct tm Local;
   if (localtime_r(&Now.tv_sec, &Local) == nullptr) return false;
   Ms = (static_cast<uint64_t>(Local.tm_hour) * 3600 + static_cast<uint64_t>(Local.tm_min) * 60 +
-        static_cast<uint64_t>(Local.tm_sec)) * 1000 +
+        static_cast<uint64_t>(Local.tm_sec)) *
+           1000 +
        static_cast<uint64_t>(Now.tv_nsec / 1000000);
   return true;
 }
@@ -40,7 +41,7 @@ uint32_t HostTicks() {
   uint64_t Ms = 0;
   if (!HostMsOfDay(Ms)) return 0;
   uint64_t T = Ms * TicksPerDay / MsPerDay;
-  return T >= TicksPerDay ? TicksPerDay - 1 : static_cast<uint32_t>(T);   // a leap second
+  return T >= TicksPerDay ? TicksPerDay - 1 : static_cast<uint32_t>(T);  // a leap second
 }
 
 }  // namespace
@@ -67,7 +68,9 @@ void SleepTillNextTick() {
     Left = NextMs > Ms ? NextMs - Ms : 1;
     if (Left > 60) Left = 60;
   }
-  struct timespec Nap{0, static_cast<long>(Left * 1000000)};
+  struct timespec Nap {
+    0, static_cast<long>(Left * 1000000)
+  };
   // A signal (a resize) cuts the nap short; the caller looks at the counter again.
   nanosleep(&Nap, nullptr);
 }

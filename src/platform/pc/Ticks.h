@@ -18,7 +18,7 @@ void SleepTillNextTick();
 // up, goes on from the last value by one tick per read (back to 0 at midnight), so no wait
 // can hang. An empty list starts at 0.
 void TicksSetFake(const std::vector<uint32_t>& Values);
-size_t TicksFakeReads();   // reads of the fake counter since it was set
-void ResetTicks();  // back to the host clock
+size_t TicksFakeReads();  // reads of the fake counter since it was set
+void ResetTicks();        // back to the host clock
 
 }  // namespace plat

@@ -56,22 +56,22 @@ const GioCalls* Gio() {
   State = -1;
   void* Lib = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
   if (Lib == nullptr) return nullptr;
-  bool Ok = Take(Lib, "g_dbus_address_escape_value", Calls.AddressEscapeValue) &&
-            Take(Lib, "g_free", Calls.Free) &&
-            Take(Lib, "g_dbus_connection_new_for_address_sync",
-                 Calls.ConnectionNewForAddressSync) &&
-            Take(Lib, "g_clear_error", Calls.ClearError) &&
-            Take(Lib, "g_variant_builder_init", Calls.VariantBuilderInit) &&
-            Take(Lib, "g_variant_builder_add", Calls.VariantBuilderAdd) &&
-            Take(Lib, "g_variant_new_byte", Calls.VariantNewByte) &&
-            Take(Lib, "g_variant_new_string", Calls.VariantNewString) &&
-            Take(Lib, "g_variant_new", Calls.VariantNew) &&
-            Take(Lib, "g_variant_type_checked_", Calls.VariantTypeChecked) &&
-            Take(Lib, "g_dbus_connection_call_sync", Calls.ConnectionCallSync) &&
-            Take(Lib, "g_variant_unref", Calls.VariantUnref) &&
-            Take(Lib, "g_dbus_connection_flush_sync", Calls.ConnectionFlushSync) &&
-            Take(Lib, "g_dbus_connection_close_sync", Calls.ConnectionCloseSync) &&
-            Take(Lib, "g_object_unref", Calls.ObjectUnref);
+  bool Ok =
+      Take(Lib, "g_dbus_address_escape_value", Calls.AddressEscapeValue) &&
+      Take(Lib, "g_free", Calls.Free) &&
+      Take(Lib, "g_dbus_connection_new_for_address_sync", Calls.ConnectionNewForAddressSync) &&
+      Take(Lib, "g_clear_error", Calls.ClearError) &&
+      Take(Lib, "g_variant_builder_init", Calls.VariantBuilderInit) &&
+      Take(Lib, "g_variant_builder_add", Calls.VariantBuilderAdd) &&
+      Take(Lib, "g_variant_new_byte", Calls.VariantNewByte) &&
+      Take(Lib, "g_variant_new_string", Calls.VariantNewString) &&
+      Take(Lib, "g_variant_new", Calls.VariantNew) &&
+      Take(Lib, "g_variant_type_checked_", Calls.VariantTypeChecked) &&
+      Take(Lib, "g_dbus_connection_call_sync", Calls.ConnectionCallSync) &&
+      Take(Lib, "g_variant_unref", Calls.VariantUnref) &&
+      Take(Lib, "g_dbus_connection_flush_sync", Calls.ConnectionFlushSync) &&
+      Take(Lib, "g_dbus_connection_close_sync", Calls.ConnectionCloseSync) &&
+      Take(Lib, "g_object_unref", Calls.ObjectUnref);
   if (!Ok) {
     dlclose(Lib);
     return nullptr;
@@ -131,8 +131,8 @@ bool NotifyDesktop(const std::string& Summary, const std::string& Body) {
   GVariant* Reply = G.ConnectionCallSync(
       Bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
       "org.freedesktop.Notifications", "Notify",
-      G.VariantNew("(susssasa{sv}i)", "Tickwell", 0u, "", Summary.c_str(), Body.c_str(),
-                   &Actions, &Hints, 0),
+      G.VariantNew("(susssasa{sv}i)", "Tickwell", 0u, "", Summary.c_str(), Body.c_str(), &Actions,
+                   &Hints, 0),
       G.VariantTypeChecked("(u)"), G_DBUS_CALL_FLAGS_NONE, CallTimeoutMs, nullptr, &Err);
   bool Shown = Reply != nullptr;
   if (Reply != nullptr) G.VariantUnref(Reply);

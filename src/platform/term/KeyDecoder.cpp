@@ -52,7 +52,7 @@ struct LetterKey {
 };
 // CSI/SS3 keys spelled by a final letter.
 constexpr LetterKey LetterKeys[] = {
-    {'A', CdUp},   {'B', CdDown}, {'C', CdRight}, {'D', CdLeft},
+    {'A', CdUp},   {'B', CdDown}, {'C', CdRight},  {'D', CdLeft},
     {'H', CdHome}, {'F', CdEnd},  {'E', CdCentre},
 };
 // F1 to F4 are SS3 P to S.
@@ -64,11 +64,10 @@ struct TildeKey {
 };
 // CSI n ~ keys (VT220, xterm, linux console, rxvt).
 const TildeKey TildeKeys[] = {
-    {1, CdHome},      {2, CdIns},       {3, CdDel},       {4, CdEnd},       {5, CdPgUp},
-    {6, CdPgDn},      {7, CdHome},      {8, CdEnd},       {11, FnCodes(1)}, {12, FnCodes(2)},
-    {13, FnCodes(3)}, {14, FnCodes(4)}, {15, FnCodes(5)}, {17, FnCodes(6)}, {18, FnCodes(7)},
-    {19, FnCodes(8)}, {20, FnCodes(9)}, {21, FnCodes(10)}, {23, FnCodes(11)},
-    {24, FnCodes(12)},
+    {1, CdHome},      {2, CdIns},       {3, CdDel},        {4, CdEnd},        {5, CdPgUp},
+    {6, CdPgDn},      {7, CdHome},      {8, CdEnd},        {11, FnCodes(1)},  {12, FnCodes(2)},
+    {13, FnCodes(3)}, {14, FnCodes(4)}, {15, FnCodes(5)},  {17, FnCodes(6)},  {18, FnCodes(7)},
+    {19, FnCodes(8)}, {20, FnCodes(9)}, {21, FnCodes(10)}, {23, FnCodes(11)}, {24, FnCodes(12)},
 };
 
 // ---------------------------------------------------------------------------------------
@@ -78,13 +77,19 @@ std::string Ss3(const std::string& Body) { return std::string(1, Esc) + "O" + Bo
 
 void Put(std::vector<uint8_t>& Out, uint8_t Ch) {
   switch (Ch) {
-    case 127: Out.push_back(8); break;   // Backspace as DEL
-    case 10: Out.push_back(13); break;   // Enter as LF
-    case 0:                              // Ctrl-@: the PC gives 0 and scan code 3
+    case 127:
+      Out.push_back(8);
+      break;  // Backspace as DEL
+    case 10:
+      Out.push_back(13);
+      break;  // Enter as LF
+    case 0:   // Ctrl-@: the PC gives 0 and scan code 3
       Out.push_back(0);
       Out.push_back(3);
       break;
-    default: Out.push_back(Ch); break;
+    default:
+      Out.push_back(Ch);
+      break;
   }
 }
 
@@ -120,23 +125,39 @@ uint8_t AltScanCode(uint8_t Ch) {
   if (Ch >= 'A' && Ch <= 'Z') return Letters[Ch - 'A'];
   if (Ch >= '1' && Ch <= '9') return static_cast<uint8_t>(120 + (Ch - '1'));
   switch (Ch) {
-    case '0': return 129;
-    case '-': return 130;
-    case '=': return 131;
-    case '[': return 26;
-    case ']': return 27;
-    case ';': return 39;
-    case '\'': return 40;
-    case '`': return 41;
-    case '\\': return 43;
-    case ',': return 51;
-    case '.': return 52;
-    case '/': return 53;
+    case '0':
+      return 129;
+    case '-':
+      return 130;
+    case '=':
+      return 131;
+    case '[':
+      return 26;
+    case ']':
+      return 27;
+    case ';':
+      return 39;
+    case '\'':
+      return 40;
+    case '`':
+      return 41;
+    case '\\':
+      return 43;
+    case ',':
+      return 51;
+    case '.':
+      return 52;
+    case '/':
+      return 53;
     case 127:
-    case 8: return 14;    // Alt-Backspace
-    case 13: return 28;   // Alt-Enter
-    case 9: return 165;   // Alt-Tab
-    default: return 0;
+    case 8:
+      return 14;  // Alt-Backspace
+    case 13:
+      return 28;  // Alt-Enter
+    case 9:
+      return 165;  // Alt-Tab
+    default:
+      return 0;
   }
 }
 
@@ -146,8 +167,8 @@ KeyDecoder::KeyDecoder() {
   };
   for (const LetterKey& K : LetterKeys) {
     const std::string F(1, K.Final);
-    Add(Csi(F), K.Codes.Plain);   // normal cursor mode
-    Add(Ss3(F), K.Codes.Plain);   // application cursor mode
+    Add(Csi(F), K.Codes.Plain);  // normal cursor mode
+    Add(Ss3(F), K.Codes.Plain);  // application cursor mode
     for (int M = 2; M <= 8; ++M) Add(Csi("1;" + std::to_string(M) + F), CodeForMod(K.Codes, M));
   }
   for (int I = 0; I < 4; ++I) {
@@ -156,21 +177,23 @@ KeyDecoder::KeyDecoder() {
     Add(Ss3(F), K.Plain);
     for (int M = 2; M <= 8; ++M) {
       Add(Csi("1;" + std::to_string(M) + F), CodeForMod(K, M));
-      Add(Ss3(std::to_string(M) + F), CodeForMod(K, M));   // older xterm and its kin
+      Add(Ss3(std::to_string(M) + F), CodeForMod(K, M));  // older xterm and its kin
     }
   }
   for (const TildeKey& K : TildeKeys) {
     const std::string N = std::to_string(K.Num);
     Add(Csi(N + "~"), K.Codes.Plain);
-    for (int M = 2; M <= 8; ++M) Add(Csi(N + ";" + std::to_string(M) + "~"), CodeForMod(K.Codes, M));
+    for (int M = 2; M <= 8; ++M)
+      Add(Csi(N + ";" + std::to_string(M) + "~"), CodeForMod(K.Codes, M));
     // rxvt spells the modifier in the final byte.
     Add(Csi(N + "$"), K.Codes.Shift);
     Add(Csi(N + "^"), K.Codes.Ctrl);
     Add(Csi(N + "@"), K.Codes.Ctrl);
   }
   // linux console F1 to F5.
-  for (int I = 0; I < 5; ++I) Add(Csi(std::string("[") + static_cast<char>('A' + I)), FnCodes(I + 1).Plain);
-  Add(Csi("G"), CdCentre.Plain);   // linux console keypad 5
+  for (int I = 0; I < 5; ++I)
+    Add(Csi(std::string("[") + static_cast<char>('A' + I)), FnCodes(I + 1).Plain);
+  Add(Csi("G"), CdCentre.Plain);  // linux console keypad 5
   // rxvt: Shift-F3 to Shift-F10 arrive as F13 to F20; shifted and control arrows.
   const int RxvtShiftFn[] = {25, 26, 28, 29, 31, 32, 33, 34};
   for (int I = 0; I < 8; ++I) Add(Csi(std::to_string(RxvtShiftFn[I]) + "~"), FnCodes(I + 3).Shift);
@@ -180,14 +203,16 @@ KeyDecoder::KeyDecoder() {
     Add(Csi(F), RxvtArrows[I].Shift);
     Add(Ss3(F), RxvtArrows[I].Ctrl);
   }
-  Add(Csi("Z"), 15);   // Shift-Tab
+  Add(Csi("Z"), 15);  // Shift-Tab
 
   // The keypad in application mode sends SS3 sequences for what are plain characters.
   const char* Pad = "pqrstuvwxy";
-  for (int I = 0; I < 10; ++I) CharSeqs.emplace_back(Ss3(std::string(1, Pad[I])), static_cast<uint8_t>('0' + I));
-  const std::pair<char, char> PadOps[] = {{'n', '.'}, {'M', 13}, {'k', '+'}, {'m', '-'},
+  for (int I = 0; I < 10; ++I)
+    CharSeqs.emplace_back(Ss3(std::string(1, Pad[I])), static_cast<uint8_t>('0' + I));
+  const std::pair<char, char> PadOps[] = {{'n', '.'}, {'M', 13},  {'k', '+'}, {'m', '-'},
                                           {'j', '*'}, {'o', '/'}, {'X', '='}, {'l', ','}};
-  for (const auto& P : PadOps) CharSeqs.emplace_back(Ss3(std::string(1, P.first)), static_cast<uint8_t>(P.second));
+  for (const auto& P : PadOps)
+    CharSeqs.emplace_back(Ss3(std::string(1, P.first)), static_cast<uint8_t>(P.second));
 }
 
 void KeyDecoder::AddSequence(const std::string& Seq, uint8_t ScanCode) {
@@ -234,7 +259,7 @@ void KeyDecoder::Decode(std::vector<uint8_t>& Out, bool TimedOut) {
     }
     const size_t Left = N - P;
     if (Left == 1) {
-      if (!TimedOut) break;   // a lone ESC waits for the Esc delay
+      if (!TimedOut) break;  // a lone ESC waits for the Esc delay
       Out.push_back(27);
       ++P;
       continue;
@@ -273,7 +298,7 @@ void KeyDecoder::Decode(std::vector<uint8_t>& Out, bool TimedOut) {
     if ((C1 == '[' || C1 == 'O') && !BareIntro) {
       size_t Len = 0;
       const SeqState St = ScanSeq(Held, P, Len);
-      if (St == SeqState::Complete) {   // a sequence nobody asked for: drop it
+      if (St == SeqState::Complete) {  // a sequence nobody asked for: drop it
         P += Len;
         continue;
       }
@@ -282,11 +307,11 @@ void KeyDecoder::Decode(std::vector<uint8_t>& Out, bool TimedOut) {
         continue;
       }
       if (!TimedOut && Left < MaxSeqLen) break;
-      if (!TimedOut) {                 // runaway parameters: not a key
+      if (!TimedOut) {  // runaway parameters: not a key
         P = N;
         continue;
       }
-      while (P < N) Put(Out, static_cast<uint8_t>(Held[P++]));   // as it stands
+      while (P < N) Put(Out, static_cast<uint8_t>(Held[P++]));  // as it stands
       continue;
     }
     const uint8_t Alt = C1 == Esc ? 0 : AltScanCode(static_cast<uint8_t>(C1));

@@ -35,8 +35,8 @@ class KeyDecoder {
 
  private:
   void Decode(std::vector<uint8_t>& Out, bool TimedOut);
-  std::vector<std::pair<std::string, uint8_t>> Seqs;     // sequence -> scan code
-  std::vector<std::pair<std::string, uint8_t>> CharSeqs; // sequence -> plain byte (keypad)
+  std::vector<std::pair<std::string, uint8_t>> Seqs;      // sequence -> scan code
+  std::vector<std::pair<std::string, uint8_t>> CharSeqs;  // sequence -> plain byte (keypad)
   std::string Held;
 };
 

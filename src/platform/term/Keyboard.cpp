@@ -26,7 +26,7 @@
 
 namespace plat {
 
-void ReadTermInfoKeys(KeyDecoder& Dec);   // at the end of this file: needs <term.h>
+void ReadTermInfoKeys(KeyDecoder& Dec);  // at the end of this file: needs <term.h>
 
 namespace {
 
@@ -59,7 +59,7 @@ constexpr size_t MaxIntakeBytes = 16384;
 struct KbdState {
   KbdSrc Source = KbdSrc::Unset;
   bool AtEnd = false;
-  int HostFd = -1;                 // -1: standard input
+  int HostFd = -1;  // -1: standard input
   // The program is not waiting for a key: from the start until it first waits (no key of
   // the boot can answer a notice), and from KbdNoteBusy until the next key read or discard.
   bool Busy = true;
@@ -149,8 +149,8 @@ void EnsureRawMode() {
   if (tcgetattr(Fd, &T) != 0) return;
   SavedTio = T;
   RawFd = Fd;
-  T.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                      ICRNL | IXON);
+  T.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   T.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   T.c_cc[VMIN] = 1;
   T.c_cc[VTIME] = 0;
@@ -181,7 +181,9 @@ bool TakeInTerm(bool Ahead) {
   const bool Drop = PresHidesScreen();
   size_t Taken = 0;
   while (Taken < MaxIntakeBytes) {
-    struct pollfd P{Fd, POLLIN, 0};
+    struct pollfd P {
+      Fd, POLLIN, 0
+    };
     const int R = poll(&P, 1, 0);
     if (R < 0) {
       if (errno == EINTR) continue;
@@ -209,7 +211,9 @@ uint8_t WaitTerm() {
   for (;;) {
     if (HangUpEndsKeys()) return EndOfInput();
     if (!K.Queue.empty() && !PresHidesScreen()) return PopQueued();
-    struct pollfd P{Fd, POLLIN, 0};
+    struct pollfd P {
+      Fd, POLLIN, 0
+    };
     int R = poll(&P, 1, K.Dec.Pending() ? EscDelayMs : IdlePollMs);
     if (R < 0) {
       if (errno == EINTR) continue;
@@ -224,11 +228,11 @@ uint8_t WaitTerm() {
       PresPoll();
       continue;
     }
-    if (!(P.revents & POLLIN)) return EndOfInput();   // POLLHUP, POLLERR or POLLNVAL
+    if (!(P.revents & POLLIN)) return EndOfInput();  // POLLHUP, POLLERR or POLLNVAL
     // Whatever has come while the program waits was typed: the whole burst is kept.
     const bool Open = TakeInTerm(false);
     if (!K.Queue.empty() && !PresHidesScreen()) return PopQueued();
-    if (!Open) return EndOfInput();   // hung up, or a read error
+    if (!Open) return EndOfInput();  // hung up, or a read error
     // A key held down at the line leaves no idle moment: the resize is looked for here.
     if (PresHidesScreen()) PresPoll();
   }
@@ -243,7 +247,9 @@ uint8_t ReadPipe() {
   const int Fd = SrcFd();
   for (;;) {
     if (HangUpEndsKeys()) return EndOfInput();
-    struct pollfd P{Fd, POLLIN, 0};
+    struct pollfd P {
+      Fd, POLLIN, 0
+    };
     int R = poll(&P, 1, IdlePollMs);
     if (R < 0) {
       if (errno == EINTR) continue;
@@ -360,7 +366,9 @@ void KbdRestoreTerm() {
   tcsetattr(RawFd, TCSANOW, &SavedTio);
 }
 
-void KbdAddSequence(const std::string& Seq, uint8_t ScanCode) { Kbd().Dec.AddSequence(Seq, ScanCode); }
+void KbdAddSequence(const std::string& Seq, uint8_t ScanCode) {
+  Kbd().Dec.AddSequence(Seq, ScanCode);
+}
 
 void KbdSetScript(const std::string& Bytes) {
   KbdState& K = Kbd();
@@ -429,11 +437,10 @@ void ReadTermInfoKeys(KeyDecoder& Dec) {
   // Only keys whose meaning is the same in every description; shifted function keys are
   // numbered differently from one terminal to the next and stay with the built-in tables.
   static const Cap Caps[] = {
-      {"kf1", 59},   {"kf2", 60},   {"kf3", 61},   {"kf4", 62},   {"kf5", 63},
-      {"kf6", 64},   {"kf7", 65},   {"kf8", 66},   {"kf9", 67},   {"kf10", 68},
-      {"kf11", 133}, {"kf12", 134}, {"kcuu1", 72}, {"kcud1", 80}, {"kcuf1", 77},
-      {"kcub1", 75}, {"khome", 71}, {"kend", 79},  {"kpp", 73},   {"knp", 81},
-      {"kich1", 82}, {"kdch1", 83}, {"kcbt", 15},  {"kb2", 76},
+      {"kf1", 59},   {"kf2", 60},   {"kf3", 61},   {"kf4", 62},   {"kf5", 63},   {"kf6", 64},
+      {"kf7", 65},   {"kf8", 66},   {"kf9", 67},   {"kf10", 68},  {"kf11", 133}, {"kf12", 134},
+      {"kcuu1", 72}, {"kcud1", 80}, {"kcuf1", 77}, {"kcub1", 75}, {"khome", 71}, {"kend", 79},
+      {"kpp", 73},   {"knp", 81},   {"kich1", 82}, {"kdch1", 83}, {"kcbt", 15},  {"kb2", 76},
   };
   if (cur_term == nullptr) return;
   for (const Cap& C : Caps) {

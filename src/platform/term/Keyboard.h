@@ -13,7 +13,7 @@ namespace plat {
 
 constexpr uint8_t KbdEndByte = 27;
 
-uint8_t ReadKeyByte();      // waits for a key; the presenter is brought up to date first
+uint8_t ReadKeyByte();  // waits for a key; the presenter is brought up to date first
 // Drops the type-ahead: keys that reached the program while it was not waiting for a key
 // (before it first waited, or since KbdNoteBusy). Keys that came while it waited are typed
 // keys and are kept, in order, however many came at once. A scan code pending after a
@@ -22,8 +22,8 @@ void DiscardTypeAhead();
 // The program is busy (a pause, a save) until its next key read or discard: keys that come
 // meanwhile are type-ahead.
 void KbdNoteBusy();
-bool KbdIsPiped();          // keys come from a pipe or a file: a script, not typing
-bool KbdAtEnd();            // the source has ended (a read returned KbdEndByte for it)
+bool KbdIsPiped();  // keys come from a pipe or a file: a script, not typing
+bool KbdAtEnd();    // the source has ended (a read returned KbdEndByte for it)
 
 // When standard input is a terminal but the presenter has not put it in raw mode (standard
 // output is not a terminal), the keyboard sets raw mode itself on the first read. This puts
@@ -49,10 +49,10 @@ void KbdAddSequence(const std::string& Seq, uint8_t ScanCode);
 void KbdSetScript(const std::string& Bytes);
 void KbdAddTypeAhead(const std::string& Bytes);
 void KbdArrive(const std::string& Bytes);
-size_t KbdScriptLeft();     // script and type-ahead bytes not read yet
+size_t KbdScriptLeft();  // script and type-ahead bytes not read yet
 // Test seam: read from this host file descriptor (a pipe, or a pseudo-terminal, which is
 // then treated exactly like the controlling terminal) instead of standard input.
 void KbdUseHostFd(int Fd);
-void ResetKeyboard();       // back to the host source (terminal settings put back)
+void ResetKeyboard();  // back to the host source (terminal settings put back)
 
 }  // namespace plat

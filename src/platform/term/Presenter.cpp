@@ -7,16 +7,16 @@
 #include "platform/term/Presenter.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <csignal>
+#include <cstdlib>
 #include <cwchar>
 
 #include "platform/pc/Cp437.h"
@@ -122,7 +122,7 @@ uint32_t LinePrintedGen = 0;
 // Cursor shapes from the terminal's description (empty when it has none): the block and
 // the underline of the PC's cursor, and the user's own shape to put back.
 std::string ShapeBlock, ShapeUnderline, ShapeReset;
-int ShapeSent = -1;   // the shape last sent, -1 while the terminal shows the user's own
+int ShapeSent = -1;  // the shape last sent, -1 while the terminal shows the user's own
 
 // Where the 80 x 25 screen stands on the terminal (see PlaceScreen), or, when the part in
 // use does not fit, that the one line saying the size it needs shows instead.
@@ -168,7 +168,7 @@ void TakeOver() {
   }
   if (CanAddress < 0) CanAddress = TermCanAddressCursor(DispFd) ? 1 : 0;
   if (CanAddress == 0) {
-    LineMode = true;   // the keyboard sets raw mode itself; nothing here is drawn
+    LineMode = true;  // the keyboard sets raw mode itself; nothing here is drawn
     return;
   }
   HaveSavedModes = tcgetattr(DispFd, &SavedModes) == 0;
@@ -197,7 +197,7 @@ void TakeOver() {
       TermColours = PresColour8;
   }
   std::fill(std::begin(PairReady), std::end(PairReady), false);
-  ShapeBlock = TermCursorShape(1);       // blinking, as the PC's cursor
+  ShapeBlock = TermCursorShape(1);  // blinking, as the PC's cursor
   ShapeUnderline = TermCursorShape(3);
   ShapeReset = ShapeBlock.empty() ? std::string() : TermCursorReset();
   Active = true;
@@ -421,11 +421,11 @@ bool GetTermSize(int& Cols, int& Rows) {
 
 bool PresScreenFits() {
   int Cols = 0, Rows = 0;
-  if (!GetTermSize(Cols, Rows)) return true;   // no size to go by: as the PC's own
+  if (!GetTermSize(Cols, Rows)) return true;  // no size to go by: as the PC's own
   if (FakeCols == 0) {
     if (LineMode) return true;
     if (!Active && CanAddress < 0) CanAddress = TermCanAddressCursor(DispFd) ? 1 : 0;
-    if (CanAddress == 0) return true;   // line mode prints rows at any width
+    if (CanAddress == 0) return true;  // line mode prints rows at any width
   }
   int OffC = 0, OffR = 0;
   return PlaceScreen(FindScrBoxInUse(), Cols, Rows, OffC, OffR);
@@ -539,7 +539,7 @@ std::string TermCursorShape(int DecShape) {
 std::string TermCursorReset() {
   const char* Se = tigetstr(const_cast<char*>("Se"));
   if (CapOk(Se)) return Se;
-  return TermCursorShape(0);   // the shape the terminal starts with
+  return TermCursorShape(0);  // the shape the terminal starts with
 }
 
 }  // namespace plat

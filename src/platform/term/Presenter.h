@@ -8,22 +8,22 @@
 
 namespace plat {
 
-bool HostOutIsTerm();   // standard output is a terminal (decided once by PlatInit)
-bool HostInIsTerm();    // standard input is a terminal
+bool HostOutIsTerm();  // standard output is a terminal (decided once by PlatInit)
+bool HostInIsTerm();   // standard input is a terminal
 // The screen can be shown: on standard output when it is the terminal, else on the
 // terminal the keys come from (or on the tests' fake terminal). Its descriptor, -1
 // without one.
 bool HostHasDisplay();
 int HostDisplayFd();
-bool HostIsUtf8();      // the locale is UTF-8: glyphs as UTF-8, else ASCII stand-ins
+bool HostIsUtf8();  // the locale is UTF-8: glyphs as UTF-8, else ASCII stand-ins
 // NO_COLOR is set to something (an empty value counts as unset): monochrome.
 bool EnvNoColour();
 
 // Takes the terminal over if not yet, then copies the screen out. WillWait false: keys
 // are already there to be read, so line mode need not print a screen nobody waits on.
 void PresUpdate(bool WillWait = true);
-bool PresActive();      // the terminal is taken over
-void PresPoll();        // while waiting for input: redraw after a resize, ring bells
+bool PresActive();  // the terminal is taken over
+void PresPoll();    // while waiting for input: redraw after a resize, ring bells
 // Gives the terminal back as it was (cooked mode, cursor visible, colours reset, alternate
 // screen left), then prints the rows that the final screen still shows. Safe to call
 // more than once and from a signal handler's path.
@@ -68,15 +68,15 @@ enum PresColours : int { PresMono = 0, PresColour8 = 8, PresColour16 = 16 };
 struct PresLook {
   int16_t Fg = 7;
   int16_t Bg = 0;
-  int16_t Pair = 0;       // colour pair number, 0 in monochrome
+  int16_t Pair = 0;  // colour pair number, 0 in monochrome
   bool Bold = false;
   bool Blink = false;
   bool Reverse = false;
-  bool Blank = false;     // foreground equals background: nothing of the glyph shows
+  bool Blank = false;  // foreground equals background: nothing of the glyph shows
 };
 
-int16_t MapDosColour(int DosColour);                // low 3 bits, DOS order to terminal order
-PresLook MapPresAttr(uint8_t Attr, int Colours);    // Colours: a PresColours value
+int16_t MapDosColour(int DosColour);              // low 3 bits, DOS order to terminal order
+PresLook MapPresAttr(uint8_t Attr, int Colours);  // Colours: a PresColours value
 // The rows the final screen still shows, up to the last row with a character, each with
 // its trailing blanks cut and a line break; empty for a blank screen. Glyphs as UTF-8, or
 // as ASCII stand-ins (ScreenTextLines with the gaps kept).

@@ -4,12 +4,12 @@
 // continues where the window left it.
 #include "platform/term/Screen.h"
 
-#include "platform/pc/Format.h"
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "platform/pc/Format.h"
 
 namespace plat {
 

@@ -22,13 +22,13 @@ enum CursorShape : int { CurHidden = 0, CurSolid = 1, CurNormal = 2 };
 // 1 <= left <= right <= 80 and 1 <= top <= bottom <= 25; otherwise the cursor goes to the
 // window's top-left cell.
 void SetTextWin(int Left, int Top, int Right, int Bottom);
-void SetTextFg(int Colour);   // low 4 bits, bit 7 is the blink bit; background stays
-void SetTextBg(int Colour);   // low 3 bits; foreground and blink stay
-void SetHighVideo();          // sets bit 3 of the foreground
-void SetNormAttr();           // the attribute found under the cursor at start, blink cleared
-void ClrTextWin();            // blanks in the current attribute, cursor to the top-left
+void SetTextFg(int Colour);     // low 4 bits, bit 7 is the blink bit; background stays
+void SetTextBg(int Colour);     // low 3 bits; foreground and blink stay
+void SetHighVideo();            // sets bit 3 of the foreground
+void SetNormAttr();             // the attribute found under the cursor at start, blink cleared
+void ClrTextWin();              // blanks in the current attribute, cursor to the top-left
 void MoveCursor(int X, int Y);  // relative to the window; ignored outside it
-int CursorX();                // relative to the window
+int CursorX();                  // relative to the window
 int CursorY();
 // Window output: wrap at the right edge, scroll below the last row. Every byte is a glyph
 // here (control bytes too), so text from a data file cannot move the cursor or ring.
@@ -53,14 +53,14 @@ void TtyWrite(const char* Bytes, size_t Len);
 
 // Read-back, for the presenter and for tests. Columns and rows are 1-based screen cells.
 const ScrCell& GetScrCell(int Col, int Row);
-std::string GetScrRowText(int Row);          // the 80 code page 437 bytes of a row
+std::string GetScrRowText(int Row);  // the 80 code page 437 bytes of a row
 int GetCurAttr();
 void GetTextWin(int& Left, int& Top, int& Right, int& Bottom);
-void GetScrCursor(int& Col, int& Row);      // the cursor in screen cells
+void GetScrCursor(int& Col, int& Row);  // the cursor in screen cells
 int GetNormAttr();
-bool ScrIsBlank();                          // every cell a blank (any attribute)
-uint32_t GetScrGeneration();                // changes whenever anything visible changes
-int TakeBellCount();                        // bells rung since the last call
+bool ScrIsBlank();            // every cell a blank (any attribute)
+uint32_t GetScrGeneration();  // changes whenever anything visible changes
+int TakeBellCount();          // bells rung since the last call
 
 // Test seam: the power-on state (blank screen, mode 3, normal attribute 0x07, full-screen
 // window, cursor at the top-left, normal cursor shape).

@@ -32,7 +32,7 @@ namespace {
 bool PlaceAxis(int From, int To, int ScrLen, int TermLen, int& Off) {
   // Truncated towards zero, as the centring of a larger terminal always was.
   Off = (TermLen - ScrLen) / 2;
-  if (To < From) return true;   // nothing in use
+  if (To < From) return true;  // nothing in use
   if (To - From + 1 > TermLen) return false;
   Off = std::clamp(Off, 1 - From, TermLen - To);
   return true;

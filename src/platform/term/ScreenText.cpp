@@ -28,7 +28,7 @@ int LastShownCol(int Row) {
 
 std::string ScreenTextLines(bool Utf8, bool KeepGaps) {
   std::string Out;
-  int Gaps = 0;   // blank rows seen since the last shown one
+  int Gaps = 0;  // blank rows seen since the last shown one
   for (int r = 1; r <= ScrRows; ++r) {
     const int LastCol = LastShownCol(r);
     if (LastCol == 0) {

@@ -2,8 +2,6 @@
 // it), to the host's fd 1 untouched otherwise, or into memory for tests.
 #include "platform/term/StdOut.h"
 
-#include "platform/pc/Format.h"
-
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/pc/Format.h"
 #include "platform/term/Presenter.h"
 #include "platform/term/Screen.h"
 

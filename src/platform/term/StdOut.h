@@ -13,8 +13,8 @@ void StdFlush();
 
 // Test seam: capture standard output in memory instead (true), or write to the host (false).
 void StdCaptureStart();
-std::string StdCaptureTake();   // what was written since the capture started, capture ends
-bool StdIsTerminal();           // output lands on the virtual screen
+std::string StdCaptureTake();  // what was written since the capture started, capture ends
+bool StdIsTerminal();          // output lands on the virtual screen
 // Set by PlatInit from the host; tests use it to send standard output onto the virtual
 // screen. While the terminal is the target, each "\n" reaches the screen as CR LF, as a
 // DOS text stream writes it.

@@ -2,13 +2,12 @@
 // slave side, and the test types on its master side.
 #pragma once
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/term/Keyboard.h"
 
@@ -35,9 +34,11 @@ struct PtyKeys {
   }
   void Type(const std::string& Keys) {
     ASSERT_EQ(write(Master, Keys.data(), Keys.size()), static_cast<ssize_t>(Keys.size()));
-    if (LFlags() & ICANON) return;     // held for a line until the keyboard sets raw mode
-    struct pollfd P{Slave, POLLIN, 0};
-    ASSERT_EQ(poll(&P, 1, 5000), 1);   // the bytes have reached the reading side
+    if (LFlags() & ICANON) return;  // held for a line until the keyboard sets raw mode
+    struct pollfd P {
+      Slave, POLLIN, 0
+    };
+    ASSERT_EQ(poll(&P, 1, 5000), 1);  // the bytes have reached the reading side
   }
   tcflag_t LFlags() const {
     struct termios T;

@@ -2,7 +2,6 @@
 // writes to standard output and standard error caught.
 #pragma once
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <filesystem>

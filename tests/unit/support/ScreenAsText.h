@@ -1,6 +1,7 @@
 // Helpers for comparing the virtual screen with literal lines in tests.
 #pragma once
 #include <string>
+
 #include "platform/term/Screen.h"
 
 namespace twtest {
