@@ -2,7 +2,7 @@
 // and the quit's compaction and sort.
 #include <benchmark/benchmark.h>
 
-#include "datafile/RemFileOps.h"
+#include "datafile/RemSort.h"
 #include "datafile_work.h"
 
 using namespace dfbench;

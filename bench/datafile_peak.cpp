@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "datafile/RemFileOps.h"
+#include "datafile/RemSort.h"
 #include "datafile_work.h"
 
 using namespace dfbench;

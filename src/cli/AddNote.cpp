@@ -6,9 +6,9 @@
 #include <string>
 
 #include "cli/Cli.h"
-#include "cli/Commands.h"
 #include "cli/NoteFile.h"
 #include "cli/NoteLines.h"
+#include "cli/Subcommands.h"
 #include "datafile/NoteText.h"
 #include "dates/DateStr.h"
 #include "dates/NoteWhen.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/Commands.h"
+#include "cli/Subcommands.h"
 #include "host/HelpVersion.h"
 #include "platform/dos/DosFs.h"
 #include "platform/pc/Cp437.h"

@@ -1,8 +1,8 @@
 #include "cli/NoteFile.h"
 
 #include "cli/Cli.h"
-#include "cli/Commands.h"
-#include "cli/DosFiles.h"
+#include "cli/Subcommands.h"
+#include "cli/WholeFiles.h"
 #include "datafile/NoteText.h"
 #include "platform/dos/DataLock.h"
 

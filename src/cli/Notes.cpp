@@ -9,9 +9,9 @@
 #include <ctime>
 
 #include "cli/Cli.h"
-#include "cli/Commands.h"
-#include "cli/DosFiles.h"
 #include "cli/NoteFile.h"
+#include "cli/Subcommands.h"
+#include "cli/WholeFiles.h"
 #include "datafile/NoteText.h"
 #include "host/ical/Calendar.h"
 #include "platform/dos/DosFs.h"

@@ -16,8 +16,8 @@
 
 #include "cli/BootBlock.h"
 #include "cli/Cli.h"
-#include "cli/Commands.h"
-#include "cli/DosFiles.h"
+#include "cli/Subcommands.h"
+#include "cli/WholeFiles.h"
 #include "host/CheckedDay.h"
 #include "platform/dos/DosFs.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "cli/Cli.h"
-#include "cli/Commands.h"
 #include "cli/NoteFile.h"
 #include "cli/NoteLines.h"
+#include "cli/Subcommands.h"
 #include "dates/NoteWhen.h"
 #include "platform/pc/Cp437.h"
 

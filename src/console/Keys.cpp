@@ -37,7 +37,7 @@ int FuncKeyRdr(int NumFuncKeysEnabled) {
   // during it is type-ahead. Keys from a pipe were written in advance and cannot be typed
   // ahead, so they do not wait for it.
   if (!plat::KbdIsPiped()) {
-    plat::KbdNoteBusy();
+    plat::KbdMarkBusy();
     Wait(MenuPause);
   }
   for (;;) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <tuple>
 
-#include "datafile/RemFileOps.h"
+#include "datafile/RemSort.h"
 
 namespace {
 

@@ -1,13 +1,15 @@
 // Compaction: the deleted records leave the data file, and the file as it was stays behind
 // as TAVOK.BAK, byte for byte. After an addition the quit also sorts, and then both are one
 // pass: the file is read once, and the new one, compacted and sorted, written once.
+#include "datafile/RemClean.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "datafile/DfIo.h"
-#include "datafile/RemFileOps.h"
 #include "datafile/RemRewrite.h"
+#include "datafile/RemSort.h"
 #include "datafile/RemStore.h"
 
 char SecPath[30];

@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "datafile/DfIo.h"
-#include "datafile/RemFileOps.h"
+#include "datafile/RemSort.h"
 #include "datafile/RemStore.h"
 #include "dates/DateStr.h"
 #include "platform/dos/DosFs.h"

@@ -4,12 +4,13 @@
 // stable, and the editor's browsing and every data file sorted so far follow it, so that
 // exact order is kept; it is worked out in memory and the file is rewritten once, only when
 // the order changes.
+#include "datafile/RemSort.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "datafile/DfIo.h"
-#include "datafile/RemFileOps.h"
 #include "datafile/RemRewrite.h"
 #include "datafile/RemStore.h"
 #include "dates/DateStr.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "datafile/DfIo.h"
-#include "platform/dos/HostNote.h"
+#include "platform/dos/HostMessage.h"
 
 FileInfo NoticeFile;
 plat::ffblk FileFndStruct;
@@ -17,7 +17,7 @@ char ProgPath[30];
 char DatabaseName[10] = "TAVOK.DAT";
 char DatPath[30];
 
-void SayRemFileOverBound() { plat::HostNote(OnlyFirstReadText(DatPath)); }
+void SayRemFileOverBound() { plat::HostMessage(OnlyFirstReadText(DatPath)); }
 
 // A size past 2 GiB is reported as the largest DOS size, so it too counts as over the bound.
 static int32_t RecsFromSize(int32_t Size) {
@@ -81,11 +81,11 @@ static int16_t WriteFailed() {
 
 // The check and a piped editor show nothing when the notes cannot be had, so the reason
 // goes to standard error; a file that is not a regular one has been named already.
-static void NoteNotesFailed(const char* What) {
+static void SayNotesFailed(const char* What) {
   const int Err = errno;
   if (Err == plat::ERR_NOT_A_FILE) return;
-  plat::HostNote(std::string("the notes in ") + DatPath + " (" + plat::DosHostPath(DatPath) +
-                 ") could not be " + What + ": " + std::strerror(Err));
+  plat::HostMessage(std::string("the notes in ") + DatPath + " (" + plat::DosHostPath(DatPath) +
+                    ") could not be " + What + ": " + std::strerror(Err));
 }
 
 int16_t OpenRemFile(int16_t Func) {
@@ -94,7 +94,7 @@ int16_t OpenRemFile(int16_t Func) {
       CloseStream();  // the file went away under an open stream
       NoticeFile.FilePtr = DfOpen(DatPath, "wb");
       if (!NoticeFile.FilePtr) {
-        NoteNotesFailed("made");
+        SayNotesFailed("made");
         return -1;
       }
       NoticeFile.Presence = 1;
@@ -119,7 +119,7 @@ int16_t OpenRemFile(int16_t Func) {
   // unread.
   if (!NoticeFile.FilePtr && Func == 4) NoticeFile.FilePtr = DfOpen(DatPath, "rb");
   if (!NoticeFile.FilePtr) {
-    NoteNotesFailed("read");
+    SayNotesFailed("read");
     return -1;
   }
   NoticeFile.Status = static_cast<uint8_t>(Func);

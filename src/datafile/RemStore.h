@@ -69,7 +69,7 @@ int16_t UpDateRemFileSize();
 int16_t UpDateNumRemRecs();  // UpDateRemFileSize, then a pass that counts the live records
 void CloseRemFile();         // the editor's quit: close the stream if open, Status 0
 // Every count stops at MaxRemRecs records. A file that holds more is said once a run, on
-// standard error (plat::HostNote): only its first MaxRemRecs records are read.
+// standard error (plat::HostMessage): only its first MaxRemRecs records are read.
 void SayRemFileOverBound();
 // Looks the data file up and says so now if it holds more (the editor, before its screen).
 void CkRemFileBound();

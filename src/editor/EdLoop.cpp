@@ -10,8 +10,8 @@
 
 #include "console/Keys.h"
 #include "console/Windows.h"
-#include "datafile/RemFileOps.h"
 #include "datafile/RemRecord.h"
+#include "datafile/RemSort.h"
 #include "datafile/RemStore.h"
 #include "dates/DateStr.h"
 #include "editor/EdScreens.h"
@@ -99,8 +99,8 @@ void ShowEdMsg(const char* Line1, const char* Line2) {
 // next operation opens the file afresh.
 // RetryKey: the main menu key that tries this change again should it fail (see
 // PendingRetryKey).
-bool RemChangeIsSafe(int16_t Res, int RetryKey) {
-  plat::KbdNoteBusy();  // keys pressed while a note is saved are type-ahead
+bool CommitRemChange(int16_t Res, int RetryKey) {
+  plat::KbdMarkBusy();  // keys pressed while a note is saved are type-ahead
   bool Safe = Res >= 1 && NoticeFile.Status != 0 && NoticeFile.FilePtr != nullptr &&
               plat::CommitStream(NoticeFile.FilePtr) == 0 && RemFileIsAtPath();
   if (!Safe) CloseRemFile();
@@ -168,7 +168,7 @@ EdState DoMainMenu() {
       return StEntryMenu;
     case 3:
       if (SrchFlag == 0) return StMainMenu;
-      if (!RemChangeIsSafe(MarkRecForDeleteIfSame(SrchRec, SrchRecAsRead), 3)) {
+      if (!CommitRemChange(MarkRecForDeleteIfSame(SrchRec, SrchRecAsRead), 3)) {
         ShowEdMsg(DelFailMsg1, TryAgainMsg2);
         return StMainMenu;  // the note stays on the screen and in the search
       }
@@ -216,7 +216,7 @@ EdState DoEntryAction() {
     case 4:
       std::memcpy(&RemWriteBuf, &RemBuf, sizeof RemWriteBuf);
       if (ModifyFlag == 1) {
-        if (!RemChangeIsSafe(WriteRemRecIfSame(SrchRec, SrchRecAsRead), 2)) {
+        if (!CommitRemChange(WriteRemRecIfSame(SrchRec, SrchRecAsRead), 2)) {
           ShowEdMsg(SaveFailMsg1, TryAgainMsg2);
           return StEntryMenu;
         }
@@ -237,7 +237,7 @@ EdState DoEntryAction() {
         AddFunc = 2;
         return StEntryAction;
       }
-      if (int16_t Res = WriteRemRec(1, 1); !RemChangeIsSafe(Res, 0)) {
+      if (int16_t Res = WriteRemRec(1, 1); !CommitRemChange(Res, 0)) {
         if (Res == RemFileFull)
           ShowEdMsg(FileFullMsg1, FileFullMsg2);
         else

@@ -34,7 +34,7 @@ bool CheckedToday() {
   return Got == 10 && std::string(Buf, 10) == Today();
 }
 
-void NoteToday() {
+void RecordTodayChecked() {
   std::string Tmp;
   FILE* Out = DosCreateTemp(CheckedDayFile, "wb", Tmp);
   if (Out == nullptr) return;
@@ -51,7 +51,7 @@ bool ClaimToday(bool OnlyFirst) {
   // A check that runs whatever the day says takes no lock: the note it leaves is whole
   // (renamed into place) however it meets a claim under the lock.
   if (!OnlyFirst) {
-    if (!Noted) NoteToday();
+    if (!Noted) RecordTodayChecked();
     return true;
   }
   if (Noted) return false;
@@ -64,7 +64,7 @@ bool ClaimToday(bool OnlyFirst) {
     Fd = -1;
   }
   const bool Take = !CheckedToday();
-  if (Take) NoteToday();
+  if (Take) RecordTodayChecked();
   if (Fd >= 0) close(Fd);  // the lock goes with the descriptor
   return Take;
 }

@@ -19,7 +19,7 @@
 #include "host/LoginHook.h"
 #include "installer/BootFiles.h"
 #include "platform/dos/DataLock.h"
-#include "platform/dos/DosCheck.h"
+#include "platform/dos/DosPreflight.h"
 #include "platform/term/Keyboard.h"
 #include "platform/term/Screen.h"
 #include "platform/term/StdOut.h"

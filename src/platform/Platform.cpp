@@ -10,7 +10,7 @@
 
 #include "platform/HangUp.h"
 #include "platform/dos/HostFile.h"
-#include "platform/dos/HostNote.h"
+#include "platform/dos/HostMessage.h"
 #include "platform/pc/Cp437.h"
 #include "platform/term/Keyboard.h"
 #include "platform/term/Notice.h"
@@ -44,7 +44,7 @@ void OnFatal(int Sig) {
   raise(Sig);
 }
 
-void OnResize(int) { PresNoteResize(); }
+void OnResize(int) { PresMarkResized(); }
 
 // A hang-up that no key read has taken yet (it came during the quit) still leaves the
 // terminal alone. The host's own lines held while the screen was the program's come after.
@@ -53,11 +53,11 @@ void EndPresenter() {
     HupHandBack();
   else
     PresShutdown();
-  HostNoteFlush();
+  HostMessageFlush();
 }
 
 // Standard error on the terminal the screen is drawn on would write across the screen.
-bool HoldHostNotes() { return PresActive() && isatty(2) == 1; }
+bool HoldHostMessages() { return PresActive() && isatty(2) == 1; }
 
 void OnExit() { EndPresenter(); }
 
@@ -75,7 +75,7 @@ void PlatInit() {
   PresSetHost(OutTerm, InTerm, CtypeIsUtf8());
   StdSetIsTerminal(OutTerm);
   NoticeUseHost(true);
-  HostNoteSetHold(HoldHostNotes);
+  HostMessageSetHold(HoldHostMessages);
 
   std::atexit(OnExit);
   struct sigaction Act = {};

@@ -53,7 +53,7 @@ int CmdPause(const std::string&, const std::string&) {
   CmdOut("Press any key to continue . . .");
   int Key = CmdAskKey();
   CmdOut("\n");
-  if (Key == 3) plat::TeleNoteBreak();
+  if (Key == 3) plat::TeleMarkBreak();
   return 0;
 }
 

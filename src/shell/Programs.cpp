@@ -108,7 +108,7 @@ int RunProgramLine(const std::string& Word, const std::string& Args, bool Called
   switch (plat::RunHostProgram(F.Path.c_str(), SplitWords(Args), S.In, S.Out, Outcome)) {
     case plat::PROC_RAN:
       S.ErrorLevel = Outcome.ExitCode;
-      if (Outcome.Interrupted) plat::TeleNoteBreak();  // Ctrl-C in the program stops the batch too
+      if (Outcome.Interrupted) plat::TeleMarkBreak();  // Ctrl-C in the program stops the batch too
       return 0;
     case plat::PROC_NOT_STARTED:
       CmdMsg("Bad command or file name\n");

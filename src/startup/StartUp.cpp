@@ -12,9 +12,9 @@
 #include "editor/EdLoop.h"
 #include "platform/Platform.h"
 #include "platform/dos/DataLock.h"
-#include "platform/dos/DosCheck.h"
 #include "platform/dos/DosFs.h"
-#include "platform/dos/HostNote.h"
+#include "platform/dos/DosPreflight.h"
+#include "platform/dos/HostMessage.h"
 #include "platform/term/Screen.h"
 #include "platform/term/StdOut.h"
 
@@ -114,7 +114,7 @@ int16_t StartUp(int ArgCnt, const char* Agv1Ptr, const char* Agv2Ptr) {
     if (plat::FindFirst(DatPath, FileFndStruct, plat::FA_NORMAL) != 0 ||
         FileFndStruct.ff_fsize < 20) {
       // A FIFO or a device at the name is no database either; the host says what it is.
-      plat::DosNoteNotAFile(DatPath);
+      plat::DosSayNotAFile(DatPath);
       StdText(NoDatabaseMsg);
       return -1;
     }
@@ -165,7 +165,7 @@ int TavokMain(int argc, char** argv) {
   plat::UnlockData(LockId);
   if (!EdChangeLost()) return 0;
   // The screen said so at the time; a script that fed the keys learns it here.
-  plat::HostNote(std::string("a change to the notes in ") + DatPath + " (" +
-                 plat::DosHostPath(DatPath) + ") could not be saved");
+  plat::HostMessage(std::string("a change to the notes in ") + DatPath + " (" +
+                    plat::DosHostPath(DatPath) + ") could not be saved");
   return 99;
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "datafile/RemFileOps.h"
+#include "datafile/RemSort.h"
 #include "datafile/RemStore.h"
 #include "platform/dos/DosFs.h"
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "datafile_fixture.h"
-#include "platform/dos/HostNote.h"
+#include "platform/dos/HostMessage.h"
 
 // ---------------------------------------------------------------- record format
 
@@ -223,7 +223,7 @@ TEST_F(DataFile, CountsAtMost32767RecordsAndSaysSoOnce) {
   Recs[32766] = MakeRec("06/02/93", "the last one read");
   PutRecs(Recs);
   std::string Said;
-  plat::HostNoteCapture(&Said);
+  plat::HostMessageCapture(&Said);
   ASSERT_EQ(UpDateNumRemRecs(), 0);
   EXPECT_EQ(NoticeFile.NumRecs, 32767);
   EXPECT_EQ(NoticeFile.NumActiveRecs, 32767 - 4681);
@@ -241,7 +241,7 @@ TEST_F(DataFile, CountsAtMost32767RecordsAndSaysSoOnce) {
   PutRecs(Recs);
   ResetStoreGlobals();
   std::strcpy(DatPath, "C:\\TAVOK.DAT");
-  plat::HostNoteCapture(&Said);
+  plat::HostMessageCapture(&Said);
   Said.clear();
   ASSERT_EQ(UpDateNumRemRecs(), 0);
   EXPECT_EQ(NoticeFile.NumRecs, 32767);
@@ -257,11 +257,11 @@ TEST_F(DataFile, CountsAtMost32767RecordsAndSaysSoOnce) {
   std::strcpy(DatPath, "C:\\TAVOK.DAT");
   PutRecs({MakeRec("01/01/93", "first")});
   std::filesystem::resize_file(Host("TAVOK.DAT"), 3ull << 30);
-  plat::HostNoteCapture(&Said);
+  plat::HostMessageCapture(&Said);
   ASSERT_EQ(UpDateNumRemRecs(), 0);
   EXPECT_EQ(NoticeFile.NumRecs, 32767);
   EXPECT_EQ(NoticeFile.NumActiveRecs, 32767);
-  plat::HostNoteCapture(nullptr);
+  plat::HostMessageCapture(nullptr);
   EXPECT_NE(Said.find("holds more than 32767 records"), std::string::npos);
 }
 

@@ -18,7 +18,7 @@
 #include "dates/DateStr.h"
 #include "editor/EdLoop.h"
 #include "platform/dos/DosFs.h"
-#include "platform/dos/HostNote.h"
+#include "platform/dos/HostMessage.h"
 #include "platform/pc/SysDate.h"
 #include "platform/pc/Ticks.h"
 #include "platform/term/Equip.h"
@@ -627,9 +627,9 @@ TEST_F(EditorLoop, AFullDataFileTakesNoNewNoteAndALargerOneIsNotRewritten) {
   EdWaitHook = TakeSnap;
   std::snprintf(DatPath, sizeof DatPath, "C:\\TAVO\\TAVOK.DAT");
   std::string Said;
-  plat::HostNoteCapture(&Said);
+  plat::HostMessageCapture(&Said);
   Out = Run(F4 + F3 + F5);
-  plat::HostNoteCapture(nullptr);
+  plat::HostMessageCapture(nullptr);
   EXPECT_EQ(Out, std::string(ElimMsg) + TooLargeMsg);
   EXPECT_NE(Said.find("holds more than 32767 records"), std::string::npos);
   const auto After = Recs(DatFile());

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/dos/DosCheck.h"
 #include "platform/dos/DosFs.h"
-#include "platform/dos/HostNote.h"
+#include "platform/dos/DosPreflight.h"
+#include "platform/dos/HostMessage.h"
 
 namespace fs = std::filesystem;
 
@@ -347,7 +347,7 @@ TEST_F(DosFsTest, OpenFailuresAndCommit) {
 // is named once on standard error. A device node of the test's own is made only as root.
 TEST_F(DosFsTest, WhatIsNotAFileIsNeitherOpenedNorReplaced) {
   std::string Said;
-  plat::HostNoteCapture(&Said);
+  plat::HostMessageCapture(&Said);
   ASSERT_EQ(mkfifo((Root + "/FIFO.DAT").c_str(), 0600), 0);
   fs::create_symlink(Root + "/FIFO.DAT", Root + "/LINK.DAT");
   fs::create_directory(Root + "/DIR.DAT");
@@ -401,7 +401,7 @@ TEST_F(DosFsTest, WhatIsNotAFileIsNeitherOpenedNorReplaced) {
   fs::create_symlink(Root + "/GONE", Root + "/DANGLING.DAT");
   EXPECT_STREQ(plat::DosUnfitKind("C:\\DANGLING.DAT"), "a link to nowhere");
   EXPECT_EQ(plat::DosUnfitKind("C:\\NONE.DAT"), nullptr);
-  plat::HostNoteCapture(nullptr);
+  plat::HostMessageCapture(nullptr);
 }
 
 TEST_F(DosFsTest, RenameReplacesRemoveAndSync) {

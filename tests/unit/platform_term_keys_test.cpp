@@ -235,13 +235,13 @@ TEST_F(Keyboard, TypeAheadIsWhatCameWhileBusy) {
   plat::KbdArrive("cd");  // came while the key was being handled
   plat::DiscardTypeAhead();
   EXPECT_EQ(plat::ReadKeyByte(), 'c');
-  plat::KbdNoteBusy();  // a pause starts; "d" is already in
+  plat::KbdMarkBusy();  // a pause starts; "d" is already in
   plat::KbdArrive("ef");
   plat::DiscardTypeAhead();
   EXPECT_EQ(plat::ReadKeyByte(), 'd');
   EXPECT_EQ(plat::ReadKeyByte(), 'b');
   // Without a discard, keys typed ahead are still read, in order.
-  plat::KbdNoteBusy();
+  plat::KbdMarkBusy();
   plat::KbdArrive("gh");
   EXPECT_EQ(plat::ReadKeyByte(), 'g');
   plat::DiscardTypeAhead();
@@ -362,7 +362,7 @@ TEST_F(KeyboardPty, KeepsABurstAndDropsOnlyWhatCameWhileBusy) {
   plat::DiscardTypeAhead();  // nothing came while busy: the burst stays
   EXPECT_EQ(plat::ReadKeyByte(), 59);
   EXPECT_EQ(plat::ReadKeyByte(), 'a');
-  plat::KbdNoteBusy();  // a pause or a save
+  plat::KbdMarkBusy();  // a pause or a save
   Type("zz\x1b[A");
   plat::DiscardTypeAhead();  // drops "zz" and Up, not the rest of the burst
   EXPECT_EQ(plat::ReadKeyByte(), 'b');

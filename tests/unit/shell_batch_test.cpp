@@ -340,7 +340,7 @@ TEST_F(BatchTest, LoopsWithoutATerminalAreStopped) {
 TEST_F(BatchTest, CtrlCAtATerminalAsksToTerminate) {
   Spit(C / "T.BAT", "@echo off\r\necho one\r\n:top\r\ngoto top\r\n");
   plat::TeleSetFake(true, "xy");
-  plat::TeleNoteBreak();
+  plat::TeleMarkBreak();
   EXPECT_EQ(Run("C:\\T"), 0);
   EXPECT_EQ(Out, "\nTerminate batch job (Y/N)? y\n");
 

@@ -23,7 +23,7 @@
 #include <map>
 
 #include "platform/dos/HostFile.h"
-#include "platform/dos/HostNote.h"
+#include "platform/dos/HostMessage.h"
 
 namespace plat {
 
@@ -505,7 +505,7 @@ FILE* DosOpen(const char* DosPath, const char* Mode, bool OwnerOnly) {
   // The mode applies only to a file this call creates; an existing file keeps its own.
   int Fd = OpenOnlyFile(Host, Flags, OwnerOnly ? 0600 : 0666);
   if (Fd < 0) {
-    if (errno == ERR_NOT_A_FILE) NoteNotAFile(DosPath, Host);
+    if (errno == ERR_NOT_A_FILE) SayNotAFile(DosPath, Host);
     return nullptr;
   }
   return StreamOnFd(Fd, Kind, Plus, Text);
@@ -649,7 +649,7 @@ bool MoveAcrossDisks(const std::string& HostTemp, const std::string& HostTarget,
 // standard error, with ERR_NOT_A_FILE.
 bool RefusedAsNotAFile(const char* DosPath, const std::string& HostPath) {
   if (NotAFileKind(HostPath) == nullptr) return false;
-  NoteNotAFile(DosPath, HostPath);
+  SayNotAFile(DosPath, HostPath);
   errno = ERR_NOT_A_FILE;
   return true;
 }
@@ -736,7 +736,7 @@ int DosLinkTemp(const char* DosSource, std::string& DosTempPath) {
     // source gives the name of the file it points to, not of the link.
     FatalSignalsHeld Held;  // made and noted as one step: a kill leaves no second name
     if (linkat(AT_FDCWD, HostSource.c_str(), AT_FDCWD, Host.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      NoteOwnTemp(Host);
+      RememberOwnTemp(Host);
       DosTempPath = DosFolder + TmpName;
       return 0;
     }

@@ -16,7 +16,7 @@
 #include <ctime>
 
 #include "platform/dos/DosFs.h"
-#include "platform/dos/HostNote.h"
+#include "platform/dos/HostMessage.h"
 
 namespace plat {
 
@@ -209,7 +209,7 @@ OwnTemp OwnTemps[16];
 
 }  // namespace
 
-void NoteOwnTemp(const std::string& HostPath) {
+void RememberOwnTemp(const std::string& HostPath) {
   if (HostPath.empty() || HostPath.size() >= PATH_MAX) return;
   for (OwnTemp& T : OwnTemps) {
     if (T.Used) continue;
@@ -255,7 +255,7 @@ int CreateFreshFile(const std::string& Folder, const char* Prefix, const char* S
     int Fd = open(Path.c_str(),
                   (ReadToo ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (Fd >= 0) {
-      NoteOwnTemp(Path);
+      RememberOwnTemp(Path);
       return Fd;
     }
     if (errno != EEXIST) break;

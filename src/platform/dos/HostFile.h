@@ -90,7 +90,7 @@ bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarge
 // the middle of a write leaves no copy of the notes or the program under a temporary name.
 // CreateFreshFile and the DOS layer's second names note theirs; a rename or removal of the
 // name forgets it.
-void NoteOwnTemp(const std::string& HostPath);
+void RememberOwnTemp(const std::string& HostPath);
 void ForgetOwnTemp(const std::string& HostPath);
 void RemoveOwnTempsNow();
 // All of Size bytes to a descriptor, across short writes; false with errno set (ENOSPC

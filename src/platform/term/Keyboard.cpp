@@ -61,7 +61,7 @@ struct KbdState {
   bool AtEnd = false;
   int HostFd = -1;  // -1: standard input
   // The program is not waiting for a key: from the start until it first waits (no key of
-  // the boot can answer a notice), and from KbdNoteBusy until the next key read or discard.
+  // the boot can answer a notice), and from KbdMarkBusy until the next key read or discard.
   bool Busy = true;
   // A scan code whose 0 has been handed out; no discard may drop it.
   bool HasPendingScan = false;
@@ -351,7 +351,7 @@ void DiscardTypeAhead() {
   DropAheadKeys();
 }
 
-void KbdNoteBusy() { Kbd().Busy = true; }
+void KbdMarkBusy() { Kbd().Busy = true; }
 
 bool KbdIsPiped() {
   ChooseSource();

@@ -15,13 +15,13 @@ constexpr uint8_t KbdEndByte = 27;
 
 uint8_t ReadKeyByte();  // waits for a key; the presenter is brought up to date first
 // Drops the type-ahead: keys that reached the program while it was not waiting for a key
-// (before it first waited, or since KbdNoteBusy). Keys that came while it waited are typed
+// (before it first waited, or since KbdMarkBusy). Keys that came while it waited are typed
 // keys and are kept, in order, however many came at once. A scan code pending after a
 // returned 0 survives; piped keys are never dropped.
 void DiscardTypeAhead();
 // The program is busy (a pause, a save) until its next key read or discard: keys that come
 // meanwhile are type-ahead.
-void KbdNoteBusy();
+void KbdMarkBusy();
 bool KbdIsPiped();  // keys come from a pipe or a file: a script, not typing
 bool KbdAtEnd();    // the source has ended (a read returned KbdEndByte for it)
 

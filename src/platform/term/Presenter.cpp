@@ -380,7 +380,7 @@ bool EnvNoColour() {
 }
 int HostDisplayFd() { return DispFd; }
 
-void PresNoteResize() { Resized = 1; }
+void PresMarkResized() { Resized = 1; }
 
 void PresUpdate(bool WillWait) {
   if (DispFd < 0 || ShutDone) return;

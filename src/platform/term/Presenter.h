@@ -47,7 +47,7 @@ void PresPrintRows(const std::string& Rows);
 
 // For PlatInit and its signal handlers.
 void PresSetHost(bool OutIsTerm, bool InIsTerm, bool Utf8);
-void PresNoteResize();  // async-signal-safe: the terminal changed size
+void PresMarkResized();  // async-signal-safe: the terminal changed size
 // The terminal hung up: put its modes back without writing to it, unless it is plainly
 // still there and writable, in which case this is PresShutdown.
 void PresHangUp();

@@ -127,7 +127,7 @@ void TeleSetFake(bool InIsTerm, const std::string& Keys) {
   FakePos = 0;
 }
 
-void TeleNoteBreak() { BreakSeen = 1; }
+void TeleMarkBreak() { BreakSeen = 1; }
 
 void ResetTeletype() {
   Faked = false;

@@ -32,7 +32,7 @@ void TeleRestoreTerm();
 
 // Test seams: keys from a script, as a terminal (InIsTerm) or not; Ctrl-C as if pressed.
 void TeleSetFake(bool InIsTerm, const std::string& Keys);
-void TeleNoteBreak();
+void TeleMarkBreak();
 void ResetTeletype();
 
 }  // namespace plat

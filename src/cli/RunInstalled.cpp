@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "cli/Cli.h"
-#include "cli/Commands.h"
 #include "cli/NoteFile.h"
+#include "cli/Subcommands.h"
 #include "host/Layout.h"
 #include "platform/dos/DosFs.h"
 #include "platform/dos/HostFile.h"

@@ -1,4 +1,4 @@
-#include "cli/DosFiles.h"
+#include "cli/WholeFiles.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -17,6 +17,6 @@ bool DosCanRead(const char* DosPath);
 const char* DosUnfitKind(const char* DosPath);
 // Says on standard error, once, that DosPath is a FIFO, a device, a socket or a folder
 // (directly or at the end of a link) and is left alone; nothing when it is not one.
-void DosNoteNotAFile(const char* DosPath);
+void DosSayNotAFile(const char* DosPath);
 
 }  // namespace plat

@@ -1,5 +1,5 @@
 // Write checks on DOS paths, answered by the host's access rules for this user.
-#include "platform/dos/DosCheck.h"
+#include "platform/dos/DosPreflight.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 
 #include "platform/dos/DosFs.h"
 #include "platform/dos/HostFile.h"
-#include "platform/dos/HostNote.h"
+#include "platform/dos/HostMessage.h"
 
 namespace plat {
 
@@ -53,9 +53,9 @@ const char* DosUnfitKind(const char* DosPath) {
   return NotAFileKind(Host);
 }
 
-void DosNoteNotAFile(const char* DosPath) {
+void DosSayNotAFile(const char* DosPath) {
   std::string Host = DosHostPath(DosPath);
-  if (!Host.empty() && NotAFileKind(Host) != nullptr) NoteNotAFile(DosPath, Host);
+  if (!Host.empty() && NotAFileKind(Host) != nullptr) SayNotAFile(DosPath, Host);
 }
 
 }  // namespace plat

@@ -1,5 +1,5 @@
 // Host-side lines on standard error, each said once.
-#include "platform/dos/HostNote.h"
+#include "platform/dos/HostMessage.h"
 
 #include <errno.h>
 #include <limits.h>
@@ -39,7 +39,7 @@ const char* KindOfMode(mode_t Mode) {
 
 }  // namespace
 
-void HostNote(const std::string& Text) {
+void HostMessage(const std::string& Text) {
   const int Err = errno;  // the caller may still want the reason of its failure
   if (!Said().insert(Text).second) return;
   const std::string Line =
@@ -49,15 +49,15 @@ void HostNote(const std::string& Text) {
   } else if (Hold != nullptr && Hold()) {
     Held += Line;
   } else {
-    HostNoteFlush();
+    HostMessageFlush();
     WriteToStdErr(Line);
   }
   errno = Err;
 }
 
-void HostNoteSetHold(bool (*Holding)()) { Hold = Holding; }
+void HostMessageSetHold(bool (*Holding)()) { Hold = Holding; }
 
-void HostNoteFlush() {
+void HostMessageFlush() {
   if (Held.empty()) return;
   const int Err = errno;
   std::string Lines;
@@ -72,7 +72,7 @@ const char* NotAFileKind(const std::string& HostPath) {
   return KindOfMode(St.st_mode);
 }
 
-void NoteNotAFile(const std::string& DosPath, const std::string& HostPath) {
+void SayNotAFile(const std::string& DosPath, const std::string& HostPath) {
   const int Err = errno;
   const char* Kind = NotAFileKind(HostPath);
   if (Kind == nullptr) Kind = "not a regular file";
@@ -86,11 +86,11 @@ void NoteNotAFile(const std::string& DosPath, const std::string& HostPath) {
     What = " is a link to " + std::string(Kind) + ", " + Real + ", not to a regular file";
   else
     What = std::string(" is ") + Kind + ", not a regular file";
-  HostNote(Name + What + "; Tickwell reads and writes only regular files, so it is left alone");
+  HostMessage(Name + What + "; Tickwell reads and writes only regular files, so it is left alone");
   errno = Err;
 }
 
-void HostNoteCapture(std::string* Into) {
+void HostMessageCapture(std::string* Into) {
   Captured = Into;
   Said().clear();
 }

@@ -8,7 +8,7 @@
 
 namespace plat {
 
-void HostNote(const std::string& Text);
+void HostMessage(const std::string& Text);
 
 // What is at HostPath when it is not a regular file, for such a line: "a FIFO", "a device",
 // "a socket", "a folder"; nullptr for a regular file or when nothing is there. A link is
@@ -16,16 +16,16 @@ void HostNote(const std::string& Text);
 const char* NotAFileKind(const std::string& HostPath);
 // Says that the file a DOS path names is not a regular file and is left alone: the DOS
 // path, its host path, and for a link what it leads to.
-void NoteNotAFile(const std::string& DosPath, const std::string& HostPath);
+void SayNotAFile(const std::string& DosPath, const std::string& HostPath);
 
 // While Holding answers true (the terminal is the program's screen, and standard error
-// would write across it), lines wait, in order, for HostNoteFlush, which the end of the
+// would write across it), lines wait, in order, for HostMessageFlush, which the end of the
 // program calls once the terminal is handed back. PlatInit sets it; nullptr: never held.
-void HostNoteSetHold(bool (*Holding)());
-void HostNoteFlush();
+void HostMessageSetHold(bool (*Holding)());
+void HostMessageFlush();
 
 // Test seam: the lines go into Into instead of standard error, each ended by "\n", and the
 // lines already said are forgotten; nullptr: standard error again.
-void HostNoteCapture(std::string* Into);
+void HostMessageCapture(std::string* Into);
 
 }  // namespace plat
