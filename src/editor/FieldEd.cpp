@@ -3,6 +3,7 @@
 // value a field had when its editor started.
 #include "editor/FieldEd.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -43,6 +44,21 @@ void TermField(char* Field, size_t Width) {
   if (std::memchr(Field, '\0', Width) == nullptr) Field[Width - 1] = '\0';
 }
 
+// A field as it was when its editor started: its text and terminator, or every byte of it
+// when a file written by other means left it without one. ESC puts back exactly these
+// bytes, so a field left with ESC is never cut.
+struct StartValue {
+  char Bytes[81];
+  size_t Count;
+};
+
+StartValue KeepStartValue(const char* Field, size_t Width) {
+  StartValue Kept;
+  Kept.Count = std::min(BoundedLen(Field, Width) + 1, Width);
+  std::memcpy(Kept.Bytes, Field, Kept.Count);
+  return Kept;
+}
+
 // ---------------------------------------------------------------------------------------
 // The key loop shared by the three editors
 // ---------------------------------------------------------------------------------------
@@ -72,8 +88,8 @@ void DrawEvent() { DispEvent(DispEventBuf, RemBuf.Event, 2, 5); }
 void DrawPrior() { DispPrior(DispPriorBuf, RemBuf.AdvanceNotice, 2, 8); }
 
 // Runs until ENTER (1) or ESC (-1). The field has been terminated by the caller and its
-// start value saved in TempStrBuf.
-int RunFieldKeys(const FieldRules& Rules, const char* TempStrBuf) {
+// start value kept in TempStrBuf.
+int RunFieldKeys(const FieldRules& Rules, const StartValue& TempStrBuf) {
   const int16_t Limit = static_cast<int16_t>(Rules.Width - 1);
   for (;;) {
     const unsigned char Cmd = AnyKey();
@@ -91,7 +107,7 @@ int RunFieldKeys(const FieldRules& Rules, const char* TempStrBuf) {
       }
       // ESC: the field gets its start value back; the screen keeps the abandoned text
       // until it is next drawn.
-      CopyBounded(Rules.Field, TempStrBuf, Rules.Width - 1);
+      std::memcpy(Rules.Field, TempStrBuf.Bytes, TempStrBuf.Count);
       return -1;
     }
     if (Rules.Accepts(Cmd)) {
@@ -106,9 +122,8 @@ int RunFieldKeys(const FieldRules& Rules, const char* TempStrBuf) {
 // display buffer emptied, the field drawn in the field colours with the block cursor; then
 // the key loop.
 int EditField(const FieldRules& Rules) {
-  char TempStrBuf[81];
+  const StartValue TempStrBuf = KeepStartValue(Rules.Field, Rules.Width);
   TermField(Rules.Field, Rules.Width);
-  CopyBounded(TempStrBuf, Rules.Field, Rules.Width - 1);
   Rules.DispBuf[0] = '\0';
   BlkLtGrey();
   Rules.Draw();
