@@ -12,6 +12,7 @@
 #include "console/StrHelp.h"
 #include "console/Windows.h"
 #include "datafile/RemStore.h"
+#include "platform/term/Keyboard.h"
 #include "platform/term/Screen.h"
 
 char DispDateBuf[10];
@@ -70,6 +71,9 @@ struct FieldRules {
   bool (*Accepts)(unsigned char Cmd);
   int16_t (*Measure)(char* Field);  // length for the limit test; may tidy the field
   void (*Draw)();
+  // Asked at ENTER: false when the edit cannot finish (nothing came to answer the question
+  // ENTER asks), and the field is given up as with ESC. Null: ENTER always finishes.
+  bool (*Finish)();
 };
 
 bool DateKey(unsigned char Cmd) { return NumericFilter(Cmd) > 0 || Cmd == '/'; }
@@ -99,14 +103,14 @@ int RunFieldKeys(const FieldRules& Rules, const StartValue& TempStrBuf) {
       continue;
     }
     if (ComKeyFilter(Cmd) > 0) {
-      if (Cmd == 13) return 1;
+      if (Cmd == 13 && (Rules.Finish == nullptr || Rules.Finish())) return 1;
       if (Cmd == 8) {
         StripLastChar(Rules.Field);
         Rules.Draw();
         continue;
       }
-      // ESC: the field gets its start value back; the screen keeps the abandoned text
-      // until it is next drawn.
+      // ESC, or an ENTER that could not finish: the field gets its start value back; the
+      // screen keeps the abandoned text until it is next drawn.
       std::memcpy(Rules.Field, TempStrBuf.Bytes, TempStrBuf.Count);
       return -1;
     }
@@ -136,7 +140,10 @@ void EndFieldEdit() {
   YellowBlue();
 }
 
-void AskEveryYr() {
+// The yearly question that ENTER in the date asks. When the keys end before it is answered
+// nobody has said how the note recurs: the date is given up unanswered, so that the editor
+// loop neither judges it nor rings for it, and goes on to its quit.
+bool AskEveryYr() {
   OpenWin(2);
   plat::ClrTextWin();
   plat::MoveCursor(2, 1);
@@ -145,10 +152,12 @@ void AskEveryYr() {
   plat::WriteText("(Y or N)? ");
   plat::SetCursorShape(plat::CurSolid);
   const int Answer = YesNo();
+  if (plat::KbdAtEnd()) return false;
   RemBuf.RemindEveryYear[0] = Answer == 'Y' ? 'Y' : 'N';
   RemBuf.RemindEveryYear[1] = '\0';
   DispEveryYr(15, 2);
   plat::SetCursorShape(plat::CurHidden);
+  return true;
 }
 
 }  // namespace
@@ -158,17 +167,16 @@ void AskEveryYr() {
 // ---------------------------------------------------------------------------------------
 
 int DateAddModify() {
-  const int RetVal =
-      EditField({RemBuf.Date, sizeof RemBuf.Date, DispDateBuf, DateKey, StrpSpcs, DrawDate});
   // The question is asked whatever the date holds; the editor loop validates it later.
-  if (RetVal == 1) AskEveryYr();
+  const int RetVal = EditField(
+      {RemBuf.Date, sizeof RemBuf.Date, DispDateBuf, DateKey, StrpSpcs, DrawDate, AskEveryYr});
   EndFieldEdit();
   return RetVal;
 }
 
 int EventAddModify() {
-  const int RetVal = EditField(
-      {RemBuf.Event, sizeof RemBuf.Event, DispEventBuf, EventKey, MeasureEvent, DrawEvent});
+  const int RetVal = EditField({RemBuf.Event, sizeof RemBuf.Event, DispEventBuf, EventKey,
+                                MeasureEvent, DrawEvent, nullptr});
   EndFieldEdit();
   return RetVal;
 }
@@ -179,7 +187,7 @@ int PriorWarnAddModify() {
   plat::MoveCursor(8, 8);
   plat::WriteText("Days");
   const int RetVal = EditField({RemBuf.AdvanceNotice, sizeof RemBuf.AdvanceNotice, DispPriorBuf,
-                                DigitKey, StrpSpcs, DrawPrior});
+                                DigitKey, StrpSpcs, DrawPrior, nullptr});
   EndFieldEdit();
   return RetVal;
 }

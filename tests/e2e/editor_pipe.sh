@@ -56,6 +56,18 @@ expect_eq "$RC" "0" "exit status after a change"
 expect_eq "$(cat "$WORK/out")" "" "no quit lines after a change only"
 expect_eq "$(records "$WORK/TAVO/TAVOK.DAT")" "Y 12/25/93 1 Christmas" "the change kept"
 [ ! -e "$WORK/TAVO/TAVOK.BAK" ] || fail "no compaction after a change only"
+# ---- keys that end at the yearly question: nobody answered it, so the date is neither
+# judged nor rung for (a date cut short, today's date, and in a Modify)
+for keys in "$F1$F1\b\r" "$F1$F1\r" "$F4$F2$F1\b\r"; do
+  rm -f "$WORK/TAVO/"*
+  "$REMDAT" write "$WORK/start.txt" "$WORK/TAVO/TAVOK.DAT"
+  cp "$WORK/TAVO/TAVOK.DAT" "$WORK/before.dat"
+  run_piped "$keys"
+  expect_eq "$RC" "0" "exit status when the keys end at the question ($keys)"
+  expect_eq "$(od -An -c "$WORK/out")" "" "no bell when the keys end at the question ($keys)"
+  cmp -s "$WORK/TAVO/TAVOK.DAT" "$WORK/before.dat" || fail "file changed ($keys)"
+done
+
 # ---- ESC in each field of a note written by other means, whose date, event and notice
 # days fill their bytes with no terminator; the note then saved as it stands: every byte
 # of it as it was

@@ -389,13 +389,23 @@ TEST_F(FieldsTest, NoticeDaysThreeDigitsAndItsLabel) {
   EXPECT_EQ(DataRow(8, 2, 11), "  5   Days");
 }
 
-// When the keys run out the editor sees ESC and gives the field back untouched.
+// When the keys run out the editor sees ESC and gives the field back untouched. Keys that
+// end at the yearly question leave it unanswered: the date is given up the same way, so
+// that nothing judges a date nobody finished, and the data window shows no answer.
 TEST_F(FieldsTest, KeysRunningOutEndsTheEdit) {
-  std::strcpy(RemBuf.Date, "03/04/95");
-  Keys("\b\b");
-  EXPECT_EQ(DateAddModify(), -1);
-  EXPECT_STREQ(RemBuf.Date, "03/04/95");
-  EXPECT_TRUE(plat::KbdAtEnd());
+  for (const std::string& Script : {"\b\b", "\b4\r", "\r"}) {
+    SCOPED_TRACE(Script);
+    SetUp();
+    std::strcpy(RemBuf.Date, "03/04/95");
+    std::strcpy(RemBuf.RemindEveryYear, "Y");
+    Keys(Script);
+    EXPECT_EQ(DateAddModify(), -1);
+    EXPECT_STREQ(RemBuf.Date, "03/04/95");
+    EXPECT_STREQ(RemBuf.RemindEveryYear, "Y");
+    EXPECT_EQ(DataRow(2, 15, 51), std::string(37, ' '));
+    EXPECT_TRUE(plat::KbdAtEnd());
+    ExpectFinished();
+  }
 }
 
 }  // namespace
