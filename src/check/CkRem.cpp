@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "editor/EdScreens.h"
 #include "editor/FieldEd.h"
 #include "platform/dos/DataLock.h"
+#include "platform/dos/HostFile.h"
 #include "platform/pc/SysDate.h"
 #include "platform/term/Notice.h"
 #include "platform/term/Screen.h"
@@ -185,12 +187,12 @@ void GetNoteDayNums(const RemRecordInfo& Rec, int32_t& AlertDayMoVal, int32_t& A
   ReadNoteDayNums(Rec, AlertDayMoVal, AlertYrVal, AdvNotice);
 }
 
-// The past one-time notes are marked deleted after the pass, all of them under one hold of
-// the data file's lock, never while a notice waits for its key. An editor open in another
-// terminal holds the lock for its whole session; the notes are then left for a later check.
-// One that ran while a notice waited may have moved a note or renamed a new file into
-// place, so under the lock a mark goes ahead only while the file at the path is still the
-// one this check read and the record still holds the bytes it read.
+// The past one-time notes judged since the last notice are marked deleted together, under
+// one hold of the data file's lock, never while a notice waits for its key. An editor open
+// in another terminal holds the lock for its whole session; the notes are then left for a
+// later check. One that ran while a notice waited may have moved a note or renamed a new
+// file into place, so under the lock a mark goes ahead only while the file at the path is
+// still the one this check read and the record still holds the bytes it read.
 int32_t MarkExpiredNotes(const std::vector<RemMark>& Notes) {
   if (Notes.empty()) return 0;
   int LockId = plat::TryLockData(DatPath);
@@ -210,6 +212,23 @@ int16_t CkReminders() {
   int16_t DelFlag = 0;
   int16_t FirstPass = 1;
 
+  // A check stopped at any point (a notice left unanswered when the terminal closes, a
+  // shutdown) leaves every note it has judged so far marked: the signals that end it are
+  // held while it reads and marks, and let through only once the marks judged so far are
+  // in the file, before each notice and at the end.
+  std::optional<plat::FatalSignalsHeld> Held;
+  Held.emplace();
+  std::vector<RemMark> Expired;
+  auto WriteMarks = [&DelFlag, &Expired] {
+    const int32_t Marked = MarkExpiredNotes(Expired);
+    Expired.clear();
+    if (Marked > 0) {
+      DelFlag = 1;
+      NoticeFile.NumActiveRecs -= Marked;
+      FlushStr();  // the marks in the file now rather than at the program's end
+    }
+  };
+
   // One pass over the file: the live records are counted as the check reads them, not in
   // a pass of their own first.
   UpDateRemFileSize();
@@ -222,7 +241,6 @@ int16_t CkReminders() {
   }
   int32_t CurYrVal = ConvYrToLong(StrCur.CompDate);
 
-  std::vector<RemMark> Expired;
   int32_t RecNum = 0;
   while (RecNum < NoticeFile.NumRecs) {
     // The notes are judged where the store holds them, a block at a time. A record that
@@ -241,24 +259,23 @@ int16_t CkReminders() {
     if (At == Count) continue;
 
     // Only a note the check acts on is copied into RemReadBuf, the record that the notice
-    // and the mark work from. Either may end the store's hold on the block, so the record
-    // after it is asked of the store afresh.
+    // and the mark work from. The marks written before a notice, and the notice itself, may
+    // end the store's hold on the block, so the record after it is asked of the store
+    // afresh.
     if (&Run[At] != &RemReadBuf) RemReadBuf = Run[At];
     if (Verdict.InWindowFlag == 1) {
       char DateTxt[sizeof RemReadBuf.Date + 1];
       char EventTxt[sizeof RemReadBuf.Event + 1];
       CopyField(DateTxt, RemReadBuf.Date);
       CopyField(EventTxt, RemReadBuf.Event);
+      if (!Expired.empty()) WriteMarks();
+      Held.reset();  // a signal that came meanwhile takes effect here
       ShowNotice(FirstPass, EventTxt, DateTxt, RemReadBuf.RemindEveryYear[0] == 'Y');
+      Held.emplace();
     }
     if (Verdict.ExpiredFlag == 1) Expired.push_back({RecNum, RemReadBuf});
     ++RecNum;
   }
-  const int32_t Marked = MarkExpiredNotes(Expired);
-  if (Marked > 0) {
-    DelFlag = 1;
-    NoticeFile.NumActiveRecs -= Marked;
-    FlushStr();  // the marks in the file now rather than at the program's end
-  }
+  WriteMarks();
   return DelFlag;
 }

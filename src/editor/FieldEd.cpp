@@ -3,6 +3,7 @@
 // value a field had when its editor started.
 #include "editor/FieldEd.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "console/StrHelp.h"
 #include "console/Windows.h"
 #include "datafile/RemStore.h"
+#include "platform/term/Keyboard.h"
 #include "platform/term/Screen.h"
 
 char DispDateBuf[10];
@@ -43,6 +45,21 @@ void TermField(char* Field, size_t Width) {
   if (std::memchr(Field, '\0', Width) == nullptr) Field[Width - 1] = '\0';
 }
 
+// A field as it was when its editor started: its text and terminator, or every byte of it
+// when a file written by other means left it without one. ESC puts back exactly these
+// bytes, so a field left with ESC is never cut.
+struct StartValue {
+  char Bytes[81];
+  size_t Count;
+};
+
+StartValue KeepStartValue(const char* Field, size_t Width) {
+  StartValue Kept;
+  Kept.Count = std::min(BoundedLen(Field, Width) + 1, Width);
+  std::memcpy(Kept.Bytes, Field, Kept.Count);
+  return Kept;
+}
+
 // ---------------------------------------------------------------------------------------
 // The key loop shared by the three editors
 // ---------------------------------------------------------------------------------------
@@ -54,6 +71,9 @@ struct FieldRules {
   bool (*Accepts)(unsigned char Cmd);
   int16_t (*Measure)(char* Field);  // length for the limit test; may tidy the field
   void (*Draw)();
+  // Asked at ENTER: false when the edit cannot finish (nothing came to answer the question
+  // ENTER asks), and the field is given up as with ESC. Null: ENTER always finishes.
+  bool (*Finish)();
 };
 
 bool DateKey(unsigned char Cmd) { return NumericFilter(Cmd) > 0 || Cmd == '/'; }
@@ -72,8 +92,8 @@ void DrawEvent() { DispEvent(DispEventBuf, RemBuf.Event, 2, 5); }
 void DrawPrior() { DispPrior(DispPriorBuf, RemBuf.AdvanceNotice, 2, 8); }
 
 // Runs until ENTER (1) or ESC (-1). The field has been terminated by the caller and its
-// start value saved in TempStrBuf.
-int RunFieldKeys(const FieldRules& Rules, const char* TempStrBuf) {
+// start value kept in TempStrBuf.
+int RunFieldKeys(const FieldRules& Rules, const StartValue& TempStrBuf) {
   const int16_t Limit = static_cast<int16_t>(Rules.Width - 1);
   for (;;) {
     const unsigned char Cmd = AnyKey();
@@ -83,15 +103,15 @@ int RunFieldKeys(const FieldRules& Rules, const char* TempStrBuf) {
       continue;
     }
     if (ComKeyFilter(Cmd) > 0) {
-      if (Cmd == 13) return 1;
+      if (Cmd == 13 && (Rules.Finish == nullptr || Rules.Finish())) return 1;
       if (Cmd == 8) {
         StripLastChar(Rules.Field);
         Rules.Draw();
         continue;
       }
-      // ESC: the field gets its start value back; the screen keeps the abandoned text
-      // until it is next drawn.
-      CopyBounded(Rules.Field, TempStrBuf, Rules.Width - 1);
+      // ESC, or an ENTER that could not finish: the field gets its start value back; the
+      // screen keeps the abandoned text until it is next drawn.
+      std::memcpy(Rules.Field, TempStrBuf.Bytes, TempStrBuf.Count);
       return -1;
     }
     if (Rules.Accepts(Cmd)) {
@@ -106,9 +126,8 @@ int RunFieldKeys(const FieldRules& Rules, const char* TempStrBuf) {
 // display buffer emptied, the field drawn in the field colours with the block cursor; then
 // the key loop.
 int EditField(const FieldRules& Rules) {
-  char TempStrBuf[81];
+  const StartValue TempStrBuf = KeepStartValue(Rules.Field, Rules.Width);
   TermField(Rules.Field, Rules.Width);
-  CopyBounded(TempStrBuf, Rules.Field, Rules.Width - 1);
   Rules.DispBuf[0] = '\0';
   BlkLtGrey();
   Rules.Draw();
@@ -121,7 +140,10 @@ void EndFieldEdit() {
   YellowBlue();
 }
 
-void AskEveryYr() {
+// The yearly question that ENTER in the date asks. When the keys end before it is answered
+// nobody has said how the note recurs: the date is given up unanswered, so that the editor
+// loop neither judges it nor rings for it, and goes on to its quit.
+bool AskEveryYr() {
   OpenWin(2);
   plat::ClrTextWin();
   plat::MoveCursor(2, 1);
@@ -130,10 +152,12 @@ void AskEveryYr() {
   plat::WriteText("(Y or N)? ");
   plat::SetCursorShape(plat::CurSolid);
   const int Answer = YesNo();
+  if (plat::KbdAtEnd()) return false;
   RemBuf.RemindEveryYear[0] = Answer == 'Y' ? 'Y' : 'N';
   RemBuf.RemindEveryYear[1] = '\0';
   DispEveryYr(15, 2);
   plat::SetCursorShape(plat::CurHidden);
+  return true;
 }
 
 }  // namespace
@@ -143,17 +167,16 @@ void AskEveryYr() {
 // ---------------------------------------------------------------------------------------
 
 int DateAddModify() {
-  const int RetVal =
-      EditField({RemBuf.Date, sizeof RemBuf.Date, DispDateBuf, DateKey, StrpSpcs, DrawDate});
   // The question is asked whatever the date holds; the editor loop validates it later.
-  if (RetVal == 1) AskEveryYr();
+  const int RetVal = EditField(
+      {RemBuf.Date, sizeof RemBuf.Date, DispDateBuf, DateKey, StrpSpcs, DrawDate, AskEveryYr});
   EndFieldEdit();
   return RetVal;
 }
 
 int EventAddModify() {
-  const int RetVal = EditField(
-      {RemBuf.Event, sizeof RemBuf.Event, DispEventBuf, EventKey, MeasureEvent, DrawEvent});
+  const int RetVal = EditField({RemBuf.Event, sizeof RemBuf.Event, DispEventBuf, EventKey,
+                                MeasureEvent, DrawEvent, nullptr});
   EndFieldEdit();
   return RetVal;
 }
@@ -164,7 +187,7 @@ int PriorWarnAddModify() {
   plat::MoveCursor(8, 8);
   plat::WriteText("Days");
   const int RetVal = EditField({RemBuf.AdvanceNotice, sizeof RemBuf.AdvanceNotice, DispPriorBuf,
-                                DigitKey, StrpSpcs, DrawPrior});
+                                DigitKey, StrpSpcs, DrawPrior, nullptr});
   EndFieldEdit();
   return RetVal;
 }

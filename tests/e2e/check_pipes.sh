@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The reminder check with standard input and output not a terminal: keys as bytes, keys that
-# run out early, no note due, files too short for a record, and files of garbage. With no
+# run out early, no note due, files too short for a record, files of garbage, and a signal
+# while a notice waits. With no
 # terminal and no session bus, each due notice is printed as the plain rows of its screen.
 set -uo pipefail
 BUILD=$1
@@ -96,6 +97,34 @@ rc=$?
 head -n 1 "$tmp/out" | cmp -s - "$tmp/checking" || fail "garbage: no progress line first"
 LC_ALL=C grep -q '[[:cntrl:]]' "$tmp/out" && fail "garbage: a control byte in the output"
 [ "$(wc -c <"$dat")" -eq "$size" ] || fail "garbage: file changed size"
+
+# A signal while a notice waits for its key: the note judged before it is marked already,
+# so a termination or an interrupt there leaves it marked and the note after it as it is;
+# a hang-up takes the notice as answered, and the check goes on to mark that one too.
+printf 'N 12/01/93 0 Past before\nY 12/31/93 3 Waiting notice\nN 12/02/93 0 Past after\n' >"$tmp/sig.txt"
+"$REMDAT" write "$tmp/sig.txt" "$tmp/sig.dat" >/dev/null
+keep=$'Y 12/31/93 3 Waiting notice\nN 12/02/93 0 Past after'
+gone=$'Y 12/31/93 3 Waiting notice\ndeleted'
+for r in "TERM|143|$keep" "INT|130|$keep" "HUP|0|$gone"; do
+  sig=${r%%|*} rest=${r#*|}
+  want_rc=${rest%%|*} want=$'deleted\n'${rest#*|}
+  cp "$tmp/sig.dat" "$dat"
+  rm -f "$tmp/keys" && mkfifo "$tmp/keys"
+  "$TAVOK" CK 'C:\TAVO\' <"$tmp/keys" >"$tmp/out" 2>"$tmp/err" &
+  pid=$!
+  exec 3>"$tmp/keys"  # the keys stay open and give none: the notice waits
+  for _ in $(seq 1 300); do grep -q "Waiting notice" "$tmp/out" && break; sleep 0.05; done
+  grep -q "Waiting notice" "$tmp/out" || fail "$sig: the notice never came"
+  [ "$("$REMDAT" print "$dat" | grep -v '^#' | head -n 1)" = deleted ] ||
+    fail "$sig: the note before the notice not marked while it waits"
+  kill -"$sig" "$pid"
+  wait "$pid"
+  rc=$?
+  exec 3>&-
+  [ "$rc" = "$want_rc" ] || fail "$sig at a notice: exit $rc"
+  [ "$("$REMDAT" print "$dat" | grep -v '^#')" = "$want" ] ||
+    fail "$sig at a notice: $("$REMDAT" print "$dat")"
+done
 
 if [ "$fails" -gt 0 ]; then echo "$fails failure(s)"; exit 1; fi
 echo "check_pipes: all passed"

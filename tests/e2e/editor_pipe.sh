@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The editor with its keys from a pipe (each byte a key byte, F1 is "\0;") and its
-# standard output to a file: the same session as in the terminal, and keys that run out in
-# the middle of an Add.
+# standard output to a file: the same session as in the terminal, keys that run out in the
+# middle of an Add, and ESC in fields that have no terminator.
 source "$(dirname "$0")/editor_lib.bash"
 
 run_piped() {  # key bytes (printf format)
@@ -56,4 +56,26 @@ expect_eq "$RC" "0" "exit status after a change"
 expect_eq "$(cat "$WORK/out")" "" "no quit lines after a change only"
 expect_eq "$(records "$WORK/TAVO/TAVOK.DAT")" "Y 12/25/93 1 Christmas" "the change kept"
 [ ! -e "$WORK/TAVO/TAVOK.BAK" ] || fail "no compaction after a change only"
+# ---- keys that end at the yearly question: nobody answered it, so the date is neither
+# judged nor rung for (a date cut short, today's date, and in a Modify)
+for keys in "$F1$F1\b\r" "$F1$F1\r" "$F4$F2$F1\b\r"; do
+  rm -f "$WORK/TAVO/"*
+  "$REMDAT" write "$WORK/start.txt" "$WORK/TAVO/TAVOK.DAT"
+  cp "$WORK/TAVO/TAVOK.DAT" "$WORK/before.dat"
+  run_piped "$keys"
+  expect_eq "$RC" "0" "exit status when the keys end at the question ($keys)"
+  expect_eq "$(od -An -c "$WORK/out")" "" "no bell when the keys end at the question ($keys)"
+  cmp -s "$WORK/TAVO/TAVOK.DAT" "$WORK/before.dat" || fail "file changed ($keys)"
+done
+
+# ---- ESC in each field of a note written by other means, whose date, event and notice
+# days fill their bytes with no terminator; the note then saved as it stands: every byte
+# of it as it was
+rm -f "$WORK/TAVO/"*
+{ head -c 11 /dev/zero; printf '12/25/939'; head -c 80 /dev/zero | tr '\0' E
+  printf '1234Y\0'; head -c 9 /dev/zero; } >"$WORK/TAVO/TAVOK.DAT"
+cp "$WORK/TAVO/TAVOK.DAT" "$WORK/before.dat"
+run_piped "$F4$F2$F1\x1b$F2$F2\x1b$F2$F3\x1b$F2$F4$F5"
+expect_eq "$RC" "0" "exit status after ESC in each field"
+cmp -s "$WORK/TAVO/TAVOK.DAT" "$WORK/before.dat" || fail "ESC changed the note: $(od -An -c "$WORK/TAVO/TAVOK.DAT")"
 echo "editor pipe: ok"

@@ -216,26 +216,32 @@ TEST_F(CheckRun, DeletedRecordsAndShortFilesAreSkipped) {
   }
 }
 
-// The marks come after the walk, so a mark that fails (a full disk) takes nothing from it:
-// every due notice was shown. The failed write leaves half of its bytes, as a full disk
-// does, and the marks behind it are not tried; the notes left are marked at the next check.
-// The first expired note stands inside a block of the read-ahead or at the end of one
-// (1,140 records a block); the second far enough behind it to be written on its own.
+// The marks of the notes judged before a notice are written before it, in one go: when one
+// fails (a full disk) the notice is shown all the same, and the marks after the failed one
+// in that go are not tried. The failed write leaves half of its bytes, as a full disk does.
+// The notes judged after the notice get a go of their own at the end; the notes left are
+// marked at the next check. The first expired note stands inside a block of the read-ahead
+// or at the end of one (1,140 records a block); each of the others far enough behind the
+// one before to be written on its own.
 TEST_F(CheckRun, FailedMarkLeavesTheRestForTheNextCheck) {
+  const RemRecordInfo NotDue = Note("Y", "07/04/93", "3", "Not due");
   for (size_t Before : {511u, 1139u}) {
     SCOPED_TRACE(Before);
     TearDown();
     SetUp();
-    std::vector<RemRecordInfo> Notes(Before, Note("Y", "07/04/93", "3", "Not due"));
+    std::vector<RemRecordInfo> Notes(Before, NotDue);
     Notes.push_back(Note("N", "05/05/92", "7", "First past"));
+    Notes.insert(Notes.end(), 40, NotDue);
+    Notes.push_back(Note("N", "05/06/92", "7", "Middle past"));
+    const size_t Middle = Notes.size() - 1;
     Notes.push_back(Note("Y", "12/30/93", "0", "Still shown"));
-    Notes.insert(Notes.end(), 40, Note("Y", "07/04/93", "3", "Not due"));
+    Notes.insert(Notes.end(), 40, NotDue);
     Notes.push_back(Note("N", "06/06/92", "7", "Second past"));
     const size_t Second = Notes.size() - 1;
     WriteNotes(Notes);
     // Operations of the data-file module: the open, the first mark's write, which fails.
     SetDfFaultHook([](int32_t OpNo) { return OpNo == 2; });
-    EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 0);
+    EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 1);
     EXPECT_EQ(ScrText(10, 6, 16), "Still shown");
     EXPECT_EQ(plat::KbdScriptLeft(), 0u);
     std::string File = ReadFile();
@@ -243,17 +249,63 @@ TEST_F(CheckRun, FailedMarkLeavesTheRestForTheNextCheck) {
     EXPECT_EQ(File.substr((Before - 1) * 115, 115), Bytes(Notes[Before - 1]));
     EXPECT_EQ(File.substr(Before * 115 + 57, 58), Bytes(Notes[Before]).substr(57));
     std::string Rest;
-    for (size_t I = Before + 1; I < Notes.size(); ++I) Rest += Bytes(Notes[I]);
-    EXPECT_EQ(File.substr((Before + 1) * 115), Rest);
-    EXPECT_EQ(NoticeFile.NumActiveRecs, static_cast<int32_t>(Notes.size()));
+    for (size_t I = Before + 1; I < Second; ++I) Rest += Bytes(Notes[I]);
+    EXPECT_EQ(File.substr((Before + 1) * 115, Rest.size()), Rest);
+    const std::string Marker("////////\0\0\0////////\0////////\0", 29);
+    EXPECT_EQ(File.substr(Second * 115, 29), Marker);
+    EXPECT_EQ(NoticeFile.NumActiveRecs, static_cast<int32_t>(Notes.size()) - 1);
 
     SetDfFaultHook(nullptr);
     ResetStoreGlobals();
     EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 1);
     File = ReadFile();
-    EXPECT_EQ(File.substr(Second * 115, 29), std::string("////////\0\0\0////////\0////////\0", 29));
-    EXPECT_EQ(File.substr((Before + 1) * 115, 115), Bytes(Notes[Before + 1]));
+    EXPECT_EQ(File.substr(Middle * 115, 29), Marker);
+    EXPECT_EQ(File.substr((Middle + 1) * 115, 115), Bytes(Notes[Middle + 1]));
   }
+}
+
+// While a notice waits, every note judged before it is marked in the file; those after it
+// are judged, and marked, only once it has been answered. A check stopped at the notice
+// leaves the earlier marks behind. Each notice's state is taken as it goes out.
+std::string MarksOf(const std::string& File) {
+  std::string Marks;
+  for (size_t At = 0; At + 115 <= File.size(); At += 115)
+    Marks += File.compare(At, 9, DelStr, 9) == 0 ? 'm' : '-';
+  return Marks;
+}
+fs::path MarkedFile;
+std::vector<std::string> MarksAtNotice;
+bool TakeMarksAtNotice(const std::string&, const std::string&) {
+  std::ifstream In(MarkedFile, std::ios::binary);
+  MarksAtNotice.push_back(MarksOf(std::string(std::istreambuf_iterator<char>(In), {})));
+  return true;
+}
+
+TEST_F(CheckRun, MarksJudgedBeforeANoticeAreInTheFileWhileItWaits) {
+  const RemRecordInfo Past = Note("N", "06/01/93", "0", "Past");
+  const RemRecordInfo Due = Note("Y", "06/16/93", "3", "Due");
+  const RemRecordInfo Later = Note("Y", "07/04/93", "3", "Later");
+  struct {
+    std::vector<RemRecordInfo> Notes;
+    std::vector<std::string> AtNotices;
+    std::string AtEnd;
+  } Cases[] = {
+      {{Past, Due, Note("N", "06/02/93", "0", "Past too")}, {"m--"}, "m-m"},
+      {{Due, Past}, {"--"}, "-m"},
+      {{Past, Due, Past, Past, Due, Later, Past}, {"m------", "m-mm---"}, "m-mm--m"},
+  };
+  MarkedFile = DatFile;
+  plat::NoticeSetFake(TakeMarksAtNotice);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.AtEnd);
+    ResetStoreGlobals();
+    WriteNotes(C.Notes);
+    MarksAtNotice.clear();
+    EXPECT_EQ(RunCheck(1993, 6, 15, ""), 1);
+    EXPECT_EQ(MarksAtNotice, C.AtNotices);
+    EXPECT_EQ(MarksOf(ReadFile()), C.AtEnd);
+  }
+  plat::NoticeSetFake(nullptr);
 }
 
 // The walk goes a block of the read-ahead at a time (1,140 records): deleted records at the

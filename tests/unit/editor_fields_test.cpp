@@ -2,6 +2,7 @@
 // from the virtual screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -238,10 +239,19 @@ char* FieldOf(Which W) {
   return W == DateEd ? RemBuf.Date : W == EventEd ? RemBuf.Event : RemBuf.AdvanceNotice;
 }
 
-TEST_F(FieldsTest, EscRestoresTheStartValueAndLeavesTheScreen) {
+size_t FieldWidth(Which W) {
+  return W == DateEd    ? sizeof RemBuf.Date
+         : W == EventEd ? sizeof RemBuf.Event
+                        : sizeof RemBuf.AdvanceNotice;
+}
+
+// ESC gives back the field's bytes as they were, nothing of the record changes: also for a
+// field that fills its bytes with no terminator, as a file written by other means may hold
+// it (the editor works on it cut to its longest text).
+TEST_F(FieldsTest, EscRestoresTheStartBytesAndLeavesTheScreen) {
   struct {
     Which W;
-    const char* Start;
+    std::string Start;  // the field's bytes; a shorter text gets its terminator
     std::string Keys;
     int Row, From, To;
     std::string Shown;  // the abandoned text stays on screen
@@ -249,14 +259,20 @@ TEST_F(FieldsTest, EscRestoresTheStartValueAndLeavesTheScreen) {
       {DateEd, "01/01/93", "\b\b4\x1b", 2, 2, 11, "  01/01/4 "},
       {EventEd, "Dentist", "\b\b\bal\x1b", 5, 2, 12, "Dental     "},
       {PriorEd, "10", "\b\b\b5\x1b", 8, 2, 5, "  5 "},
+      {DateEd, "123456789", "\b4\x1b", 2, 2, 11, " 12345674 "},
+      {EventEd, std::string(80, 'e'), "\x1b", 6, 39, 41, "ee "},
+      {EventEd, std::string(80, 'e'), "\b\bab\x1b", 6, 38, 41, "eab "},
+      {PriorEd, "1234", "\b\x1b", 8, 2, 5, " 12 "},
   };
   for (auto& C : Cases) {
     SCOPED_TRACE(C.Start);
     SetUp();
-    std::strcpy(FieldOf(C.W), C.Start);
+    std::memset(&RemBuf, '#', sizeof RemBuf);
+    std::memcpy(FieldOf(C.W), C.Start.c_str(), std::min(C.Start.size() + 1, FieldWidth(C.W)));
+    const RemRecordInfo Before = RemBuf;
     Keys(C.Keys);
     EXPECT_EQ(RunEditor(C.W), -1);
-    EXPECT_STREQ(FieldOf(C.W), C.Start);
+    EXPECT_EQ(std::memcmp(&RemBuf, &Before, sizeof RemBuf), 0);
     EXPECT_EQ(DataRow(C.Row, C.From, C.To), C.Shown);
     ExpectFinished();
   }
@@ -302,8 +318,8 @@ TEST_F(FieldsTest, UnterminatedFieldIsCutBeforeEditing) {
 
   std::memset(RemBuf.Event, 'e', sizeof RemBuf.Event);
   std::strcpy(RemBuf.AdvanceNotice, "7");
-  Keys(" \x1b");
-  EXPECT_EQ(EventAddModify(), -1);
+  Keys(" \r");
+  EXPECT_EQ(EventAddModify(), 1);
   EXPECT_EQ(std::string(RemBuf.Event), std::string(79, 'e'));
   EXPECT_STREQ(RemBuf.AdvanceNotice, "7");
 }
@@ -373,13 +389,23 @@ TEST_F(FieldsTest, NoticeDaysThreeDigitsAndItsLabel) {
   EXPECT_EQ(DataRow(8, 2, 11), "  5   Days");
 }
 
-// When the keys run out the editor sees ESC and gives the field back untouched.
+// When the keys run out the editor sees ESC and gives the field back untouched. Keys that
+// end at the yearly question leave it unanswered: the date is given up the same way, so
+// that nothing judges a date nobody finished, and the data window shows no answer.
 TEST_F(FieldsTest, KeysRunningOutEndsTheEdit) {
-  std::strcpy(RemBuf.Date, "03/04/95");
-  Keys("\b\b");
-  EXPECT_EQ(DateAddModify(), -1);
-  EXPECT_STREQ(RemBuf.Date, "03/04/95");
-  EXPECT_TRUE(plat::KbdAtEnd());
+  for (const std::string& Script : {"\b\b", "\b4\r", "\r"}) {
+    SCOPED_TRACE(Script);
+    SetUp();
+    std::strcpy(RemBuf.Date, "03/04/95");
+    std::strcpy(RemBuf.RemindEveryYear, "Y");
+    Keys(Script);
+    EXPECT_EQ(DateAddModify(), -1);
+    EXPECT_STREQ(RemBuf.Date, "03/04/95");
+    EXPECT_STREQ(RemBuf.RemindEveryYear, "Y");
+    EXPECT_EQ(DataRow(2, 15, 51), std::string(37, ' '));
+    EXPECT_TRUE(plat::KbdAtEnd());
+    ExpectFinished();
+  }
 }
 
 }  // namespace

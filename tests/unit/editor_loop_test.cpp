@@ -725,15 +725,37 @@ TEST_F(EditorLoop, DeleteAfterASavedModifyDeletesNothing) {
 // The end of the keys
 // ---------------------------------------------------------------------------------------
 
-TEST_F(EditorLoop, KeysEndingInAnAddAbandonItAndKeepWhatWasSaved) {
-  std::string Out = Run(F1 + F1 + Ent + "n" + F2 + "first" + Ent + F4 + F1 + F2 + "sec");
-
-  EXPECT_TRUE(plat::KbdAtEnd());
-  EXPECT_EQ(Out, std::string(SortingMsg) + FinishedMsg);
-  auto After = Recs(DatFile());
-  ASSERT_EQ(After.size(), 1u);
-  EXPECT_STREQ(After[0].Event, "first");
-  ExpectHandedBack();
+// Keys that end in an Add or a Modify give up the unsaved note and quit as F5 would. At the
+// yearly question nothing has answered it: the date is neither judged nor rung for.
+TEST_F(EditorLoop, KeysEndingInAnEditAbandonItAndKeepWhatWasSaved) {
+  const RemRecordInfo Picnic = Note("N", "07/04/93", "7", "Picnic");
+  const std::string Saved = F1 + F1 + Ent + "n" + F2 + "first" + Ent + F4;
+  const std::string Sorted = std::string(SortingMsg) + FinishedMsg;
+  struct {
+    const char* Name;
+    std::string Keys;
+    std::string Out;
+    std::vector<std::string> Events;  // the data file's, in order
+  } Cases[] = {
+      {"in the event editor", Saved + F1 + F2 + "sec", Sorted, {"first", "Picnic"}},
+      {"at the question, date cut short", F1 + F1 + Bs + Ent, "", {"Picnic"}},
+      {"at the question, today's date", F1 + F1 + Ent, "", {"Picnic"}},
+      {"at the question after a save", Saved + F1 + F1 + Bs + Ent, Sorted, {"first", "Picnic"}},
+      {"at the question in a Modify", F4 + F2 + F1 + Bs + Ent, "", {"Picnic"}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    SetUp();
+    WriteDat({Picnic});
+    EXPECT_EQ(Run(C.Keys), C.Out);
+    EXPECT_TRUE(plat::KbdAtEnd());
+    for (int Where : Wheres()) EXPECT_NE(Where, EdWaitMsg);
+    std::vector<std::string> Events;
+    for (const auto& R : Recs(DatFile())) Events.emplace_back(R.Event);
+    EXPECT_EQ(Events, C.Events);
+    ExpectHandedBack();
+  }
 }
 
 }  // namespace
