@@ -53,7 +53,7 @@ int RunCommandFile(const Words& Args, const char* CmdFile) {
 
 // The interpreter's own form, run as the program tickwell-cmd with its arguments.
 int RunRealLogin(const char* Verb) {
-  const std::string Cmd = plat::CmdProgram();
+  const std::string Cmd = host::CmdProgram();
   if (Cmd.empty()) {
     Complain(
         "tickwell-cmd, the command interpreter, is not beside tickwell nor in its "
@@ -93,7 +93,7 @@ int CmdInstall(const Words& Args) {
     Complain("install takes no arguments (see tickwell --help)");
     return ExitUsage;
   }
-  const std::string Dist = plat::DistFolder();
+  const std::string Dist = host::DistFolder();
   if (Dist.empty()) {
     Complain(
         "the distribution folder (TAVSETUP.EXE, TAVOK.EXE, TAVOK.DAT) is not where "

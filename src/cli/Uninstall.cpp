@@ -115,7 +115,7 @@ int CmdUninstall(const Words& Args) {
   if (!Staged.empty() || BootGoes) plat::SyncFolderOf(BootName);
 
   std::vector<std::string> Goes = {"C:\\REMCK.BAT", "C:\\REMADD.BAT", Program,
-                                   plat::CheckedDayFile};
+                                   host::CheckedDayFile};
   if (MadeCopy) Goes.push_back(BootBackName);
   std::string Left;
   for (const std::string& F : Goes)

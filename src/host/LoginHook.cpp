@@ -34,7 +34,7 @@
 #include "host/Layout.h"
 #include "platform/dos/HostFile.h"
 
-namespace plat {
+namespace host {
 
 using namespace hook;
 
@@ -307,8 +307,8 @@ bool PutFishFile(const HostView& V, const DriveSet& Drives, bool& Changed, std::
     return false;
   }
   std::vector<std::string> Made = Got == 1 ? MadeFoldersIn(Have) : std::vector<std::string>{};
-  if (!MakeFoldersNoting(FolderOf(Path), Made)) {
-    Why = "the folder " + FolderOf(Path) + " cannot be made";
+  if (!MakeFoldersNoting(plat::FolderOf(Path), Made)) {
+    Why = "the folder " + plat::FolderOf(Path) + " cannot be made";
     return false;
   }
   const std::string Want = FishFile(V.CmdPath, Drives, Path, Made);
@@ -343,7 +343,7 @@ bool PutEntry(const HostView& V, const DriveSet& Drives, bool& Changed, std::str
   const int Got = ReadIfThere(Entry, Have);
   std::vector<std::string> Made =
       Got == 1 && EntryIsOurs(Have) ? MadeFoldersIn(Have) : std::vector<std::string>{};
-  if (!MakeFoldersNoting(FolderOf(Entry), Made)) {
+  if (!MakeFoldersNoting(plat::FolderOf(Entry), Made)) {
     Why = Entry + " cannot be written";
     return false;
   }
@@ -421,18 +421,18 @@ int LoginHookCanDo(LoginHookInfo& Out) {
     }
     if (!T.Wanted && !(Got == 1 && HasLine(T))) continue;
     std::string Real;
-    if (!RealTarget(T.Path, Real)) {
+    if (!plat::RealTarget(T.Path, Real)) {
       Fail(Out, T.Path + " is a symlink to nowhere");
       return -1;
     }
-    if ((Exists(Real) && access(Real.c_str(), R_OK | W_OK) != 0) || !CanMakeIn(FolderOf(Real)) ||
-        !CanMakeIn(FolderOf(T.Path))) {
+    if ((Exists(Real) && access(Real.c_str(), R_OK | W_OK) != 0) ||
+        !plat::CanMakeIn(plat::FolderOf(Real)) || !plat::CanMakeIn(plat::FolderOf(T.Path))) {
       Fail(Out, T.Path + " cannot be written");
       return -1;
     }
   }
-  if (!CanMakeIn(FolderOf(EntryPath(V)))) {
-    Fail(Out, "the autostart folder " + FolderOf(EntryPath(V)) + " cannot be written");
+  if (!plat::CanMakeIn(plat::FolderOf(EntryPath(V)))) {
+    Fail(Out, "the autostart folder " + plat::FolderOf(EntryPath(V)) + " cannot be written");
     return -1;
   }
   {
@@ -525,4 +525,4 @@ void LoginHookStatus(LoginHookInfo& Out) { FillStatus(GetHost(), Out, true); }
 
 void LoginHookSetHost(const LoginHookHost* Fake) { FakeHost = Fake; }
 
-}  // namespace plat
+}  // namespace host

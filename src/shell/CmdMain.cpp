@@ -46,15 +46,15 @@ void Say(const std::string& Text) {
 
 bool Several(const char* Named) { return std::strstr(Named, " and ") != nullptr; }
 
-std::string ScriptsLine(const plat::LoginHookInfo& Info) {
+std::string ScriptsLine(const host::LoginHookInfo& Info) {
   return std::string(Info.Script) + (Several(Info.Script) ? " run" : " runs") +
          " C:\\AUTOEXEC.BAT at every login on a terminal";
 }
 
-void SayEachScript(const plat::LoginHookInfo& Info) {
+void SayEachScript(const host::LoginHookInfo& Info) {
   for (int i = 0; i < Info.NScripts; ++i) {
-    const plat::HookScript& S = Info.Scripts[i];
-    char Row[plat::HookPathMax + 80];
+    const host::HookScript& S = Info.Scripts[i];
+    char Row[host::HookPathMax + 80];
     std::snprintf(Row, sizeof Row, "  %-5s %s: %s\n", S.Shell, S.Path,
                   !S.HasLine ? "no line"
                   : S.Wanted ? "the line is in"
@@ -63,7 +63,7 @@ void SayEachScript(const plat::LoginHookInfo& Info) {
   }
 }
 
-void SayTimer(const plat::LoginHookInfo& Info) {
+void SayTimer(const host::LoginHookInfo& Info) {
   if (!Info.TimerEnabled) {
     Say(std::string("No daily check: ") + Info.Timer + " is not enabled.\n");
     return;
@@ -77,9 +77,9 @@ void SayTimer(const plat::LoginHookInfo& Info) {
 }
 
 int LoginCommand(const char* What) {
-  plat::LoginHookInfo Info;
+  host::LoginHookInfo Info;
   if (std::strcmp(What, "on") == 0) {
-    if (plat::LoginHookOn(Info) != 0) {
+    if (host::LoginHookOn(Info) != 0) {
       Say(std::string("The login check could not be put in: ") + Info.Why + ".\n");
       return 1;
     }
@@ -92,7 +92,7 @@ int LoginCommand(const char* What) {
     return 0;
   }
   if (std::strcmp(What, "off") == 0) {
-    if (plat::LoginHookOff(Info) != 0) {
+    if (host::LoginHookOff(Info) != 0) {
       Say(std::string("The login check could not be taken out: ") + Info.Why + ".\n");
       return 1;
     }
@@ -102,7 +102,7 @@ int LoginCommand(const char* What) {
     return 0;
   }
   if (std::strcmp(What, "status") == 0) {
-    plat::LoginHookStatus(Info);
+    host::LoginHookStatus(Info);
     if (Info.InScript)
       Say("The login check is on: " + ScriptsLine(Info) + ".\n");
     else if (Info.InSomeScript)
@@ -124,7 +124,7 @@ int LoginCommand(const char* What) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (int Rc = plat::AnswerHelpVersion(argc, argv, "tickwell-cmd", CmdUsage); Rc >= 0) return Rc;
+  if (int Rc = host::AnswerHelpVersion(argc, argv, "tickwell-cmd", CmdUsage); Rc >= 0) return Rc;
   plat::PlatInit();
   shell::SetCmdDirectOut(true);
   if (argc >= 2 && std::strcmp(argv[1], "--login") == 0)
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
   // A login on a terminal checks at every start. The desktop's runs (the autostart entry
   // and the daily timer, --daily) leave a day that has been checked to it: its notices
   // were shown, and sending them again at the next login or timer run would be twice.
-  if (Boot && !plat::ClaimToday(Daily)) return 0;
+  if (Boot && !host::ClaimToday(Daily)) return 0;
   std::string Line = argv[First];
   for (int i = First + 1; i < argc; ++i) {
     Line += ' ';
