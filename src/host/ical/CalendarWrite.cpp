@@ -10,7 +10,7 @@
 #include "host/ical/Libical.h"
 #include "platform/pc/Cp437.h"
 
-namespace ical {
+namespace host::ical {
 
 namespace {
 
@@ -126,4 +126,4 @@ CalendarOut NotesToCalendar(const std::vector<RemRecordInfo>& Recs, std::time_t 
   return Out;
 }
 
-}  // namespace ical
+}  // namespace host::ical
