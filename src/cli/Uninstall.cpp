@@ -16,6 +16,7 @@
 
 #include "cli/BootBlock.h"
 #include "cli/Cli.h"
+#include "cli/Login.h"
 #include "cli/Subcommands.h"
 #include "cli/WholeFiles.h"
 #include "host/CheckedDay.h"

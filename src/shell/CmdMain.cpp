@@ -17,9 +17,8 @@
 
 #include "host/CheckedDay.h"
 #include "host/HelpVersion.h"
-#include "host/LoginHook.h"
+#include "host/LoginCommand.h"
 #include "platform/Platform.h"
-#include "platform/pc/Cp437.h"
 #include "platform/term/StdOut.h"
 #include "platform/term/Teletype.h"
 #include "shell/CmdInterp.h"
@@ -37,87 +36,11 @@ const char CmdUsage[] =
     "The words given are joined by blanks into the command line. Exit status: that of\n"
     "the last program the line ran, or 1 when the command failed. See tickwell-cmd(1).\n";
 
-// The names in these lines (the login script, the autostart entry) are shown as the
-// presenter shows text, wherever the lines go.
-void Say(const std::string& Text) {
-  const std::string Shown = plat::ShownText(Text, true);
-  plat::StdWrite(Shown.data(), Shown.size());
-}
-
-bool Several(const char* Named) { return std::strstr(Named, " and ") != nullptr; }
-
-std::string ScriptsLine(const host::LoginHookInfo& Info) {
-  return std::string(Info.Script) + (Several(Info.Script) ? " run" : " runs") +
-         " C:\\AUTOEXEC.BAT at every login on a terminal";
-}
-
-void SayEachScript(const host::LoginHookInfo& Info) {
-  for (int i = 0; i < Info.NScripts; ++i) {
-    const host::HookScript& S = Info.Scripts[i];
-    char Row[host::HookPathMax + 80];
-    std::snprintf(Row, sizeof Row, "  %-5s %s: %s\n", S.Shell, S.Path,
-                  !S.HasLine ? "no line"
-                  : S.Wanted ? "the line is in"
-                             : "the line is in, though no shell reads it now");
-    Say(Row);
-  }
-}
-
-void SayTimer(const host::LoginHookInfo& Info) {
-  if (!Info.TimerEnabled) {
-    Say(std::string("No daily check: ") + Info.Timer + " is not enabled.\n");
-    return;
-  }
-  std::string When;
-  if (!Info.UserManager)
-    When = "; no systemd user instance answers now, and its next start runs the timer";
-  else if (Info.NextRun[0] != '\0')
-    When = std::string("; it runs next on ") + Info.NextRun;
-  Say(std::string("Every day: ") + Info.Timer + " is enabled" + When + ".\n");
-}
-
-int LoginCommand(const char* What) {
-  host::LoginHookInfo Info;
-  if (std::strcmp(What, "on") == 0) {
-    if (host::LoginHookOn(Info) != 0) {
-      Say(std::string("The login check could not be put in: ") + Info.Why + ".\n");
-      return 1;
-    }
-    Say("The login check is on: " + ScriptsLine(Info) + ", " + Info.Autostart +
-        " at every graphical login, and " + Info.Timer + " once a day.\n");
-    if (Info.Backup[0] != '\0')
-      Say(std::string(Several(Info.Backup) ? "The former scripts are kept as "
-                                           : "The former script is kept as ") +
-          Info.Backup + ".\n");
-    return 0;
-  }
-  if (std::strcmp(What, "off") == 0) {
-    if (host::LoginHookOff(Info) != 0) {
-      Say(std::string("The login check could not be taken out: ") + Info.Why + ".\n");
-      return 1;
-    }
-    Say(Info.Changed ? "The login check is off: the lines in the login scripts, the autostart "
-                       "entry and the daily timer are out.\n"
-                     : "The login check was not on; nothing was changed.\n");
-    return 0;
-  }
-  if (std::strcmp(What, "status") == 0) {
-    host::LoginHookStatus(Info);
-    if (Info.InScript)
-      Say("The login check is on: " + ScriptsLine(Info) + ".\n");
-    else if (Info.InSomeScript)
-      Say("The login check is on for some shells only (tickwell login on puts it in for "
-          "every one):\n");
-    else
-      Say(std::string("The login check is off: no line in ") + Info.Script + ".\n");
-    SayEachScript(Info);
-    Say(std::string(Info.HasAutostart ? "Graphical logins are checked through "
-                                      : "Graphical logins are not checked: no ") +
-        Info.Autostart + ".\n");
-    SayTimer(Info);
-    return 0;
-  }
-  Say("usage: tickwell-cmd --login on|off|status\n");
+int LoginCommand(const char* Verb) {
+  const int Rc = host::RunLoginCommand(Verb);
+  if (Rc >= 0) return Rc;
+  const char Usage[] = "usage: tickwell-cmd --login on|off|status\n";
+  plat::StdWrite(Usage, sizeof Usage - 1);
   return 1;
 }
 
