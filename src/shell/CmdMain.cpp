@@ -8,10 +8,6 @@
 // The words given are joined by single blanks into the command line, which runs in the
 // DOS folder C:\. The exit code is that of the last program the line ran, or 1 when the
 // command itself failed.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -60,20 +56,8 @@ int main(int argc, char** argv) {
   if (Boot) {
     shell::SetBootMode(true);
     First = 2;
-    // Standard input that is not a terminal (cron, a script that runs the boot by hand)
-    // is not keys for the notices: shown on a terminal, they wait for keys from that
-    // terminal, where the user is; else the boot file's programs find no keys and print
-    // them.
-    if (isatty(0) != 1) {
-      int Keys = isatty(1) == 1 ? open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
-      if (Keys < 0) Keys = open("/dev/null", O_RDONLY | O_CLOEXEC);
-      if (Keys > 0) {
-        dup2(Keys, 0);  // the copy at 0 is inherited by the programs
-        close(Keys);
-      } else if (Keys == 0) {
-        fcntl(0, F_SETFD, 0);  // standard input was closed: the new one is inherited too
-      }
-    }
+    // A boot run by cron or by a script: its notices wait for keys where the user is.
+    plat::TeleKeysFromTerminal();
   }
   if (argc <= First) {
     const char Usage[] =
