@@ -135,7 +135,7 @@ int Usage() {
 }  // namespace
 
 int main(int Argc, char** Argv) {
-  if (int Rc = plat::AnswerHelpVersion(Argc, Argv, "remdat", RemdatUsage); Rc >= 0) return Rc;
+  if (int Rc = host::AnswerHelpVersion(Argc, Argv, "remdat", RemdatUsage); Rc >= 0) return Rc;
   if (Argc == 4 && std::strcmp(Argv[1], "write") == 0) return CmdWrite(Argv[2], Argv[3]);
   if (Argc == 3 && std::strcmp(Argv[1], "print") == 0) return CmdPrint(Argv[2]);
   return Usage();

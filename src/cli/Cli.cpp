@@ -108,7 +108,7 @@ int AnswerHelp(int Argc, char** Argv) {
     std::fputs(UsageText, stdout);
     return std::fflush(stdout) == 0 ? ExitOk : ExitFailed;
   }
-  return plat::AnswerHelpVersion(Argc, Argv, "tickwell", UsageText);
+  return host::AnswerHelpVersion(Argc, Argv, "tickwell", UsageText);
 }
 
 int RunTickwell(int Argc, char** Argv) {

@@ -13,11 +13,4 @@ int RunTickwell(int Argc, char** Argv);  // the exit code
 // "help", "--help" or "--version" alone: answered, and the exit code; -1 otherwise.
 int AnswerHelp(int Argc, char** Argv);
 
-// The login hook lives in the interpreter, as `tickwell-cmd --login on|off|status`; this
-// runs that form and gives its exit status. A test puts a fake in its place (nullptr: the
-// real one again).
-using LoginRunner = int (*)(const char* Verb);
-void SetLoginRunner(LoginRunner Runner);
-int RunLogin(const char* Verb);
-
 }  // namespace cli

@@ -22,6 +22,8 @@ namespace cli {
 
 namespace {
 
+namespace ical = host::ical;
+
 // More than any list of 32767 notes or calendar of them can take: a larger file is refused
 // before it fills the memory.
 constexpr size_t MaxImportBytes = 64u << 20;

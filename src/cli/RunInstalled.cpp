@@ -1,6 +1,5 @@
 // check, edit and install: each is a command line for the interpreter, as the user of the
-// DOS system would have typed it, so what runs is exactly the installed system. login is
-// the interpreter program's own form, tickwell-cmd --login.
+// DOS system would have typed it, so what runs is exactly the installed system.
 #include <cstdio>
 
 #include "cli/Cli.h"
@@ -9,14 +8,11 @@
 #include "host/Layout.h"
 #include "platform/dos/DosFs.h"
 #include "platform/dos/HostFile.h"
-#include "platform/dos/Process.h"
 #include "shell/CmdInterp.h"
 
 namespace cli {
 
 namespace {
-
-LoginRunner Login = nullptr;
 
 // The exit status of a command line: that of the program it ran, or 1 when it could not
 // run at all (the interpreter has said why).
@@ -51,27 +47,7 @@ int RunCommandFile(const Words& Args, const char* CmdFile) {
   return shell::CmdErrorLevel();
 }
 
-// The interpreter's own form, run as the program tickwell-cmd with its arguments.
-int RunRealLogin(const char* Verb) {
-  const std::string Cmd = plat::CmdProgram();
-  if (Cmd.empty()) {
-    Complain(
-        "tickwell-cmd, the command interpreter, is not beside tickwell nor in its "
-        "distribution folder");
-    return ExitFailed;
-  }
-  plat::ProcOutcome Got;
-  if (plat::RunProgramAt(Cmd, {"--login", Verb}, nullptr, nullptr, Got) == plat::PROC_RAN)
-    return Got.ExitCode;
-  Complain("cannot run " + Cmd);
-  return ExitFailed;
-}
-
 }  // namespace
-
-void SetLoginRunner(LoginRunner Runner) { Login = Runner; }
-
-int RunLogin(const char* Verb) { return Login ? Login(Verb) : RunRealLogin(Verb); }
 
 int CmdCheck(const Words& Args) {
   const int Rc = RunCommandFile(Args, "C:\\REMCK.BAT");
@@ -93,7 +69,7 @@ int CmdInstall(const Words& Args) {
     Complain("install takes no arguments (see tickwell --help)");
     return ExitUsage;
   }
-  const std::string Dist = plat::DistFolder();
+  const std::string Dist = host::DistFolder();
   if (Dist.empty()) {
     Complain(
         "the distribution folder (TAVSETUP.EXE, TAVOK.EXE, TAVOK.DAT) is not where "
@@ -111,21 +87,6 @@ int CmdInstall(const Words& Args) {
     Say("\nOn this host, type `tickwell edit` for C:\\REMADD and `tickwell check` for "
         "C:\\REMCK.\n");
   return Rc;
-}
-
-int CmdLogin(const Words& Args) {
-  if (Args.size() != 1 || (Args[0] != "on" && Args[0] != "off" && Args[0] != "status")) {
-    Complain("usage: tickwell login on|off|status");
-    return ExitUsage;
-  }
-  // A line without the drive of the installation would run nothing at every login, and
-  // quietly: the boot run says nothing of a program it cannot find.
-  Installation Inst;
-  if (Args[0] == "on" && FindInstallation(Inst) == Found::Installed && !DriveAnswers(Inst)) {
-    Complain(DriveMissingText(Inst));
-    return ExitFailed;
-  }
-  return RunLogin(Args[0].c_str());
 }
 
 }  // namespace cli

@@ -16,6 +16,7 @@
 
 #include "cli/BootBlock.h"
 #include "cli/Cli.h"
+#include "cli/Login.h"
 #include "cli/Subcommands.h"
 #include "cli/WholeFiles.h"
 #include "host/CheckedDay.h"
@@ -115,7 +116,7 @@ int CmdUninstall(const Words& Args) {
   if (!Staged.empty() || BootGoes) plat::SyncFolderOf(BootName);
 
   std::vector<std::string> Goes = {"C:\\REMCK.BAT", "C:\\REMADD.BAT", Program,
-                                   plat::CheckedDayFile};
+                                   host::CheckedDayFile};
   if (MadeCopy) Goes.push_back(BootBackName);
   std::string Left;
   for (const std::string& F : Goes)

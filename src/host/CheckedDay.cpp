@@ -10,15 +10,15 @@
 #include "platform/dos/DosFs.h"
 #include "platform/pc/SysDate.h"
 
-namespace plat {
+namespace host {
 
 const char CheckedDayFile[] = "C:\\TICKWELL.DAY";
 
 namespace {
 
 std::string Today() {
-  dosdate_t D;
-  GetSysDate(D);
+  plat::dosdate_t D;
+  plat::GetSysDate(D);
   char Text[16];
   std::snprintf(Text, sizeof Text, "%04u-%02u-%02u", static_cast<unsigned>(D.year),
                 static_cast<unsigned>(D.month), static_cast<unsigned>(D.day));
@@ -26,7 +26,7 @@ std::string Today() {
 }
 
 bool CheckedToday() {
-  FILE* In = DosOpen(CheckedDayFile, "rb");
+  FILE* In = plat::DosOpen(CheckedDayFile, "rb");
   if (In == nullptr) return false;
   char Buf[16] = {};
   const size_t Got = std::fread(Buf, 1, 10, In);
@@ -36,12 +36,12 @@ bool CheckedToday() {
 
 void RecordTodayChecked() {
   std::string Tmp;
-  FILE* Out = DosCreateTemp(CheckedDayFile, "wb", Tmp);
+  FILE* Out = plat::DosCreateTemp(CheckedDayFile, "wb", Tmp);
   if (Out == nullptr) return;
   const std::string Text = Today() + "\n";
   bool Ok = std::fwrite(Text.data(), 1, Text.size(), Out) == Text.size();
   Ok = std::fclose(Out) == 0 && Ok;
-  if (!Ok || DosReplaceFile(Tmp.c_str(), CheckedDayFile) != 0) DosRemove(Tmp.c_str());
+  if (!Ok || plat::DosReplaceFile(Tmp.c_str(), CheckedDayFile) != 0) plat::DosRemove(Tmp.c_str());
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ bool ClaimToday(bool OnlyFirst) {
   if (Noted) return false;
   // The folder of the day's file: held only while the day is looked at again and noted. A
   // folder that cannot be opened or locked leaves the day unguarded, never the check undone.
-  const std::string Folder = DosHostPath("C:\\");
+  const std::string Folder = plat::DosHostPath("C:\\");
   int Fd = Folder.empty() ? -1 : open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (Fd >= 0 && flock(Fd, LOCK_EX) != 0) {
     close(Fd);
@@ -69,4 +69,4 @@ bool ClaimToday(bool OnlyFirst) {
   return Take;
 }
 
-}  // namespace plat
+}  // namespace host

@@ -5,7 +5,7 @@
 // uninstalling takes it out.
 #pragma once
 
-namespace plat {
+namespace host {
 
 extern const char CheckedDayFile[];  // C:\TICKWELL.DAY
 
@@ -17,4 +17,4 @@ extern const char CheckedDayFile[];  // C:\TICKWELL.DAY
 // the same day.
 bool ClaimToday(bool OnlyFirst);
 
-}  // namespace plat
+}  // namespace host

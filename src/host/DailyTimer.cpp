@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace plat::hook {
+namespace host::hook {
 
 namespace {
 
@@ -50,7 +50,8 @@ bool UserCtl(const std::string& Systemctl, std::vector<std::string> Args,
   std::string Got;
   char Buf[512];
   long N;
-  while ((N = ReadSome(Pipe[0], Buf, sizeof Buf)) > 0) Got.append(Buf, static_cast<size_t>(N));
+  while ((N = plat::ReadSome(Pipe[0], Buf, sizeof Buf)) > 0)
+    Got.append(Buf, static_cast<size_t>(N));
   close(Pipe[0]);
   if (Err != 0) return false;
   int Status = 0;
@@ -81,7 +82,7 @@ TimerFiles TimerFilesIn(const std::string& ConfigHome) {
 }
 
 bool DailyTimerCanDo(const std::string& ConfigHome) {
-  return CanMakeIn(UnitFolder(ConfigHome) + "/timers.target.wants");
+  return plat::CanMakeIn(UnitFolder(ConfigHome) + "/timers.target.wants");
 }
 
 int DailyTimerOn(const std::string& ConfigHome, const std::string& CmdPath, const DriveSet& Drives,
@@ -100,8 +101,8 @@ int DailyTimerOn(const std::string& ConfigHome, const std::string& CmdPath, cons
     std::string Old;
     if (ReadIfThere(Unit, Old) == 1) Made = Joined(Made, MadeFoldersIn(Old));
   }
-  if (!MakeFoldersNoting(FolderOf(F.Link), Made)) {
-    Why = "the folder " + FolderOf(F.Link) + " cannot be made";
+  if (!MakeFoldersNoting(plat::FolderOf(F.Link), Made)) {
+    Why = "the folder " + plat::FolderOf(F.Link) + " cannot be made";
     return -1;
   }
   const std::string Service = ServiceUnit(CmdPath, Drives, Made);
@@ -166,4 +167,4 @@ TimerState DailyTimerStatus(const std::string& ConfigHome, const std::string& Sy
   return S;
 }
 
-}  // namespace plat::hook
+}  // namespace host::hook

@@ -9,7 +9,7 @@
 
 #include "host/HookTexts.h"
 
-namespace plat::hook {
+namespace host::hook {
 
 struct TimerFiles {
   std::string Service, Timer, Link;  // the units and the timers.target.wants link
@@ -32,4 +32,4 @@ TimerState DailyTimerStatus(const std::string& ConfigHome, const std::string& Sy
 // The timer's folder can be made and written.
 bool DailyTimerCanDo(const std::string& ConfigHome);
 
-}  // namespace plat::hook
+}  // namespace host::hook

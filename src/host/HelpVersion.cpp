@@ -10,7 +10,7 @@
 
 #include "host/TwVersion.h"
 
-namespace plat {
+namespace host {
 
 namespace {
 
@@ -42,4 +42,4 @@ int AnswerHelpVersion(int Argc, char** Argv, const char* Program, const char* Us
   return WriteOut(Text) ? 0 : 1;
 }
 
-}  // namespace plat
+}  // namespace host

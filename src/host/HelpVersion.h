@@ -3,7 +3,7 @@
 // before it starts or writes anything. Every other command line is the program's own.
 #pragma once
 
-namespace plat {
+namespace host {
 
 // The exit code when the command line was "--help" (Usage printed) or "--version"
 // (Program and the version printed): 0, or 1 when standard output took not all of it.
@@ -13,4 +13,4 @@ int AnswerHelpVersion(int Argc, char** Argv, const char* Program, const char* Us
 // The release of this build, as "1.2.3".
 const char* TwVersion();
 
-}  // namespace plat
+}  // namespace host

@@ -7,12 +7,12 @@
 
 #include "platform/dos/HostFile.h"
 
-namespace plat::hook {
+namespace host::hook {
 
 int ReadIfThere(const std::string& Path, std::string& Text, std::string* Why) {
   std::string Reason;
   bool NoFile = false;
-  if (ReadHostOnlyFile(Path, Text, Reason, &NoFile)) return 1;
+  if (plat::ReadHostOnlyFile(Path, Text, Reason, &NoFile)) return 1;
   if (Why != nullptr) *Why = Reason;
   return NoFile ? 0 : -1;
 }
@@ -20,7 +20,7 @@ int ReadIfThere(const std::string& Path, std::string& Text, std::string* Why) {
 bool PutWhole(const std::string& Path, const std::string& Text, unsigned ModeIfNew,
               bool FollowLink) {
   std::string Why;  // the caller names the file that could not be written
-  return ReplaceHostFile(Path, Text, ModeIfNew, FollowLink, Why);
+  return plat::ReplaceHostFile(Path, Text, ModeIfNew, FollowLink, Why);
 }
 
 bool Exists(const std::string& Path) {
@@ -30,9 +30,10 @@ bool Exists(const std::string& Path) {
 
 bool MakeFoldersNoting(const std::string& Folder, std::vector<std::string>& Made) {
   std::vector<std::string> Missing;
-  for (std::string F = Folder; !F.empty() && F != "/" && F != "." && !Exists(F); F = FolderOf(F))
+  for (std::string F = Folder; !F.empty() && F != "/" && F != "." && !Exists(F);
+       F = plat::FolderOf(F))
     Missing.insert(Missing.begin(), F);
-  if (!MakeFolders(Folder)) return false;
+  if (!plat::MakeFolders(Folder)) return false;
   Made.insert(Made.end(), Missing.begin(), Missing.end());
   return true;
 }
@@ -49,4 +50,4 @@ void RemoveEmptyFolders(std::vector<std::string> Folders) {
   for (const std::string& F : Folders) rmdir(F.c_str());  // refused for one that holds anything
 }
 
-}  // namespace plat::hook
+}  // namespace host::hook

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace plat::hook {
+namespace host::hook {
 
 // 1 when read, 0 when there is no such file, -1 when it cannot be read (Why, when given,
 // gets the reason). Only a regular file is read: a FIFO or a device at a script's name is
@@ -23,4 +23,4 @@ std::vector<std::string> Joined(std::vector<std::string> A, const std::vector<st
 // stays.
 void RemoveEmptyFolders(std::vector<std::string> Folders);
 
-}  // namespace plat::hook
+}  // namespace host::hook

@@ -32,7 +32,7 @@
 
 #include "platform/dos/DosFs.h"
 
-namespace plat::hook {
+namespace host::hook {
 
 const char LineMarker[] = "# tickwell-login-check: 'tickwell login off' takes this line out";
 const char FileMarker[] = "# tickwell-login-check: 'tickwell login off' takes this file out";
@@ -160,7 +160,7 @@ bool CurrentDrives(DriveSet& Out, std::string& Why) {
   char Cwd[PATH_MAX];
   for (char L = 'A'; L <= 'Z'; ++L) {
     char Drive[3] = {L, ':', '\0'};
-    std::string Folder = DosHostPath(Drive);
+    std::string Folder = plat::DosHostPath(Drive);
     if (Folder.empty()) continue;
     if (Folder[0] != '/') {
       if (getcwd(Cwd, sizeof Cwd) == nullptr) {
@@ -332,4 +332,4 @@ std::vector<std::string> MadeFoldersIn(const std::string& Text) {
   return Out;
 }
 
-}  // namespace plat::hook
+}  // namespace host::hook

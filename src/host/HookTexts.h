@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace plat::hook {
+namespace host::hook {
 
 // The drive mappings in force now, as absolute host folders: C: always (its default folder
 // depends on variables a login may set otherwise) and every other mapped letter.
@@ -42,4 +42,4 @@ std::vector<std::string> MadeFoldersIn(const std::string& Text);
 // 'text' for a POSIX shell.
 std::string ShQuote(const std::string& Text);
 
-}  // namespace plat::hook
+}  // namespace host::hook

@@ -9,7 +9,7 @@
 
 #include "platform/dos/HostFile.h"
 
-namespace plat {
+namespace host {
 
 namespace {
 
@@ -34,22 +34,23 @@ bool IsProgramFile(const std::string& Path) {
 }
 
 std::string DistFolder() {
-  const std::string Own = ProgramFolder();
+  const std::string Own = plat::ProgramFolder();
   if (Own.empty()) return "";
   // From build/tickwell, from <prefix>/bin/tickwell, or a program of the folder itself.
-  const std::string Tries[] = {Join(Own, BuildDist), Join(FolderOf(Own), PackageDist), Own};
+  const std::string Tries[] = {Join(Own, BuildDist), Join(plat::FolderOf(Own), PackageDist), Own};
   for (const std::string& T : Tries)
-    if (HostIsFile(Join(T, "TAVSETUP.EXE"))) return T;
+    if (plat::HostIsFile(Join(T, "TAVSETUP.EXE"))) return T;
   return "";
 }
 
 std::string CmdProgram() {
-  const std::string Own = ProgramFolder();
+  const std::string Own = plat::ProgramFolder();
   if (Own.empty()) return "";
   const std::string Dist = DistFolder();
   // The last: the installer in <prefix>/lib/tickwell finds the command in <prefix>/bin.
-  const std::string Tries[] = {Join(Own, CmdName), Dist.empty() ? "" : Join(Dist, CmdName),
-                               Join(Join(FolderOf(FolderOf(Own)), PackageBin), CmdName)};
+  const std::string Tries[] = {
+      Join(Own, CmdName), Dist.empty() ? "" : Join(Dist, CmdName),
+      Join(Join(plat::FolderOf(plat::FolderOf(Own)), PackageBin), CmdName)};
   for (const std::string& T : Tries) {
     if (T.empty() || !IsProgramFile(T)) continue;
     char Real[PATH_MAX];
@@ -58,4 +59,4 @@ std::string CmdProgram() {
   return "";
 }
 
-}  // namespace plat
+}  // namespace host

@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-namespace plat {
+namespace host {
 
 // The host folder that holds TAVSETUP.EXE, TAVOK.EXE and the starting TAVOK.DAT, or "".
 std::string DistFolder();
@@ -17,4 +17,4 @@ std::string CmdProgram();
 // A regular file (a symlink to one counts) that this user may run.
 bool IsProgramFile(const std::string& Path);
 
-}  // namespace plat
+}  // namespace host

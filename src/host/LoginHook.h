@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace plat {
+namespace host {
 
 constexpr int HookPathMax = 1024;
 constexpr int HookScriptsMax = 6;
@@ -66,4 +66,4 @@ struct LoginHookHost {
 };
 void LoginHookSetHost(const LoginHookHost* Fake);
 
-}  // namespace plat
+}  // namespace host

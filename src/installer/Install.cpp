@@ -153,8 +153,8 @@ const char* WhatStopsInstall(const char* Path, char* Why, size_t Room) {
     snprintf(Why, Room, "the directory %s could not be made", Path);
     return Why;
   }
-  plat::LoginHookInfo Hook;
-  if (plat::LoginHookCanDo(Hook) != 0) {
+  host::LoginHookInfo Hook;
+  if (host::LoginHookCanDo(Hook) != 0) {
     snprintf(Why, Room, "the login check cannot be added: %s", Hook.Why);
     return Why;
   }
@@ -325,8 +325,8 @@ int InstallMain() {
   }
 
   // The boot file runs at this host's start-up only through the login script.
-  plat::LoginHookInfo Hook;
-  if (plat::LoginHookOn(Hook) != 0) {
+  host::LoginHookInfo Hook;
+  if (host::LoginHookOn(Hook) != 0) {
     char What[400];
     snprintf(What, sizeof What, "the login check could not be added: %s", Hook.Why);
     return StopFailedAfterBootFile(What, DrvLtr2);

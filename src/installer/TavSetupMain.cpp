@@ -14,7 +14,7 @@ const char TavSetupUsage[] =
     "`tickwell install` runs it from wherever Tickwell is; see tickwell(1).\n";
 
 int main(int argc, char** argv) {
-  if (int Rc = plat::AnswerHelpVersion(argc, argv, "TAVSETUP.EXE", TavSetupUsage); Rc >= 0)
+  if (int Rc = host::AnswerHelpVersion(argc, argv, "TAVSETUP.EXE", TavSetupUsage); Rc >= 0)
     return Rc;
   plat::PlatInit();
   return InstallMain();

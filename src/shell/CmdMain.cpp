@@ -8,18 +8,13 @@
 // The words given are joined by single blanks into the command line, which runs in the
 // DOS folder C:\. The exit code is that of the last program the line ran, or 1 when the
 // command itself failed.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "host/CheckedDay.h"
 #include "host/HelpVersion.h"
-#include "host/LoginHook.h"
+#include "host/LoginCommand.h"
 #include "platform/Platform.h"
-#include "platform/pc/Cp437.h"
 #include "platform/term/StdOut.h"
 #include "platform/term/Teletype.h"
 #include "shell/CmdInterp.h"
@@ -37,94 +32,18 @@ const char CmdUsage[] =
     "The words given are joined by blanks into the command line. Exit status: that of\n"
     "the last program the line ran, or 1 when the command failed. See tickwell-cmd(1).\n";
 
-// The names in these lines (the login script, the autostart entry) are shown as the
-// presenter shows text, wherever the lines go.
-void Say(const std::string& Text) {
-  const std::string Shown = plat::ShownText(Text, true);
-  plat::StdWrite(Shown.data(), Shown.size());
-}
-
-bool Several(const char* Named) { return std::strstr(Named, " and ") != nullptr; }
-
-std::string ScriptsLine(const plat::LoginHookInfo& Info) {
-  return std::string(Info.Script) + (Several(Info.Script) ? " run" : " runs") +
-         " C:\\AUTOEXEC.BAT at every login on a terminal";
-}
-
-void SayEachScript(const plat::LoginHookInfo& Info) {
-  for (int i = 0; i < Info.NScripts; ++i) {
-    const plat::HookScript& S = Info.Scripts[i];
-    char Row[plat::HookPathMax + 80];
-    std::snprintf(Row, sizeof Row, "  %-5s %s: %s\n", S.Shell, S.Path,
-                  !S.HasLine ? "no line"
-                  : S.Wanted ? "the line is in"
-                             : "the line is in, though no shell reads it now");
-    Say(Row);
-  }
-}
-
-void SayTimer(const plat::LoginHookInfo& Info) {
-  if (!Info.TimerEnabled) {
-    Say(std::string("No daily check: ") + Info.Timer + " is not enabled.\n");
-    return;
-  }
-  std::string When;
-  if (!Info.UserManager)
-    When = "; no systemd user instance answers now, and its next start runs the timer";
-  else if (Info.NextRun[0] != '\0')
-    When = std::string("; it runs next on ") + Info.NextRun;
-  Say(std::string("Every day: ") + Info.Timer + " is enabled" + When + ".\n");
-}
-
-int LoginCommand(const char* What) {
-  plat::LoginHookInfo Info;
-  if (std::strcmp(What, "on") == 0) {
-    if (plat::LoginHookOn(Info) != 0) {
-      Say(std::string("The login check could not be put in: ") + Info.Why + ".\n");
-      return 1;
-    }
-    Say("The login check is on: " + ScriptsLine(Info) + ", " + Info.Autostart +
-        " at every graphical login, and " + Info.Timer + " once a day.\n");
-    if (Info.Backup[0] != '\0')
-      Say(std::string(Several(Info.Backup) ? "The former scripts are kept as "
-                                           : "The former script is kept as ") +
-          Info.Backup + ".\n");
-    return 0;
-  }
-  if (std::strcmp(What, "off") == 0) {
-    if (plat::LoginHookOff(Info) != 0) {
-      Say(std::string("The login check could not be taken out: ") + Info.Why + ".\n");
-      return 1;
-    }
-    Say(Info.Changed ? "The login check is off: the lines in the login scripts, the autostart "
-                       "entry and the daily timer are out.\n"
-                     : "The login check was not on; nothing was changed.\n");
-    return 0;
-  }
-  if (std::strcmp(What, "status") == 0) {
-    plat::LoginHookStatus(Info);
-    if (Info.InScript)
-      Say("The login check is on: " + ScriptsLine(Info) + ".\n");
-    else if (Info.InSomeScript)
-      Say("The login check is on for some shells only (tickwell login on puts it in for "
-          "every one):\n");
-    else
-      Say(std::string("The login check is off: no line in ") + Info.Script + ".\n");
-    SayEachScript(Info);
-    Say(std::string(Info.HasAutostart ? "Graphical logins are checked through "
-                                      : "Graphical logins are not checked: no ") +
-        Info.Autostart + ".\n");
-    SayTimer(Info);
-    return 0;
-  }
-  Say("usage: tickwell-cmd --login on|off|status\n");
+int LoginCommand(const char* Verb) {
+  const int Rc = host::RunLoginCommand(Verb);
+  if (Rc >= 0) return Rc;
+  const char Usage[] = "usage: tickwell-cmd --login on|off|status\n";
+  plat::StdWrite(Usage, sizeof Usage - 1);
   return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (int Rc = plat::AnswerHelpVersion(argc, argv, "tickwell-cmd", CmdUsage); Rc >= 0) return Rc;
+  if (int Rc = host::AnswerHelpVersion(argc, argv, "tickwell-cmd", CmdUsage); Rc >= 0) return Rc;
   plat::PlatInit();
   shell::SetCmdDirectOut(true);
   if (argc >= 2 && std::strcmp(argv[1], "--login") == 0)
@@ -137,20 +56,8 @@ int main(int argc, char** argv) {
   if (Boot) {
     shell::SetBootMode(true);
     First = 2;
-    // Standard input that is not a terminal (cron, a script that runs the boot by hand)
-    // is not keys for the notices: shown on a terminal, they wait for keys from that
-    // terminal, where the user is; else the boot file's programs find no keys and print
-    // them.
-    if (isatty(0) != 1) {
-      int Keys = isatty(1) == 1 ? open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
-      if (Keys < 0) Keys = open("/dev/null", O_RDONLY | O_CLOEXEC);
-      if (Keys > 0) {
-        dup2(Keys, 0);  // the copy at 0 is inherited by the programs
-        close(Keys);
-      } else if (Keys == 0) {
-        fcntl(0, F_SETFD, 0);  // standard input was closed: the new one is inherited too
-      }
-    }
+    // A boot run by cron or by a script: its notices wait for keys where the user is.
+    plat::TeleKeysFromTerminal();
   }
   if (argc <= First) {
     const char Usage[] =
@@ -162,7 +69,7 @@ int main(int argc, char** argv) {
   // A login on a terminal checks at every start. The desktop's runs (the autostart entry
   // and the daily timer, --daily) leave a day that has been checked to it: its notices
   // were shown, and sending them again at the next login or timer run would be twice.
-  if (Boot && !plat::ClaimToday(Daily)) return 0;
+  if (Boot && !host::ClaimToday(Daily)) return 0;
   std::string Line = argv[First];
   for (int i = First + 1; i < argc; ++i) {
     Line += ' ';

@@ -14,7 +14,7 @@ const char TavokUsage[] =
     "Most users run `tickwell check` and `tickwell edit` instead; see tickwell(1).\n";
 
 int main(int argc, char** argv) {
-  if (int Rc = plat::AnswerHelpVersion(argc, argv, "TAVOK.EXE", TavokUsage); Rc >= 0) return Rc;
+  if (int Rc = host::AnswerHelpVersion(argc, argv, "TAVOK.EXE", TavokUsage); Rc >= 0) return Rc;
   plat::PlatInit();
   return TavokMain(argc, argv);
 }

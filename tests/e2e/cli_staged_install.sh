@@ -103,31 +103,25 @@ tw export | grep -x 'N 07/04/94 3 Picnic' >/dev/null || fail "the imported note 
 [ "$(stat -c %a "$tmp/D/TAVO/TAVOK.DAT")" = 600 ] || fail "the notes are not owner-only"
 ls "$tmp/D/TAVO" | grep -q '\$\$\$' && fail "a temporary file left in D:\\TAVO"
 
-# uninstall needs the login hook of the interpreter (tickwell-cmd --login).
-login=$(cd "$tmp/cwd" && "${tw_env[@]}" "$BIN/tickwell-cmd" --login status 2>&1)
-if grep -q 'Bad command or file name' <<<"$login"; then
-  echo "SKIP: uninstall (this tickwell-cmd has no --login)"
-else
-  printf 'PATH C:\\DOS\r\n' >"$tmp/expected.bat"
-  out=$(tw uninstall 2>&1)
-  [ $? -eq 0 ] || fail "uninstall: $out"
-  for f in C/REMCK.BAT C/REMADD.BAT D/TAVO/TAVOK.EXE; do
-    [ -e "$tmp/$f" ] && fail "uninstall left $f"
-  done
-  [ -f "$tmp/D/TAVO/TAVOK.DAT" ] && [ -f "$tmp/D/TAVO/TAVOK.BAK" ] || fail "uninstall lost the notes"
-  grep -q "$tmp/D/TAVO/TAVOK.DAT" <<<"$out" || fail "uninstall does not say where the notes are: $out"
-  # Only the notes are left: the boot file, the login scripts and the folders that the
-  # installation made for them are gone again.
-  left=$(cd "$tmp" && find home C D -mindepth 1 | sort | tr '\n' ' ')
-  [ "$left" = "D/TAVO D/TAVO/TAVOK.BAK D/TAVO/TAVOK.DAT home/run " ] || fail "uninstall left: $left"
-  # The kept notes are still there to read, from the folder the uninstall named.
-  tw export >"$tmp/kept.txt" 2>&1 || fail "export after uninstall: $(cat "$tmp/kept.txt")"
-  grep -qx 'N 07/04/94 3 Picnic' "$tmp/kept.txt" || fail "export after uninstall: $(cat "$tmp/kept.txt")"
-  tw upcoming --all >"$tmp/kept.txt" 2>&1 || fail "upcoming after uninstall: $(cat "$tmp/kept.txt")"
-  grep -q 'Picnic' "$tmp/kept.txt" || fail "upcoming after uninstall: $(cat "$tmp/kept.txt")"
-  out=$(tw uninstall 2>&1)
-  [ $? -eq 0 ] && grep -q 'not installed' <<<"$out" || fail "a second uninstall: $out"
-fi
+printf 'PATH C:\\DOS\r\n' >"$tmp/expected.bat"
+out=$(tw uninstall 2>&1)
+[ $? -eq 0 ] || fail "uninstall: $out"
+for f in C/REMCK.BAT C/REMADD.BAT D/TAVO/TAVOK.EXE; do
+  [ -e "$tmp/$f" ] && fail "uninstall left $f"
+done
+[ -f "$tmp/D/TAVO/TAVOK.DAT" ] && [ -f "$tmp/D/TAVO/TAVOK.BAK" ] || fail "uninstall lost the notes"
+grep -q "$tmp/D/TAVO/TAVOK.DAT" <<<"$out" || fail "uninstall does not say where the notes are: $out"
+# Only the notes are left: the boot file, the login scripts and the folders that the
+# installation made for them are gone again.
+left=$(cd "$tmp" && find home C D -mindepth 1 | sort | tr '\n' ' ')
+[ "$left" = "D/TAVO D/TAVO/TAVOK.BAK D/TAVO/TAVOK.DAT home/run " ] || fail "uninstall left: $left"
+# The kept notes are still there to read, from the folder the uninstall named.
+tw export >"$tmp/kept.txt" 2>&1 || fail "export after uninstall: $(cat "$tmp/kept.txt")"
+grep -qx 'N 07/04/94 3 Picnic' "$tmp/kept.txt" || fail "export after uninstall: $(cat "$tmp/kept.txt")"
+tw upcoming --all >"$tmp/kept.txt" 2>&1 || fail "upcoming after uninstall: $(cat "$tmp/kept.txt")"
+grep -q 'Picnic' "$tmp/kept.txt" || fail "upcoming after uninstall: $(cat "$tmp/kept.txt")"
+out=$(tw uninstall 2>&1)
+[ $? -eq 0 ] && grep -q 'not installed' <<<"$out" || fail "a second uninstall: $out"
 
 [ "$fails" -eq 0 ] && echo "cli_staged_install: all passed"
 [ "$fails" -eq 0 ]

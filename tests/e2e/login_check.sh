@@ -186,6 +186,10 @@ grep -q "^The login check is on: $scripts run C:.AUTOEXEC.BAT at every login on 
 grep -q "^  zsh   $home/.zprofile: the line is in$" "$tmp/out" || fail "status names no zsh: $(cat "$tmp/out")"
 grep -q "^Every day: $home/.config/systemd/user/tickwell-check.timer is enabled; no systemd user instance answers now" "$tmp/out" ||
   fail "status of the timer: $(cat "$tmp/out")"
+# tickwell login runs the same command in its own process: the same lines, the same status.
+as_user "$BUILD/tickwell" login status >"$tmp/out.tw"
+rc=$?
+[ $rc = 0 ] && cmp -s "$tmp/out" "$tmp/out.tw" || fail "tickwell login status (exit $rc): $(cat "$tmp/out.tw")"
 as_user "$CMD" --login off >"$tmp/out"
 rc=$?
 [ $rc = 0 ] || fail "off: exit $rc"

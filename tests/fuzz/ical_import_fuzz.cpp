@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }();
   (void)Zoned;
   const std::string Bytes(reinterpret_cast<const char*>(Data), Size);
-  const ical::CalendarIn In = ical::CalendarToNotes(Bytes);
+  const host::ical::CalendarIn In = host::ical::CalendarToNotes(Bytes);
   if (!In.Refused.empty()) {
     TW_REQUIRE(In.Notes.empty() && In.Skips.empty() && In.Changes.empty());
     return 0;
@@ -58,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
                std::strcmp(R.RemindEveryYear, "N") == 0);
     TW_REQUIRE(EventHeld(R));
   }
-  const ical::CalendarOut Out = ical::NotesToCalendar(In.Notes, 1798502400, 2026);
+  const host::ical::CalendarOut Out = host::ical::NotesToCalendar(In.Notes, 1798502400, 2026);
   TW_REQUIRE(Out.Unheld.empty());
-  const ical::CalendarIn Again = ical::CalendarToNotes(Out.Text);
+  const host::ical::CalendarIn Again = host::ical::CalendarToNotes(Out.Text);
   TW_REQUIRE(Again.Refused.empty() && Again.Skips.empty() && Again.Changes.empty());
   TW_REQUIRE(fuzzhost::SameRecords(Again.Notes, In.Notes));
   return 0;

@@ -11,6 +11,7 @@
 
 #include "cli/BootBlock.h"
 #include "cli/Cli.h"
+#include "cli/Login.h"
 #include "platform/dos/DosFs.h"
 #include "support/HostFiles.h"
 #include "support/RunTickwell.h"

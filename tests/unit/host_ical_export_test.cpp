@@ -61,7 +61,7 @@ TEST(IcalExport, EachLiveNoteIsAnAllDayEventWithItsAlarm) {
       Note("Y", "03/15/85", "14", "Grandma"),  // 2085 has not come: the birthday of 1985
       Note("N", "06/30/89", "999", "Last one-time year"),
   };
-  const ical::CalendarOut Out = ical::NotesToCalendar(Recs, Stamp, 2026);
+  const host::ical::CalendarOut Out = host::ical::NotesToCalendar(Recs, Stamp, 2026);
   EXPECT_TRUE(Out.Unheld.empty());
   const std::vector<std::string> Lines = Unfolded(Out.Text);
   EXPECT_EQ(Lines.front(), "BEGIN:VCALENDAR");
@@ -101,8 +101,8 @@ TEST(IcalExport, EachLiveNoteIsAnAllDayEventWithItsAlarm) {
 TEST(IcalExport, LinesEndInCrLfAndFoldWithin75Octets) {
   std::string Long;
   for (int I = 0; I < 39; ++I) Long += "\x82 ";  // 39 two-octet letters in UTF-8
-  const ical::CalendarOut Out =
-      ical::NotesToCalendar({Note("N", "12/29/26", "7", Long.c_str())}, Stamp, 2026);
+  const host::ical::CalendarOut Out =
+      host::ical::NotesToCalendar({Note("N", "12/29/26", "7", Long.c_str())}, Stamp, 2026);
   size_t Pos = 0, Lines = 0;
   while (Pos < Out.Text.size()) {
     const size_t End = Out.Text.find("\r\n", Pos);
@@ -124,7 +124,7 @@ TEST(IcalExport, DatesNoCalendarHasAreNamedAndLeftOut) {
       Note("Y", "02/29/93", "7", "Leap day of a common year"),
       Note("Y", "02/29/92", "7", "Leap day"),
   };
-  const ical::CalendarOut Out = ical::NotesToCalendar(Recs, Stamp, 2026);
+  const host::ical::CalendarOut Out = host::ical::NotesToCalendar(Recs, Stamp, 2026);
   EXPECT_EQ(Out.Unheld,
             (std::vector<std::string>{"13/01/93 Month thirteen", "02/30/26 February the 30th",
                                       "02/29/93 Leap day of a common year"}));
@@ -141,13 +141,13 @@ TEST(IcalExport, UidsStayFromOneExportToTheNextAndTellTwinsApart) {
       if (L.rfind("UID:", 0) == 0) Out.push_back(L);
     return Out;
   };
-  const auto First = Uids(ical::NotesToCalendar(Recs, Stamp, 2026).Text);
-  const auto Later = Uids(ical::NotesToCalendar(Recs, Stamp + 86400 * 40, 2027).Text);
+  const auto First = Uids(host::ical::NotesToCalendar(Recs, Stamp, 2026).Text);
+  const auto Later = Uids(host::ical::NotesToCalendar(Recs, Stamp + 86400 * 40, 2027).Text);
   ASSERT_EQ(First.size(), 3u);
   EXPECT_EQ(First, Later);
   EXPECT_NE(First[0], First[2]);
   EXPECT_NE(First[0], First[1]);
-  EXPECT_EQ(First[0], "UID:" + ical::NoteUid(A, 0));
+  EXPECT_EQ(First[0], "UID:" + host::ical::NoteUid(A, 0));
 }
 
 }  // namespace

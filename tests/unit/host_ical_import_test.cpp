@@ -55,21 +55,21 @@ std::string Show(const RemRecordInfo& R) {
          F(R.AdvanceNotice, sizeof R.AdvanceNotice) + " " + F(R.Event, sizeof R.Event);
 }
 
-std::vector<std::string> Shown(const ical::CalendarIn& In) {
+std::vector<std::string> Shown(const host::ical::CalendarIn& In) {
   std::vector<std::string> Out;
   for (const RemRecordInfo& R : In.Notes) Out.push_back(Show(R));
   return Out;
 }
 
-std::vector<std::string> Reasons(const ical::CalendarIn& In) {
+std::vector<std::string> Reasons(const host::ical::CalendarIn& In) {
   std::vector<std::string> Out;
-  for (const ical::Skipped& S : In.Skips) Out.push_back(S.Summary + ": " + S.Reason);
+  for (const host::ical::Skipped& S : In.Skips) Out.push_back(S.Summary + ": " + S.Reason);
   return Out;
 }
 
-std::vector<std::string> Said(const ical::CalendarIn& In) {
+std::vector<std::string> Said(const host::ical::CalendarIn& In) {
   std::vector<std::string> Out;
-  for (const ical::Changed& C : In.Changes) Out.push_back(C.Summary + ": " + C.What);
+  for (const host::ical::Changed& C : In.Changes) Out.push_back(C.Summary + ": " + C.What);
   return Out;
 }
 
@@ -88,7 +88,7 @@ TEST_F(IcalImport, BirthdaysCalendarOfAllDayYearlyEvents) {
       "BEGIN:VALARM\nACTION:DISPLAY\nTRIGGER:-P1W\nDESCRIPTION:x\nEND:VALARM\nEND:VEVENT\n"
       "BEGIN:VEVENT\nUID:b4\nDTSTAMP:20260101T000000Z\nDTSTART;VALUE=DATE:20261229T100000\n"
       "SUMMARY:Dentist\nEND:VEVENT\n");
-  const ical::CalendarIn In = ical::CalendarToNotes(Text);
+  const host::ical::CalendarIn In = host::ical::CalendarToNotes(Text);
   EXPECT_EQ(In.Refused, "");
   EXPECT_EQ(Shown(In), (std::vector<std::string>{
                            "Y 03/15/85 7 Anna's birthday", "Y 12/24/04 7 Jos\x82 M\x81ller",
@@ -147,7 +147,7 @@ TEST_F(IcalImport, TimesInTheirZoneBecomeTheLocalDateAndTheEarliestAlarmTheNotic
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Tz);
     UseZone(C.Tz);
-    const ical::CalendarIn In = ical::CalendarToNotes(Text);
+    const host::ical::CalendarIn In = host::ical::CalendarToNotes(Text);
     EXPECT_EQ(In.Refused, "");
     EXPECT_EQ(Shown(In), C.Notes);
     EXPECT_EQ(Said(In), (std::vector<std::string>{
@@ -177,7 +177,7 @@ TEST_F(IcalImport, WhatANoteCannotHoldIsSkippedWithItsReason) {
       "SUMMARY: \nEND:VEVENT\n"
       "BEGIN:VEVENT\nUID:s10\nDTSTAMP:20260101T000000Z\nDTSTART;VALUE=DATE:20260601\n"
       "SUMMARY:Kept\nEND:VEVENT\n");
-  const ical::CalendarIn In = ical::CalendarToNotes(Text);
+  const host::ical::CalendarIn In = host::ical::CalendarToNotes(Text);
   EXPECT_EQ(In.Refused, "");
   EXPECT_EQ(Shown(In), (std::vector<std::string>{"N 06/01/26 7 Kept"}));
   EXPECT_EQ(
@@ -204,7 +204,7 @@ TEST_F(IcalImport, TextIsMappedToCodePage437AndCutAtAWord) {
       "BEGIN:VEVENT\nUID:x2\nDTSTAMP:20260101T000000Z\nDTSTART;VALUE=DATE:20260602\n"
       "SUMMARY:" +
       Long + "\nEND:VEVENT\n");
-  const ical::CalendarIn In = ical::CalendarToNotes(Text);
+  const host::ical::CalendarIn In = host::ical::CalendarToNotes(Text);
   EXPECT_EQ(
       Shown(In),
       (std::vector<std::string>{
@@ -234,27 +234,27 @@ TEST_F(IcalImport, FilesThatAreNoCalendarAreRefusedWhole) {
       {Crlf("BEGIN:VEVENT\nDTSTART;VALUE=DATE:20260601\nSUMMARY:x\nEND:VEVENT\n"),
        "holds no VCALENDAR"},
       {Calendar("") + std::string("\0", 1), "holds a zero byte, which no iCalendar text has"},
-      {std::string(ical::MaxCalendarBytes + 1, ' '),
+      {std::string(host::ical::MaxCalendarBytes + 1, ' '),
        "larger than 16 MB, more than a calendar of notes can be"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Text.substr(0, 40));
-    const ical::CalendarIn In = ical::CalendarToNotes(C.Text);
+    const host::ical::CalendarIn In = host::ical::CalendarToNotes(C.Text);
     EXPECT_EQ(In.Refused, C.Refused);
     EXPECT_TRUE(In.Notes.empty());
   }
   // Two calendars in one file are both read.
-  const ical::CalendarIn Two = ical::CalendarToNotes(
+  const host::ical::CalendarIn Two = host::ical::CalendarToNotes(
       Calendar("BEGIN:VEVENT\nDTSTART;VALUE=DATE:20260601\nSUMMARY:a\nEND:VEVENT\n") +
       Calendar("BEGIN:VEVENT\nDTSTART;VALUE=DATE:20260602\nSUMMARY:b\nEND:VEVENT\n"));
   EXPECT_EQ(Shown(Two), (std::vector<std::string>{"N 06/01/26 7 a", "N 06/02/26 7 b"}));
 }
 
 TEST(IcalLooks, CalendarsAreToldByTheirFirstLine) {
-  EXPECT_TRUE(ical::LooksLikeCalendar("BEGIN:VCALENDAR\r\n"));
-  EXPECT_TRUE(ical::LooksLikeCalendar("\xEF\xBB\xBF\r\n  begin:vcalendar\n"));
-  EXPECT_FALSE(ical::LooksLikeCalendar("# notes\nY 01/01/93 7 BEGIN:VCALENDAR\n"));
-  EXPECT_FALSE(ical::LooksLikeCalendar("BEGIN:VCAL"));
+  EXPECT_TRUE(host::ical::LooksLikeCalendar("BEGIN:VCALENDAR\r\n"));
+  EXPECT_TRUE(host::ical::LooksLikeCalendar("\xEF\xBB\xBF\r\n  begin:vcalendar\n"));
+  EXPECT_FALSE(host::ical::LooksLikeCalendar("# notes\nY 01/01/93 7 BEGIN:VCALENDAR\n"));
+  EXPECT_FALSE(host::ical::LooksLikeCalendar("BEGIN:VCAL"));
 }
 
 // Notes out and in again: the same four fields, byte for byte.
@@ -280,8 +280,8 @@ TEST_F(IcalImport, ExportedNotesComeBackTheSame) {
   for (const char* Tz : {"UTC0", "<-10>10", "<+13>-13"}) {
     SCOPED_TRACE(Tz);
     UseZone(Tz);
-    const ical::CalendarIn In =
-        ical::CalendarToNotes(ical::NotesToCalendar(Recs, 1798502400, 2026).Text);
+    const host::ical::CalendarIn In =
+        host::ical::CalendarToNotes(host::ical::NotesToCalendar(Recs, 1798502400, 2026).Text);
     ASSERT_EQ(In.Notes.size(), Recs.size());
     for (size_t I = 0; I < Recs.size(); ++I) EXPECT_EQ(Show(In.Notes[I]), Show(Recs[I]));
     EXPECT_TRUE(In.Changes.empty());

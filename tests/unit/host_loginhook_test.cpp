@@ -20,8 +20,8 @@ namespace {
 class LoginHookTest : public ::testing::Test {
  protected:
   fs::path Root, Home;
-  plat::LoginHookHost Host;
-  plat::LoginHookInfo Info;
+  host::LoginHookHost Host;
+  host::LoginHookInfo Info;
 
   void SetUp() override {
     char Templ[] = "/tmp/tw-loginhook-XXXXXX";
@@ -32,10 +32,10 @@ class LoginHookTest : public ::testing::Test {
     plat::ResetDosFs();
     plat::SetDriveMap('C', (Root / "it's C").string());
     Host = {Home.string(), "/bin/bash", "", "/opt/tickwell/bin/tickwell-cmd", "", "", ""};
-    plat::LoginHookSetHost(&Host);
+    host::LoginHookSetHost(&Host);
   }
   void TearDown() override {
-    plat::LoginHookSetHost(nullptr);
+    host::LoginHookSetHost(nullptr);
     plat::ResetDosFs();
     fs::remove_all(Root);
   }
@@ -66,7 +66,7 @@ TEST_F(LoginHookTest, TheScriptIsTheOneTheLoginShellReads) {
     fs::create_directories(Home);
     for (const char* F : K.Present) Spit(Home / F, "# mine\n");
     Host.Shell = K.Shell;
-    ASSERT_EQ(plat::LoginHookOn(Info), 0) << Info.Why;
+    ASSERT_EQ(host::LoginHookOn(Info), 0) << Info.Why;
     EXPECT_EQ(std::string(Info.Script), (Home / K.Want).string());
     EXPECT_EQ(Lines(Slurp(Home / K.Want), "tickwell-login-check"), 1);
   }
@@ -76,7 +76,7 @@ TEST_F(LoginHookTest, OnTwiceLeavesOneLineAndOffTakesOutExactlyIt) {
   const std::string Mine = "# my profile\nexport PATH=$HOME/bin:$PATH\nalias x=y";  // no last break
   Spit(Home / ".profile", Mine);
   fs::permissions(Home / ".profile", fs::perms(0640));
-  ASSERT_EQ(plat::LoginHookOn(Info), 0) << Info.Why;
+  ASSERT_EQ(host::LoginHookOn(Info), 0) << Info.Why;
   EXPECT_EQ(std::string(Info.Backup), (Home / ".profile.tickwell-bak").string());
   EXPECT_EQ(Slurp(Home / ".profile.tickwell-bak"), Mine);
   const std::string Once = Slurp(Home / ".profile");
@@ -86,14 +86,14 @@ TEST_F(LoginHookTest, OnTwiceLeavesOneLineAndOffTakesOutExactlyIt) {
                       "'/opt/tickwell/bin/tickwell-cmd' --boot 'C:\\AUTOEXEC.BAT'; fi;; esac"),
             std::string::npos);
 
-  ASSERT_EQ(plat::LoginHookOn(Info), 0);
+  ASSERT_EQ(host::LoginHookOn(Info), 0);
   EXPECT_FALSE(Info.Changed);
   EXPECT_EQ(Slurp(Home / ".profile"), Once);
 
   // A new place for the program: still one line, the new one, where the old one stood.
   Spit(Home / ".profile", Slurp(Home / ".profile") + "alias z=w\n");
   Host.CmdPath = "/usr/local/bin/tickwell-cmd";
-  ASSERT_EQ(plat::LoginHookOn(Info), 0);
+  ASSERT_EQ(host::LoginHookOn(Info), 0);
   const std::string Moved = Slurp(Home / ".profile");
   EXPECT_EQ(Lines(Moved, "tickwell-login-check"), 1);
   EXPECT_EQ(Lines(Moved, "'/usr/local/bin/tickwell-cmd' --boot"), 1);
@@ -102,22 +102,22 @@ TEST_F(LoginHookTest, OnTwiceLeavesOneLineAndOffTakesOutExactlyIt) {
 
   // The shell changed to bash with a .bash_profile: the line moves, never doubles.
   Spit(Home / ".bash_profile", ". ~/.profile\n");
-  ASSERT_EQ(plat::LoginHookOn(Info), 0);
+  ASSERT_EQ(host::LoginHookOn(Info), 0);
   EXPECT_EQ(Lines(Slurp(Home / ".profile") + Slurp(Home / ".bash_profile"), "tickwell-login-check"),
             1);
 
-  plat::LoginHookStatus(Info);
+  host::LoginHookStatus(Info);
   EXPECT_TRUE(Info.InScript);
   EXPECT_TRUE(Info.HasAutostart);
-  ASSERT_EQ(plat::LoginHookOff(Info), 0);
+  ASSERT_EQ(host::LoginHookOff(Info), 0);
   EXPECT_EQ(Slurp(Home / ".profile"), Mine + "\n");
   EXPECT_EQ(Slurp(Home / ".bash_profile"), ". ~/.profile\n");
   EXPECT_EQ(fs::status(Home / ".profile").permissions(), fs::perms(0640));
   EXPECT_FALSE(fs::exists(Home / ".config/autostart/tickwell.desktop"));
-  plat::LoginHookStatus(Info);
+  host::LoginHookStatus(Info);
   EXPECT_FALSE(Info.InScript);
   EXPECT_FALSE(Info.HasAutostart);
-  ASSERT_EQ(plat::LoginHookOff(Info), 0);
+  ASSERT_EQ(host::LoginHookOff(Info), 0);
   EXPECT_FALSE(Info.Changed);
 }
 
@@ -126,7 +126,7 @@ TEST_F(LoginHookTest, ALinkedScriptKeepsItsLinkAndOthersEntriesStay) {
   Spit(Root / "dotfiles" / "profile", "# managed elsewhere\n");
   fs::create_symlink(Root / "dotfiles" / "profile", Home / ".profile");
   Host.ConfigHome = (Root / "cfg").string();
-  ASSERT_EQ(plat::LoginHookOn(Info), 0) << Info.Why;
+  ASSERT_EQ(host::LoginHookOn(Info), 0) << Info.Why;
   EXPECT_TRUE(fs::is_symlink(Home / ".profile"));
   EXPECT_EQ(Lines(Slurp(Root / "dotfiles" / "profile"), "tickwell-login-check"), 1);
   const std::string Entry = Slurp(Root / "cfg" / "autostart" / "tickwell.desktop");
@@ -137,7 +137,7 @@ TEST_F(LoginHookTest, ALinkedScriptKeepsItsLinkAndOthersEntriesStay) {
 
   // An entry of the same name that is not ours stays.
   Spit(Root / "cfg" / "autostart" / "tickwell.desktop", "[Desktop Entry]\nExec=mine\n");
-  ASSERT_EQ(plat::LoginHookOff(Info), 0);
+  ASSERT_EQ(host::LoginHookOff(Info), 0);
   EXPECT_TRUE(fs::is_symlink(Home / ".profile"));
   EXPECT_EQ(Slurp(Root / "dotfiles" / "profile"), "# managed elsewhere\n");
   EXPECT_EQ(Slurp(Root / "cfg" / "autostart" / "tickwell.desktop"), "[Desktop Entry]\nExec=mine\n");
@@ -194,7 +194,7 @@ TEST_F(LoginHookTest, EachInstalledShellGetsTheLine) {
     Host.Shell = K.Shell;
     Host.Path = K.Path;
     Host.EtcShells = K.EtcShells;
-    ASSERT_EQ(plat::LoginHookOn(Info), 0) << Info.Why;
+    ASSERT_EQ(host::LoginHookOn(Info), 0) << Info.Why;
     std::vector<std::string> Got;
     for (int i = 0; i < Info.NScripts; ++i) {
       Got.push_back(std::string(Info.Scripts[i].Shell) + " " +
@@ -216,13 +216,13 @@ TEST_F(LoginHookTest, OffLeavesTheHomeAsOnFoundIt) {
   Host.Path = (Root / "bin").string();
 
   // An empty home: everything on makes goes again.
-  ASSERT_EQ(plat::LoginHookOn(Info), 0) << Info.Why;
+  ASSERT_EQ(host::LoginHookOn(Info), 0) << Info.Why;
   EXPECT_TRUE(fs::exists(Home / ".zprofile"));
   EXPECT_TRUE(
       fs::is_symlink(Home / ".config/systemd/user/timers.target.wants/tickwell-check.timer"));
   Host.CmdPath = "/usr/local/bin/tickwell-cmd";  // on again, the line changed: still made by us
-  ASSERT_EQ(plat::LoginHookOn(Info), 0) << Info.Why;
-  ASSERT_EQ(plat::LoginHookOff(Info), 0) << Info.Why;
+  ASSERT_EQ(host::LoginHookOn(Info), 0) << Info.Why;
+  ASSERT_EQ(host::LoginHookOff(Info), 0) << Info.Why;
   EXPECT_EQ(Tree(Home), std::vector<std::string>{});
 
   // A home of the user's own, with an older installation's backup that holds a line.
@@ -231,20 +231,20 @@ TEST_F(LoginHookTest, OffLeavesTheHomeAsOnFoundIt) {
   Spit(Home / ".profile", "export MINE=1\n");
   Spit(Home / ".zprofile", "");  // empty, but the user's
   const std::vector<std::string> Before = Tree(Home);
-  ASSERT_EQ(plat::LoginHookOn(Info), 0) << Info.Why;
+  ASSERT_EQ(host::LoginHookOn(Info), 0) << Info.Why;
   EXPECT_EQ(std::string(Info.Backup), (Home / ".profile.tickwell-bak").string() + " and " +
                                           (Home / ".zprofile.tickwell-bak").string());
   Spit(Home / ".profile.tickwell-bak", Slurp(Home / ".profile"));  // as an older "on" left it
-  ASSERT_EQ(plat::LoginHookOff(Info), 0) << Info.Why;
+  ASSERT_EQ(host::LoginHookOff(Info), 0) << Info.Why;
   EXPECT_EQ(Tree(Home), Before);
   EXPECT_EQ(Slurp(Home / ".profile"), "export MINE=1\n");
   EXPECT_EQ(Slurp(Home / ".zprofile"), "");
 
   // A script changed since on: its backup holds what the script no longer does, so it stays,
   // without the line.
-  ASSERT_EQ(plat::LoginHookOn(Info), 0) << Info.Why;
+  ASSERT_EQ(host::LoginHookOn(Info), 0) << Info.Why;
   Spit(Home / ".profile.tickwell-bak", "export OLD=1\n" + Slurp(Home / ".profile"));
-  ASSERT_EQ(plat::LoginHookOff(Info), 0) << Info.Why;
+  ASSERT_EQ(host::LoginHookOff(Info), 0) << Info.Why;
   EXPECT_EQ(Slurp(Home / ".profile.tickwell-bak"), "export OLD=1\nexport MINE=1\n");
 }
 
@@ -258,7 +258,7 @@ TEST_F(LoginHookTest, TheDailyTimerIsEnabledAndToldToAUserInstance) {
   fs::permissions(Ctl, fs::perms::owner_all);
   const fs::path Units = Home / ".config/systemd/user";
 
-  ASSERT_EQ(plat::LoginHookOn(Info), 0) << Info.Why;  // no user instance
+  ASSERT_EQ(host::LoginHookOn(Info), 0) << Info.Why;  // no user instance
   EXPECT_EQ(fs::read_symlink(Units / "timers.target.wants/tickwell-check.timer"),
             Units / "tickwell-check.timer");
   const std::string Service = Slurp(Units / "tickwell-check.service");
@@ -271,19 +271,19 @@ TEST_F(LoginHookTest, TheDailyTimerIsEnabledAndToldToAUserInstance) {
   const std::string Timer = Slurp(Units / "tickwell-check.timer");
   EXPECT_NE(Timer.find("\nOnCalendar=daily\nPersistent=true\n"), std::string::npos) << Timer;
   EXPECT_NE(Timer.find("\nWantedBy=timers.target\n"), std::string::npos) << Timer;
-  plat::LoginHookStatus(Info);
+  host::LoginHookStatus(Info);
   EXPECT_TRUE(Info.TimerEnabled);
   EXPECT_FALSE(Info.UserManager);
   EXPECT_FALSE(fs::exists(Calls));
 
   Host.Systemctl = Ctl.string();
   fs::remove(Units / "tickwell-check.timer");  // half gone: on puts it back
-  ASSERT_EQ(plat::LoginHookOn(Info), 0) << Info.Why;
-  plat::LoginHookStatus(Info);
+  ASSERT_EQ(host::LoginHookOn(Info), 0) << Info.Why;
+  host::LoginHookStatus(Info);
   EXPECT_TRUE(Info.TimerEnabled);
   EXPECT_TRUE(Info.UserManager);
   EXPECT_STREQ(Info.NextRun, "Fri 1993-12-24 00:00:00 UTC");
-  ASSERT_EQ(plat::LoginHookOff(Info), 0) << Info.Why;
+  ASSERT_EQ(host::LoginHookOff(Info), 0) << Info.Why;
   EXPECT_FALSE(fs::exists(Units));
   EXPECT_EQ(Slurp(Calls),
             "--user daemon-reload\n--user start tickwell-check.timer\n"
@@ -294,20 +294,20 @@ TEST_F(LoginHookTest, TheDailyTimerIsEnabledAndToldToAUserInstance) {
   // A unit of the same name that is not ours is neither replaced nor removed.
   fs::create_directories(Units);
   Spit(Units / "tickwell-check.timer", "[Timer]\nOnCalendar=weekly\n");
-  EXPECT_EQ(plat::LoginHookOn(Info), -1);
+  EXPECT_EQ(host::LoginHookOn(Info), -1);
   EXPECT_NE(std::string(Info.Why).find("is not Tickwell's own"), std::string::npos) << Info.Why;
-  ASSERT_EQ(plat::LoginHookOff(Info), 0) << Info.Why;
+  ASSERT_EQ(host::LoginHookOff(Info), 0) << Info.Why;
   EXPECT_EQ(Slurp(Units / "tickwell-check.timer"), "[Timer]\nOnCalendar=weekly\n");
 }
 
 TEST_F(LoginHookTest, RefusesWhatCannotBeOneLine) {
   Host.CmdPath = "/opt/odd\nname/tickwell-cmd";
-  EXPECT_EQ(plat::LoginHookOn(Info), -1);
+  EXPECT_EQ(host::LoginHookOn(Info), -1);
   EXPECT_STREQ(Info.Why, "the path of tickwell-cmd holds a line break");
   EXPECT_FALSE(fs::exists(Home / ".profile"));
   Host.CmdPath = "/opt/tickwell-cmd";
   Host.Home = "";
-  EXPECT_EQ(plat::LoginHookCanDo(Info), -1);
+  EXPECT_EQ(host::LoginHookCanDo(Info), -1);
 }
 
 }  // namespace

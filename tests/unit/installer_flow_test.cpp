@@ -68,7 +68,7 @@ std::string Confirm(char Ltr, char Ans) {
 class InstallTest : public ::testing::Test {
  protected:
   fs::path Root, Dist, Home;
-  plat::LoginHookHost Host;
+  host::LoginHookHost Host;
   fs::path Drv[26];
   fs::path Cwd;
   std::string Out;
@@ -98,7 +98,7 @@ class InstallTest : public ::testing::Test {
     Home = Root / "home";
     fs::create_directories(Home);
     Host = {Home.string(), "/bin/sh", "", (Dist / "tickwell-cmd").string(), "", "", ""};
-    plat::LoginHookSetHost(&Host);
+    host::LoginHookSetHost(&Host);
     Cwd = fs::current_path();
     fs::current_path(Dist);
   }
@@ -110,7 +110,7 @@ class InstallTest : public ::testing::Test {
   bool HookAdded() { return fs::exists(Home / ".profile"); }
   void TearDown() override {
     fs::current_path(Cwd);
-    plat::LoginHookSetHost(nullptr);
+    host::LoginHookSetHost(nullptr);
     plat::ResetDosFs();
     plat::ResetKeyboard();
     fs::remove_all(Root);

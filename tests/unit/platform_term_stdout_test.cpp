@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/term/Presenter.h"
 #include "platform/term/Screen.h"
 #include "platform/term/StdOut.h"
 #include "support/ScreenAsText.h"
@@ -21,6 +22,7 @@ class StdOutTest : public ::testing::Test {
     plat::ResetStdOut();
   }
   void TearDown() override {
+    plat::PresSetFakeTerm(0, 0);
     plat::ResetStdOut();
     plat::ResetScreen();
   }
@@ -82,6 +84,26 @@ TEST_F(StdOutTest, AStartUpMessageStaysOnTheScreenAsWritten) {
   EXPECT_EQ(ScrText(3, 1, 24), "        Tickwell Warning");
   EXPECT_EQ(ScrText(4, 1, 16), " upcoming event.");
   EXPECT_TRUE(plat::StdIsTerminal());
+}
+
+// A command's lines shown before its caller goes on: printed as a program's end prints the
+// screen (wrapped at 80 columns), once, and the screen is blank again for the end itself.
+TEST_F(StdOutTest, WrittenLinesAreShownNowAndOnlyOnce) {
+  plat::PresSetFakeTerm(100, 30);
+  plat::StdSetIsTerminal(true);
+  const std::string Long(85, 'x');
+  const std::string Lines = "First line\n" + Long + "\n";
+  plat::StdWrite(Lines.data(), Lines.size());
+  plat::StdShowWritten();
+  EXPECT_EQ(plat::PresTakeFakePrinted(), "First line\n" + Long.substr(0, 80) + "\nxxxxx\n");
+  EXPECT_TRUE(plat::ScrIsBlank());
+  plat::StdShowWritten();
+  EXPECT_EQ(plat::PresTakeFakePrinted(), "");
+
+  // Standard output that is no terminal was written already.
+  plat::StdSetIsTerminal(false);
+  plat::StdShowWritten();
+  EXPECT_EQ(plat::PresTakeFakePrinted(), "");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "datafile/RemRecord.h"
 
-namespace ical {
+namespace host::ical {
 
 // ---------------------------------------------------------------------------- export ---
 
@@ -60,4 +60,4 @@ struct CalendarIn {
 // host's local time zone (TZ); floating ones and dates are taken as they stand.
 CalendarIn CalendarToNotes(const std::string& Text);
 
-}  // namespace ical
+}  // namespace host::ical

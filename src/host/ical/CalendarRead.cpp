@@ -11,7 +11,7 @@
 #include "host/ical/EventText.h"
 #include "host/ical/Libical.h"
 
-namespace ical {
+namespace host::ical {
 
 namespace {
 
@@ -277,4 +277,4 @@ CalendarIn CalendarToNotes(const std::string& Text) {
   return Out;
 }
 
-}  // namespace ical
+}  // namespace host::ical

@@ -10,7 +10,7 @@
 #include "host/ical/Libical.h"
 #include "platform/pc/Cp437.h"
 
-namespace ical {
+namespace host::ical {
 
 namespace {
 
@@ -101,7 +101,7 @@ CalendarOut NotesToCalendar(const std::vector<RemRecordInfo>& Recs, std::time_t 
   CalendarOut Out;
   Component Cal(icalcomponent_new_vcalendar());
   icalcomponent_add_property(Cal.get(), icalproperty_new_version("2.0"));
-  const std::string ProdId = std::string("-//Tickwell//Tickwell ") + plat::TwVersion() + "//EN";
+  const std::string ProdId = std::string("-//Tickwell//Tickwell ") + host::TwVersion() + "//EN";
   icalcomponent_add_property(Cal.get(), icalproperty_new_prodid(ProdId.c_str()));
   icalproperty* Name = icalproperty_new_x("Tickwell");
   icalproperty_set_x_name(Name, "X-WR-CALNAME");
@@ -126,4 +126,4 @@ CalendarOut NotesToCalendar(const std::vector<RemRecordInfo>& Recs, std::time_t 
   return Out;
 }
 
-}  // namespace ical
+}  // namespace host::ical

@@ -10,7 +10,7 @@
 #include "datafile/NoteText.h"
 #include "platform/pc/Cp437.h"
 
-namespace ical {
+namespace host::ical {
 
 namespace {
 
@@ -110,4 +110,4 @@ std::string EventFromSummary(const std::string& Utf8, std::vector<std::string>& 
   return Out;
 }
 
-}  // namespace ical
+}  // namespace host::ical

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace ical {
+namespace host::ical {
 
 // The characters a note's event holds, as the editor takes them (79 of them), in code
 // page 437. A character CP437 lacks becomes its closest ASCII letters (transliterated, so
@@ -14,4 +14,4 @@ std::string EventFromSummary(const std::string& Utf8, std::vector<std::string>& 
 
 constexpr size_t MaxEventChars = 79;
 
-}  // namespace ical
+}  // namespace host::ical

@@ -2,7 +2,7 @@
 // returned and looked at, never fatal.
 #include "host/ical/Libical.h"
 
-namespace ical {
+namespace host::ical {
 
 void UseLibical() {
   static const bool Done = [] {
@@ -20,4 +20,4 @@ std::string ComponentText(icalcomponent* C) {
   return Out;
 }
 
-}  // namespace ical
+}  // namespace host::ical

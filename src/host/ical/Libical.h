@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace ical {
+namespace host::ical {
 
 struct ComponentFree {
   void operator()(icalcomponent* C) const { icalcomponent_free(C); }
@@ -19,4 +19,4 @@ void UseLibical();
 // The component as iCalendar text, in libical's own lines.
 std::string ComponentText(icalcomponent* C);
 
-}  // namespace ical
+}  // namespace host::ical

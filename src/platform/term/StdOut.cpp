@@ -74,6 +74,12 @@ void StdFlush() {
   if (OnTerminal && !Capturing && PresActive()) PresUpdate();
 }
 
+void StdShowWritten() {
+  if (!OnTerminal || Capturing || PresActive()) return;
+  PresPrintRows(MakeFinalRows(HostIsUtf8()));
+  ClrTextWin();
+}
+
 void StdCaptureStart() {
   Capturing = true;
   Captured.clear();

@@ -10,6 +10,11 @@ namespace plat {
 void StdWrite(const char* Bytes, size_t Len);
 int StdPrintf(const char* Fmt, ...) __attribute__((format(printf, 1, 2)));
 void StdFlush();
+// On the terminal, with the screen not taken over: the rows standard output wrote onto the
+// screen are printed now, as a program's end prints them, and the screen is blanked. For
+// lines of a command run inside a program that says more after them, in the order a
+// program of the command's own would have had. Nothing otherwise.
+void StdShowWritten();
 
 // Test seam: capture standard output in memory instead (true), or write to the host (false).
 void StdCaptureStart();

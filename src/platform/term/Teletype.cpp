@@ -1,6 +1,7 @@
 // The interpreter's teletype on a POSIX host.
 #include "platform/term/Teletype.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -98,6 +99,18 @@ int TeleReadKey() {
   while (N < 0 && errno == EINTR);
   TeleRestoreTerm();
   return N == 1 ? Key : -1;
+}
+
+void TeleKeysFromTerminal() {
+  if (isatty(0) == 1) return;
+  int Keys = isatty(1) == 1 ? open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+  if (Keys < 0) Keys = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (Keys > 0) {
+    dup2(Keys, 0);  // the copy at 0 is inherited by the programs
+    close(Keys);
+  } else if (Keys == 0) {
+    fcntl(0, F_SETFD, 0);  // standard input was closed: the new one is inherited too
+  }
 }
 
 void TeleRestoreTerm() {

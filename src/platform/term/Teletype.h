@@ -26,6 +26,12 @@ int TeleReadKey();
 // TeleTakeBreak tells whether it was pressed since the last call.
 void TeleCatchBreak();
 bool TeleTakeBreak();
+// For the boot file's run: standard input that is not a terminal (cron, a script that runs
+// the boot by hand) holds no keys for the notices. Shown on a terminal, they wait for keys
+// from that terminal, where the user is; else the programs find no keys and print them. So
+// standard input becomes the terminal that standard output is, else /dev/null, for this
+// process and the programs it starts. Standard input that is a terminal stays.
+void TeleKeysFromTerminal();
 // Puts the terminal settings back if a key read was cut off (for the exit and signal path;
 // async-signal-safe).
 void TeleRestoreTerm();
