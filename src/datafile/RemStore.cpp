@@ -58,6 +58,19 @@ struct KeptCountInfo {
 KeptCountInfo Kept;
 }  // namespace
 
+// The last record written since the last commit, and the one whose commit failed (see
+// CommitRemWrite): where it went, what it holds now and what it held before.
+namespace {
+struct PutInfo {
+  bool Valid = false;
+  bool Appended = false;
+  bool WasKnown = false;
+  int32_t RecNum = 0;
+  RemRecordInfo Now{}, Was{};
+};
+PutInfo LastPut, Unsure;
+}  // namespace
+
 static bool StampNow(plat::FileStamp& Out) {
   return NoticeFile.Status != 0 && plat::StreamStamp(NoticeFile.FilePtr, Out);
 }
@@ -167,31 +180,42 @@ int16_t ReadRemRec(int32_t RecNum) {
 
 // Writes RemWriteBuf at the stream's position, record RecNum (Appended: a new one behind
 // the others), and flushes it: a note the user saved is in the file before the call
-// returns, whatever happens to the program afterwards. A kept count follows the write when
-// nothing else changed the file since.
+// returns, whatever happens to the program afterwards (LastPut keeps where it went, for
+// CommitRemWrite). A kept count follows the write when nothing else changed the file since.
 static int16_t PutWriteBuf(int32_t RecNum, bool Appended) {
   ForgetReadAhead();
+  RemRecordInfo Former{};
+  const bool HaveFormer =
+      !Appended && plat::ReadStreamAt(NoticeFile.FilePtr, static_cast<int64_t>(RecNum) * RemRecSize,
+                                      &Former, sizeof Former) == static_cast<long>(sizeof Former);
+  const bool WasLive = HaveFormer && !RecIsDeleted(Former);
   bool Follow = false;
-  bool WasLive = false;
   if (Kept.Valid) {
     plat::FileStamp Now;
-    Follow = StampNow(Now) && Now == Kept.Stamp;
-    if (Follow && Appended) Follow = RecNum == Kept.Recs;
-    if (Follow && !Appended) {
-      RemRecordInfo Former;
-      Follow = plat::ReadStreamAt(NoticeFile.FilePtr, static_cast<int64_t>(RecNum) * RemRecSize,
-                                  &Former, sizeof Former) == static_cast<long>(sizeof Former);
-      WasLive = Follow && !RecIsDeleted(Former);
-    }
+    Follow = StampNow(Now) && Now == Kept.Stamp && (Appended ? RecNum == Kept.Recs : HaveFormer);
     Kept.Valid = false;
   }
   if (!DfWrite(&RemWriteBuf, RemRecSize, NoticeFile.FilePtr, true)) return WriteFailed();
+  LastPut = {true, Appended, HaveFormer, RecNum, RemWriteBuf, Former};
   if (Follow && StampNow(Kept.Stamp)) {
     if (Appended) ++Kept.Recs;
     Kept.Active += (RecIsDeleted(RemWriteBuf) ? 0 : 1) - (WasLive ? 1 : 0);
     Kept.Valid = true;
   }
   return 1;
+}
+
+// Record RecNum as the file holds it now, past the read-ahead block and the stream's own
+// buffer (either may hold bytes from before another run changed the file): 1 when it holds
+// exactly AsRead, 0 when it differs or is not there, -1 when it cannot be read.
+static int16_t RecHoldsNow(int32_t RecNum, const RemRecordInfo& AsRead) {
+  ForgetReadAhead();
+  FILE* Fp = NoticeFile.FilePtr;
+  if (std::fflush(Fp) != 0 || !SeekRec(RecNum)) return -1;
+  RemRecordInfo Now;
+  size_t Got = std::fread(&Now, 1, sizeof Now, Fp);
+  if (Got != sizeof Now) return std::ferror(Fp) ? -1 : 0;
+  return std::memcmp(&Now, &AsRead, sizeof Now) == 0 ? 1 : 0;
 }
 
 int16_t WriteRemRec(int16_t Append, int32_t RecNum) {
@@ -205,6 +229,9 @@ int16_t WriteRemRec(int16_t Append, int32_t RecNum) {
     if (std::fseek(Fp, 0, SEEK_END) != 0) return -1;
     long End = std::ftell(Fp);
     if (End < 0) return -1;
+    // An append whose commit failed is tried again in its own record, not behind it.
+    if (Unsure.Valid && Unsure.Appended && RecHoldsNow(Unsure.RecNum, Unsure.Now) == 1)
+      return SeekRec(Unsure.RecNum) ? PutWriteBuf(Unsure.RecNum, true) : -1;
     // Behind the last record a data file can hold, a note would never be read again.
     if (End / RemRecSize >= MaxRemRecs) return RemFileFull;
     if (std::fseek(Fp, End - End % RemRecSize, SEEK_SET) != 0) return -1;
@@ -226,24 +253,14 @@ int16_t MarkRecForDelete(int32_t RecNum) {
   return PutWriteBuf(RecNum, false);
 }
 
-// Record RecNum as the file holds it now, past the read-ahead block and the stream's own
-// buffer (either may hold bytes from before another run changed the file): 1 when it holds
-// exactly AsRead, 0 when it differs or is not there, -1 when it cannot be read.
-static int16_t RecHoldsNow(int32_t RecNum, const RemRecordInfo& AsRead) {
-  ForgetReadAhead();
-  FILE* Fp = NoticeFile.FilePtr;
-  if (std::fflush(Fp) != 0 || !SeekRec(RecNum)) return -1;
-  RemRecordInfo Now;
-  size_t Got = std::fread(&Now, 1, sizeof Now, Fp);
-  if (Got != sizeof Now) return std::ferror(Fp) ? -1 : 0;
-  return std::memcmp(&Now, &AsRead, sizeof Now) == 0 ? 1 : 0;
-}
-
 static int16_t OpenForChangeOf(int32_t RecNum, const RemRecordInfo& AsRead) {
   FollowReplacedFile();
   int16_t Res = OpenRemFile(4);
   if (Res < 0) return Res;
   Res = RecHoldsNow(RecNum, AsRead);
+  // A change tried again after its commit failed finds its own bytes there.
+  if (Res == 0 && Unsure.Valid && !Unsure.Appended && Unsure.RecNum == RecNum)
+    Res = RecHoldsNow(RecNum, Unsure.Now);
   return Res == 1 ? 1 : (Res == 0 ? RecChanged : Res);
 }
 
@@ -255,6 +272,44 @@ int16_t WriteRemRecIfSame(int32_t RecNum, const RemRecordInfo& AsRead) {
 int16_t MarkRecForDeleteIfSame(int32_t RecNum, const RemRecordInfo& AsRead) {
   int16_t Res = OpenForChangeOf(RecNum, AsRead);
   return Res == 1 ? MarkRecForDelete(RecNum) : Res;
+}
+
+// ---------------------------------------------------------------- commits
+
+// A failed fsync says nothing of what the disk holds: the record may be there, in part, or
+// not at all, while the file as read now shows the new bytes. Trying again rewrites the very
+// same record, which makes its pages go out afresh, so the commit that then succeeds covers
+// it whatever the first one left; a second record is never made for the same change. A
+// change tried again keeps what its record held before the first try.
+bool CommitRemWrite() {
+  const bool Ok = NoticeFile.Status != 0 && NoticeFile.FilePtr != nullptr &&
+                  DfCommit(NoticeFile.FilePtr) && RemFileIsAtPath();
+  if (Ok) {
+    Unsure.Valid = false;
+  } else if (LastPut.Valid) {
+    if (Unsure.Valid && Unsure.RecNum == LastPut.RecNum) {
+      LastPut.WasKnown = Unsure.WasKnown;
+      LastPut.Was = Unsure.Was;
+    }
+    Unsure = LastPut;
+  }
+  LastPut.Valid = false;
+  return Ok;
+}
+
+void TakeBackRemWrite() {
+  const PutInfo Gone = Unsure;
+  Unsure.Valid = false;
+  if (!Gone.Valid || (!Gone.Appended && !Gone.WasKnown)) return;
+  FollowReplacedFile();
+  // Only a record that still holds what the failed change wrote is the store's to put back.
+  if (OpenRemFile(4) < 0 || RecHoldsNow(Gone.RecNum, Gone.Now) != 1) return;
+  const RemRecordInfo Keep = RemWriteBuf;
+  RemWriteBuf = Gone.Appended ? Gone.Now : Gone.Was;
+  const int16_t Res = Gone.Appended ? MarkRecForDelete(Gone.RecNum) : WriteRemRec(0, Gone.RecNum);
+  RemWriteBuf = Keep;
+  LastPut.Valid = false;
+  if (Res < 1 || !DfCommit(NoticeFile.FilePtr)) CloseStream();
 }
 
 // The marks of a whole pass. Each window of the file that holds marks close together is
@@ -419,4 +474,5 @@ void ResetStoreGlobals() {
   std::memset(DatPath, 0, sizeof DatPath);
   std::memcpy(DatabaseName, "TAVOK.DAT", sizeof DatabaseName);
   SetDfFaultHook(nullptr);
+  LastPut = Unsure = PutInfo{};
 }

@@ -61,6 +61,16 @@ struct RemMark {
 int32_t MarkRecsForDeleteIfSame(const RemMark* Marks, int32_t Count);
 // True when the store's open stream is on the file now at DatPath.
 bool RemFileIsAtPath();
+// The last write or mark made durable: flushed, on the disk, and the stream still on the file
+// at DatPath. When that fails after the record went out, the file as read now may hold it
+// while the disk does not, and the store keeps where it went until a commit succeeds: an
+// append then writes that same record again instead of a second one, and WriteRemRecIfSame
+// and MarkRecForDeleteIfSame on it also take the bytes the failed change left there.
+bool CommitRemWrite();
+// The change whose commit failed is given up: its record gets back what it held before (an
+// appended one is marked deleted), so that the file holds what the user was told. Best
+// effort, on a disk that has just failed; RemWriteBuf is left as it was.
+void TakeBackRemWrite();
 void FlushStr();
 // NumRecs from the file's size as it now stands (every write flushed first), and
 // NumActiveRecs = NumRecs for a caller that counts the deleted ones on its own pass.

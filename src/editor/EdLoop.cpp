@@ -94,22 +94,23 @@ void ShowEdMsg(const char* Line1, const char* Line2) {
 }
 
 // A write or a mark counts as done only once it is on the disk, under the data file's
-// name: the stream is committed and the file is still there. A stream that failed is
-// closed so that its error state and any unwritten bytes do not spoil the next try; the
-// next operation opens the file afresh.
+// name (CommitRemWrite). A stream that failed is closed so that its error state and any
+// unwritten bytes do not spoil the next try; the next operation opens the file afresh, and
+// a try after a failed commit writes the record the first one went to.
 // RetryKey: the main menu key that tries this change again should it fail (see
 // PendingRetryKey).
 bool CommitRemChange(int16_t Res, int RetryKey) {
   plat::KbdMarkBusy();  // keys pressed while a note is saved are type-ahead
-  bool Safe = Res >= 1 && NoticeFile.Status != 0 && NoticeFile.FilePtr != nullptr &&
-              plat::CommitStream(NoticeFile.FilePtr) == 0 && RemFileIsAtPath();
+  bool Safe = Res >= 1 && CommitRemWrite();
   if (!Safe) CloseRemFile();
   PendingRetryKey = Safe ? 0 : (RetryKey > 0 ? RetryKey : -1);
   return Safe;
 }
 
-// The user leaves a change that failed without trying it again: it is lost.
+// The user leaves a change that failed without trying it again: it is lost, and what the
+// failed commit may have left in the file is put back, as the message said.
 void SettleFailedChange() {
+  if (PendingRetryKey != 0) TakeBackRemWrite();
   ChangeLost = ChangeLost || PendingRetryKey != 0;
   PendingRetryKey = 0;
 }

@@ -681,7 +681,7 @@ TEST_F(EditorLoop, QuitAfterAnAdditionFailingAtAnyStepIsToldAndKeepsEveryNote) {
     std::string Out = Run(Keys);
     SetDfFaultHook(nullptr);
     auto After = Recs(DatFile());
-    if (After.size() == 1) break;  // the save itself failed: the quit is not reached
+    if (Out.find(SortingMsg) == std::string::npos) break;  // the save itself failed
     ASSERT_EQ(After.size(), 2u) << "failing from " << DfFailFrom;
     if (Out == std::string(SortingMsg) + CleanFailMsg) {
       SawFailure = true;
