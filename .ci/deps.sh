@@ -6,7 +6,7 @@ set -euo pipefail
 # (python3-icalendar reads the exported calendars as a parser other than libical).
 build_packages=(g++ cmake make pkg-config libncurses-dev libglib2.0-dev libical-dev
                 libgtest-dev libgmock-dev libbenchmark-dev)
-test_packages=(tmux dbus-daemon python3-gi python3-icalendar zsh systemd man-db groff-base
+test_packages=(tmux strace dbus-daemon python3-gi python3-icalendar zsh systemd man-db groff-base
                dpkg-dev file lintian)
 packages=("${build_packages[@]}" "${test_packages[@]}" "$@")
 missing=()
