@@ -244,7 +244,7 @@ static int16_t OpenForChangeOf(int32_t RecNum, const RemRecordInfo& AsRead) {
   int16_t Res = OpenRemFile(4);
   if (Res < 0) return Res;
   Res = RecHoldsNow(RecNum, AsRead);
-  return Res == 1 ? 1 : (Res == 0 ? RecChanged : Res);
+  return Res == 1 ? int16_t{1} : (Res == 0 ? RecChanged : Res);
 }
 
 int16_t WriteRemRecIfSame(int32_t RecNum, const RemRecordInfo& AsRead) {
