@@ -31,10 +31,11 @@ bool Digits(const std::string& S, size_t From, size_t Len) {
   return true;
 }
 
-// The date as the note stores it, MM/DD/YY; false with Why. The editor's check (month 1 to
-// 12, day 1 to 31) comes first; then the day must be one of the calendar (for a yearly
-// note, of some year), and a one-time note's day still to come: the next check would
-// remove one that has passed without ever showing it.
+// Word in any of its three forms, MM/DD/YY, MM/DD/YYYY or YYYY-MM-DD, as the note stores
+// it: MM/DD/YY; false with Why. The editor's check (month 1 to 12, day 1 to 31) comes
+// first; then the day must be one of the calendar (for a yearly note, of some year), and a
+// one-time note's day still to come: the next check would remove one that has passed
+// without ever showing it.
 bool StoredDate(const std::string& Word, bool Yearly, char (&Out)[9], std::string& Why) {
   int Year = -1;  // the full year when it was given so
   std::string Short;

@@ -2,11 +2,8 @@
 // and back. An import adds the notes of the list to those there, or with --replace puts
 // them in their place. It is all or nothing: a bad line, a missing file or notes open in
 // the editor change nothing, and the file it replaces is kept as TAVOK.BAK first.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 #include "cli/Cli.h"
 #include "cli/NoteFile.h"
@@ -14,6 +11,7 @@
 #include "cli/WholeFiles.h"
 #include "datafile/NoteText.h"
 #include "host/ical/Calendar.h"
+#include "platform/dos/DosFiles.h"
 #include "platform/dos/DosFs.h"
 #include "platform/dos/HostFile.h"
 #include "platform/pc/SysDate.h"
@@ -156,19 +154,11 @@ int Import(const std::string& ListName, const std::string& Text, const Installat
   return Replacing ? ImportReplacing(Recs, Frag, Inst) : ImportAdding(ListName, Recs, Frag, Inst);
 }
 
-// The host file at Path is the file of DosPath itself (the same file, by whatever name).
-bool SameFile(const std::string& Path, const std::string& DosPath) {
-  struct stat A {
-  }, B{};
-  return stat(Path.c_str(), &A) == 0 && stat(plat::DosHostPath(DosPath.c_str()).c_str(), &B) == 0 &&
-         A.st_dev == B.st_dev && A.st_ino == B.st_ino;
-}
-
 // The notes as one VCALENDAR; a note whose date no calendar has is named and left out.
 std::string CalendarText(const std::vector<RemRecordInfo>& Recs) {
   plat::dosdate_t Today;
   plat::GetSysDate(Today);
-  const ical::CalendarOut Out = ical::NotesToCalendar(Recs, std::time(nullptr), Today.year);
+  const ical::CalendarOut Out = ical::NotesToCalendar(Recs, plat::HostClockNow(), Today.year);
   for (const std::string& Note : Out.Unheld)
     Complain("not exported, no calendar has its date: " + Note);
   return Out.Text;
@@ -206,7 +196,7 @@ int CmdExport(const Words& Given) {
   // The text in place of the notes, or of their backup, would lose them.
   for (const char* Own : {"TAVOK.DAT", "TAVOK.BAK"}) {
     const std::string OwnPath = std::string(Inst.ProgDir) + Own;
-    if (SameFile(Args[0], OwnPath)) {
+    if (plat::DosIsHostFile(OwnPath.c_str(), Args[0].c_str())) {
       Complain(Args[0] + " is " + BothPaths(OwnPath) +
                " itself; export into another file. "
                "Nothing written");

@@ -45,6 +45,7 @@ bool OnlyTheCheck(const std::string& DosPath, const std::string& CheckLine) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): each step refuses before any change
 int CmdUninstall(const Words& Args) {
   if (!Args.empty()) {
     Complain("uninstall takes no arguments (see tickwell --help)");

@@ -63,7 +63,7 @@ uint32_t Folded(uint32_t C) {
 std::u32string FoldedText(const char* Bytes, size_t Len) {
   std::u32string Out;
   for (size_t I = 0; I < Len; ++I)
-    Out += Folded(plat::Cp437ToUnicode(static_cast<uint8_t>(Bytes[I])));
+    Out += static_cast<char32_t>(Folded(plat::Cp437ToUnicode(static_cast<uint8_t>(Bytes[I]))));
   return Out;
 }
 

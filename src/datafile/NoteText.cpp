@@ -176,6 +176,7 @@ std::string DateFormWhy(const std::string& Tok) {
          "to 2089)";
 }
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): every form of a line in one place
 LineKind ParseLine(const std::string& Line, RemRecordInfo& Rec, std::string& Frag,
                    std::string& Why) {
   size_t Pos = 0;

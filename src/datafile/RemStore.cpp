@@ -261,7 +261,7 @@ static int16_t OpenForChangeOf(int32_t RecNum, const RemRecordInfo& AsRead) {
   // A change tried again after its commit failed finds its own bytes there.
   if (Res == 0 && Unsure.Valid && !Unsure.Appended && Unsure.RecNum == RecNum)
     Res = RecHoldsNow(RecNum, Unsure.Now);
-  return Res == 1 ? 1 : (Res == 0 ? RecChanged : Res);
+  return Res == 1 ? int16_t{1} : (Res == 0 ? RecChanged : Res);
 }
 
 int16_t WriteRemRecIfSame(int32_t RecNum, const RemRecordInfo& AsRead) {

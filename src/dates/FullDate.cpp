@@ -68,7 +68,9 @@ void MakeFullDate(char* OutputStr, const char* DateStr) {
   char YrStr[5] = {' ', ' ', '\0', '\0', '\0'};
   for (size_t i = 6; i < 8 && i < Len; ++i) YrStr[2 + (i - 6)] = DateStr[i];
   int32_t Yy = ReadNumText(YrStr);
-  std::memcpy(YrStr, Yy < 80 ? "20" : "19", 2);
+  const char* Century = Yy < 80 ? "20" : "19";
+  YrStr[0] = Century[0];
+  YrStr[1] = Century[1];
   int32_t YrVal = ReadNumText(YrStr);
 
   char DayName[NameBufSize] = {};

@@ -34,6 +34,7 @@ bool UserCtl(const std::string& Systemctl, std::vector<std::string> Args,
   if (Systemctl.empty()) return false;
   Args.insert(Args.begin(), {Systemctl, "--user"});
   std::vector<char*> Argv;
+  Argv.reserve(Args.size() + 1);
   for (std::string& A : Args) Argv.push_back(A.data());
   Argv.push_back(nullptr);
   int Pipe[2];

@@ -192,6 +192,7 @@ void GetDrvLtr(const char* DrvLtrStrPtr, char* DrvLtr) {
 // The installation, top to bottom
 // =======================================================================================
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): the installation top to bottom
 int InstallMain() {
   uint16_t DrvNum;
   uint16_t IFlag;

@@ -43,6 +43,7 @@ Kind KindOf(const std::string& Path) {
   return plat::IsHostProgram(Path.c_str()) ? Kind::HostProgram : Kind::NotAProgram;
 }
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): the whole search order in one place
 Found FindCommand(const std::string& Word) {
   const bool HostPath = Word[0] == '/';
   const bool HasFolder = Word.find_first_of("\\/:") != std::string::npos;

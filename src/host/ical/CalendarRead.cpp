@@ -125,7 +125,7 @@ int32_t NoticeDays(icalcomponent* Event, int64_t& Capped) {
 
 void SetField(char* Field, size_t Width, const std::string& Text) {
   std::memset(Field, 0, Width);
-  std::memcpy(Field, Text.data(), Text.size() < Width ? Text.size() : Width - 1);
+  Text.copy(Field, Text.size() < Width ? Text.size() : Width - 1);
 }
 
 // A summary to show on a terminal: no control character of it may reach one (a line

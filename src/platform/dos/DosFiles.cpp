@@ -36,6 +36,13 @@ bool DosSameFile(const char* DosA, const char* DosB) {
   return StatOf(DosA, A) && StatOf(DosB, B) && A.st_dev == B.st_dev && A.st_ino == B.st_ino;
 }
 
+bool DosIsHostFile(const char* DosPath, const char* HostPath) {
+  struct stat A {};
+  struct stat B {};
+  return HostPath != nullptr && StatOf(DosPath, A) && stat(HostPath, &B) == 0 &&
+         A.st_dev == B.st_dev && A.st_ino == B.st_ino;
+}
+
 int DosRmdir(const char* DosPath) {
   std::string Host = DosPath ? DosHostPath(DosPath) : std::string();
   if (Host.empty()) return -1;

@@ -108,6 +108,8 @@ void GetDate(date& Out) {
   Out.da_mon = static_cast<int8_t>(D.month);
 }
 
+int64_t HostClockNow() { return static_cast<int64_t>(std::time(nullptr)); }
+
 void ResetSysDate(int Year, int Month, int Day) {
   DateLoaded = false;
   if (Year == 0 && Month == 0 && Day == 0) return;

@@ -23,6 +23,9 @@ void GetSysDate(dosdate_t& Out);
 // 1980 to 2099; 0 when set. The day of the week of the argument is not used.
 int SetSysDate(const dosdate_t& In);
 void GetDate(date& Out);
+// The host clock as it stands, in seconds since 1970 UTC: the moment a file says it was
+// made. TICKWELL_TODAY does not move it; it is no date of this process.
+int64_t HostClockNow();
 
 // Test seam: start the process date afresh at this day (or from the environment with 0s).
 void ResetSysDate(int Year = 0, int Month = 0, int Day = 0);

@@ -247,6 +247,7 @@ std::vector<uint8_t> KeyDecoder::Timeout() {
 
 bool KeyDecoder::Pending() const { return !Held.empty(); }
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): one pass of the sequence grammar
 void KeyDecoder::Decode(std::vector<uint8_t>& Out, bool TimedOut) {
   size_t P = 0;
   const size_t N = Held.size();

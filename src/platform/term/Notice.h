@@ -34,7 +34,7 @@ bool NotifyDesktop(const std::string& Summary, const std::string& Body);
 // never reach a real session bus or print rows.
 void NoticeUseHost(bool On);
 // Test seam: stands in for the desktop notification (nullptr: the real one). With a fake,
-// DeliverOffScreen works without PlatInit.
+// DeliverNotice works without PlatInit.
 void NoticeSetFake(bool (*Fake)(const std::string& Summary, const std::string& Body));
 
 }  // namespace plat
