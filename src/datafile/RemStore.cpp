@@ -231,7 +231,7 @@ int16_t WriteRemRec(int16_t Append, int32_t RecNum) {
     if (End < 0) return -1;
     // An append whose commit failed is tried again in its own record, not behind it.
     if (Unsure.Valid && Unsure.Appended && RecHoldsNow(Unsure.RecNum, Unsure.Now) == 1)
-      return SeekRec(Unsure.RecNum) ? PutWriteBuf(Unsure.RecNum, true) : -1;
+      return SeekRec(Unsure.RecNum) ? PutWriteBuf(Unsure.RecNum, true) : int16_t{-1};
     // Behind the last record a data file can hold, a note would never be read again.
     if (End / RemRecSize >= MaxRemRecs) return RemFileFull;
     if (std::fseek(Fp, End - End % RemRecSize, SEEK_SET) != 0) return -1;
