@@ -15,7 +15,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/dos/DosFs.h"
+#include "platform/dos/DosPaths.h"
+#include "platform/dos/DosStreams.h"
 #include "platform/dos/HostMessage.h"
 
 namespace plat {
