@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/dos/DosPaths.h"
@@ -68,6 +69,69 @@ bool RefusedAsNotAFile(const char* DosPath, const std::string& HostPath) {
   return true;
 }
 
+// A fresh temporary file for DosTarget, opened for writing (and reading, Plus) as a binary
+// or DOS text stream. It is made beside the name, or with FollowLink beside the file a
+// symlink at the name leads to; DosTemp gets a path the DOS layer takes for it (its host
+// path when it is beside a link's target, which may be on no drive at all).
+FILE* MakeTemp(const char* DosTarget, bool FollowLink, bool Plus, bool Text, std::string& HostTemp,
+               std::string& DosTemp) {
+  std::string DosFolder, Name;
+  SplitFolderName(DosTarget, DosFolder, Name);
+  std::string HostFolder, HostTarget, Real;
+  // (A link to nowhere gets its file beside the name, and the rename refuses it later.)
+  const bool Linked = FollowLink && ResolvePath(DosTarget, HostTarget) &&
+                      RealTarget(HostTarget, Real) && Real != HostTarget;
+  if (Linked) {
+    HostFolder = FolderOf(Real);
+  } else {
+    // A bare name's folder resolves as the name itself would, so that a run kept on its
+    // drives makes no file in the host's current folder.
+    if (!ResolvePath(DosFolder.empty() ? "." : DosFolder.c_str(), HostFolder)) {
+      errno = ENOENT;
+      return nullptr;
+    }
+    if (DosFolder.empty()) HostFolder.clear();  // the current folder, as before
+  }
+  const int Fd = CreateFreshFile(HostFolder, TempPrefix, TempSuffix, Plus, HostTemp);
+  if (Fd < 0) return nullptr;
+  FILE* F = StreamOnFd(Fd, 'w', Plus, Text);
+  if (F == nullptr) {
+    const int Err = errno;
+    unlink(HostTemp.c_str());
+    ForgetOwnTemp(HostTemp);
+    errno = Err;
+    return nullptr;
+  }
+  const std::string TempName = HostTemp.substr(HostTemp.find_last_of('/') + 1);  // npos + 1: 0
+  DosTemp = Linked ? HostTemp : DosFolder + TempName;
+  return F;
+}
+
+// Renames the finished HostTemp over DosTarget, or over the file a symlink there leads to;
+// Folder gets the folder the rename was made in. False with errno set: the target is as
+// it was, and HostTemp still there.
+bool RenameOver(const std::string& HostTemp, const char* DosTarget, bool KeepMode,
+                std::string& Folder) {
+  std::string HostTarget, Real;
+  if (!ResolvePath(DosTarget, HostTarget)) {
+    errno = ENOENT;
+    return false;
+  }
+  if (!RealTarget(HostTarget, Real) || RefusedAsNotAFile(DosTarget, HostTarget)) return false;
+  Folder = FolderOf(Real);
+  if (RenameKeepingMode(HostTemp, Real, KeepMode)) return true;
+  return errno == EXDEV && MoveAcrossDisks(HostTemp, Real, KeepMode);
+}
+
+bool (*FaultHook)(ReplaceStep Step) = nullptr;
+
+// True when the test seam makes Step fail; errno is then set as the host would set it.
+bool FaultAt(ReplaceStep Step) {
+  if (FaultHook == nullptr || !FaultHook(Step)) return false;
+  errno = Step == ReplaceStep::Write ? ENOSPC : EIO;
+  return true;
+}
+
 }  // namespace
 
 FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTempPath) {
@@ -76,40 +140,15 @@ FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTem
     errno = EINVAL;
     return nullptr;
   }
-  bool Plus = std::strchr(Mode, '+') != nullptr;
-  bool Text = std::strchr(Mode, 't') != nullptr;
-  std::string DosFolder, Name;
-  SplitFolderName(DosTarget, DosFolder, Name);
-  // A bare name's folder resolves as the name itself would, so that a run kept on its
-  // drives makes no file in the host's current folder.
-  std::string HostFolder;
-  if (!ResolvePath(DosFolder.empty() ? "." : DosFolder.c_str(), HostFolder)) {
-    errno = ENOENT;
-    return nullptr;
-  }
-  if (DosFolder.empty()) HostFolder.clear();  // the current folder, as before
   std::string Host;
-  int Fd = CreateFreshFile(HostFolder, TempPrefix, TempSuffix, Plus, Host);
-  if (Fd < 0) return nullptr;
-  FILE* F = StreamOnFd(Fd, 'w', Plus, Text);
-  if (F == nullptr) {
-    unlink(Host.c_str());
-    ForgetOwnTemp(Host);
-    return nullptr;
-  }
-  DosTempPath = DosFolder + Host.substr(Host.find_last_of('/') + 1);  // npos + 1 is 0
-  return F;
+  return MakeTemp(DosTarget, false, std::strchr(Mode, '+') != nullptr,
+                  std::strchr(Mode, 't') != nullptr, Host, DosTempPath);
 }
 
 int DosReplaceFile(const char* DosTemp, const char* DosTarget, bool KeepMode) {
-  std::string HostTemp, HostTarget;
-  if (!ResolvePath(DosTemp, HostTemp) || !ResolvePath(DosTarget, HostTarget)) return -1;
-  // A symlinked target keeps its link: the file it points to is replaced.
-  std::string Real;
-  if (!RealTarget(HostTarget, Real)) return -1;
-  if (RefusedAsNotAFile(DosTarget, HostTarget)) return -1;
-  if (RenameKeepingMode(HostTemp, Real, KeepMode)) return 0;
-  return errno == EXDEV && MoveAcrossDisks(HostTemp, Real, KeepMode) ? 0 : -1;
+  std::string HostTemp, Folder;
+  if (!ResolvePath(DosTemp, HostTemp)) return -1;
+  return RenameOver(HostTemp, DosTarget, KeepMode, Folder) ? 0 : -1;
 }
 
 int DosLinkTemp(const char* DosSource, std::string& DosTempPath) {
@@ -155,9 +194,148 @@ int DosRemove(const char* DosPath) {
 }
 
 void SyncFolderOf(const char* DosPath) {
-  std::string Host;
+  std::string Host, Real;
   if (!ResolvePath(DosPath, Host)) return;
   SyncFolder(FolderOf(Host));
+  // A file replaced through a link was renamed where the link leads.
+  if (RealTarget(Host, Real) && Real != Host && FolderOf(Real) != FolderOf(Host))
+    SyncFolder(FolderOf(Real));
 }
+
+// ===================================================================== one file written whole ===
+
+FileReplacement::~FileReplacement() { Abandon(); }
+
+bool FileReplacement::Begin(const char* DosTarget, const WholeFileOptions& Opt) {
+  Abandon();
+  if (DosTarget == nullptr) {
+    errno = EINVAL;
+    return false;
+  }
+  if (FaultAt(ReplaceStep::Create)) return false;
+  File = MakeTemp(DosTarget, true, false, Opt.Text, HostTemp, DosTemp);
+  if (File == nullptr) return false;
+  Target = DosTarget;
+  Options = Opt;
+  return true;
+}
+
+bool FileReplacement::BeginHost(const std::string& HostFile, const char* Prefix,
+                                unsigned ModeIfNew) {
+  Abandon();
+  if (FaultAt(ReplaceStep::Create)) return false;
+  struct stat Old {};
+  NewMode = stat(HostFile.c_str(), &Old) == 0 ? -1 : static_cast<int>(ModeIfNew);
+  const int Fd = CreateFreshFile(FolderOf(HostFile), Prefix, "", false, HostTemp);
+  if (Fd < 0) return false;
+  File = StreamOnFd(Fd, 'w', false, false);
+  if (File == nullptr) {
+    Abandon();
+    return false;
+  }
+  HostTarget = HostFile;
+  DosTemp = HostTemp;
+  return true;
+}
+
+bool FileReplacement::Commit() {
+  if (File == nullptr) {
+    errno = EINVAL;
+    return false;
+  }
+  // A write that failed has left the stream's error (and errno as the host set it).
+  bool Ok = std::ferror(File) == 0 && !FaultAt(ReplaceStep::Write);
+  if (Ok && NewMode >= 0) {
+    const mode_t Mask = umask(0);
+    umask(Mask);
+    Ok = fchmod(StreamFd(File), static_cast<mode_t>(NewMode) & ~Mask) == 0;
+  }
+  if (Ok && (FaultAt(ReplaceStep::Commit) || CommitStream(File) != 0)) Ok = false;
+  const int Err = errno;
+  Ok = std::fclose(File) == 0 && Ok;
+  File = nullptr;
+  if (!Ok) {
+    Abandon();
+    errno = Err;
+    return false;
+  }
+  Committed = true;
+  return true;
+}
+
+bool FileReplacement::PutInPlace() {
+  if (!Committed) {
+    errno = EINVAL;
+    return false;
+  }
+  std::string Folder;  // where the rename was made
+  bool Ok = !FaultAt(ReplaceStep::Rename);
+  if (Ok && Target.empty()) {
+    Ok = RenameKeepingMode(HostTemp, HostTarget);
+    Folder = FolderOf(HostTarget);
+  } else if (Ok) {
+    Ok = RenameOver(HostTemp, Target.c_str(), Options.KeepMode, Folder);
+  }
+  if (!Ok) {
+    const int Err = errno;
+    Abandon();
+    errno = Err;
+    return false;
+  }
+  const bool Sync = Options.SyncFolder;
+  Clear();
+  // A folder that cannot be synced leaves the file in place, new: there is nothing to undo.
+  if (Sync && !FaultAt(ReplaceStep::SyncFolder)) SyncFolder(Folder);
+  return true;
+}
+
+std::string FileReplacement::Release() {
+  if (!Committed) return "";
+  std::string Path = DosTemp;
+  Clear();  // still noted as the program's own: a fatal signal takes it away
+  return Path;
+}
+
+bool FileReplacement::Abandon() {
+  const int Err = errno;
+  if (File != nullptr) std::fclose(File);
+  bool Gone = true;
+  if (!HostTemp.empty()) {
+    // Forgotten only once gone: a kill in between still takes it away.
+    Gone = unlink(HostTemp.c_str()) == 0 || errno == ENOENT;
+    if (Gone) ForgetOwnTemp(HostTemp);
+  }
+  Clear();
+  errno = Err;
+  return Gone;
+}
+
+void FileReplacement::Clear() {
+  File = nullptr;
+  Committed = false;
+  NewMode = -1;
+  Target.clear();
+  HostTarget.clear();
+  HostTemp.clear();
+  DosTemp.clear();
+  Options = {};
+}
+
+int DosWriteWhole(const char* DosTarget, const void* Bytes, size_t Len,
+                  const WholeFileOptions& Opt) {
+  FileReplacement New;
+  if (!New.Begin(DosTarget, Opt)) return -1;
+  if (Len > 0 && std::fwrite(Bytes, 1, Len, New.Stream()) != Len) return -1;
+  return New.Commit() && New.PutInPlace() ? 0 : -1;
+}
+
+int DosWriteWhole(const char* DosTarget, const std::function<bool(FILE* Out)>& Write,
+                  const WholeFileOptions& Opt) {
+  FileReplacement New;
+  if (!New.Begin(DosTarget, Opt) || !Write(New.Stream())) return -1;
+  return New.Commit() && New.PutInPlace() ? 0 : -1;
+}
+
+void SetReplaceFaultHook(bool (*Hook)(ReplaceStep Step)) { FaultHook = Hook; }
 
 }  // namespace plat
