@@ -1,5 +1,6 @@
-// Temporary files of the program's own beside the files they are to replace, and the
-// renames that put them in place.
+// Temporary files of the program's own beside the files they are to replace, the renames
+// that put them in place, and FileReplacement, the one sequence every writer of a whole
+// file goes through.
 #include "platform/dos/DosReplace.h"
 
 #include <fcntl.h>
