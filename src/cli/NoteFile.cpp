@@ -5,6 +5,7 @@
 #include "cli/WholeFiles.h"
 #include "datafile/NoteText.h"
 #include "platform/dos/DataLock.h"
+#include "platform/dos/DosReplace.h"
 
 namespace cli {
 
@@ -101,10 +102,11 @@ int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const Notes
         break;
     }
   }
-  if (Rc == ExitOk && HadNotes && !ReplaceDosFile(BakPath, Former)) {
+  if (Rc == ExitOk && HadNotes &&
+      plat::DosWriteWhole(BakPath.c_str(), Former.data(), Former.size()) != 0) {
     Complain("cannot write the backup " + BothPaths(BakPath) + ". Nothing written");
     Rc = ExitFailed;
-  } else if (Rc == ExitOk && !ReplaceDosFile(DatPath, New)) {
+  } else if (Rc == ExitOk && plat::DosWriteWhole(DatPath.c_str(), New.data(), New.size()) != 0) {
     Complain("cannot write " + BothPaths(DatPath) + "; it is as it was" +
              (HadNotes ? " (and " + BakPath + " holds a copy of it)" : std::string()));
     Rc = ExitFailed;

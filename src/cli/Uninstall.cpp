@@ -31,8 +31,11 @@ const char BootBackName[] = "C:\\AUTOEXEC.REM";
 
 // Files can be removed from the folder of DosPath: a file of our own is made and removed.
 bool FolderWritable(const std::string& DosPath) {
-  const std::string Tmp = StageDosFile(DosPath, "");
-  return !Tmp.empty() && plat::DosRemove(Tmp.c_str()) == 0;
+  std::string Tmp;
+  FILE* Probe = plat::DosCreateTemp(DosPath.c_str(), "wb", Tmp);
+  if (Probe == nullptr) return false;
+  std::fclose(Probe);
+  return plat::DosRemove(Tmp.c_str()) == 0;
 }
 
 // The file holds nothing but check blocks for CheckLine (at least one).
@@ -71,8 +74,10 @@ int CmdUninstall(const Words& Args) {
   const std::string Dir = Inst.ProgDir;
   const std::string Program = Dir + "TAVOK.EXE";
 
-  // The boot file without the check, ready beside the old one.
-  std::string Staged;
+  // The boot file without the check, ready beside the old one (or beside the file it links
+  // to).
+  plat::FileReplacement Staged;
+  bool HaveStaged = false;
   int Dropped = 0;
   const bool MadeCopy =
       DosFileExists(BootBackName) && OnlyTheCheck(BootBackName, CheckLineFor(Dir));
@@ -87,15 +92,18 @@ int CmdUninstall(const Words& Args) {
     const std::string NewBoot = DropCheckBlock(Boot, CheckLineFor(Dir), Dropped);
     BootGoes = Dropped > 0 && NewBoot.empty() && MadeBoot;
     if (Dropped > 0 && !BootGoes) {
-      Staged = StageDosFile(BootName, NewBoot);
-      if (Staged.empty()) {
+      HaveStaged =
+          Staged.Begin(BootName) &&
+          std::fwrite(NewBoot.data(), 1, NewBoot.size(), Staged.Stream()) == NewBoot.size() &&
+          Staged.Commit();
+      if (!HaveStaged) {
         Complain("cannot write beside " + BothPaths(BootName) + "; nothing was changed");
         return ExitFailed;
       }
     }
   }
   auto GiveUp = [&](const std::string& Why) {
-    if (!Staged.empty()) plat::DosRemove(Staged.c_str());
+    Staged.Abandon();
     Complain(Why);
     return ExitFailed;
   };
@@ -108,13 +116,13 @@ int CmdUninstall(const Words& Args) {
         "the login check could not be taken out (tickwell login off); nothing "
         "else was changed");
 
-  if ((!Staged.empty() && plat::DosReplaceFile(Staged.c_str(), BootName) != 0) ||
-      (BootGoes && plat::DosRemove(BootName) != 0)) {
+  // The staged file's folder is synced by its rename; a removal's by the sync below.
+  if ((HaveStaged && !Staged.PutInPlace()) || (BootGoes && plat::DosRemove(BootName) != 0)) {
     const bool Back = RunLogin("on") == ExitOk;
     return GiveUp("cannot replace " + BothPaths(BootName) + "; it is as it was" +
                   (Back ? ", and so is the login check" : ", but the login check is out"));
   }
-  if (!Staged.empty() || BootGoes) plat::SyncFolderOf(BootName);
+  if (BootGoes) plat::SyncFolderOf(BootName);
 
   std::vector<std::string> Goes = {"C:\\REMCK.BAT", "C:\\REMADD.BAT", Program,
                                    host::CheckedDayFile};

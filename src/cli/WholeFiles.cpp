@@ -34,27 +34,4 @@ bool ReadDosFile(const std::string& DosPath, std::string& Bytes) {
   return ReadDosFileStart(DosPath, SIZE_MAX, Bytes, More);
 }
 
-std::string StageDosFile(const std::string& DosTarget, const std::string& Bytes) {
-  std::string Tmp;
-  FILE* Out = plat::DosCreateTemp(DosTarget.c_str(), "wb", Tmp);
-  if (!Out) return "";
-  bool Ok = std::fwrite(Bytes.data(), 1, Bytes.size(), Out) == Bytes.size();
-  Ok = plat::CommitStream(Out) == 0 && Ok;
-  Ok = std::fclose(Out) == 0 && Ok;
-  if (Ok) return Tmp;
-  plat::DosRemove(Tmp.c_str());
-  return "";
-}
-
-bool ReplaceDosFile(const std::string& DosTarget, const std::string& Bytes) {
-  const std::string Tmp = StageDosFile(DosTarget, Bytes);
-  if (Tmp.empty()) return false;
-  if (plat::DosReplaceFile(Tmp.c_str(), DosTarget.c_str()) != 0) {
-    plat::DosRemove(Tmp.c_str());
-    return false;
-  }
-  plat::SyncFolderOf(DosTarget.c_str());
-  return true;
-}
-
 }  // namespace cli

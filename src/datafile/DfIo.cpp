@@ -68,15 +68,28 @@ bool DfCopyRanges(FILE* From, const plat::FileRange* Ranges, size_t Count, FILE*
   return plat::CopyStreamRanges(From, Ranges, Count, To) == 0;
 }
 
-bool DfCommit(FILE* Fp) {
-  if (FaultNow()) return false;
-  return plat::CommitStream(Fp) == 0;
+bool DfBeginReplace(plat::FileReplacement& New, const char* Target) {
+  if (FaultNow()) {
+    New.Abandon();
+    return false;
+  }
+  return New.Begin(Target, {.SyncFolder = false});
 }
 
-FILE* DfCreateTemp(const char* Target, std::string& TmpPath) {
-  TmpPath.clear();
-  if (FaultNow()) return nullptr;
-  return plat::DosCreateTemp(Target, "wb", TmpPath);
+bool DfCommit(plat::FileReplacement& New) {
+  if (FaultNow()) {
+    New.Abandon();
+    return false;
+  }
+  return New.Commit();
+}
+
+bool DfPutInPlace(plat::FileReplacement& New) {
+  if (FaultNow()) {
+    New.Abandon();
+    return false;
+  }
+  return New.PutInPlace();
 }
 
 bool DfLinkTemp(const char* Source, std::string& TmpPath) {

@@ -1,5 +1,6 @@
 // The file operations of the data-file module, in one place so that a test can make any
-// one of them fail (or stop the process there) and show that no note is lost.
+// one of them fail (or stop the process there) and show that no note is lost. A failed one
+// leaves no temporary file of its own behind.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -19,15 +20,19 @@ bool DfWriteAt(FILE* Fp, int64_t Pos, const void* Buf, size_t Len);
 // The ranges of From's bytes, in their order, appended to To; false when any of them did
 // not get there.
 bool DfCopyRanges(FILE* From, const plat::FileRange* Ranges, size_t Count, FILE* To);
-bool DfCommit(FILE* Fp);  // flushed and durable
-// A new file of the module's own beside Target under a fresh name (never a fixed name that
-// a user's file or a planted link could hold), opened "wb"; TmpPath gets its DOS path.
-FILE* DfCreateTemp(const char* Target, std::string& TmpPath);
+// A new content for Target, written whole through New (plat::FileReplacement): a file of
+// the module's own under a fresh name (never a fixed name that a user's file or a planted
+// link could hold), opened "wb". Its folder is not synced when it is put in place: the
+// module syncs once, after the renames that follow.
+bool DfBeginReplace(plat::FileReplacement& New, const char* Target);
+bool DfCommit(plat::FileReplacement& New);  // flushed, durable and closed
+// New in its target's place, the target's mode and owner kept; a link at the target stays.
+bool DfPutInPlace(plat::FileReplacement& New);
 // A second name for Source's file under a fresh name beside it. False: none was made.
 bool DfLinkTemp(const char* Source, std::string& TmpPath);
-// A finished temporary file in Target's place in one step, Target's mode and owner kept
-// (KeepMode false: the file keeps its own); a link at Target stays, and the file it leads
-// to is replaced.
+// A finished temporary file (a second name, or one given up by a FileReplacement) in
+// Target's place in one step, Target's mode and owner kept (KeepMode false: the file keeps
+// its own); a link at Target stays, and the file it leads to is replaced.
 bool DfReplace(const std::string& TmpPath, const char* Target, bool KeepMode = true);
 
 // "<dir>TAVOK.<Ext>" beside the data file: DatPath with everything after its last "."

@@ -27,17 +27,16 @@ constexpr size_t ScanRecs = 1024;
 constexpr size_t ScanBytes = ScanRecs * RemRecSize;
 RemRecordInfo ScanBlock[ScanRecs];
 
-// The pieces in a fresh temporary file beside the data file, on the disk: they go from the
+// The pieces as the new content of Target, committed to the disk in New: they go from the
 // former file to the new one in large writes by the host, never read into the program a
-// second time. The file is gone again when any of it fails.
-bool WriteTemp(FILE* Src, const std::vector<DatPiece>& Pieces, std::string& TmpPath) {
-  FILE* Tmp = DfCreateTemp(DatPath, TmpPath);
-  if (!Tmp) return false;
-  bool Ok = DfCopyRanges(Src, Pieces.data(), Pieces.size(), Tmp);
-  Ok = DfCommit(Tmp) && Ok;
-  Ok = std::fclose(Tmp) == 0 && Ok;
-  if (!Ok) plat::DosRemove(TmpPath.c_str());
-  return Ok;
+// second time. Nothing is left of New when any of it fails.
+bool WritePieces(FILE* Src, const std::vector<DatPiece>& Pieces, const char* Target,
+                 plat::FileReplacement& New) {
+  if (DfBeginReplace(New, Target) &&
+      DfCopyRanges(Src, Pieces.data(), Pieces.size(), New.Stream()) && DfCommit(New))
+    return true;
+  New.Abandon();
+  return false;
 }
 
 // Takes the temporary name away; the file it names keeps any other name it has.
@@ -125,12 +124,11 @@ bool StartsInOrder(FILE* Src, int32_t Recs) {
   return true;
 }
 
-// The finished NewTmp in the place of the data file, and then a FormerTmp (if any) as
+// The committed New in the place of the data file, and then a FormerTmp (if any) as
 // TAVOK.BAK. False when TAVOK.DAT is still the former file; both temporary names are gone
 // either way.
-bool PutInPlace(std::string& NewTmp, std::string& FormerTmp) {
-  if (!DfReplace(NewTmp, DatPath)) {
-    DropTemp(NewTmp);
+bool PutInPlace(plat::FileReplacement& New, std::string& FormerTmp) {
+  if (!DfPutInPlace(New)) {
     DropTemp(FormerTmp);
     return false;
   }
@@ -216,16 +214,20 @@ void AddRecPieces(const std::vector<int32_t>& At, std::vector<DatPiece>& Pieces)
 
 bool NameFormerDatFile(FILE* Src, int64_t Len, std::string& FormerTmp) {
   if (DfLinkTemp(DatPath, FormerTmp)) return true;
-  return WriteTemp(Src, {{0, Len}}, FormerTmp);
+  // A copy, made where the backup is, whose name it is to take.
+  plat::FileReplacement Copy;
+  if (!WritePieces(Src, {{0, Len}}, SecPath, Copy)) return false;
+  FormerTmp = Copy.Release();
+  return true;
 }
 
 bool ReplaceDatFile(FILE* Src, const std::vector<DatPiece>& Pieces, std::string& FormerTmp) {
-  std::string NewTmp;
-  if (!WriteTemp(Src, Pieces, NewTmp)) {
+  plat::FileReplacement New;
+  if (!WritePieces(Src, Pieces, DatPath, New)) {
     DropTemp(FormerTmp);
     return false;
   }
-  return PutInPlace(NewTmp, FormerTmp);
+  return PutInPlace(New, FormerTmp);
 }
 
 OneAddedResult ReplaceOneAddedDatFile(FILE* Src) {
@@ -243,28 +245,24 @@ OneAddedResult ReplaceOneAddedDatFile(FILE* Src) {
   if (RecIsDeleted(Carried)) return Res;
   if (!StartsInOrder(Src, Res.Recs - 1)) return Res;
 
-  std::string FormerTmp, NewTmp;
+  std::string FormerTmp;
   if (!NameFormerDatFile(Src, Len, FormerTmp)) {
     Res.Outcome = OneAddedResult::Failed;
     return Res;
   }
-  FILE* Tmp = DfCreateTemp(DatPath, NewTmp);
-  bool Ok = Tmp != nullptr;
+  Res.Outcome = OneAddedResult::Failed;
+  plat::FileReplacement New;
+  bool Ok = DfBeginReplace(New, DatPath);
   if (Ok) {
     // Each block goes out in one write of its own.
-    std::setvbuf(Tmp, nullptr, _IONBF, 0);
-    Res.Outcome = OneAddedResult::Failed;
-    Ok = StreamOneAdded(Src, Res.Recs, Carried, Tmp, Res);
-    Ok = Ok && DfCommit(Tmp);
-    Ok = std::fclose(Tmp) == 0 && Ok;
-    if (!Ok) DropTemp(NewTmp);
-  } else {
-    Res.Outcome = OneAddedResult::Failed;
+    std::setvbuf(New.Stream(), nullptr, _IONBF, 0);
+    Ok = StreamOneAdded(Src, Res.Recs, Carried, New.Stream(), Res) && DfCommit(New);
   }
   if (!Ok) {
+    New.Abandon();
     DropTemp(FormerTmp);
     return Res;
   }
-  Res.Outcome = PutInPlace(NewTmp, FormerTmp) ? OneAddedResult::Done : OneAddedResult::Failed;
+  Res.Outcome = PutInPlace(New, FormerTmp) ? OneAddedResult::Done : OneAddedResult::Failed;
   return Res;
 }

@@ -1,9 +1,9 @@
 // The boot file C:\AUTOEXEC.BAT and the command files C:\REMCK.BAT and C:\REMADD.BAT.
 //
-// Every file here is written whole into a fresh temporary file of our own beside it (never
-// a name someone could have planted a link at) and then put over the old one in one step,
-// so a crash or a full disk leaves either the former file or the new one, never half of
-// either. The replaced file keeps its mode and owner, and a boot file that is a symlink
+// Every file here is written whole (plat::DosWriteWhole): into a fresh temporary file of our
+// own (never a name someone could have planted a link at), then put over the old one in one
+// step, so a crash or a full disk leaves either the former file or the new one, never half
+// of either. The replaced file keeps its mode and owner, and a boot file that is a symlink
 // keeps its link. The boot file is rebuilt from its own content; C:\AUTOEXEC.REM is only the
 // user's copy of the former file, and it must be that before we touch the boot file at all.
 #include "installer/BootFiles.h"
@@ -91,26 +91,13 @@ bool SameFileBytes(const char* DosA, const char* DosB) {
   return Same;
 }
 
-// Makes the finished temporary file durable and puts it in place of DosPath.
-int FinishTmp(FILE* Tmp, bool Ok, const std::string& TmpName, const char* DosPath) {
-  if (ferror(Tmp) || plat::CommitStream(Tmp) != 0) Ok = false;
-  if (fclose(Tmp) != 0) Ok = false;
-  if (Ok && plat::DosReplaceFile(TmpName.c_str(), DosPath) == 0) {
-    plat::SyncFolderOf(DosPath);
-    return 0;
-  }
-  plat::DosRemove(TmpName.c_str());
-  return -1;
-}
-
 // A three-line command file: "echo off", the command line, "echo on".
 int WriteComFile(const char* DosPath, const char* ComStr) {
-  std::string TmpName;
-  FILE* Tmp = plat::DosCreateTemp(DosPath, "wt", TmpName);
-  if (!Tmp) return -1;
-  bool Ok = fputs("echo off\n", Tmp) >= 0 && fputs(ComStr, Tmp) >= 0 && fputs("\n", Tmp) >= 0 &&
-            fputs("echo on\n", Tmp) >= 0;
-  return FinishTmp(Tmp, Ok, TmpName, DosPath);
+  const auto Write = [ComStr](FILE* Out) {
+    return fputs("echo off\n", Out) >= 0 && fputs(ComStr, Out) >= 0 && fputs("\n", Out) >= 0 &&
+           fputs("echo on\n", Out) >= 0;
+  };
+  return plat::DosWriteWhole(DosPath, Write, {.Text = true});
 }
 
 // Text bytes into a binary stream as a DOS text stream writes them: LF as CR LF.
@@ -221,32 +208,29 @@ int ModAuto(const char* Path) {
   }
   // Binary, with the text's line breaks written as DOS text does, so that the bytes from
   // a Ctrl-Z on go back exactly as they were.
-  std::string TmpName;
-  FILE* Tmp = plat::DosCreateTemp(BootName, "wb", TmpName);
-  if (!Tmp) {
-    fclose(Boot);
-    return -1;
-  }
-  rewind(Boot);
-  bool Ok = true;
-  for (Cnt = 0; Cnt < LastLineAt && Ok; ++Cnt) {
-    int16_t Len = ReadPiece(Boot, CurLine);
-    Ok = PutText(Tmp, CurLine, static_cast<size_t>(Len));
-  }
-  const char EchoOff[] = "echo off\n";
-  const char EchoOn[] = "echo on\n";
-  Ok = Ok && PutText(Tmp, EchoOff, sizeof EchoOff - 1) &&
-       PutText(Tmp, ComPlusLine, strlen(ComPlusLine)) && PutText(Tmp, EchoOn, sizeof EchoOn - 1);
-  // The former last line, every piece of it, with or without its line break.
-  while (Ok) {
-    int16_t Len = ReadPiece(Boot, CurLine);
-    if (Len == 0) break;
-    Ok = PutText(Tmp, CurLine, static_cast<size_t>(Len));
-  }
-  if (ferror(Boot)) Ok = false;
+  const auto Write = [&](FILE* Out) {
+    rewind(Boot);
+    bool Ok = true;
+    for (Cnt = 0; Cnt < LastLineAt && Ok; ++Cnt) {
+      int16_t Len = ReadPiece(Boot, CurLine);
+      Ok = PutText(Out, CurLine, static_cast<size_t>(Len));
+    }
+    const char EchoOff[] = "echo off\n";
+    const char EchoOn[] = "echo on\n";
+    Ok = Ok && PutText(Out, EchoOff, sizeof EchoOff - 1) &&
+         PutText(Out, ComPlusLine, strlen(ComPlusLine)) && PutText(Out, EchoOn, sizeof EchoOn - 1);
+    // The former last line, every piece of it, with or without its line break.
+    while (Ok) {
+      int16_t Len = ReadPiece(Boot, CurLine);
+      if (Len == 0) break;
+      Ok = PutText(Out, CurLine, static_cast<size_t>(Len));
+    }
+    if (ferror(Boot)) Ok = false;
+    return Ok && fwrite(Tail.data(), 1, Tail.size(), Out) == Tail.size();
+  };
+  const int Res = plat::DosWriteWhole(BootName, Write);
   fclose(Boot);
-  Ok = Ok && fwrite(Tail.data(), 1, Tail.size(), Tmp) == Tail.size();
-  return FinishTmp(Tmp, Ok, TmpName, BootName);
+  return Res;
 }
 
 // =======================================================================================

@@ -1,7 +1,8 @@
-// copy, done in-process. The destination is written into a fresh temporary file beside it
-// and renamed into place only when complete, so an interrupted copy never leaves a cut-off
-// file under the real name (and never a cut-off data file or boot-file backup). A
-// destination that is a link to a file stays a link: the file it leads to is replaced.
+// copy, done in-process. The destination is written whole (plat::FileReplacement): into a
+// fresh temporary file, renamed into place only when complete, so an interrupted copy never
+// leaves a cut-off file under the real name (and never a cut-off data file or boot-file
+// backup). A destination that is a link to a file stays a link: the file it leads to is
+// replaced.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -64,16 +65,16 @@ std::string InFolder(const std::string& Folder, const std::string& Source) {
 
 struct CopyTarget {
   std::string DosPath;
-  std::string TmpPath;
   std::string LastSource;
-  FILE* File = nullptr;
+  // The copy keeps the mode it is given here, not the mode of a file it replaces.
+  plat::FileReplacement File;
   const char* Error = nullptr;  // the DOS message when something failed
 };
 
 bool TargetOpen(CopyTarget& T) {
-  T.File = plat::DosCreateTemp(T.DosPath.c_str(), "wb", T.TmpPath);
-  if (!T.File) T.Error = SpaceOrOther("File creation error");
-  return T.File != nullptr;
+  if (T.File.Begin(T.DosPath.c_str(), {.KeepMode = false})) return true;
+  T.Error = SpaceOrOther("File creation error");
+  return false;
 }
 
 // Appends the source's bytes: all of them, or in ASCII mode those before its first Ctrl-Z.
@@ -93,7 +94,7 @@ bool TargetAppend(CopyTarget& T, const std::string& Source, bool Ascii = false) 
       N = static_cast<size_t>(static_cast<const char*>(Eof) - Buf);
       AtEnd = true;
     }
-    if (fwrite(Buf, 1, N, T.File) != N) {
+    if (fwrite(Buf, 1, N, T.File.Stream()) != N) {
       T.Error = SpaceOrOther("Write error");
       Ok = false;
     }
@@ -107,33 +108,28 @@ bool TargetAppend(CopyTarget& T, const std::string& Source, bool Ascii = false) 
 }
 
 bool TargetFinish(CopyTarget& T, bool Ok) {
-  if (Ok && plat::CommitStream(T.File) != 0) {
+  if (Ok && !T.File.Commit()) {
     T.Error = "Insufficient disk space";
     Ok = false;
   }
-  if (fclose(T.File) != 0 && Ok) {
-    T.Error = "Insufficient disk space";
-    Ok = false;
-  }
-  T.File = nullptr;
-  if (Ok && plat::DosSetCopyMode(T.TmpPath.c_str(), T.LastSource.c_str()) != 0) Ok = false;
+  if (Ok && plat::DosSetCopyMode(T.File.TempPath().c_str(), T.LastSource.c_str()) != 0) Ok = false;
   // A destination that is a link keeps it, and the file it leads to is replaced, as at
   // every name; a device or a FIFO there is never replaced.
-  if (Ok && plat::DosReplaceFile(T.TmpPath.c_str(), T.DosPath.c_str(), false) != 0) Ok = false;
+  if (Ok && !T.File.PutInPlace()) Ok = false;
   if (!Ok) {
-    plat::DosRemove(T.TmpPath.c_str());
+    T.File.Abandon();
     if (!T.Error) T.Error = "File creation error";
     return false;
   }
-  plat::SyncFolderOf(T.DosPath.c_str());
   return true;
 }
 
 bool CopyOne(CopyTarget& T, const std::vector<CopySource>& Sources) {
-  bool Ok = TargetOpen(T);
+  if (!TargetOpen(T)) return false;
+  bool Ok = true;
   for (size_t i = 0; Ok && i < Sources.size(); ++i)
     Ok = TargetAppend(T, Sources[i].Path, Sources[i].Ascii);
-  return T.File ? TargetFinish(T, Ok) : false;
+  return TargetFinish(T, Ok);
 }
 
 bool IsCopySwitch(const std::string& Word) {
@@ -239,16 +235,17 @@ int CopyJoined(const std::string& Text) {
 
   CopyTarget T;
   T.DosPath = Dest;
-  bool Ok = TargetOpen(T);
+  const bool Open = TargetOpen(T);
+  bool Ok = Open;
   for (size_t i = 0; Ok && i < Files.size(); ++i) {
     CmdOut(Files[i].Shown + "\n");
     Ok = TargetAppend(T, Files[i].Path, Files[i].Ascii);
   }
-  if (Ok && J.DestAscii && fputc(0x1a, T.File) == EOF) {
+  if (Ok && J.DestAscii && fputc(0x1a, T.File.Stream()) == EOF) {
     T.Error = SpaceOrOther("Write error");
     Ok = false;
   }
-  if (T.File) Ok = TargetFinish(T, Ok);
+  if (Open) Ok = TargetFinish(T, Ok);
   if (!Ok) return NoneCopied(T.Error ? T.Error : "File creation error");
   CmdOut(CopiedLine(1));
   return 0;

@@ -11,7 +11,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/dos/DosFs.h"
+#include "platform/dos/DosPaths.h"
 #include "platform/dos/HostFile.h"
 
 namespace plat {

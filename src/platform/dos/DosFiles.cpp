@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/dos/DosFs.h"
+#include "platform/dos/DosPaths.h"
 
 namespace plat {
 

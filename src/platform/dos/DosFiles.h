@@ -1,6 +1,6 @@
 // Questions about files and folders on DOS paths, and the few changes the command
-// interpreter makes to them beyond DosFs's streams: what a DOS program asks of the file
-// system through its own calls.
+// interpreter makes to them beyond the streams of DosStreams.h: what a DOS program asks of
+// the file system through its own calls.
 #pragma once
 
 namespace plat {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dos/DosFs.h"
+#include "platform/dos/DosPaths.h"
 #include "platform/dos/HostFile.h"
 #include "platform/dos/HostMessage.h"
 

@@ -11,11 +11,14 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
-#include "platform/dos/DosFs.h"
+#include "platform/dos/DosPaths.h"
+#include "platform/dos/DosReplace.h"
+#include "platform/dos/DosStreams.h"
 #include "platform/dos/HostMessage.h"
 
 namespace plat {
@@ -328,32 +331,15 @@ bool ReplaceHostFile(const std::string& HostPath, const std::string& Bytes, unsi
   std::string Target = HostPath;
   if (FollowLink && !RealTarget(HostPath, Target)) return Fail(Why);
   struct stat Old {};
-  const bool HadOld = stat(Target.c_str(), &Old) == 0;
-  if (HadOld && !S_ISREG(Old.st_mode)) {
+  if (stat(Target.c_str(), &Old) == 0 && !S_ISREG(Old.st_mode)) {
     Why = "not a plain file";
     return false;
   }
-  const std::string Folder = FolderOf(Target);
-  std::string Tmp;
-  int Fd = CreateFreshFile(Folder, ".tickwell-", "", false, Tmp);
-  if (Fd < 0) return Fail(Why);
-  bool Ok = WriteAll(Fd, Bytes.data(), Bytes.size());
-  if (Ok && !HadOld) {
-    mode_t Mask = umask(0);
-    umask(Mask);
-    Ok = fchmod(Fd, static_cast<mode_t>(ModeIfNew) & ~Mask) == 0;
-  }
-  Ok = Ok && fsync(Fd) == 0;
-  int Err = errno;
-  Ok = close(Fd) == 0 && Ok;
-  if (Ok && RenameKeepingMode(Tmp, Target)) {
-    SyncFolder(Folder);
+  FileReplacement New;
+  if (New.BeginHost(Target, ".tickwell-", ModeIfNew) &&
+      std::fwrite(Bytes.data(), 1, Bytes.size(), New.Stream()) == Bytes.size() && New.Commit() &&
+      New.PutInPlace())
     return true;
-  }
-  if (Ok) Err = errno;
-  unlink(Tmp.c_str());
-  ForgetOwnTemp(Tmp);
-  errno = Err;
   return Fail(Why);
 }
 

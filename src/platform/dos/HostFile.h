@@ -56,7 +56,7 @@ bool CanMakeIn(const std::string& Folder);
 bool RealTarget(const std::string& HostPath, std::string& Real);
 // open(2) of HostPath that never waits on what it finds and keeps only a regular file: a
 // FIFO, a device, a socket or a folder there (directly or at the end of a link) is not
-// opened, or closed again at once, and -1 comes back with errno ERR_NOT_A_FILE (DosFs.h).
+// opened, or closed again at once, and -1 comes back with errno ERR_NOT_A_FILE (DosStreams.h).
 // The descriptor it gives blocks as usual.
 int OpenOnlyFile(const std::string& HostPath, int Flags, unsigned Mode);
 // Holds the signals that end a program (hang-up, interrupt, termination, quit) back while

@@ -14,7 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/dos/DosFs.h"
+#include "platform/dos/DosPaths.h"
 #include "platform/dos/HostFile.h"
 
 namespace plat {

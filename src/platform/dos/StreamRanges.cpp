@@ -7,6 +7,8 @@
 // a range than their bytes: they are then put together from the mapping in a buffer of
 // the program's, to go out in writes of a quarter of a megabyte, with that signal caught
 // while it reads.
+#include "platform/dos/StreamRanges.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -20,7 +22,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/dos/DosFs.h"
+#include "platform/dos/DosStreams.h"
 #include "platform/dos/HostFile.h"
 
 namespace plat {

@@ -1,0 +1,38 @@
+// DOS paths on host folders. A drive letter maps to a host folder (TICKWELL_DRIVE_<L>;
+// C: defaults to ${XDG_DATA_HOME:-$HOME/.local/share}/tickwell/C, made on first use). A
+// path without a drive letter is a host path relative to the current folder. "\" and "/"
+// both separate; names are matched without regard to case and new names are created in
+// upper case.
+#pragma once
+#include <string>
+
+namespace plat {
+
+// The host path a DOS path stands for: existing components are matched without regard to
+// case, the rest are upper-cased. Empty when the drive is not mapped.
+std::string DosHostPath(const char* DosPath);
+int DosMkdir(const char* DosPath);  // 0 or -1
+
+// Test seams.
+void SetDriveMap(char Letter, const std::string& HostFolder);  // "" removes the mapping
+// On: a path without a drive letter resolves to nothing, so only the mapped drives are
+// reached (a fuzz run must never touch a host file of its own choosing).
+void SetHostPathsRefused(bool On);
+void ResetDosFs();  // mappings from the environment again, host paths resolved, no fakes
+
+// ===================================================================== within the platform ===
+
+// The host folder of a drive letter, made first when it is the default C: folder; "" when
+// the letter is not available.
+std::string DriveFolder(char Letter);
+// Resolves a DOS path to a host path; false when its drive is not available (or, while
+// host paths are refused, when it has none).
+bool ResolvePath(const char* DosPath, std::string& Host);
+// Splits a DOS path at its last separator (or after "X:"): the folder part, separator
+// kept, and the name.
+void SplitFolderName(const char* DosPath, std::string& Folder, std::string& Name);
+// Folder + "/" + Name, without a second "/"; Name alone for an empty Folder.
+std::string JoinPath(const std::string& Folder, const std::string& Name);
+char UpChar(char C);  // ASCII upper case, as DOS folds names
+
+}  // namespace plat

@@ -1,0 +1,342 @@
+// Temporary files of the program's own beside the files they are to replace, the renames
+// that put them in place, and FileReplacement, the one sequence every writer of a whole
+// file goes through.
+#include "platform/dos/DosReplace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos/DosPaths.h"
+#include "platform/dos/DosStreams.h"
+#include "platform/dos/DosText.h"
+#include "platform/dos/HostFile.h"
+#include "platform/dos/HostMessage.h"
+
+namespace plat {
+
+namespace {
+
+// An 8.3 name, so that DOS programs can see it too: "TW" and six random letters or digits.
+const char TempPrefix[] = "TW";
+const char TempSuffix[] = ".$$$";
+
+// A temporary file on another disk than the file it is to replace (a data file symlinked
+// into another file system): no rename can take it there, so its bytes go into a fresh
+// temporary file beside the target first, which then takes the target's place in one step.
+// The first temporary file is gone afterwards; on failure the target is as it was.
+bool MoveAcrossDisks(const std::string& HostTemp, const std::string& HostTarget, bool KeepMode) {
+  const int In = open(HostTemp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (In < 0) return false;
+  std::string Near;
+  const int Out = CreateFreshFile(FolderOf(HostTarget), TempPrefix, TempSuffix, false, Near);
+  if (Out < 0) {
+    close(In);
+    return false;
+  }
+  struct stat St {};
+  bool Ok = fstat(In, &St) == 0 && fchmod(Out, St.st_mode & 07777) == 0;
+  char Buf[64 * 1024];
+  for (long N; Ok && (N = ReadSome(In, Buf, sizeof Buf)) != 0;)
+    Ok = N > 0 && WriteAll(Out, Buf, static_cast<size_t>(N));
+  close(In);
+  Ok = Ok && fsync(Out) == 0;
+  Ok = close(Out) == 0 && Ok;
+  Ok = Ok && RenameKeepingMode(Near, HostTarget, KeepMode);
+  if (!Ok) {
+    const int Err = errno;
+    unlink(Near.c_str());
+    ForgetOwnTemp(Near);
+    errno = Err;
+    return false;
+  }
+  SyncFolder(FolderOf(HostTarget));
+  unlink(HostTemp.c_str());
+  ForgetOwnTemp(HostTemp);
+  return true;
+}
+
+// A rename would put a plain file in place of a device or a FIFO, even of /dev/null: what
+// is at HostPath (a link followed) when it is not a regular file is refused, said on
+// standard error, with ERR_NOT_A_FILE.
+bool RefusedAsNotAFile(const char* DosPath, const std::string& HostPath) {
+  if (NotAFileKind(HostPath) == nullptr) return false;
+  SayNotAFile(DosPath, HostPath);
+  errno = ERR_NOT_A_FILE;
+  return true;
+}
+
+// A fresh temporary file for DosTarget, opened for writing (and reading, Plus) as a binary
+// or DOS text stream. It is made beside the name, or with FollowLink beside the file a
+// symlink at the name leads to; DosTemp gets a path the DOS layer takes for it (its host
+// path when it is beside a link's target, which may be on no drive at all).
+FILE* MakeTemp(const char* DosTarget, bool FollowLink, bool Plus, bool Text, std::string& HostTemp,
+               std::string& DosTemp) {
+  std::string DosFolder, Name;
+  SplitFolderName(DosTarget, DosFolder, Name);
+  std::string HostFolder, HostTarget, Real;
+  // (A link to nowhere gets its file beside the name, and the rename refuses it later.)
+  const bool Linked = FollowLink && ResolvePath(DosTarget, HostTarget) &&
+                      RealTarget(HostTarget, Real) && Real != HostTarget;
+  if (Linked) {
+    HostFolder = FolderOf(Real);
+  } else {
+    // A bare name's folder resolves as the name itself would, so that a run kept on its
+    // drives makes no file in the host's current folder.
+    if (!ResolvePath(DosFolder.empty() ? "." : DosFolder.c_str(), HostFolder)) {
+      errno = ENOENT;
+      return nullptr;
+    }
+    if (DosFolder.empty()) HostFolder.clear();  // the current folder, as before
+  }
+  const int Fd = CreateFreshFile(HostFolder, TempPrefix, TempSuffix, Plus, HostTemp);
+  if (Fd < 0) return nullptr;
+  FILE* F = StreamOnFd(Fd, 'w', Plus, Text);
+  if (F == nullptr) {
+    const int Err = errno;
+    unlink(HostTemp.c_str());
+    ForgetOwnTemp(HostTemp);
+    errno = Err;
+    return nullptr;
+  }
+  const std::string TempName = HostTemp.substr(HostTemp.find_last_of('/') + 1);  // npos + 1: 0
+  DosTemp = Linked ? HostTemp : DosFolder + TempName;
+  return F;
+}
+
+// Renames the finished HostTemp over DosTarget, or over the file a symlink there leads to;
+// Folder gets the folder the rename was made in. False with errno set: the target is as
+// it was, and HostTemp still there.
+bool RenameOver(const std::string& HostTemp, const char* DosTarget, bool KeepMode,
+                std::string& Folder) {
+  std::string HostTarget, Real;
+  if (!ResolvePath(DosTarget, HostTarget)) {
+    errno = ENOENT;
+    return false;
+  }
+  if (!RealTarget(HostTarget, Real) || RefusedAsNotAFile(DosTarget, HostTarget)) return false;
+  Folder = FolderOf(Real);
+  if (RenameKeepingMode(HostTemp, Real, KeepMode)) return true;
+  return errno == EXDEV && MoveAcrossDisks(HostTemp, Real, KeepMode);
+}
+
+bool (*FaultHook)(ReplaceStep Step) = nullptr;
+
+// True when the test seam makes Step fail; errno is then set as the host would set it.
+bool FaultAt(ReplaceStep Step) {
+  if (FaultHook == nullptr || !FaultHook(Step)) return false;
+  errno = Step == ReplaceStep::Write ? ENOSPC : EIO;
+  return true;
+}
+
+}  // namespace
+
+FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTempPath) {
+  DosTempPath.clear();
+  if (DosTarget == nullptr || Mode == nullptr || Mode[0] != 'w') {
+    errno = EINVAL;
+    return nullptr;
+  }
+  std::string Host;
+  return MakeTemp(DosTarget, false, std::strchr(Mode, '+') != nullptr,
+                  std::strchr(Mode, 't') != nullptr, Host, DosTempPath);
+}
+
+int DosReplaceFile(const char* DosTemp, const char* DosTarget, bool KeepMode) {
+  std::string HostTemp, Folder;
+  if (!ResolvePath(DosTemp, HostTemp)) return -1;
+  return RenameOver(HostTemp, DosTarget, KeepMode, Folder) ? 0 : -1;
+}
+
+int DosLinkTemp(const char* DosSource, std::string& DosTempPath) {
+  DosTempPath.clear();
+  std::string HostSource;
+  if (DosSource == nullptr || !ResolvePath(DosSource, HostSource)) return -1;
+  std::string DosFolder, Name;
+  SplitFolderName(DosSource, DosFolder, Name);
+  std::string HostFolder;
+  if (!DosFolder.empty() && !ResolvePath(DosFolder.c_str(), HostFolder)) return -1;
+  for (int Try = 0; Try < 100; ++Try) {
+    std::string TmpName = FreshName(TempPrefix, TempSuffix);
+    std::string Host = JoinPath(HostFolder, TmpName);
+    // The new name never exists beforehand (link refuses one that does), and a symlinked
+    // source gives the name of the file it points to, not of the link.
+    FatalSignalsHeld Held;  // made and noted as one step: a kill leaves no second name
+    if (linkat(AT_FDCWD, HostSource.c_str(), AT_FDCWD, Host.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      RememberOwnTemp(Host);
+      DosTempPath = DosFolder + TmpName;
+      return 0;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+int DosRename(const char* From, const char* To) {
+  std::string HostFrom, HostTo;
+  if (!ResolvePath(From, HostFrom) || !ResolvePath(To, HostTo)) return -1;
+  if (RefusedAsNotAFile(To, HostTo)) return -1;
+  if (rename(HostFrom.c_str(), HostTo.c_str()) != 0) return -1;
+  ForgetOwnTemp(HostFrom);
+  return 0;
+}
+
+int DosRemove(const char* DosPath) {
+  std::string Host;
+  if (!ResolvePath(DosPath, Host)) return -1;
+  // Forgotten only once gone: a kill in between still takes a temporary file away.
+  const bool Gone = unlink(Host.c_str()) == 0;
+  if (Gone || errno == ENOENT) ForgetOwnTemp(Host);
+  return Gone ? 0 : -1;
+}
+
+void SyncFolderOf(const char* DosPath) {
+  std::string Host, Real;
+  if (!ResolvePath(DosPath, Host)) return;
+  SyncFolder(FolderOf(Host));
+  // A file replaced through a link was renamed where the link leads.
+  if (RealTarget(Host, Real) && Real != Host && FolderOf(Real) != FolderOf(Host))
+    SyncFolder(FolderOf(Real));
+}
+
+// ===================================================================== one file written whole ===
+
+FileReplacement::~FileReplacement() { Abandon(); }
+
+bool FileReplacement::Begin(const char* DosTarget, const WholeFileOptions& Opt) {
+  Abandon();
+  if (DosTarget == nullptr) {
+    errno = EINVAL;
+    return false;
+  }
+  if (FaultAt(ReplaceStep::Create)) return false;
+  File = MakeTemp(DosTarget, true, false, Opt.Text, HostTemp, DosTemp);
+  if (File == nullptr) return false;
+  Target = DosTarget;
+  Options = Opt;
+  return true;
+}
+
+bool FileReplacement::BeginHost(const std::string& HostFile, const char* Prefix,
+                                unsigned ModeIfNew) {
+  Abandon();
+  if (FaultAt(ReplaceStep::Create)) return false;
+  struct stat Old {};
+  NewMode = stat(HostFile.c_str(), &Old) == 0 ? -1 : static_cast<int>(ModeIfNew);
+  const int Fd = CreateFreshFile(FolderOf(HostFile), Prefix, "", false, HostTemp);
+  if (Fd < 0) return false;
+  File = StreamOnFd(Fd, 'w', false, false);
+  if (File == nullptr) {
+    Abandon();
+    return false;
+  }
+  HostTarget = HostFile;
+  DosTemp = HostTemp;
+  return true;
+}
+
+bool FileReplacement::Commit() {
+  if (File == nullptr) {
+    errno = EINVAL;
+    return false;
+  }
+  // A write that failed has left the stream's error (and errno as the host set it).
+  bool Ok = std::ferror(File) == 0 && !FaultAt(ReplaceStep::Write);
+  if (Ok && NewMode >= 0) {
+    const mode_t Mask = umask(0);
+    umask(Mask);
+    Ok = fchmod(StreamFd(File), static_cast<mode_t>(NewMode) & ~Mask) == 0;
+  }
+  if (Ok && (FaultAt(ReplaceStep::Commit) || CommitStream(File) != 0)) Ok = false;
+  const int Err = errno;
+  Ok = std::fclose(File) == 0 && Ok;
+  File = nullptr;
+  if (!Ok) {
+    Abandon();
+    errno = Err;
+    return false;
+  }
+  Committed = true;
+  return true;
+}
+
+bool FileReplacement::PutInPlace() {
+  if (!Committed) {
+    errno = EINVAL;
+    return false;
+  }
+  std::string Folder;  // where the rename was made
+  bool Ok = !FaultAt(ReplaceStep::Rename);
+  if (Ok && Target.empty()) {
+    Ok = RenameKeepingMode(HostTemp, HostTarget);
+    Folder = FolderOf(HostTarget);
+  } else if (Ok) {
+    Ok = RenameOver(HostTemp, Target.c_str(), Options.KeepMode, Folder);
+  }
+  if (!Ok) {
+    const int Err = errno;
+    Abandon();
+    errno = Err;
+    return false;
+  }
+  const bool Sync = Options.SyncFolder;
+  Clear();
+  // A folder that cannot be synced leaves the file in place, new: there is nothing to undo.
+  if (Sync && !FaultAt(ReplaceStep::SyncFolder)) SyncFolder(Folder);
+  return true;
+}
+
+std::string FileReplacement::Release() {
+  if (!Committed) return "";
+  std::string Path = DosTemp;
+  Clear();  // still noted as the program's own: a fatal signal takes it away
+  return Path;
+}
+
+bool FileReplacement::Abandon() {
+  const int Err = errno;
+  if (File != nullptr) std::fclose(File);
+  bool Gone = true;
+  if (!HostTemp.empty()) {
+    // Forgotten only once gone: a kill in between still takes it away.
+    Gone = unlink(HostTemp.c_str()) == 0 || errno == ENOENT;
+    if (Gone) ForgetOwnTemp(HostTemp);
+  }
+  Clear();
+  errno = Err;
+  return Gone;
+}
+
+void FileReplacement::Clear() {
+  File = nullptr;
+  Committed = false;
+  NewMode = -1;
+  Target.clear();
+  HostTarget.clear();
+  HostTemp.clear();
+  DosTemp.clear();
+  Options = {};
+}
+
+int DosWriteWhole(const char* DosTarget, const void* Bytes, size_t Len,
+                  const WholeFileOptions& Opt) {
+  FileReplacement New;
+  if (!New.Begin(DosTarget, Opt)) return -1;
+  if (Len > 0 && std::fwrite(Bytes, 1, Len, New.Stream()) != Len) return -1;
+  return New.Commit() && New.PutInPlace() ? 0 : -1;
+}
+
+int DosWriteWhole(const char* DosTarget, const std::function<bool(FILE* Out)>& Write,
+                  const WholeFileOptions& Opt) {
+  FileReplacement New;
+  if (!New.Begin(DosTarget, Opt) || !Write(New.Stream())) return -1;
+  return New.Commit() && New.PutInPlace() ? 0 : -1;
+}
+
+void SetReplaceFaultHook(bool (*Hook)(ReplaceStep Step)) { FaultHook = Hook; }
+
+}  // namespace plat

@@ -1,0 +1,113 @@
+// Files of the program's own under temporary names, and their names changed in one step:
+// a new file is written whole beside the one it replaces and renamed over it, so that the
+// file at the name is always either the former one or wholly the new one.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace plat {
+
+// A new file of the program's own beside DosTarget: created exclusively (O_EXCL, never
+// through a symlink or hard link planted at the name) under a fresh name in the target's
+// folder, readable and writable by the owner only, opened with Mode ("wb", "wt", "w+b").
+// DosTempPath gets the temporary file's DOS path. nullptr when it cannot be made.
+FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTempPath);
+// Puts a finished temporary file in the place of DosTarget in one step. An existing target
+// lends the new file its mode and owner (unless KeepMode is false: the new file keeps its
+// own); a target that is a symlink keeps its link and the file it points to is the one
+// replaced, also when it is on another disk. What is not a regular file (a FIFO, a device,
+// a socket, a folder, a link to nowhere) is never replaced: -1 (ERR_NOT_A_FILE for the
+// first four, said on standard error). 0 or -1.
+int DosReplaceFile(const char* DosTemp, const char* DosTarget, bool KeepMode = true);
+// A second name (a hard link) for the file at DosSource, fresh and exclusive like
+// DosCreateTemp's, in DosSource's folder; a symlink is followed to the file it names.
+// DosTempPath gets its DOS path. -1 when it cannot be made, for example on a file system
+// without links.
+int DosLinkTemp(const char* DosSource, std::string& DosTempPath);
+// 0 or -1; replaces an existing To, but never one that is not a regular file (a FIFO, a
+// device, a socket, a folder, directly or at the end of a link: ERR_NOT_A_FILE).
+int DosRename(const char* From, const char* To);
+int DosRemove(const char* DosPath);  // 0 or -1
+// Makes a finished rename durable by syncing the folder that holds DosPath, and for a
+// symlink the folder of the file it leads to.
+void SyncFolderOf(const char* DosPath);
+
+// ===================================================================== one file written whole ===
+
+struct WholeFileOptions {
+  bool Text = false;  // a DOS text stream: every line break written as CR LF
+  // An existing target lends the new file its mode and owner; false: the new file keeps its
+  // own (owner-only, as made, or what the caller gave it meanwhile).
+  bool KeepMode = true;
+  // False: the caller syncs the folder itself (SyncFolderOf), once, after renames of its
+  // own that follow.
+  bool SyncFolder = true;
+};
+
+// A file's new content in the making, put in the file's place whole or not at all:
+//  - Begin makes a temporary file of the program's own: created exclusively (never through
+//    a link planted at its name) under a fresh name "TW" + six letters or digits + ".$$$",
+//    owner-only, in the target's folder; for a target that is a symlink, in the folder of
+//    the file it leads to, so that the link stays a link and the rename stays on one disk;
+//  - the caller writes the content into Stream();
+//  - Commit flushes it, makes it durable and closes it;
+//  - PutInPlace renames it over the target as DosReplaceFile does (the mode and owner lent,
+//    a link kept, what is not a regular file never replaced) and syncs the folder.
+// A step that fails, Abandon, and the end of the object before PutInPlace take the
+// temporary file away; a fatal signal meanwhile does too (RememberOwnTemp). So the target
+// is either as it was or, once PutInPlace has renamed, wholly new. False from a step: errno
+// says why.
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  bool Begin(const char* DosTarget, const WholeFileOptions& Opt = {});
+  FILE* Stream() const { return File; }  // nullptr before Begin and after Commit
+  bool Commit();
+  bool PutInPlace();
+  // The temporary file's path for the DOS layer (its host path when it is beside a link's
+  // target); "" before Begin.
+  const std::string& TempPath() const { return DosTemp; }
+  // A committed temporary file given up to the caller, who renames (DosReplaceFile) or
+  // removes (DosRemove) it: its TempPath.
+  std::string Release();
+  // The temporary file taken away; true when it is gone (or there was none). errno is kept.
+  bool Abandon();
+
+  // Within the platform: Begin for a host file as it stands (no drive, no case, no link
+  // followed: the caller has chosen the file), its temporary file named Prefix + six
+  // letters or digits. A file that does not exist yet gets ModeIfNew less the umask; the
+  // rename lends an existing one's mode and owner.
+  bool BeginHost(const std::string& HostFile, const char* Prefix, unsigned ModeIfNew);
+
+ private:
+  void Clear();
+  FILE* File = nullptr;
+  bool Committed = false;
+  int NewMode = -1;        // BeginHost's mode for a new file, -1 for none
+  std::string Target;      // the DOS target; "" for a host one
+  std::string HostTarget;  // the host target of BeginHost
+  std::string HostTemp, DosTemp;
+  WholeFileOptions Options;
+};
+
+// Writes DosTarget whole through a FileReplacement: Len bytes of Bytes, or what Write puts
+// into the temporary file's stream (false from Write: the replacement is given up). 0, or
+// -1 with the target as it was and no temporary file left.
+int DosWriteWhole(const char* DosTarget, const void* Bytes, size_t Len,
+                  const WholeFileOptions& Opt = {});
+int DosWriteWhole(const char* DosTarget, const std::function<bool(FILE* Out)>& Write,
+                  const WholeFileOptions& Opt = {});
+
+// Test seam: called before each step of every replacement; true makes that step fail as
+// the host would fail it (Write: as a full disk, for what was written into the stream).
+// A failed SyncFolder leaves the new file in place and is not told. nullptr: no hook.
+enum class ReplaceStep { Create, Write, Commit, Rename, SyncFolder };
+void SetReplaceFaultHook(bool (*Hook)(ReplaceStep Step));
+
+}  // namespace plat
