@@ -84,6 +84,11 @@ bool DfCommit(plat::FileReplacement& New) {
   return New.Commit();
 }
 
+bool DfCommit(FILE* Fp) {
+  if (FaultNow()) return false;
+  return plat::CommitStream(Fp) == 0;
+}
+
 bool DfPutInPlace(plat::FileReplacement& New) {
   if (FaultNow()) {
     New.Abandon();

@@ -26,6 +26,8 @@ bool DfCopyRanges(FILE* From, const plat::FileRange* Ranges, size_t Count, FILE*
 // module syncs once, after the renames that follow.
 bool DfBeginReplace(plat::FileReplacement& New, const char* Target);
 bool DfCommit(plat::FileReplacement& New);  // flushed, durable and closed
+// An open data file's writes flushed and durable (the editor's save and delete).
+bool DfCommit(FILE* Fp);
 // New in its target's place, the target's mode and owner kept; a link at the target stays.
 bool DfPutInPlace(plat::FileReplacement& New);
 // A second name for Source's file under a fresh name beside it. False: none was made.
