@@ -441,12 +441,12 @@ TEST_F(InstallTest, NotesOpenInTheEditorAreNotCopiedOver) {
   EXPECT_NE(Out.find("\nInstallation failed: the reminder notes in C:\\TAVO are open in the "
                      "editor; close it and install again.\n"),
             std::string::npos);
-  // The boot file was written before: the user must know what it does now.
-  EXPECT_NE(Out.find("C:\\AUTOEXEC.BAT, made by this installation, already checks reminders in "
-                     "C:\\TAVO.\n"),
-            std::string::npos);
   EXPECT_EQ(Out.find("Success"), std::string::npos);
-  EXPECT_FALSE(fs::exists(D('C') / "TAVO" / "TAVOK.DAT"));
+  // What the run wrote before is taken back: the folder is as empty as it was.
+  EXPECT_EQ(Out.find("already checks reminders"), std::string::npos);
+  EXPECT_EQ(std::distance(fs::recursive_directory_iterator(D('C')),
+                          fs::recursive_directory_iterator()),
+            1);
 
   Spit(D('C') / "TAVO" / "TAVOK.DAT", "my own notes");
   EXPECT_EQ(Run(""), 0);
