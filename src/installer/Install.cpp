@@ -3,21 +3,26 @@
 //
 // Nothing is written before the drive is settled and everything the installation needs has
 // been found in order: the distribution files in the current folder, C:\ and the boot file
-// writable, the program folder possible, the login script writable. From then on every
-// step is checked: a step that fails is named on the screen and the run ends with 99, so a
-// half-done installation is never reported as a success. The last step puts the check in
-// the login script, which is this host's start-up.
+// writable, the program folder possible, the login script writable, and room on the drives
+// for every file the run will write. From then on every step is checked: a step that fails
+// is named on the screen, what the steps before it wrote is taken back, and the run ends
+// with 99, so a failed installation leaves the drives as it found them. The last step puts
+// the check in the login script, which is this host's start-up.
 #include "installer/Install.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/Keys.h"
 #include "console/StrHelp.h"
 #include "host/LoginHook.h"
 #include "installer/BootFiles.h"
+#include "installer/DriveRoom.h"
+#include "installer/TakeBack.h"
 #include "platform/dos/DataLock.h"
 #include "platform/dos/DosPreflight.h"
 #include "platform/term/Keyboard.h"
@@ -34,6 +39,16 @@ plat::ffblk FileFndStruct;
 constexpr int16_t MaxListDrvs = 7;  // C: to I: fit the letter list
 constexpr int32_t MinFreeBytes = 110000;
 constexpr int ExitFailed = 99;
+
+int (*FaultHook)(InstallStep Step) = nullptr;
+
+// A writing step begins: true when it is to fail (a test's fault), errno then set. Else
+// errno is cleared, so that after the step it tells whether the drive ran out of room.
+bool Failed(InstallStep Step) {
+  const int Err = FaultHook != nullptr ? FaultHook(Step) : 0;
+  errno = Err;
+  return Err != 0;
+}
 
 // A failed query leaves FreeDskSpcStruct as it was.
 uint16_t QueryFreeSpace(uint16_t DrvNum) {
@@ -53,10 +68,45 @@ int StopFailed(const char* What) {
   return ExitFailed;
 }
 
-// A step after the boot file failed: the boot file already names the new folder, which
-// the user must know to put it right or to install again.
-int StopFailedAfterBootFile(const char* What, const char* Path) {
-  StopFailed(What);
+int StopShortOfRoom(char Drive, uint64_t Free) {
+  plat::StdPrintf("\nDrive %c does not have enough free space. It only has %li.", Drive,
+                  static_cast<long>(Free > INT32_MAX ? INT32_MAX : Free));
+  plat::StdPrintf("\nYou need to free up some space on it then re-install.");
+  return ExitFailed;
+}
+
+// Before the first write: every file the run may put another in place of is kept, so that
+// a step that fails can put it back. nullptr, or the file that cannot be kept.
+const char* KeepAll(TakeBack& Undo, const char* Path, char* Why, size_t Room) {
+  std::vector<std::string> Names = {"C:\\AUTOEXEC.BAT", "C:\\AUTOEXEC.REM", "C:\\REMCK.BAT",
+                                    "C:\\REMADD.BAT"};
+  for (const std::string& Program : plat::FindAll("TAVO*.EXE"))
+    Names.push_back(std::string(Path) + "\\" + Program);
+  for (const std::string& Name : Names) {
+    if (Undo.Keep(Name.c_str())) continue;
+    snprintf(Why, Room, "%s cannot be read", Name.c_str());
+    return Why;
+  }
+  return nullptr;
+}
+
+// A step failed once the disk was being written: what the run wrote is taken back, and the
+// failure is told as one before any write; a drive that ran out of room as the free-space
+// test tells it. Drive is the drive the step wrote on (0 for none). Only when the boot file
+// could not be put back must the user know that it names the new folder.
+int StopTakingBack(TakeBack& Undo, const char* What, const char* Path, char Drive,
+                   InstallStep Step) {
+  const bool NoRoom = Drive != 0 && (errno == ENOSPC || errno == EDQUOT);
+  const std::vector<std::string> Left = Undo.Undo();
+  DriveRoom Room;
+  if (NoRoom && RoomOf(Drive, Room))
+    StopShortOfRoom(Drive, Room.Free);
+  else
+    StopFailed(What);
+  bool BootLeft = false;
+  for (const std::string& Name : Left) BootLeft = BootLeft || Name == "C:\\AUTOEXEC.BAT";
+  if (!BootLeft || Step == StepBootFile) return ExitFailed;
+  if (NoRoom) plat::StdPrintf("\n");
   if (BootFileHadFormer())
     plat::StdPrintf(
         "C:\\AUTOEXEC.BAT already checks reminders in %s; the former one is "
@@ -74,7 +124,7 @@ int StopFailedAfterBootFile(const char* What, const char* Path) {
 // editor open on the folder in another terminal may be about to make its own file there.
 enum class NotesStep { Done, CopyFailed, Busy, NoLock };
 
-NotesStep PutStartingNotes(const char* Folder) {
+NotesStep PutStartingNotes(const char* Folder, TakeBack& Undo) {
   char DatFile[25];
   snprintf(DatFile, sizeof DatFile, "%s\\TAVOK.DAT", Folder);
   plat::ffblk Found;
@@ -87,6 +137,8 @@ NotesStep PutStartingNotes(const char* Folder) {
     snprintf(ComBuf, sizeof ComBuf, "copy TAVOK.DAT %s", Folder);
     if (shell::RunCommand(ComBuf) != 0 || plat::FindFirst(DatFile, Found, plat::FA_NORMAL) != 0)
       Step = NotesStep::CopyFailed;
+    else
+      Undo.Added(DatFile, true);
   }
   plat::UnlockData(LockId);
   return Step;
@@ -166,7 +218,10 @@ const char* WhatStopsInstall(const char* Path, char* Why, size_t Room) {
 void ResetInstall() {
   FreeDskSpcStruct = plat::dfree{};
   FileFndStruct = plat::ffblk{};
+  FaultHook = nullptr;
 }
+
+void SetInstallFaultHook(int (*Hook)(InstallStep Step)) { FaultHook = Hook; }
 
 // =======================================================================================
 // GetDrvLtr: wait for a letter of the list
@@ -277,42 +332,49 @@ int InstallMain() {
   char Why[400];
   if (const char* What = WhatStopsInstall(DrvLtr2, Why, sizeof Why)) return StopFailed(What);
 
+  uint64_t Free = 0;
+  if (char Short = DriveShortOfRoom(DrvLtr2, FreeDskSpcStruct, Free))
+    return StopShortOfRoom(Short, Free);
+  TakeBack Undo;
+  if (const char* What = KeepAll(Undo, DrvLtr2, Why, sizeof Why)) return StopFailed(What);
+
   // From here on the disk is written.
 
-  if (BootFileStep(DrvLtr2) != 0)
-    return StopFailed("the boot file C:\\AUTOEXEC.BAT could not be updated");
+  if (Failed(StepBootFile) || BootFileStep(DrvLtr2) != 0)
+    return StopTakingBack(Undo, "the boot file C:\\AUTOEXEC.BAT could not be updated", DrvLtr2, 'C',
+                          StepBootFile);
 
-  if (plat::FindFirst(DrvLtr2, FileFndStruct, plat::FA_DIREC) != 0) {
-    plat::DosMkdir(DrvLtr2);
-    if (plat::FindFirst(DrvLtr2, FileFndStruct, plat::FA_DIREC) != 0) {
-      char What[60];
-      snprintf(What, sizeof What, "the directory %s could not be made", DrvLtr2);
-      return StopFailedAfterBootFile(What, DrvLtr2);
-    }
+  char What[400];
+  bool Ok = !Failed(StepFolder);
+  if (Ok && plat::FindFirst(DrvLtr2, FileFndStruct, plat::FA_DIREC) != 0) {
+    if (plat::DosMkdir(DrvLtr2) == 0) Undo.MadeFolder(DrvLtr2);
+    Ok = plat::FindFirst(DrvLtr2, FileFndStruct, plat::FA_DIREC) == 0;
+  }
+  if (!Ok) {
+    snprintf(What, sizeof What, "the directory %s could not be made", DrvLtr2);
+    return StopTakingBack(Undo, What, DrvLtr2, DrvLtr2[0], StepFolder);
   }
   // A file of that name counts as existing, but the copies below would land on it.
   if ((FileFndStruct.ff_attrib & plat::FA_DIREC) == 0) {
-    char What[60];
     snprintf(What, sizeof What, "%s is not a directory", DrvLtr2);
-    return StopFailedAfterBootFile(What, DrvLtr2);
+    return StopTakingBack(Undo, What, DrvLtr2, 0, StepFolder);
   }
 
-  if (MkRemBat(DrvLtr2) != 1)
-    return StopFailedAfterBootFile(
-        "the command files C:\\REMCK.BAT and C:\\REMADD.BAT could not be written", DrvLtr2);
+  if (Failed(StepComFiles) || MkRemBat(DrvLtr2) != 1)
+    return StopTakingBack(Undo,
+                          "the command files C:\\REMCK.BAT and C:\\REMADD.BAT could not be written",
+                          DrvLtr2, 'C', StepComFiles);
 
   snprintf(ComBuf, sizeof ComBuf, "copy TAVO*.EXE %s", DrvLtr2);
-  int CopyRes = shell::RunCommand(ComBuf);
+  int CopyRes = Failed(StepPrograms) ? -1 : shell::RunCommand(ComBuf);
   snprintf(ComBuf2, sizeof ComBuf2, "%s\\TAVOK.EXE", DrvLtr2);
   if (CopyRes != 0 || plat::FindFirst(ComBuf2, FileFndStruct, plat::FA_NORMAL) != 0) {
-    char What[60];
     snprintf(What, sizeof What, "the program files could not be copied to %s", DrvLtr2);
-    return StopFailedAfterBootFile(What, DrvLtr2);
+    return StopTakingBack(Undo, What, DrvLtr2, DrvLtr2[0], StepPrograms);
   }
 
-  NotesStep Notes = PutStartingNotes(DrvLtr2);
+  NotesStep Notes = Failed(StepNotes) ? NotesStep::CopyFailed : PutStartingNotes(DrvLtr2, Undo);
   if (Notes != NotesStep::Done) {
-    char What[120];
     if (Notes == NotesStep::Busy)
       snprintf(What, sizeof What,
                "the reminder notes in %s are open in the editor; close it and install again",
@@ -322,16 +384,17 @@ int InstallMain() {
                "the reminder notes in %s could not be locked for writing; install again", DrvLtr2);
     else
       snprintf(What, sizeof What, "the reminder file could not be copied to %s", DrvLtr2);
-    return StopFailedAfterBootFile(What, DrvLtr2);
+    return StopTakingBack(Undo, What, DrvLtr2, DrvLtr2[0], StepNotes);
   }
 
   // The boot file runs at this host's start-up only through the login script.
   host::LoginHookInfo Hook;
-  if (host::LoginHookOn(Hook) != 0) {
-    char What[400];
+  if (Failed(StepLogin)) snprintf(Hook.Why, sizeof Hook.Why, "%s", strerror(errno));
+  if (Hook.Why[0] != '\0' || host::LoginHookOn(Hook) != 0) {
     snprintf(What, sizeof What, "the login check could not be added: %s", Hook.Why);
-    return StopFailedAfterBootFile(What, DrvLtr2);
+    return StopTakingBack(Undo, What, DrvLtr2, 0, StepLogin);
   }
+  Undo.Forget();
 
   plat::StdPrintf("Success. The installation is complete....\n");
   plat::StdPrintf("You can type C:\\REMADD to look over the reminder file or.\n");
