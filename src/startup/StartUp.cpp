@@ -156,7 +156,8 @@ int TavokMain(int argc, char** argv) {
     plat::ClrTextWin();
     plat::SetCursorShape(plat::CurNormal);
     RestoreNormVideo();
-    return 0;
+    // Notes not read or not marked must not end as a check that did its work.
+    return CkFailed() ? 99 : 0;
   }
 
   int LockId = LockNotesForEditor();
