@@ -134,6 +134,7 @@ if [ "$(id -u)" = 0 ]; then
   editor "$ADD"
   expect_eq "$(cat "$WORK/out")" $'Please wait while I put your reminder notes in order ...\nYour reminder notes could not be put in order; every note you saved is kept.' \
     "the quit with a device at TAVOK.BAK"
+  expect_eq "$RC" 99 "the status of a quit that could not sort"
   expect_eq "$(records "$DAT")" "Y 12/25/93 3 Christmas
 N 06/15/93 7 Added" "the note added beside a device at TAVOK.BAK, kept unsorted"
   is_node "the quit's backup"
@@ -260,6 +261,7 @@ rm "$U/REMCK.BAT" "$U/REMADD.BAT"
 chmod 0555 "$U/TAVO"
 keys "$ADD"
 run "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TAVOK" ADDDEL 'C:\TAVO\' <"$WORK/keys.in"
+expect_eq "$RC" 99 "the status of the quit in a read-only program folder"
 expect_eq "$(cat "$WORK/out")" $'Please wait while I put your reminder notes in order ...\nYour reminder notes could not be put in order; every note you saved is kept.' \
   "the quit in a read-only program folder"
 expect_eq "$(records "$U/TAVO/TAVOK.DAT")" "Y 06/15/80 0 Due today
