@@ -3,6 +3,7 @@
 #include "check/CkRem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "editor/FieldEd.h"
 #include "platform/dos/DataLock.h"
 #include "platform/dos/HostFile.h"
+#include "platform/dos/HostMessage.h"
 #include "platform/pc/SysDate.h"
 #include "platform/term/Notice.h"
 #include "platform/term/Screen.h"
@@ -187,6 +189,21 @@ void GetNoteDayNums(const RemRecordInfo& Rec, int32_t& AlertDayMoVal, int32_t& A
   ReadNoteDayNums(Rec, AlertDayMoVal, AlertYrVal, AdvNotice);
 }
 
+namespace {
+
+bool Failed = false;  // see CkFailed
+
+// One line for the whole check, however many of its goes of marks fail.
+void SayMarksFailed(const std::string& Why) {
+  if (!Failed)
+    plat::HostMessage(std::string("the past notes in ") + DatPath + " (" +
+                      plat::DosHostPath(DatPath) + ") could not be marked deleted (" + Why +
+                      "); the next check tries again");
+  Failed = true;
+}
+
+}  // namespace
+
 // The past one-time notes judged since the last notice are marked deleted together, under
 // one hold of the data file's lock, never while a notice waits for its key. An editor open
 // in another terminal holds the lock for its whole session; the notes are then left for a
@@ -196,13 +213,25 @@ void GetNoteDayNums(const RemRecordInfo& Rec, int32_t& AlertDayMoVal, int32_t& A
 int32_t MarkExpiredNotes(const std::vector<RemMark>& Notes) {
   if (Notes.empty()) return 0;
   int LockId = plat::TryLockData(DatPath);
-  if (LockId < 0) return 0;
+  if (LockId == plat::LOCK_BUSY) return 0;
+  if (LockId < 0) {
+    SayMarksFailed("their folder cannot be locked");
+    return 0;
+  }
   int32_t Marked = 0;
+  bool MarkFailed = false;
   if (RemFileIsAtPath())
-    Marked = MarkRecsForDeleteIfSame(Notes.data(), static_cast<int32_t>(Notes.size()));
+    Marked = MarkRecsForDeleteIfSame(Notes.data(), static_cast<int32_t>(Notes.size()), &MarkFailed);
+  const int Err = errno;
   plat::UnlockData(LockId);
+  if (MarkFailed && Marked < 0) Failed = true;  // the file did not open, and that was said
+  // A stream that could only be opened for reading fails its writes so.
+  if (MarkFailed && Marked >= 0)
+    SayMarksFailed(Err == EBADF ? "the file may not be written" : std::strerror(Err));
   return Marked < 0 ? 0 : Marked;
 }
+
+bool CkFailed() { return Failed; }
 
 // ---------------------------------------------------------------------------------------
 // The check itself: 1 when a one-time note was marked deleted, 0 when none was, -1 when
@@ -229,9 +258,14 @@ int16_t CkReminders() {
     }
   };
 
+  Failed = false;
   // One pass over the file: the live records are counted as the check reads them, not in
   // a pass of their own first.
   UpDateRemFileSize();
+  if (NoticeFile.Status == 0) {  // the data file did not open (said): nothing can be read
+    Failed = true;
+    return 0;
+  }
   plat::GetSysDate(TodayStruct);
 
   int32_t CurDayMoVal = ConvDayMoToLong(StrCur.CompDate);

@@ -97,6 +97,16 @@ bool NeedInstallation(Installation& Out, bool KeptNotesDo) {
     case Found::Unreadable:
       break;
   }
+  // Something that stands where a command file belongs is named, and what it is.
+  for (const char* Name : {"C:\\REMCK.BAT", "C:\\REMADD.BAT"}) {
+    bool Absent = false;
+    const std::string Fault = CommandFileFault(Name, &Absent);
+    if (Fault.empty() || Absent) continue;
+    Complain(BothPaths(Name) + " " + Fault +
+             ", so it names no program folder; remove it and install again with: "
+             "tickwell install");
+    return false;
+  }
   Complain(
       "C:\\REMCK.BAT and C:\\REMADD.BAT name no program folder; install again with: "
       "tickwell install");

@@ -1,10 +1,12 @@
 #include "cli/Installation.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "platform/dos/DosFs.h"
+#include "platform/dos/DosPreflight.h"
 
 namespace cli {
 
@@ -98,12 +100,36 @@ bool FindKeptNotes(Installation& Out) {
   return false;
 }
 
+std::string CommandFileFault(const char* DosPath, bool* Absent) {
+  if (Absent) *Absent = false;
+  // Looked at before it is opened: a FIFO is never waited on.
+  if (const char* Kind = plat::DosUnfitKind(DosPath))
+    return std::string("is ") + Kind + ", not a command file";
+  plat::ffblk F;
+  if (plat::FindFirst(DosPath, F, plat::FA_NORMAL) != 0) {
+    if (Absent) *Absent = true;
+    return "is not there";
+  }
+  FILE* Bat = plat::DosOpen(DosPath, "rb");
+  if (Bat) {
+    const bool Read = std::fgetc(Bat) != EOF || std::ferror(Bat) == 0;
+    const int Err = errno;
+    std::fclose(Bat);
+    if (Read) return "";
+    errno = Err;
+  }
+  return std::string("cannot be read (") + std::strerror(errno) + ")";
+}
+
 Found FindInstallation(Installation& Out) {
   Out = Installation{};
   plat::ffblk F;
   const bool HaveCk = plat::FindFirst("C:\\REMCK.BAT", F, plat::FA_NORMAL) == 0;
   const bool HaveAdd = plat::FindFirst("C:\\REMADD.BAT", F, plat::FA_NORMAL) == 0;
-  if (!HaveCk && !HaveAdd) return Found::NotInstalled;
+  // A FIFO or a folder at a command file's name is not an installation that was never made.
+  if (!HaveCk && !HaveAdd && !plat::DosUnfitKind("C:\\REMCK.BAT") &&
+      !plat::DosUnfitKind("C:\\REMADD.BAT"))
+    return Found::NotInstalled;
   std::string Dir = HaveCk ? ProgDirOfFile("C:\\REMCK.BAT", "CK") : "";
   if (Dir.empty() && HaveAdd) Dir = ProgDirOfFile("C:\\REMADD.BAT", "ADDDEL");
   if (Dir.empty() || Dir.size() >= sizeof Out.ProgDir) return Found::Unreadable;

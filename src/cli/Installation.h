@@ -12,9 +12,15 @@ struct Installation {
 
 enum class Found { Installed, NotInstalled, Unreadable };
 
-// Installed: Out holds the folder. NotInstalled: neither command file exists.
-// Unreadable: a command file exists but names no program folder.
+// Installed: Out holds the folder. NotInstalled: nothing at all stands at either command
+// file's name. Unreadable: something does, but names no program folder (a file without
+// the program line, one that cannot be read, a FIFO or a folder).
 Found FindInstallation(Installation& Out);
+
+// Why the command file at DosPath cannot be run, as the rest of a sentence after its name:
+// "is not there", "is a FIFO, not a command file", "cannot be read (Input/output error)";
+// "" when it is a regular file that reads. Absent, when given, is set for the first.
+std::string CommandFileFault(const char* DosPath, bool* Absent = nullptr);
 
 // The notes an uninstall kept: the first drive from C: up, of those mapped here, whose
 // \TAVO folder (the installer's) holds a TAVOK.DAT. Out holds that folder; false when none.

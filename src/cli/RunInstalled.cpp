@@ -42,8 +42,20 @@ int RunCommandFile(const Words& Args, const char* CmdFile) {
   }
   Installation Inst;
   if (!NeedInstallation(Inst, false)) return ExitFailed;
+  // Else the interpreter would say only "Bad command or file name", and the run end as one
+  // that did its work.
+  bool Absent = false;
+  const std::string Fault = CommandFileFault(CmdFile, &Absent);
+  if (!Fault.empty()) {
+    Complain(BothPaths(CmdFile) + " " + Fault + ", so nothing was run; " +
+             (Absent ? "" : "remove it and ") + "install again to write it: tickwell install");
+    return ExitFailed;
+  }
   std::fflush(nullptr);
-  if (shell::RunBatchText(std::string("@ECHO OFF\r\n") + CmdFile + "\r\n") != 0) return ExitFailed;
+  if (shell::RunBatchText(std::string("@ECHO OFF\r\n") + CmdFile + "\r\n") != 0) {
+    Complain(BothPaths(CmdFile) + ", or a batch file it names, could not be read to its end");
+    return ExitFailed;
+  }
   return shell::CmdErrorLevel();
 }
 

@@ -46,6 +46,7 @@ bool DfWrite(const void* Buf, size_t Len, FILE* Fp, bool Flush) {
 bool DfWriteAt(FILE* Fp, int64_t Pos, const void* Buf, size_t Len) {
   if (FaultNow()) {
     plat::WriteStreamAt(Fp, Pos, Buf, Len / 2);  // as a full disk leaves it
+    errno = ENOSPC;
     return false;
   }
   return plat::WriteStreamAt(Fp, Pos, Buf, Len) == 0;

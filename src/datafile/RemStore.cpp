@@ -317,10 +317,16 @@ void TakeBackRemWrite() {
 // read gets the marker record in that copy, and the window goes back in one write.
 constexpr int32_t MarkGapRecs = 4096 / RemRecSize;
 
-int32_t MarkRecsForDeleteIfSame(const RemMark* Marks, int32_t Count) {
+int32_t MarkRecsForDeleteIfSame(const RemMark* Marks, int32_t Count, bool* Failed) {
+  bool Unused = false;
+  bool& Fail = Failed ? *Failed : Unused;
+  Fail = false;
   if (Count <= 0) return 0;
   FollowReplacedFile();
-  if (OpenRemFile(4) < 0) return -1;
+  if (OpenRemFile(4) < 0) {
+    Fail = true;
+    return -1;
+  }
   ForgetReadAhead();
   Kept.Valid = false;
   FILE* Fp = NoticeFile.FilePtr;
@@ -346,7 +352,10 @@ int32_t MarkRecsForDeleteIfSame(const RemMark* Marks, int32_t Count) {
     const int32_t Span = Marks[End - 1].RecNum - First + 1;
     const long Got = plat::ReadStreamAt(Fp, static_cast<int64_t>(First) * RemRecSize, AheadBlock,
                                         static_cast<size_t>(Span) * RemRecSize);
-    if (Got < 0) return Marked;
+    if (Got < 0) {
+      Fail = true;
+      return Marked;
+    }
     const int32_t Have = static_cast<int32_t>(Got / RemRecSize);
     bool Take[AheadRecs] = {};
     for (int32_t M = I; M < End; ++M) {
@@ -364,7 +373,10 @@ int32_t MarkRecsForDeleteIfSame(const RemMark* Marks, int32_t Count) {
     if (Lo < Hi) {
       if (!DfWriteAt(Fp, static_cast<int64_t>(First + Lo) * RemRecSize, &AheadBlock[Lo],
                      static_cast<size_t>(Hi - Lo) * RemRecSize)) {
+        const int Err = errno;
         WriteFailed();
+        errno = Err;
+        Fail = true;
         return Marked;
       }
       for (int32_t At = Lo; At < Hi; ++At) Marked += Take[At] ? 1 : 0;

@@ -53,12 +53,14 @@ int16_t WriteRemRecIfSame(int32_t RecNum, const RemRecordInfo& AsRead);
 int16_t MarkRecForDeleteIfSame(int32_t RecNum, const RemRecordInfo& AsRead);
 // The marks of a pass over the file (the check's), made in one go: each record Marks[I].RecNum
 // (ascending) that still holds Marks[I].AsRead is marked deleted as MarkRecForDelete marks
-// it; the others are left. The number marked, or -1 when the file cannot be opened.
+// it; the others are left. The number marked, or -1 when the file cannot be opened (said on
+// standard error). Failed, when given, is set when the file could not be opened, read or
+// written, errno telling why; the marks made before a failure stand.
 struct RemMark {
   int32_t RecNum;
   RemRecordInfo AsRead;
 };
-int32_t MarkRecsForDeleteIfSame(const RemMark* Marks, int32_t Count);
+int32_t MarkRecsForDeleteIfSame(const RemMark* Marks, int32_t Count, bool* Failed = nullptr);
 // True when the store's open stream is on the file now at DatPath.
 bool RemFileIsAtPath();
 // The last write or mark made durable: flushed, on the disk, and the stream still on the file

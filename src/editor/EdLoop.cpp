@@ -68,6 +68,7 @@ int16_t IErr = 0;  // results of the record store that the loop does not act upo
 // to something else.
 int PendingRetryKey = 0;
 bool ChangeLost = false;
+bool QuitFailed = false;  // the quit could not compact or sort the file
 // The note that the search showed, as the file held it then: Modify and Delete go ahead
 // only while the record still holds these bytes, so that they never land on a note that
 // another run has put at that number since.
@@ -307,6 +308,7 @@ void DoQuit() {
       FailMsg = SortFlag == 1 ? CleanFailMsg : ElimFailMsg;
   }
   if (SortFlag == 1 && FailMsg == nullptr) plat::StdPrintf("%s", FinishedMsg);
+  QuitFailed = FailMsg != nullptr;
   CloseRemFile();
 
   plat::SetCursorShape(plat::CurNormal);
@@ -368,6 +370,8 @@ void RunEditor() {
 
 bool EdChangeLost() { return ChangeLost; }
 
+bool EdQuitFailed() { return QuitFailed; }
+
 void ResetEditorGlobals() {
   SrchFlag = ModifyFlag = DelFlag = SortFlag = EvDateEntryFlag = EventEntryFlag = 0;
   SrchRec = 0;
@@ -377,6 +381,7 @@ void ResetEditorGlobals() {
   IErr = 0;
   PendingRetryKey = 0;
   ChangeLost = false;
+  QuitFailed = false;
   std::memset(&SrchRecAsRead, 0, sizeof SrchRecAsRead);
   EdWaitHook = nullptr;
 }

@@ -13,12 +13,15 @@ extern int AddFunc;        // last entry menu choice (1 to 4, 27 for ESC)
 
 // Draws, runs until F5 Quit (or the end of the keys), compacts and sorts as needed, hands
 // the screen back in normal video, and returns; the caller ends the program with 0, or
-// with 99 when EdChangeLost.
+// with 99 when EdChangeLost or EdQuitFailed.
 void RunEditor();
 // A save or a delete failed in this run and was never made good by trying it again: the
 // change the user asked for is not in the file. A run that ends so must not end as one that
 // did its work.
 bool EdChangeLost();
+// The quit could not compact or sort the file, and its message said so: the notes saved
+// are all there, but not as the quit was to leave them.
+bool EdQuitFailed();
 int32_t FindSrchStart();
 
 // Two-line messages of the message window.

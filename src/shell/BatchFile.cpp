@@ -203,6 +203,7 @@ int StartBatch(const std::string& DosPath, const std::string& Typed, const std::
   if (!BatchMayGoOn(100)) return 1;
   FILE* Bat = plat::DosOpen(DosPath.c_str(), "rt");
   if (!Bat) {
+    St().BatchUnread = true;
     CmdMsg("Batch file missing\n");
     return 1;
   }
@@ -211,8 +212,16 @@ int StartBatch(const std::string& DosPath, const std::string& Typed, const std::
   size_t N;
   while ((N = fread(Buf, 1, sizeof Buf, Bat)) > 0 && Text.size() <= MaxBatchBytes)
     Text.append(Buf, N);
+  // Part of a file is not the file: its lines would run without the rest.
+  const bool ReadFailed = ferror(Bat) != 0;
   fclose(Bat);
+  if (ReadFailed) {
+    St().BatchUnread = true;
+    CmdMsg("Batch file missing\n");
+    return 1;
+  }
   if (Text.size() > MaxBatchBytes) {
+    St().BatchUnread = true;
     CmdMsg("Batch file too large: " + DosPath + "\n");
     return 1;
   }

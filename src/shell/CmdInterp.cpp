@@ -154,25 +154,39 @@ int RunSimple(const std::string& Text) {
 // The interface
 // =======================================================================================
 
+namespace {
+
+// Each entry is one run: a batch file that it could not read fails the run, also when the
+// line that named it was in another batch file that went on.
+void StartRun() {
+  St().StopBatch = false;
+  St().BatchUnread = false;
+}
+
+int EndRun(int Res) {
+  St().StopBatch = false;
+  return St().BatchUnread && Res == 0 ? 1 : Res;
+}
+
+}  // namespace
+
 int RunCommand(const char* CmdLine) {
   std::string Line = CmdLine ? CmdLine : "";
-  St().StopBatch = false;
-  int Res = RunPipeline(Line);
-  St().StopBatch = false;
-  return Res;
+  StartRun();
+  return EndRun(RunPipeline(Line));
 }
 
 int RunBatchText(const std::string& Text, const std::string& Args) {
   if (!St().DosCwd) StartInDosDir();
-  St().StopBatch = false;
-  return StartBatchText(Text, "BATCH", Args, true);
+  StartRun();
+  return EndRun(StartBatchText(Text, "BATCH", Args, true));
 }
 
 int RunBatchFile(const char* DosPath, const std::string& Args) {
   if (!St().DosCwd) StartInDosDir();
-  St().StopBatch = false;
+  StartRun();
   std::string Path = DosPath ? DosPath : "";
-  return StartBatch(AbsPath(Path), Path, Args, true);
+  return EndRun(StartBatch(AbsPath(Path), Path, Args, true));
 }
 
 int CmdErrorLevel() { return St().ErrorLevel; }

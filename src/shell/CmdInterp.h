@@ -8,11 +8,14 @@
 
 namespace shell {
 
-int RunCommand(const char* CmdLine);  // 0 when the command ran, non-zero otherwise
+// 0 when the command ran, non-zero otherwise; non-zero too when a batch file it named, at
+// any depth, was found but could not be read (what the interpreter says then is DOS's).
+int RunCommand(const char* CmdLine);
 
 // Runs batch-file text given as it stands, or the batch file at a DOS path, with its
 // arguments (%1 ...): the same reader and steps as a batch file named in a command line,
 // from the DOS folder C:\ (see StartInDosDir) so that nothing lands outside the drives.
+// The result as RunCommand's.
 int RunBatchText(const std::string& Text, const std::string& Args = "");
 int RunBatchFile(const char* DosPath, const std::string& Args = "");
 

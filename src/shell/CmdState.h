@@ -30,8 +30,11 @@ struct Interp {
   std::vector<BatchFile> Batches;
   long StepsLeft = 0;      // lines a batch may still run without a terminal
   bool StopBatch = false;  // end every batch file now (Ctrl-C answered Y, a bound)
-  FILE* Out = nullptr;     // output redirected to this stream, else the console
-  FILE* In = nullptr;      // input redirected from this stream
+  // A batch file that this run named and found could not be read: the run did not do what
+  // it was asked, whatever the lines after it did.
+  bool BatchUnread = false;
+  FILE* Out = nullptr;  // output redirected to this stream, else the console
+  FILE* In = nullptr;   // input redirected from this stream
   int ForDepth = 0;
   // The command running now ended where a redirection began (Redirection::EndBlanksKept).
   bool EndBlanksKept = false;

@@ -156,14 +156,15 @@ int TavokMain(int argc, char** argv) {
     plat::ClrTextWin();
     plat::SetCursorShape(plat::CurNormal);
     RestoreNormVideo();
-    return 0;
+    // Notes not read or not marked must not end as a check that did its work.
+    return CkFailed() ? 99 : 0;
   }
 
   int LockId = LockNotesForEditor();
   CkRemFileBound();  // said before the screen takes the terminal
   RunEditor();
   plat::UnlockData(LockId);
-  if (!EdChangeLost()) return 0;
+  if (!EdChangeLost()) return EdQuitFailed() ? 99 : 0;  // a failed quit has said so
   // The screen said so at the time; a script that fed the keys learns it here.
   plat::HostMessage(std::string("a change to the notes in ") + DatPath + " (" +
                     plat::DosHostPath(DatPath) + ") could not be saved");

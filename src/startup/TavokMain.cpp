@@ -10,7 +10,9 @@ const char TavokUsage[] =
     "\n"
     "DIR is the program folder as a DOS path, with its trailing backslash; quote it, so\n"
     "that the shell leaves the backslashes alone. The notes are DIR\\TAVOK.DAT.\n"
-    "Exit status: 0 after a check or an editor run, 99 when start-up refuses.\n"
+    "Exit status: 0 after a check or an editor run, 99 when start-up refuses or when the\n"
+    "notes could not be read, marked, saved or put in order (standard error or the\n"
+    "screen says which).\n"
     "Most users run `tickwell check` and `tickwell edit` instead; see tickwell(1).\n";
 
 int main(int argc, char** argv) {

@@ -72,6 +72,50 @@ expect_grep "tickwell-cmd: C:.TAVO.TAVOK.DAT .* is a link to a FIFO" "$(err)" "t
 [ -p "$WORK/fifo" ] || fail "the batch file replaced the FIFO"
 rm -f "$DAT"
 
+# ---- command files that cannot be run: nothing runs, one line names it, exit 1 -----------
+put_notes "$DAT" 'Y 06/15/80 0 Due today'
+for name in REMCK REMADD; do
+  sub=check
+  [ $name = REMCK ] || sub=edit
+  cp "$C/$name.BAT" "$WORK/$name.sav"
+  for what in fifo folder gone; do
+    rm -f "$C/$name.BAT"
+    case $what in
+      fifo) mkfifo "$C/$name.BAT"; said="is a FIFO, not a command file" ;;
+      folder) mkdir "$C/$name.BAT"; said="is a folder, not a command file" ;;
+      gone) said="is not there" ;;
+    esac
+    run "$TICKWELL" $sub </dev/null
+    expect_eq "$RC" 1 "$sub with $what at $name.BAT"
+    expect_eq "$(cat "$WORK/err")" "tickwell: C:\\$name.BAT ($C/$name.BAT) $said, so nothing was run; $([ $what = gone ] || echo 'remove it and ')install again to write it: tickwell install" \
+      "$sub names $what at $name.BAT"
+    expect_eq "$(cat "$WORK/out")" "" "$sub with $what at $name.BAT runs nothing"
+    rm -rf "$C/$name.BAT"
+  done
+  cp "$WORK/$name.sav" "$C/$name.BAT"
+done
+# With nothing else there, a FIFO is not "not installed yet".
+mv "$C/REMADD.BAT" "$WORK/REMADD.sav"
+rm "$C/REMCK.BAT"
+mkfifo "$C/REMCK.BAT"
+run "$TICKWELL" check </dev/null
+expect_eq "$RC" 1 "check with a FIFO for the only command file"
+expect_grep "C:.REMCK.BAT .* is a FIFO, not a command file, so it names no program folder" \
+  "$(err)" "check names the FIFO"
+rm "$C/REMCK.BAT"
+cp "$WORK/REMCK.sav" "$C/REMCK.BAT"
+mv "$WORK/REMADD.sav" "$C/REMADD.BAT"
+# The interpreter keeps DOS's words, and fails for a batch file named in another one.
+printf 'echo off\r\ncall C:\\NESTED\r\necho after\r\n' >"$C/OUTER.BAT"
+printf 'echo in\r\n' >"$C/NESTED.BAT"
+truncate -s 2M "$C/NESTED.BAT"
+run "$CMD" 'C:\OUTER.BAT'
+expect_eq "$RC" 1 "tickwell-cmd with a batch file it cannot read"
+expect_grep "Batch file too large: C:.NESTED.BAT" "$(cat "$WORK/out")" "the interpreter's words"
+expect_grep "after" "$(cat "$WORK/out")" "the lines after the call"
+rm "$C/OUTER.BAT" "$C/NESTED.BAT"
+rm -f "$DAT"
+
 # ---- a device at a fixed name (a scratch node of this test's own, as root only) ------
 if [ "$(id -u)" = 0 ]; then
   mknod "$WORK/null" c 1 3
@@ -90,6 +134,7 @@ if [ "$(id -u)" = 0 ]; then
   editor "$ADD"
   expect_eq "$(cat "$WORK/out")" $'Please wait while I put your reminder notes in order ...\nYour reminder notes could not be put in order; every note you saved is kept.' \
     "the quit with a device at TAVOK.BAK"
+  expect_eq "$RC" 99 "the status of a quit that could not sort"
   expect_eq "$(records "$DAT")" "Y 12/25/93 3 Christmas
 N 06/15/93 7 Added" "the note added beside a device at TAVOK.BAK, kept unsorted"
   is_node "the quit's backup"
@@ -184,17 +229,39 @@ chmod 0755 "$WORK"
 [ ${#as_user[@]} = 0 ] || chown -R nobody "$U"
 chmod 0000 "$U/TAVO/TAVOK.DAT"
 run "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TAVOK" CK 'C:\TAVO\' </dev/null
-expect_eq "$RC" 0 "a check of unreadable notes"
-expect_grep "the notes in C:.TAVO.TAVOK.DAT \($U/TAVO/TAVOK.DAT\) could not be read: Permission denied" \
-  "$(err)" "the check says why it shows nothing"
+expect_eq "$RC" 99 "a check of unreadable notes"
+expect_eq "$(err)" "TAVOK.EXE: the notes in C:\\TAVO\\TAVOK.DAT ($U/TAVO/TAVOK.DAT) could not be read: Permission denied" \
+  "the check says why it shows nothing, in one line"
 keys "$ADD"
 run "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TAVOK" ADDDEL 'C:\TAVO\' <"$WORK/keys.in"
 expect_eq "$RC" 99 "a piped editor on unreadable notes"
 expect_grep "could not be read: Permission denied" "$(err)" "the editor says why"
+# Write-protected notes are shown, but a past note in them cannot be marked.
+put_notes "$WORK/past.dat" 'Y 06/15/80 0 Due today' 'N 05/05/92 7 Long past'
+cp "$WORK/past.dat" "$U/TAVO/TAVOK.DAT"
+chmod 0444 "$U/TAVO/TAVOK.DAT"
+run "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TAVOK" CK 'C:\TAVO\' </dev/null
+expect_eq "$RC" 99 "a check that cannot mark write-protected notes"
+expect_grep "Due today" "$(cat "$WORK/out")" "the due note is shown all the same"
+expect_eq "$(err)" "TAVOK.EXE: the past notes in C:\\TAVO\\TAVOK.DAT ($U/TAVO/TAVOK.DAT) could not be marked deleted (the file may not be written); the next check tries again" \
+  "the check says the marks failed, in one line"
+cmp -s "$WORK/past.dat" "$U/TAVO/TAVOK.DAT" || fail "write-protected notes were changed"
 chmod 0644 "$U/TAVO/TAVOK.DAT"
+put_notes "$WORK/due.dat" 'Y 06/15/80 0 Due today'
+cp "$WORK/due.dat" "$U/TAVO/TAVOK.DAT"  # in place: the file stays the user's
+# A command file this user may not read, beside one that names the program folder.
+printf 'echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n' >"$U/REMCK.BAT"
+printf 'echo off\r\nC:\\TAVO\\TAVOK ADDDEL C:\\TAVO\\\r\necho on\r\n' >"$U/REMADD.BAT"
+chmod 0000 "$U/REMCK.BAT"
+run "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TICKWELL" check </dev/null
+expect_eq "$RC" 1 "check with a command file that cannot be read"
+expect_eq "$(err)" "tickwell: C:\\REMCK.BAT ($U/REMCK.BAT) cannot be read (Permission denied), so nothing was run; remove it and install again to write it: tickwell install" \
+  "check names the command file it cannot read"
+rm "$U/REMCK.BAT" "$U/REMADD.BAT"
 chmod 0555 "$U/TAVO"
 keys "$ADD"
 run "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TAVOK" ADDDEL 'C:\TAVO\' <"$WORK/keys.in"
+expect_eq "$RC" 99 "the status of the quit in a read-only program folder"
 expect_eq "$(cat "$WORK/out")" $'Please wait while I put your reminder notes in order ...\nYour reminder notes could not be put in order; every note you saved is kept.' \
   "the quit in a read-only program folder"
 expect_eq "$(records "$U/TAVO/TAVOK.DAT")" "Y 06/15/80 0 Due today

@@ -15,6 +15,7 @@
 #include "dates/DateStr.h"
 #include "platform/dos/DataLock.h"
 #include "platform/dos/DosFs.h"
+#include "platform/dos/HostMessage.h"
 #include "platform/pc/SysDate.h"
 #include "platform/term/Equip.h"
 #include "platform/term/Keyboard.h"
@@ -241,7 +242,16 @@ TEST_F(CheckRun, FailedMarkLeavesTheRestForTheNextCheck) {
     WriteNotes(Notes);
     // Operations of the data-file module: the open, the first mark's write, which fails.
     SetDfFaultHook([](int32_t OpNo) { return OpNo == 2; });
+    std::string Said;
+    plat::HostMessageCapture(&Said);
     EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 1);
+    plat::HostMessageCapture(nullptr);
+    // Said once for both goes of marks, and the run ends as one that failed.
+    EXPECT_TRUE(CkFailed());
+    EXPECT_EQ(Said, std::string(program_invocation_short_name) +
+                        ": the past notes in C:\\TAVO\\TAVOK.DAT (" + DatFile.string() +
+                        ") could not be marked deleted (No space left on device); the next "
+                        "check tries again\n");
     EXPECT_EQ(ScrText(10, 6, 16), "Still shown");
     EXPECT_EQ(plat::KbdScriptLeft(), 0u);
     std::string File = ReadFile();
@@ -258,6 +268,7 @@ TEST_F(CheckRun, FailedMarkLeavesTheRestForTheNextCheck) {
     SetDfFaultHook(nullptr);
     ResetStoreGlobals();
     EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 1);
+    EXPECT_FALSE(CkFailed());
     File = ReadFile();
     EXPECT_EQ(File.substr(Middle * 115, 29), Marker);
     EXPECT_EQ(File.substr((Middle + 1) * 115, 115), Bytes(Notes[Middle + 1]));
@@ -364,6 +375,32 @@ TEST_F(CheckRun, GarbageFileIsSurvived) {
   EXPECT_EQ(ReadFile().size(), All.size());
 }
 
+// Notes that do not open (an I/O error): nothing is shown or written, the store's one line
+// says why, and the check ends as one that failed. The check after it starts clean.
+TEST_F(CheckRun, NotesThatDoNotOpenFailTheCheck) {
+  const RemRecordInfo Due = Note("Y", "12/31/93", "3", "New Year's Eve");
+  WriteNotes({Note("N", "11/11/93", "0", "Long past"), Due});
+  const std::string Before = ReadFile();
+  SetDfFaultHook([](int32_t) { return true; });
+  std::string Said;
+  plat::HostMessageCapture(&Said);
+  EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 0);
+  plat::HostMessageCapture(nullptr);
+  SetDfFaultHook(nullptr);
+  EXPECT_TRUE(CkFailed());
+  EXPECT_TRUE(plat::ScrIsBlank());
+  EXPECT_EQ(plat::KbdScriptLeft(), 1u);
+  EXPECT_EQ(ReadFile(), Before);
+  EXPECT_EQ(Said, std::string(program_invocation_short_name) +
+                      ": the notes in C:\\TAVO\\TAVOK.DAT (" + DatFile.string() +
+                      ") could not be read: Input/output error\n");
+
+  ResetStoreGlobals();
+  EXPECT_EQ(RunCheck(1993, 12, 30, "k"), 1);
+  EXPECT_FALSE(CkFailed());
+  EXPECT_EQ(ScrText(10, 6, 19), "New Year's Eve");
+}
+
 TEST_F(CheckRun, UnusableTodayExaminesNothing) {
   WriteNotes({Note("N", "05/05/92", "7", "Long past")});
   plat::ResetSysDate(1993, 12, 30);
@@ -391,6 +428,7 @@ TEST_F(CheckRun, BesideAnOpenEditorShowsEverythingAndMarksLater) {
   EXPECT_EQ(ScrText(10, 6, 19), "New Year's Eve");
   EXPECT_EQ(plat::KbdScriptLeft(), 0u);
   EXPECT_EQ(ReadFile(), Bytes(Past) + Bytes(Due));
+  EXPECT_FALSE(CkFailed());  // the next check marks it: nothing failed
   plat::UnlockData(Editor);
 
   ResetStoreGlobals();

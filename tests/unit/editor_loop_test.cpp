@@ -758,4 +758,33 @@ TEST_F(EditorLoop, KeysEndingInAnEditAbandonItAndKeepWhatWasSaved) {
   }
 }
 
+// A quit that could not compact or sort says so and ends the run as one that failed; one
+// that did its work, or had none to do, does not. A folder in the backup's place makes the
+// compaction fail.
+TEST_F(EditorLoop, AQuitThatCouldNotCompactOrSortFailsTheRun) {
+  const std::string Add = F1 + F1 + Ent + "n" + F2 + "New" + Ent + F4;
+  struct {
+    const char* Name;
+    std::string Keys;
+    bool BakInTheWay;
+    std::string Out;
+  } Cases[] = {
+      {"sort fails", Add + F5, true, std::string(SortingMsg) + CleanFailMsg},
+      {"compaction fails", F4 + F3 + F5, true, std::string(ElimMsg) + ElimFailMsg},
+      {"nothing to do", F4 + F5, true, ""},
+      {"sorted", Add + F5, false, std::string(SortingMsg) + FinishedMsg},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    SetUp();
+    WriteDat({Note("Y", "12/25/93", "3", "Christmas"), Note("N", "08/01/93", "7", "Beta")});
+    if (C.BakInTheWay) fs::create_directories(BakFile() / "KEEP");
+    EXPECT_EQ(Run(C.Keys), C.Out);
+    EXPECT_EQ(EdQuitFailed(), C.Out.find("could not") != std::string::npos);
+    EXPECT_FALSE(EdChangeLost());
+    ExpectHandedBack();
+  }
+}
+
 }  // namespace

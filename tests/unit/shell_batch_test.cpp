@@ -369,4 +369,39 @@ TEST_F(BatchTest, BatchTextRunsLikeAFile) {
   EXPECT_EQ(plat::StdCaptureTake(), "C:\\SUB\\X.BAT arg\n");
 }
 
+// A batch file that is there but cannot be read fails the whole run, at any depth, with
+// DOS's words for it; the lines after the CALL still run. One that is not there at all is a
+// command not found, as a missing program is.
+TEST_F(BatchTest, ABatchFileThatCannotBeReadFailsTheRun) {
+  Spit(C / "T.BAT", "@echo off\r\ncall C:\\IN\r\necho after\r\n");
+  struct {
+    const char* Name;
+    int Opens;           // DosOpen calls that succeed before the rest fail (-1: all do)
+    uintmax_t InSize;    // of C:\IN.BAT, 0 for none
+    const char* Output;  // after IN.BAT's own line, if any
+    bool Fails;
+  } Cases[] = {
+      {"not there", -1, 0, "Bad command or file name\nafter\n", false},
+      {"cannot be opened", 1, 1, "Batch file missing\nafter\n", true},
+      {"too large", -1, (1u << 20) + 16, "Batch file too large: C:\\IN.BAT\nafter\n", true},
+      {"read, after runs that failed", -1, 1, "in\nafter\n", false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    fs::remove(C / "IN.BAT");
+    if (Case.InSize > 0) {
+      Spit(C / "IN.BAT", "@echo in\r\n");
+      if (Case.InSize > 1) fs::resize_file(C / "IN.BAT", Case.InSize);
+    }
+    plat::SetDosOpenLimit(Case.Opens);
+    const int Res = Run("C:\\T");
+    plat::SetDosOpenLimit(-1);
+    EXPECT_EQ(Out, Case.Output);
+    EXPECT_EQ(Res != 0, Case.Fails);
+    plat::SetDosOpenLimit(Case.Opens);
+    EXPECT_EQ(shell::RunBatchFile("C:\\T.BAT") != 0, Case.Fails);
+    plat::SetDosOpenLimit(-1);
+  }
+}
+
 }  // namespace
