@@ -124,9 +124,9 @@ namespace {
       AlertEnd = AlertDayMoVal + 1;
       int32_t AlertStart2nd = 365 - ((AdvNotice + 1) - AlertDayMoVal);
       int32_t AlertEnd2nd = 367;
-      if (AlertStart < CurTotalDays && CurTotalDays < AlertEnd)
-        Verdict.InWindowFlag = 1;
-      else if (AlertStart2nd < CurTotalDays && CurTotalDays < AlertEnd2nd)
+      // The window runs over the turn of the year: this year's part, or last year's.
+      if ((AlertStart < CurTotalDays && CurTotalDays < AlertEnd) ||
+          (AlertStart2nd < CurTotalDays && CurTotalDays < AlertEnd2nd))
         Verdict.InWindowFlag = 1;
     }
     return Verdict;  // yearly notes never expire
