@@ -1,3 +1,6 @@
+// The login's look at the installation: each piece the boot file's check needs, asked of
+// the file system without opening anything that is not a regular file (a FIFO at a name
+// would hold the login as surely as a loop).
 #include "host/LoginDamage.h"
 
 #include <sys/stat.h>
@@ -166,16 +169,14 @@ bool IsProgram(const std::string& DosPath) {
   char Head[4] = {};
   const size_t N = std::fread(Head, 1, sizeof Head, In);
   std::fclose(In);
-  return (N == 4 && std::memcmp(Head,
-                                "\x7f"
-                                "ELF",
-                                4) == 0) ||
-         (N >= 2 && Head[0] == '#' && Head[1] == '!');
+  const char Elf[4] = {0x7f, 'E', 'L', 'F'};
+  return (N == 4 && std::memcmp(Head, Elf, 4) == 0) || (N >= 2 && Head[0] == '#' && Head[1] == '!');
 }
 
 std::string BootFileDamage(const std::string& Boot, std::string& Bytes) {
-  if (plat::DosHostPath(Boot.c_str()).empty()) return DriveGone(Boot);
-  const Standing S = Look(plat::DosHostPath(Boot.c_str()));
+  const std::string Host = plat::DosHostPath(Boot.c_str());
+  if (Host.empty()) return DriveGone(Boot);
+  const Standing S = Look(Host);
   if (S.What == Standing::Nothing) return Named(Boot) + " is missing" + Reinstall;
   if (std::string Why = Unfit(Boot, S, false); !Why.empty()) return Why;
   if (S.Size > BootBound)
