@@ -16,7 +16,9 @@ constexpr size_t MaxLineBytes = 8192;      // the rest of a longer line is skipp
 constexpr size_t MaxCallDepth = 32;
 // Without a terminal nobody can press Ctrl-C, so a batch run that loops is stopped here,
 // within seconds: a line counts 1; starting a program or a batch file, or a copy (each
-// one made durable on the disk), counts 100. Real boot files stay far below it.
+// one made durable on the disk), counts 100. Real boot files stay far below it. A boot
+// file at login is stopped there too: a person may be at the terminal, but waits for a
+// shell and has no reason to think of Ctrl-C.
 constexpr long StepBound = 100000;
 constexpr size_t LabelLen = 8;  // what DOS compares of a label
 
@@ -137,15 +139,16 @@ bool BatchMayGoOn(long Cost) {
     if (S.StopBatch) return false;
   }
   S.StepsLeft -= Cost;
-  if (S.StepsLeft < 0 && InBatch() && !plat::TeleInIsTerm()) {
-    static_assert(StepBound == 100000, "the message names the bound");
-    CmdTell(
-        "\nBatch job stopped: with no terminal to stop it, it ran past 100,000 lines (a "
-        "program, a batch file or a copy counting as 100)\n");
-    S.StopBatch = true;
-    return false;
-  }
-  return true;
+  if (S.StepsLeft >= 0 || !InBatch()) return true;
+  const bool AtTerminal = plat::TeleInIsTerm();
+  if (AtTerminal && !S.BootMode) return true;  // Ctrl-C stops it
+  static_assert(StepBound == 100000, "the messages name the bound");
+  CmdTell(AtTerminal ? "\nBatch job stopped: at login, it ran past 100,000 lines (a program, a "
+                       "batch file or a copy counting as 100)\n"
+                     : "\nBatch job stopped: with no terminal to stop it, it ran past 100,000 "
+                       "lines (a program, a batch file or a copy counting as 100)\n");
+  S.StopBatch = true;
+  return false;
 }
 
 int GotoLabel(const std::string& Label) {

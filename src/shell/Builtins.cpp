@@ -50,6 +50,8 @@ int CmdCls(const std::string&, const std::string&) {
 int CmdPause(const std::string&, const std::string&) {
   bool AtTerminal = plat::TeleInIsTerm();
   if (St().BootMode && !AtTerminal) return 0;  // nobody there to press a key
+  // At login a key typed ahead was meant for the shell: it answers no prompt not yet shown.
+  if (St().BootMode) plat::TeleDropTypedAhead();
   CmdOut("Press any key to continue . . .");
   int Key = CmdAskKey();
   CmdOut("\n");

@@ -14,6 +14,7 @@
 #include "host/CheckedDay.h"
 #include "host/HelpVersion.h"
 #include "host/LoginCommand.h"
+#include "host/LoginDamage.h"
 #include "platform/Platform.h"
 #include "platform/term/StdOut.h"
 #include "platform/term/Teletype.h"
@@ -31,6 +32,17 @@ const char CmdUsage[] =
     "\n"
     "The words given are joined by blanks into the command line. Exit status: that of\n"
     "the last program the line ran, or 1 when the command failed. See tickwell-cmd(1).\n";
+
+// "C:\AUTOEXEC.BAT": a batch file named by its drive, as the login line and the desktop's
+// runs name the boot file. Another command line given to --boot is run as it stands.
+bool NamesBootFile(int argc, char** argv, int First) {
+  if (argc != First + 1) return false;
+  const std::string Word = argv[First];
+  if (Word.size() < 7 || Word[1] != ':') return false;
+  std::string Ext = Word.substr(Word.size() - 4);
+  for (char& C : Ext) C = static_cast<char>(C >= 'a' && C <= 'z' ? C - 32 : C);
+  return Ext == ".BAT";
+}
 
 int LoginCommand(const char* Verb) {
   const int Rc = host::RunLoginCommand(Verb);
@@ -66,6 +78,9 @@ int main(int argc, char** argv) {
     plat::StdWrite(Usage, sizeof Usage - 1);
     return 2;
   }
+  // An installation that cannot check says so in one line, and the shell starts at once;
+  // the day stays unchecked for the run after it is mended.
+  if (Boot && NamesBootFile(argc, argv, First) && host::SayLoginDamage(argv[First])) return 1;
   // A login on a terminal checks at every start. The desktop's runs (the autostart entry
   // and the daily timer, --daily) leave a day that has been checked to it: its notices
   // were shown, and sending them again at the next login or timer run would be twice.

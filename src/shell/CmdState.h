@@ -28,7 +28,7 @@ struct Interp {
   std::vector<std::pair<std::string, std::string>> Env;  // names in upper case, in order
   // The batch files running, CALLed ones on top; the last one runs.
   std::vector<BatchFile> Batches;
-  long StepsLeft = 0;      // lines a batch may still run without a terminal
+  long StepsLeft = 0;      // lines a batch may still run without a terminal, or at boot
   bool StopBatch = false;  // end every batch file now (Ctrl-C answered Y, a bound)
   // A batch file that this run named and found could not be read: the run did not do what
   // it was asked, whatever the lines after it did.
@@ -122,8 +122,8 @@ int StartBatch(const std::string& DosPath, const std::string& Typed, const std::
                bool Called);
 int StartBatchText(const std::string& Text, const std::string& Name, const std::string& Args,
                    bool Called);
-// Counts work against the bound of a batch run without a terminal, and asks about a
-// Ctrl-C; false when the batch files are to stop.
+// Counts work against the bound of a batch run without a terminal or at boot, and asks
+// about a Ctrl-C; false when the batch files are to stop.
 bool BatchMayGoOn(long Cost);
 void AskTerminate();  // "Terminate batch job (Y/N)?"
 int GotoLabel(const std::string& Label);

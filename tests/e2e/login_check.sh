@@ -3,11 +3,12 @@
 # the test's own: the installation adds one line to the login script of each shell (kept
 # once, however often it runs); logins that no person watches (bash -lc, a script on
 # standard input, a pipe) print nothing and keep their input; an interactive login in a
-# real terminal (tmux) checks once, in bash and zsh (and fish when it is there), and says
-# in one line when its installation has gone; "off" takes out exactly what was added; the
-# autostart entry and the daily timer's service send the notices to a notification service
-# on a private session bus, the timer once a day; an installer started elsewhere writes
-# nothing.
+# real terminal (tmux) checks once, in bash and zsh (and fish when it is there), says in
+# one line when its installation has gone or a piece of it is damaged, stops a boot file
+# that loops and takes no key typed ahead for a PAUSE; "off" takes out exactly what was
+# added; the autostart entry and the daily timer's service send the notices to a
+# notification service on a private session bus, the timer once a day; an installer
+# started elsewhere writes nothing.
 set -uo pipefail
 BUILD=$(cd "$1" && pwd)
 SRC=$(cd "$2" && pwd)
@@ -164,6 +165,7 @@ gone_says() {  # label, wanted line
   rm -f "$tmp/err"
   go "bash --noediting -il 2>'$tmp/err'"
   for _ in $(seq 1 200); do grep -q 'login\$' "$tmp/err" 2>/dev/null && break; sleep 0.1; done
+  grep -q 'login\$' "$tmp/err" 2>/dev/null || fail "$1: the shell did not start"
   send exit Enter
   went || return 1
   sed 's/^login\$ //' "$tmp/err" | grep -v '^logout$' >"$tmp/said"
@@ -178,6 +180,61 @@ as_user TICKWELL_DRIVE_C="$tmp/C" "$CMD" --login on >/dev/null
 mv "$tmp/C" "$tmp/C.away"
 gone_says "the drive gone" "tickwell: the login check cannot run: drive C: ($tmp/C) is gone; install again with: tickwell install, or take the check out with: '$CMD' --login off"
 mv "$tmp/C.away" "$tmp/C"
+
+# A piece of the installation damaged: one line on standard error naming it and its mend,
+# no box on the terminal, and the shell starts.
+cp -a "$tmp/C" "$tmp/C.whole"
+whole() { rm -rf "$tmp/C" && cp -a "$tmp/C.whole" "$tmp/C"; }
+C=$tmp/C
+boot="C:\\AUTOEXEC.BAT ($C/AUTOEXEC.BAT)"
+exe="C:\\TAVO\\TAVOK.EXE ($C/TAVO/TAVOK.EXE)"
+damaged=(  # label | what is done in C: | what the line says after "cannot run: "
+  "the program gone|rm TAVO/TAVOK.EXE|$exe is missing; run tickwell install to mend it"
+  "the program's bytes random|{ printf '\\220'; head -c 65535 /dev/urandom; } >TAVO/TAVOK.EXE|$exe is not a program; run tickwell install to mend it"
+  "the program folder gone|rm -r TAVO|the program folder C:\\TAVO ($C/TAVO) is missing; run tickwell install to mend it"
+  "the boot file gone|rm AUTOEXEC.BAT|$boot is missing; run tickwell install to mend it"
+  "the boot file a FIFO|rm AUTOEXEC.BAT && mkfifo AUTOEXEC.BAT|$boot is a FIFO, not a file; move it away and run tickwell install"
+  "the boot file a folder|rm AUTOEXEC.BAT && mkdir AUTOEXEC.BAT|$boot is a folder, not a file; move it away and run tickwell install"
+  "the boot file 3 GB|truncate -s 3G AUTOEXEC.BAT|$boot is 3,221,225,472 bytes, past the 1 MB a boot file may hold; shorten it, or move it away and run tickwell install"
+  "the boot file random|head -c 65536 /dev/urandom >AUTOEXEC.BAT|$boot is not a text file; move it away and run tickwell install"
+  "the notes gone|rm TAVO/TAVOK.DAT|C:\\TAVO\\TAVOK.DAT ($C/TAVO/TAVOK.DAT) is missing; run tickwell install to put the starting notes there, or add one with tickwell add DATE TEXT"
+)
+for row in "${damaged[@]}"; do
+  IFS='|' read -r label damage said <<<"$row"
+  whole
+  (cd "$C" && eval "$damage") || fail "$label: the damage could not be done"
+  gone_says "$label" "tickwell: the login check cannot run: $said"
+  pane >"$tmp/screen"
+  grep -q "Tickwell Warning\|Checking for reminder" "$tmp/screen" && fail "$label: on the screen: $(cat "$tmp/screen")"
+done
+
+# A boot file that loops is stopped at login, in one line, and the shell starts.
+whole
+printf '@echo off\r\n:A\r\nGOTO A\r\n' >"$C/AUTOEXEC.BAT"
+gone_says "a looping boot file" ""
+pane >"$tmp/screen"
+[ "$(grep -c "^Batch job stopped: at login, it ran past 100,000 lines" "$tmp/screen")" = 1 ] ||
+  fail "a looping boot file: on the screen: $(cat "$tmp/screen")"
+
+# A PAUSE at login waits for a key pressed once it shows: a key typed ahead (while the boot
+# file's program holds it back) is not taken, and the next key is the PAUSE's, not the shell's.
+printf 'echo holding\nwhile [ ! -e "%s/go" ]; do sleep 0.05; done\n' "$tmp" >"$tmp/hold.sh"
+printf '@echo off\r\n/bin/sh %s/hold.sh\r\npause\r\necho after-pause\r\n' "$tmp" >"$C/AUTOEXEC.BAT"
+go "bash -l"
+wait_text holding
+send q
+for _ in $(seq 1 200); do pane | grep -qx q && break; sleep 0.1; done
+pane | grep -qx q || fail "the key typed ahead was not echoed"
+touch "$tmp/go"
+wait_text "Press any key to continue"
+send z
+wait_text after-pause
+wait_text 'login$'
+send "printf 'typed-%s\\n' 42" Enter
+wait_text "typed-42" || fail "the key typed after PAUSE showed did not answer it"
+send exit Enter
+went
+whole
 
 # ---- status, then off -------------------------------------------------------------------
 as_user "$CMD" --login status >"$tmp/out"

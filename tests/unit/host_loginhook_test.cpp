@@ -1,12 +1,15 @@
 // The login hook on a home folder of the test's own: which script gets the line, once
 // only, taken out exactly, the former script kept, links kept, the autostart entry.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "host/LoginDamage.h"
 #include "host/LoginHook.h"
 #include "platform/dos/DosFs.h"
 #include "support/HostFiles.h"
@@ -298,6 +301,76 @@ TEST_F(LoginHookTest, TheDailyTimerIsEnabledAndToldToAUserInstance) {
   EXPECT_NE(std::string(Info.Why).find("is not Tickwell's own"), std::string::npos) << Info.Why;
   ASSERT_EQ(host::LoginHookOff(Info), 0) << Info.Why;
   EXPECT_EQ(Slurp(Units / "tickwell-check.timer"), "[Timer]\nOnCalendar=weekly\n");
+}
+
+// What the login looks at before the boot file runs: each piece of the installation that
+// would stop the check is named in one line with its mend; a boot file its owner made
+// without the check, or with junk after its end, is left to run.
+TEST_F(LoginHookTest, ADamagedInstallationIsNamedInOneLine) {
+  const fs::path C = Root / "it's C", Tavo = C / "TAVO";
+  const std::string At = C.string();
+  const std::string Cannot = "the login check cannot run: ";
+  const std::string Boot = "C:\\AUTOEXEC.BAT (" + At + "/AUTOEXEC.BAT)";
+  const std::string Exe = "C:\\TAVO\\TAVOK.EXE (" + At + "/TAVO/TAVOK.EXE)";
+  const std::string Dat = "C:\\TAVO\\TAVOK.DAT (" + At + "/TAVO/TAVOK.DAT)";
+  const std::string Check = "echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n";
+  const std::string Junk("\177ELF\2\1\1\0\0\0\32\3", 12);  // a program's first bytes
+  struct Case {
+    const char* Label;
+    std::function<void()> Damage;
+    std::string Want;  // "" for a login that runs the boot file
+  };
+  const Case Cases[] = {
+      {"whole", [] {}, ""},
+      {"the check taken out by its owner", [&] { Spit(C / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n"); },
+       ""},
+      {"junk after the end", [&] { Spit(C / "AUTOEXEC.BAT", Check + "\x1a" + Junk); }, ""},
+      {"the boot file gone", [&] { fs::remove(C / "AUTOEXEC.BAT"); },
+       Boot + " is missing; run tickwell install to mend it"},
+      {"a FIFO",
+       [&] {
+         fs::remove(C / "AUTOEXEC.BAT");
+         mkfifo((C / "AUTOEXEC.BAT").c_str(), 0600);
+       },
+       Boot + " is a FIFO, not a file; move it away and run tickwell install"},
+      {"a folder",
+       [&] {
+         fs::remove(C / "AUTOEXEC.BAT");
+         fs::create_directory(C / "AUTOEXEC.BAT");
+       },
+       Boot + " is a folder, not a file; move it away and run tickwell install"},
+      {"3 GB", [&] { fs::resize_file(C / "AUTOEXEC.BAT", 3ull << 30); },
+       Boot + " is 3,221,225,472 bytes, past the 1 MB a boot file may hold; shorten it, or "
+              "move it away and run tickwell install"},
+      {"a program's bytes", [&] { Spit(C / "AUTOEXEC.BAT", Junk + "\r\n"); },
+       Boot + " is not a text file; move it away and run tickwell install"},
+      {"the program folder gone", [&] { fs::remove_all(Tavo); },
+       "the program folder C:\\TAVO (" + At + "/TAVO) is missing; run tickwell install to mend it"},
+      {"the program gone", [&] { fs::remove(Tavo / "TAVOK.EXE"); },
+       Exe + " is missing; run tickwell install to mend it"},
+      {"the program's bytes replaced",
+       [&] { Spit(Tavo / "TAVOK.EXE", std::string("\x93\x11\0\xfe\x1a\x7f", 6)); },
+       Exe + " is not a program; run tickwell install to mend it"},
+      {"the data file gone", [&] { fs::remove(Tavo / "TAVOK.DAT"); },
+       Dat + " is missing; run tickwell install to put the starting notes there, or add one "
+             "with tickwell add DATE TEXT"},
+      {"the data file empty", [&] { Spit(Tavo / "TAVOK.DAT", ""); },
+       Dat + " holds no notes; add one with tickwell add DATE TEXT"},
+      {"a drive not mapped", [&] { Spit(C / "AUTOEXEC.BAT", "D:\\TAVO\\TAVOK CK D:\\TAVO\\\r\n"); },
+       "C:\\AUTOEXEC.BAT checks reminders in D:\\TAVO\\, but drive D: is not there; run "
+       "tickwell install to mend it"},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Label);
+    fs::remove_all(C);
+    fs::create_directories(Tavo);
+    Spit(C / "AUTOEXEC.BAT", Check);
+    Spit(Tavo / "TAVOK.EXE", "#!/bin/sh\n");
+    fs::permissions(Tavo / "TAVOK.EXE", fs::perms::owner_all);
+    Spit(Tavo / "TAVOK.DAT", std::string(115, 'x'));
+    K.Damage();
+    EXPECT_EQ(host::LoginDamage("C:\\AUTOEXEC.BAT"), K.Want.empty() ? "" : Cannot + K.Want);
+  }
 }
 
 TEST_F(LoginHookTest, RefusesWhatCannotBeOneLine) {

@@ -317,20 +317,31 @@ TEST_F(BatchTest, LongLinesAndStrayPercentsEnd) {
   EXPECT_EQ(Out.substr(Out.size() - 4), "end\n");
 }
 
-// Without a terminal nobody can press Ctrl-C: a loop is stopped, and says so.
+// Without a terminal nobody can press Ctrl-C, and at login nobody thinks of it: a loop is
+// stopped, and says so.
 TEST_F(BatchTest, LoopsWithoutATerminalAreStopped) {
-  for (const char* Text : {"@echo off\r\n:top\r\ngoto top\r\n", "@C:\\T\r\n",
-                           "@echo off\r\n:a\r\nfor %%f in (1 2) do goto a\r\n"}) {
-    SCOPED_TRACE(Text);
-    Spit(C / "T.BAT", Text);
-    EXPECT_EQ(Run("C:\\T.BAT"), 0);
-    // The bound it names is the one it keeps.
-    EXPECT_NE(Out.find("Batch job stopped: with no terminal to stop it, it ran past 100,000 "
-                       "lines"),
-              std::string::npos);
-    EXPECT_LT(Out.size(), 200u);
-    Out.clear();
+  struct Setting {
+    bool AtTerminal, Boot;
+    const char* Said;
+  };
+  for (const Setting& K : {Setting{false, false, "with no terminal to stop it, it ran past"},
+                           Setting{false, true, "with no terminal to stop it, it ran past"},
+                           Setting{true, true, "at login, it ran past"}}) {
+    for (const char* Text : {"@echo off\r\n:top\r\ngoto top\r\n", "@C:\\T\r\n",
+                             "@echo off\r\n:a\r\nfor %%f in (1 2) do goto a\r\n"}) {
+      SCOPED_TRACE(std::string(K.Said) + " " + Text);
+      plat::TeleSetFake(K.AtTerminal, "");
+      shell::SetBootMode(K.Boot);
+      Spit(C / "T.BAT", Text);
+      EXPECT_EQ(Run("C:\\T.BAT"), 0);
+      // The bound it names is the one it keeps.
+      EXPECT_NE(Out.find(std::string("Batch job stopped: ") + K.Said + " 100,000 lines"),
+                std::string::npos);
+      EXPECT_LT(Out.size(), 200u);
+    }
   }
+  shell::SetBootMode(false);
+  plat::TeleSetFake(false, "");
   Spit(C / "R.BAT", "@echo x > C:\\R.TXT\r\n@call C:\\R\r\n");
   EXPECT_EQ(Run("C:\\R.BAT"), 0);
   EXPECT_EQ(Out, "Batch files nested too deep\n");

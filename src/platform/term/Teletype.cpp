@@ -101,6 +101,14 @@ int TeleReadKey() {
   return N == 1 ? Key : -1;
 }
 
+void TeleDropTypedAhead() {
+  if (Faked) {
+    if (FakeInTerm) FakePos = FakeKeys.size();
+    return;
+  }
+  if (HostInIsTerm()) tcflush(0, TCIFLUSH);
+}
+
 void TeleKeysFromTerminal() {
   if (isatty(0) == 1) return;
   int Keys = isatty(1) == 1 ? open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;

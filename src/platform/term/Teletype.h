@@ -22,6 +22,9 @@ bool TeleInIsTerm();
 // One key from that terminal, read raw (Ctrl-C is byte 3, nothing echoed); -1 when
 // standard input is no terminal or has ended.
 int TeleReadKey();
+// Drops the keys typed at the terminal and not read yet (typed ahead, for what runs after);
+// nothing when standard input is no terminal.
+void TeleDropTypedAhead();
 // From now on Ctrl-C at the terminal asks the interpreter to stop instead of ending it;
 // TeleTakeBreak tells whether it was pressed since the last call.
 void TeleCatchBreak();

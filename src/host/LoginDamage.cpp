@@ -1,0 +1,243 @@
+// The login's look at the installation: each piece the boot file's check needs, asked of
+// the file system without opening anything that is not a regular file (a FIFO at a name
+// would hold the login as surely as a loop).
+#include "host/LoginDamage.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/dos/DosFs.h"
+#include "platform/dos/HostFile.h"
+#include "platform/dos/HostMessage.h"
+#include "platform/dos/Process.h"
+#include "platform/pc/Cp437.h"
+
+namespace host {
+
+namespace {
+
+// The most of a batch file the interpreter reads; a bigger one it refuses, without a word
+// at login.
+constexpr off_t BootBound = 1 << 20;
+// A data file shorter than this holds no note, and the check refuses it with its box.
+constexpr off_t DatMin = 20;
+constexpr char CtrlZ = 0x1A;
+
+const char Reinstall[] = "; run tickwell install to mend it";
+const char MoveAway[] = "; move it away and run tickwell install";
+
+// What stands at a name: nothing, a regular file, a folder, or something else (Kind says
+// what, or Err why it cannot be looked at).
+struct Standing {
+  enum { Nothing, File, Folder, Other } What = Nothing;
+  const char* Kind = nullptr;
+  int Err = 0;
+  off_t Size = 0;
+};
+
+Standing Look(const std::string& HostPath) {
+  Standing Out;
+  struct stat St {};
+  if (lstat(HostPath.c_str(), &St) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) {
+      Out.What = Standing::Other;
+      Out.Err = errno;
+    }
+    return Out;
+  }
+  if (stat(HostPath.c_str(), &St) != 0) {
+    Out.What = Standing::Other;
+    Out.Kind = "a link to nowhere";
+  } else if (S_ISREG(St.st_mode)) {
+    Out.What = Standing::File;
+    Out.Size = St.st_size;
+  } else if (S_ISDIR(St.st_mode)) {
+    Out.What = Standing::Folder;
+  } else {
+    Out.What = Standing::Other;
+    Out.Kind = plat::NotAFileKind(HostPath);
+  }
+  return Out;
+}
+
+// "C:\TAVO\TAVOK.EXE (/home/ann/C/TAVO/TAVOK.EXE)".
+std::string Named(const std::string& DosPath) {
+  const std::string Host = plat::DosHostPath(DosPath.c_str());
+  return Host.empty() ? DosPath : DosPath + " (" + Host + ")";
+}
+
+std::string DriveGone(const std::string& DosPath) {
+  return std::string("drive ") + DosPath.substr(0, 2) + " of " + DosPath + " is not there" +
+         Reinstall;
+}
+
+// A name that is neither missing nor what it should be: its line, or "" when it is a
+// regular file (or, with WantFolder, a folder).
+std::string Unfit(const std::string& DosPath, const Standing& S, bool WantFolder) {
+  if (S.What == (WantFolder ? Standing::Folder : Standing::File)) return "";
+  if (S.Err != 0) return Named(DosPath) + " cannot be read (" + std::strerror(S.Err) + ")";
+  if (WantFolder) return Named(DosPath) + " is not a folder" + MoveAway;
+  const char* Kind = S.What == Standing::Folder ? "a folder" : S.Kind;
+  return Named(DosPath) + " is " + (Kind != nullptr ? Kind : "not a regular file") +
+         ", not a file" + MoveAway;
+}
+
+// "3,221,225,472".
+std::string Grouped(off_t N) {
+  std::string Digits = std::to_string(static_cast<long long>(N));
+  for (size_t At = Digits.size(); At > 3; At -= 3) Digits.insert(At - 3, ",");
+  return Digits;
+}
+
+bool ReadWhole(const std::string& DosPath, std::string& Text, int& Err) {
+  FILE* In = plat::DosOpen(DosPath.c_str(), "rb");
+  if (In == nullptr) {
+    Err = errno;
+    return false;
+  }
+  char Buf[16384];
+  size_t N;
+  while ((N = std::fread(Buf, 1, sizeof Buf, In)) > 0 && Text.size() <= BootBound)
+    Text.append(Buf, N);
+  Err = std::ferror(In) ? (errno != 0 ? errno : EIO) : 0;
+  std::fclose(In);
+  return Err == 0;
+}
+
+char Upper(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 32) : C; }
+
+bool SameNoCase(const std::string& A, const std::string& B) {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I)
+    if (Upper(A[I]) != Upper(B[I])) return false;
+  return true;
+}
+
+// The folder a check line names, "D:\TAVO\" for "D:\TAVO\TAVOK CK D:\TAVO\" (as the
+// installer writes it, with or without an "@" or ".EXE"); "" for any other line.
+std::string CheckedFolderOf(const std::string& Line) {
+  std::vector<std::string> W;
+  size_t Pos = 0;
+  while (Pos < Line.size()) {
+    while (Pos < Line.size() && (Line[Pos] == ' ' || Line[Pos] == '\t' || Line[Pos] == '\r')) ++Pos;
+    const size_t Start = Pos;
+    while (Pos < Line.size() && Line[Pos] != ' ' && Line[Pos] != '\t' && Line[Pos] != '\r') ++Pos;
+    if (Pos > Start) W.push_back(Line.substr(Start, Pos - Start));
+  }
+  if (W.size() != 3 || !SameNoCase(W[1], "CK")) return "";
+  if (W[0][0] == '@') W[0].erase(0, 1);
+  const std::string& Dir = W[2];
+  if (Dir.size() < 3 || Dir[1] != ':' || Dir.back() != '\\') return "";
+  if (!SameNoCase(W[0], Dir + "TAVOK") && !SameNoCase(W[0], Dir + "TAVOK.EXE")) return "";
+  return Dir;
+}
+
+std::string CheckedFolderIn(const std::string& Bytes) {
+  const std::string Text = Bytes.substr(0, Bytes.find(CtrlZ));  // the text DOS runs
+  for (size_t At = 0; At < Text.size();) {
+    size_t End = Text.find('\n', At);
+    if (End == std::string::npos) End = Text.size();
+    const std::string Dir = CheckedFolderOf(Text.substr(At, End - At));
+    if (!Dir.empty()) return Dir;
+    At = End + 1;
+  }
+  return "";
+}
+
+// Text, as a boot file's is: no byte of the C0 controls but the ones a DOS text holds (tab,
+// line breaks, form feed, bell, backspace, escape for a colour, Ctrl-Z for its end).
+bool IsText(const std::string& Bytes) {
+  for (char C : Bytes) {
+    const auto B = static_cast<unsigned char>(C);
+    if (B >= 0x20) continue;
+    if (B != '\t' && B != '\n' && B != '\r' && B != '\f' && B != 7 && B != 8 && B != 0x1B &&
+        B != CtrlZ)
+      return false;
+  }
+  return true;
+}
+
+// A program this host runs: executable, and an ELF image or a script.
+bool IsProgram(const std::string& DosPath) {
+  if (!plat::IsHostProgram(DosPath.c_str())) return false;
+  FILE* In = plat::DosOpen(DosPath.c_str(), "rb");
+  if (In == nullptr) return false;
+  char Head[4] = {};
+  const size_t N = std::fread(Head, 1, sizeof Head, In);
+  std::fclose(In);
+  const char Elf[4] = {0x7f, 'E', 'L', 'F'};
+  return (N == 4 && std::memcmp(Head, Elf, 4) == 0) || (N >= 2 && Head[0] == '#' && Head[1] == '!');
+}
+
+std::string BootFileDamage(const std::string& Boot, std::string& Bytes) {
+  const std::string Host = plat::DosHostPath(Boot.c_str());
+  if (Host.empty()) return DriveGone(Boot);
+  const Standing S = Look(Host);
+  if (S.What == Standing::Nothing) return Named(Boot) + " is missing" + Reinstall;
+  if (std::string Why = Unfit(Boot, S, false); !Why.empty()) return Why;
+  if (S.Size > BootBound)
+    return Named(Boot) + " is " + Grouped(S.Size) +
+           " bytes, past the 1 MB a boot file may hold; shorten it, or move it away and run "
+           "tickwell install";
+  int Err = 0;
+  if (!ReadWhole(Boot, Bytes, Err))
+    return Named(Boot) + " cannot be read (" + std::strerror(Err) + ")";
+  return "";
+}
+
+// The pieces the check line needs: its folder, the program, the notes.
+std::string InstallationDamage(const std::string& Boot, const std::string& Dir) {
+  if (plat::DosHostPath(Dir.c_str()).empty())
+    return Boot + " checks reminders in " + Dir + ", but drive " + Dir.substr(0, 2) +
+           " is not there" + Reinstall;
+  const std::string Folder = Dir.size() > 3 ? Dir.substr(0, Dir.size() - 1) : Dir;
+  const Standing F = Look(plat::DosHostPath(Folder.c_str()));
+  if (F.What == Standing::Nothing)
+    return "the program folder " + Named(Folder) + " is missing" + Reinstall;
+  if (std::string Why = Unfit(Folder, F, true); !Why.empty()) return Why;
+
+  const std::string Prog = Dir + "TAVOK.EXE";
+  const Standing P = Look(plat::DosHostPath(Prog.c_str()));
+  if (P.What == Standing::Nothing) return Named(Prog) + " is missing" + Reinstall;
+  if (std::string Why = Unfit(Prog, P, false); !Why.empty()) return Why;
+  if (!IsProgram(Prog)) return Named(Prog) + " is not a program" + Reinstall;
+
+  const std::string Dat = Dir + "TAVOK.DAT";
+  const Standing D = Look(plat::DosHostPath(Dat.c_str()));
+  if (D.What == Standing::Nothing)
+    return Named(Dat) +
+           " is missing; run tickwell install to put the starting notes there, or add one "
+           "with tickwell add DATE TEXT";
+  if (std::string Why = Unfit(Dat, D, false); !Why.empty()) return Why;
+  if (D.Size < DatMin) return Named(Dat) + " holds no notes; add one with tickwell add DATE TEXT";
+  return "";
+}
+
+}  // namespace
+
+std::string LoginDamage(const std::string& BootFile) {
+  std::string Bytes;
+  std::string Why = BootFileDamage(BootFile, Bytes);
+  if (Why.empty()) {
+    const std::string Dir = CheckedFolderIn(Bytes);
+    if (!Dir.empty())
+      Why = InstallationDamage(BootFile, Dir);
+    else if (!IsText(Bytes))
+      Why = Named(BootFile) + " is not a text file" + MoveAway;
+  }
+  return Why.empty() ? "" : "the login check cannot run: " + Why;
+}
+
+bool SayLoginDamage(const std::string& BootFile) {
+  const std::string Why = LoginDamage(BootFile);
+  if (Why.empty()) return false;
+  const std::string Line = "tickwell: " + plat::ShownText(Why) + "\n";
+  plat::WriteAll(2, Line.data(), Line.size());
+  return true;
+}
+
+}  // namespace host
