@@ -141,7 +141,7 @@ std::string CheckedFolderIn(const std::string& Bytes) {
   for (size_t At = 0; At < Text.size();) {
     size_t End = Text.find('\n', At);
     if (End == std::string::npos) End = Text.size();
-    const std::string Dir = CheckedFolderOf(Text.substr(At, End - At));
+    std::string Dir = CheckedFolderOf(Text.substr(At, End - At));
     if (!Dir.empty()) return Dir;
     At = End + 1;
   }
