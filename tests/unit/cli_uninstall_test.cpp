@@ -14,6 +14,7 @@
 #include "platform/dos/DosFs.h"
 #include "support/HostFiles.h"
 #include "support/RunTickwell.h"
+#include "support/TempDrives.h"
 
 namespace fs = std::filesystem;
 using twtest::Slurp;
@@ -56,7 +57,8 @@ TEST(BootBlock, TakesOutExactlyTheInstallersLines) {
 // Drives C: and D: in a fresh folder, with an installation on D: as the installer leaves it.
 class Uninstall : public ::testing::Test {
  protected:
-  fs::path Root, C, D;
+  twtest::TempDrives Tmp{"cli"};
+  fs::path Root = Tmp.Root, C, D;
   static std::vector<std::string> LoginCalls;
   static int LoginResult;
 
@@ -66,14 +68,9 @@ class Uninstall : public ::testing::Test {
   }
 
   void SetUp() override {
-    char Tmpl[] = "/tmp/tw-cli-XXXXXX";
-    Root = mkdtemp(Tmpl);
-    C = Root / "C";
-    D = Root / "D";
-    fs::create_directories(C);
+    C = Tmp.Map('C', "C");
+    D = Tmp.Map('D', "D");
     fs::create_directories(D / "TAVO");
-    plat::SetDriveMap('C', C.string());
-    plat::SetDriveMap('D', D.string());
     Spit(C / "REMCK.BAT", "echo off\r\n" + Check + "\r\necho on\r\n");
     Spit(C / "REMADD.BAT", "echo off\r\nD:\\TAVO\\TAVOK ADDDEL D:\\TAVO\\\r\necho on\r\n");
     Spit(C / "AUTOEXEC.BAT", "PATH C:\\DOS\r\necho off\r\n" + Check + "\r\necho on\r\nWIN\r\n");
@@ -87,9 +84,8 @@ class Uninstall : public ::testing::Test {
 
   void TearDown() override {
     cli::SetLoginRunner(nullptr);
-    plat::ResetDosFs();
-    fs::permissions(C, fs::perms::owner_all);
-    fs::remove_all(Root);
+    fs::permissions(C, fs::perms::owner_all);  // a case left it read-only
+    Tmp.Empty();
   }
 
   int Run(std::vector<std::string> Words = {"uninstall"}) {

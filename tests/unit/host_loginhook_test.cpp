@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "host/LoginHook.h"
 #include "platform/dos/DosFs.h"
 #include "support/HostFiles.h"
+#include "support/TempDrives.h"
 
 namespace fs = std::filesystem;
 using twtest::Slurp;
@@ -19,26 +19,18 @@ namespace {
 
 class LoginHookTest : public ::testing::Test {
  protected:
-  fs::path Root, Home;
+  twtest::TempDrives Tmp{"loginhook"};
+  fs::path Root = Tmp.Root, Home = Root / "home";
   plat::LoginHookHost Host;
   plat::LoginHookInfo Info;
 
   void SetUp() override {
-    char Templ[] = "/tmp/tw-loginhook-XXXXXX";
-    Root = mkdtemp(Templ);
-    Home = Root / "home";
     fs::create_directories(Home);
-    fs::create_directories(Root / "it's C");
-    plat::ResetDosFs();
-    plat::SetDriveMap('C', (Root / "it's C").string());
+    Tmp.Map('C', "it's C");
     Host = {Home.string(), "/bin/bash", "", "/opt/tickwell/bin/tickwell-cmd", "", "", ""};
     plat::LoginHookSetHost(&Host);
   }
-  void TearDown() override {
-    plat::LoginHookSetHost(nullptr);
-    plat::ResetDosFs();
-    fs::remove_all(Root);
-  }
+  void TearDown() override { plat::LoginHookSetHost(nullptr); }
   static int Lines(const std::string& Text, const std::string& Part) {
     int N = 0;
     for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1)) ++N;

@@ -15,6 +15,7 @@
 #include "platform/dos/DosFs.h"
 #include "platform/dos/DosPreflight.h"
 #include "platform/dos/HostMessage.h"
+#include "support/TempDrives.h"
 
 namespace fs = std::filesystem;
 
@@ -22,18 +23,8 @@ namespace {
 
 class DosFsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char Tmpl[] = "/tmp/tw-dosfs-XXXXXX";
-    ASSERT_NE(mkdtemp(Tmpl), nullptr);
-    Root = Tmpl;
-    plat::ResetDosFs();
-    plat::SetDriveMap('C', Root);
-  }
-  void TearDown() override {
-    plat::ResetDosFs();
-    std::error_code Ec;
-    fs::remove_all(Root, Ec);
-  }
+  twtest::TempDrives Tmp{"dosfs"};
+  std::string Root = Tmp.Map('C').string();
 
   void Put(const std::string& Rel, const std::string& Bytes) {
     fs::create_directories(fs::path(Root + "/" + Rel).parent_path());
@@ -56,8 +47,6 @@ class DosFsTest : public ::testing::Test {
     EXPECT_EQ(stat((Root + "/" + Rel).c_str(), &St), 0) << Rel;
     return St.st_mode & 0777;
   }
-
-  std::string Root;
 };
 
 // ------------------------------------------------------------------ names and paths ---
