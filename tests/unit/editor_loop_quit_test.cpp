@@ -1,0 +1,88 @@
+// F5 Quit in scripted editor sessions: the lines it writes, and the sort and compaction it
+// runs failing at any step without losing a note.
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor_loop_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST_F(EditorLoop, FailedCompactionAtQuitIsToldAndLeavesTheFile) {
+  WriteDat({Note("N", "07/01/93", "7", "Alpha"), Note("N", "08/01/93", "7", "Beta")});
+  // A folder in the backup's place that cannot be replaced makes the compaction fail.
+  fs::create_directories(BakFile() / "KEEP");
+  std::string Out = Run(F4 + F3 + F5);
+
+  EXPECT_EQ(Out, std::string(ElimMsg) + ElimFailMsg);
+  auto After = Recs(DatFile());
+  ASSERT_EQ(After.size(), 2u);
+  EXPECT_TRUE(RecIsDeleted(After[0]));
+  EXPECT_STREQ(After[1].Event, "Beta");
+  ExpectHandedBack();
+}
+
+// The quit's lines are written on an 80-column screen: one that fills the row would wrap
+// its last character onto the next one.
+TEST(EditorQuitLines, EachFitsOneRow) {
+  for (const char* Line :
+       {SortingMsg, ElimMsg, FinishedMsg, CleanFailMsg, ElimFailMsg, TooLargeMsg}) {
+    const std::string Text(Line);
+    ASSERT_FALSE(Text.empty());
+    EXPECT_EQ(Text.back(), '\n') << Text;
+    EXPECT_LT(Text.size() - 1, 80u) << Text;
+  }
+}
+
+int32_t DfOpsSeen = 0, DfFailFrom = 0;
+bool CountOrFailDfOp(int32_t OpNo) {
+  DfOpsSeen = OpNo;
+  return DfFailFrom > 0 && OpNo >= DfFailFrom;
+}
+
+TEST_F(EditorLoop, QuitAfterAnAdditionFailingAtAnyStepIsToldAndKeepsEveryNote) {
+  // A first run of the same session only counts the file operations; then the quit is
+  // run again with every operation from the Nth on failing, for each N of the quit.
+  const std::string Keys = F1 + F1 + Ent + "n" + F2 + "New" + Ent + F4 + F5;
+  const std::vector<RemRecordInfo> Start = {Note("Y", "12/25/93", "3", "Christmas")};
+  WriteDat(Start);
+  SetDfFaultHook(CountOrFailDfOp);
+  Run(Keys);
+  SetDfFaultHook(nullptr);
+  const int32_t AllOps = DfOpsSeen;
+  const std::string Sorted = Bytes(DatFile());  // New (06/15) before Christmas
+  ASSERT_EQ(Recs(DatFile()).size(), 2u);
+  ASSERT_STREQ(Recs(DatFile())[0].Event, "New");
+
+  bool SawFailure = false;
+  for (DfFailFrom = AllOps; DfFailFrom > 0; --DfFailFrom) {
+    TearDown();
+    SetUp();
+    WriteDat(Start);
+    SetDfFaultHook(CountOrFailDfOp);
+    std::string Out = Run(Keys);
+    SetDfFaultHook(nullptr);
+    auto After = Recs(DatFile());
+    if (After.size() == 1) break;  // the save itself failed: the quit is not reached
+    ASSERT_EQ(After.size(), 2u) << "failing from " << DfFailFrom;
+    if (Out == std::string(SortingMsg) + CleanFailMsg) {
+      SawFailure = true;
+      EXPECT_STREQ(After[0].Event, "Christmas") << "failing from " << DfFailFrom;
+      EXPECT_STREQ(After[1].Event, "New") << "failing from " << DfFailFrom;
+    } else {
+      EXPECT_EQ(Out, std::string(SortingMsg) + FinishedMsg) << "failing from " << DfFailFrom;
+      EXPECT_EQ(Bytes(DatFile()), Sorted) << "failing from " << DfFailFrom;
+    }
+    for (const auto& E : fs::directory_iterator(Dir / "TAVO"))
+      EXPECT_EQ(E.path().filename().string().rfind("TW", 0), std::string::npos)
+          << "a temporary file left: " << E.path() << ", failing from " << DfFailFrom;
+    ExpectHandedBack();
+  }
+  EXPECT_TRUE(SawFailure);
+  DfFailFrom = 0;
+}
+
+}  // namespace
