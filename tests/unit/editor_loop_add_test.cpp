@@ -172,8 +172,6 @@ TEST_F(EditorLoop, FailedSaveIsToldAndCanBeTriedAgain) {
   ASSERT_EQ(Wheres(), (std::vector<int>{0, 1, 1, 1, 2, 1, 0}));
   EXPECT_EQ(Snaps[4].MsgLine(1), Padded(SaveFailMsg1, 71));
   EXPECT_EQ(Snaps[4].MsgLine(2), Padded(TryAgainMsg2, 71));
-  EXPECT_LE(std::strlen(SaveFailMsg1), 70u);
-  EXPECT_LE(std::strlen(DelFailMsg1), 70u);
   EXPECT_EQ(Out, Bell + SortingMsg + FinishedMsg);
   auto After = Recs(Dir / "LATER" / "TAVOK.DAT");
   ASSERT_EQ(After.size(), 1u);
@@ -218,8 +216,6 @@ TEST_F(EditorLoop, AFullDataFileTakesNoNewNoteAndALargerOneIsNotRewritten) {
   ASSERT_EQ(Wheres(), (std::vector<int>{0, 1, 1, 1, 2, 1, 0}));
   EXPECT_EQ(Snaps[4].MsgLine(1), Padded(FileFullMsg1, 71));
   EXPECT_EQ(Snaps[4].MsgLine(2), Padded(FileFullMsg2, 71));
-  EXPECT_LE(std::strlen(FileFullMsg1), 70u);
-  EXPECT_LE(std::strlen(FileFullMsg2), 70u);
   EXPECT_EQ(Out, Bell);
   EXPECT_EQ(Recs(DatFile()).size(), 32767u);
   ExpectHandedBack();

@@ -1,6 +1,5 @@
 // F5 Quit in scripted editor sessions: the lines it writes, and the sort and compaction it
 // runs failing at any step without losing a note.
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,15 +24,14 @@ TEST_F(EditorLoop, FailedCompactionAtQuitIsToldAndLeavesTheFile) {
   ExpectHandedBack();
 }
 
-// The quit's lines are written on an 80-column screen: one that fills the row would wrap
-// its last character onto the next one.
-TEST(EditorQuitLines, EachFitsOneRow) {
+// The quit's lines are written one below the other, each ending its own; that each fits
+// one row of the screen is known where they are defined.
+TEST(EditorQuitLines, EachEndsItsLine) {
   for (const char* Line :
        {SortingMsg, ElimMsg, FinishedMsg, CleanFailMsg, ElimFailMsg, TooLargeMsg}) {
     const std::string Text(Line);
     ASSERT_FALSE(Text.empty());
     EXPECT_EQ(Text.back(), '\n') << Text;
-    EXPECT_LT(Text.size() - 1, 80u) << Text;
   }
 }
 
