@@ -1,7 +1,6 @@
 // Taking an installation out: the check's block and nothing else leaves the boot file, the
 // installed files go and the notes stay, and a failure on the way changes nothing.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "cli/BootBlock.h"
 #include "cli/Cli.h"
 #include "platform/dos/DosFs.h"
+#include "platform/dos/HostFile.h"
 #include "support/HostFiles.h"
 #include "support/RunTickwell.h"
 #include "support/TempDrives.h"
@@ -173,8 +173,8 @@ TEST_F(Uninstall, ChangesNothingWhenTheLoginHookStays) {
 }
 
 TEST_F(Uninstall, ChangesNothingWhenCCannotBeWritten) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
   fs::permissions(C, fs::perms::owner_read | fs::perms::owner_exec);
+  plat::SetHostPathReadOnly(C.string());  // as it is for root too
   const std::vector<std::string> Before = Files();
   EXPECT_EQ(Run(), 1);
   EXPECT_TRUE(LoginCalls.empty());

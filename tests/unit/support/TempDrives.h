@@ -2,7 +2,8 @@
 //
 // TempFolder: a fresh folder under /tmp (or another parent), taken away with all it holds
 // when the object goes. TempDrives: such a folder with DOS drive letters mapped into it,
-// and the DOS file system's mappings and fakes back at their start state at both ends.
+// and the DOS file system's mappings and fakes (a path marked read-only among them) back at
+// their start state at both ends.
 // A fixture holds one as a member; a fixture whose SetUp runs again for each case of a
 // table calls Empty from its TearDown, so that every case starts on an empty drive.
 #pragma once
@@ -14,6 +15,7 @@
 #include <system_error>
 
 #include "platform/dos/DosFs.h"
+#include "platform/dos/HostFile.h"
 
 namespace twtest {
 
@@ -42,8 +44,8 @@ struct TempFolder {
 };
 
 struct TempDrives : TempFolder {
-  explicit TempDrives(const std::string& Tag) : TempFolder(Tag) { plat::ResetDosFs(); }
-  ~TempDrives() { plat::ResetDosFs(); }
+  explicit TempDrives(const std::string& Tag) : TempFolder(Tag) { Reset(); }
+  ~TempDrives() { Reset(); }
 
   // Maps Letter onto the folder Sub of Root (Root itself when Sub is empty), made first.
   std::filesystem::path Map(char Letter, const std::string& Sub = "") const {
@@ -56,7 +58,13 @@ struct TempDrives : TempFolder {
   // An empty folder with no drive mapped into it, as when it was made.
   void Empty() const {
     TempFolder::Empty();
+    Reset();
+  }
+
+ private:
+  static void Reset() {
     plat::ResetDosFs();
+    plat::SetHostPathReadOnly("");
   }
 };
 
