@@ -2,7 +2,7 @@
 # The editor with its keys from a pipe (each byte a key byte, F1 is "\0;") and its
 # standard output to a file: the same session as in the terminal, and keys that run out in
 # the middle of an Add.
-source "$(dirname "$0")/editor_lib.bash"
+source "$(dirname "$0")/support/editor.bash" "$@"
 
 run_piped() {  # key bytes (printf format)
   set +e
@@ -56,4 +56,4 @@ expect_eq "$RC" "0" "exit status after a change"
 expect_eq "$(cat "$WORK/out")" "" "no quit lines after a change only"
 expect_eq "$(records "$WORK/TAVO/TAVOK.DAT")" "Y 12/25/93 1 Christmas" "the change kept"
 [ ! -e "$WORK/TAVO/TAVOK.BAK" ] || fail "no compaction after a change only"
-echo "editor pipe: ok"
+finish
