@@ -59,6 +59,26 @@ const char ElimFailMsg[] =
 const char TooLargeMsg[] =
     "TAVOK.DAT holds over 32767 records: left as it is, with every change you saved.\n";
 
+// A message line shows whole in the 70 columns of the message window. A quit line, its line
+// break not counted, must not fill a row of the 80-column screen: its last character would
+// wrap onto the next row.
+namespace {
+template <size_t N>
+constexpr bool FitsMsgLine(const char (&)[N]) {
+  return N - 1 <= 70;
+}
+template <size_t N>
+constexpr bool FitsQuitRow(const char (&)[N]) {
+  return N - 2 < 80;
+}
+}  // namespace
+static_assert(FitsMsgLine(BadDateMsg1) && FitsMsgLine(BadDateMsg2) && FitsMsgLine(NoDateMsg1) &&
+              FitsMsgLine(NoDateMsg2) && FitsMsgLine(NoEventMsg1) && FitsMsgLine(NoEventMsg2) &&
+              FitsMsgLine(SaveFailMsg1) && FitsMsgLine(DelFailMsg1) && FitsMsgLine(TryAgainMsg2) &&
+              FitsMsgLine(FileFullMsg1) && FitsMsgLine(FileFullMsg2));
+static_assert(FitsQuitRow(SortingMsg) && FitsQuitRow(ElimMsg) && FitsQuitRow(FinishedMsg) &&
+              FitsQuitRow(CleanFailMsg) && FitsQuitRow(ElimFailMsg) && FitsQuitRow(TooLargeMsg));
+
 namespace {
 
 int16_t IErr = 0;  // results of the record store that the loop does not act upon

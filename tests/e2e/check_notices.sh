@@ -3,18 +3,11 @@
 # positions, colours), one key per notice, the expired note marked deleted, and afterwards
 # the terminal exactly as before the run. Then a run with nothing due.
 set -uo pipefail
-BUILD=$1
+source "$(dirname "$0")/support/pane.bash" "$@"
 TAVOK=$BUILD/dist/TAVOK.EXE
 REMDAT=$BUILD/remdat
 export LC_ALL=C.UTF-8
 unset NO_COLOR
-
-tmp=$(mktemp -d)
-sock=tw-check-$$
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$tmp"; }
-trap cleanup EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 mkdir -p "$tmp/C/TAVO" "$tmp/C/IDLE"
 cat >"$tmp/notes.txt" <<'NOTES'
@@ -23,24 +16,12 @@ N 05/05/92 3 Long gone
 N 01/02/94 9 Dentist at nine
 raw Y 12/31/80 3 Escape \x1b[2J and \x1b]0;pwned\x07 bytes
 NOTES
-"$REMDAT" write "$tmp/notes.txt" "$tmp/C/TAVO/TAVOK.DAT" || { echo "FAIL: remdat"; exit 1; }
+"$REMDAT" write "$tmp/notes.txt" "$tmp/C/TAVO/TAVOK.DAT" || fatal "remdat"
 cp "$tmp/C/TAVO/TAVOK.DAT" "$tmp/orig.dat"
 printf 'Y 07/04/93 3 Not yet\n' >"$tmp/idle.txt"
-"$REMDAT" write "$tmp/idle.txt" "$tmp/C/IDLE/TAVOK.DAT" || { echo "FAIL: remdat"; exit 1; }
+"$REMDAT" write "$tmp/idle.txt" "$tmp/C/IDLE/TAVOK.DAT" || fatal "remdat"
 
-tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 -s t \
-  "env -u NO_COLOR PS1='$ ' bash --norc --noprofile" || { echo "FAIL: tmux"; exit 1; }
-tmux -L "$sock" set -g status off
-
-pane() { tmux -L "$sock" capture-pane -p -t t; }
-wait_text() {  # text to appear in the pane
-  for _ in $(seq 1 200); do pane | grep -qF -- "$1" && return 0; sleep 0.1; done
-  return 1
-}
-wait_file() {
-  for _ in $(seq 1 200); do [ -s "$1" ] && return 0; sleep 0.1; done
-  return 1
-}
+start_pane "env -u NO_COLOR PS1='$ ' bash --norc --noprofile"
 row() { sed -n "${1}p" "$tmp/cap"; }
 # Text of screen row $1 from column $2, $3 characters.
 cells() { local l; l=$(row "$1"); printf '%s' "${l:$(($2 - 1)):$3}"; }
@@ -97,7 +78,7 @@ expect_attr() {  # row col "fg bg"
   local got; got=$(attr_at "$1" "$2")
   [ "$got" = "$3" ] || fail "$label: colour at row $1 col $2: got '$got', wanted '$3'"
 }
-capture() { pane >"$tmp/cap"; tmux -L "$sock" capture-pane -p -e -t t >"$tmp/cape"; }
+capture() { screen >"$tmp/cap"; screen -e >"$tmp/cape"; }
 
 # DOS colours in terminal numbers: blue 4, light grey 7, yellow 11, white 15, black 0.
 check_notice() {  # event text, long date
@@ -135,34 +116,30 @@ printf 'AFTER\n'
 stty -a > '$tmp/stty1'
 echo \$rc > '$tmp/rc1'
 RUN
-tmux -L "$sock" send-keys -t t "bash $tmp/run1.sh" Enter
+send "bash $tmp/run1.sh" Enter
 
-if wait_text "New Year's Day"; then
-  check_notice "New Year's Day" "Friday  January 1, 1993"
-  tmux -L "$sock" send-keys -t t x
-else fail "first notice never shown"; fi
-if wait_text "Dentist at nine"; then
-  check_notice "Dentist at nine" "Sunday  January 2, 1994"
-  tmux -L "$sock" send-keys -t t F1  # an extended key answers one prompt only
-else fail "second notice never shown"; fi
-if wait_text "Escape"; then
-  # Control bytes of the event are glyphs, never sequences for the terminal.
-  check_notice "Escape ←[2J and ←]0;pwned• bytes" "Wednesday  December 31, 1980"
-  [ "$(tmux -L "$sock" display -p -t t '#{pane_title}')" != pwned ] || fail "event set the title"
-  tmux -L "$sock" send-keys -t t Enter
-else fail "third notice never shown"; fi
+wait_for "New Year's Day"
+check_notice "New Year's Day" "Friday  January 1, 1993"
+send x
+wait_for "Dentist at nine"
+check_notice "Dentist at nine" "Sunday  January 2, 1994"
+send F1 # an extended key answers one prompt only
+wait_for "Escape"
+# Control bytes of the event are glyphs, never sequences for the terminal.
+check_notice "Escape ←[2J and ←]0;pwned• bytes" "Wednesday  December 31, 1980"
+[ "$(tmux -L "$sock" display -p '#{pane_title}')" != pwned ] || fail "event set the title"
+send Enter
 
-if wait_file "$tmp/rc1"; then
-  sleep 0.2
-  label="after the run"
-  [ "$(cat "$tmp/rc1")" = 0 ] || fail "check exit $(cat "$tmp/rc1")"
-  pane | sed 's/ *$//' >"$tmp/after"
-  [ "$(sed -n '/^BEFORE$/,/^AFTER$/p' "$tmp/after" | tr '\n' '|')" = "BEFORE|AFTER|" ] ||
-    { fail "terminal not as before"; cat "$tmp/after"; }
-  grep -Eq '(^| )icanon( |;|$)' "$tmp/stty1" || fail "icanon off afterwards"
-  grep -Eq '(^| )echo( |;|$)' "$tmp/stty1" || fail "echo off afterwards"
-  [ "$(tmux -L "$sock" display -p -t t '#{cursor_flag}')" = 1 ] || fail "cursor hidden afterwards"
-else fail "check never ended"; fi
+wait_until '[ -s "$tmp/rc1" ]'
+wait_for AFTER
+label="after the run"
+[ "$(cat "$tmp/rc1")" = 0 ] || fail "check exit $(cat "$tmp/rc1")"
+screen | sed 's/ *$//' >"$tmp/after"
+[ "$(sed -n '/^BEFORE$/,/^AFTER$/p' "$tmp/after" | tr '\n' '|')" = "BEFORE|AFTER|" ] ||
+  { fail "terminal not as before"; cat "$tmp/after"; }
+grep -Eq '(^| )icanon( |;|$)' "$tmp/stty1" || fail "icanon off afterwards"
+grep -Eq '(^| )echo( |;|$)' "$tmp/stty1" || fail "echo off afterwards"
+[ "$(tmux -L "$sock" display -p '#{cursor_flag}')" = 1 ] || fail "cursor hidden afterwards"
 
 # The one-time note that has passed is marked deleted; the other records are untouched.
 marked=$tmp/marked
@@ -185,16 +162,14 @@ printf 'AFTER\n'
 stty -a > '$tmp/stty2'
 echo \$rc > '$tmp/rc2'
 RUN
-tmux -L "$sock" send-keys -t t "bash $tmp/run2.sh" Enter
-if wait_file "$tmp/rc2"; then
-  sleep 0.2
-  [ "$(cat "$tmp/rc2")" = 0 ] || fail "idle check exit $(cat "$tmp/rc2")"
-  pane | sed 's/ *$//' >"$tmp/after2"
-  [ "$(sed -n '/^BEFORE$/,/^AFTER$/p' "$tmp/after2" | tr '\n' '|')" = "BEFORE|AFTER|" ] ||
-    { fail "idle check left something"; cat "$tmp/after2"; }
-  grep -Eq '(^| )icanon( |;|$)' "$tmp/stty2" || fail "idle: icanon off afterwards"
-  [ "$(tmux -L "$sock" display -p -t t '#{cursor_flag}')" = 1 ] || fail "idle: cursor hidden"
-else fail "idle check never ended"; fi
+send "bash $tmp/run2.sh" Enter
+wait_until '[ -s "$tmp/rc2" ]'
+wait_for AFTER
+[ "$(cat "$tmp/rc2")" = 0 ] || fail "idle check exit $(cat "$tmp/rc2")"
+screen | sed 's/ *$//' >"$tmp/after2"
+[ "$(sed -n '/^BEFORE$/,/^AFTER$/p' "$tmp/after2" | tr '\n' '|')" = "BEFORE|AFTER|" ] ||
+  { fail "idle check left something"; cat "$tmp/after2"; }
+grep -Eq '(^| )icanon( |;|$)' "$tmp/stty2" || fail "idle: icanon off afterwards"
+[ "$(tmux -L "$sock" display -p '#{cursor_flag}')" = 1 ] || fail "idle: cursor hidden"
 
-if [ "$fails" -gt 0 ]; then echo "$fails failure(s)"; exit 1; fi
-echo "check_notices: all passed"
+finish

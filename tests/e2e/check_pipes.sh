@@ -4,15 +4,11 @@
 # while a notice waits. With no
 # terminal and no session bus, each due notice is printed as the plain rows of its screen.
 set -uo pipefail
-BUILD=$1
+source "$(dirname "$0")/support/testlib.bash" "$@"
 TAVOK=$BUILD/dist/TAVOK.EXE
 REMDAT=$BUILD/remdat
 export LC_ALL=C
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 export TICKWELL_DRIVE_C=$tmp/C TICKWELL_TODAY=1993-12-30
 mkdir -p "$tmp/C/TAVO"
 dat=$tmp/C/TAVO/TAVOK.DAT
@@ -25,7 +21,7 @@ N 01/02/94 9 Dentist at nine
 raw Y 12/31/80 3 Escape \x1b[2J bytes
 N 12/01/93 0 Also gone
 NOTES
-"$REMDAT" write "$tmp/notes.txt" "$tmp/orig.dat" || { echo "FAIL: remdat"; exit 1; }
+"$REMDAT" write "$tmp/notes.txt" "$tmp/orig.dat" || fatal "remdat"
 { printf '////////\0\0\0////////\0////////\0'; head -c 86 /dev/zero; } >"$tmp/marked"
 
 # The progress line, then each due notice's screen as text, in file order, once each; no
@@ -126,5 +122,4 @@ for r in "TERM|143|$keep" "INT|130|$keep" "HUP|0|$gone"; do
     fail "$sig at a notice: $("$REMDAT" print "$dat")"
 done
 
-if [ "$fails" -gt 0 ]; then echo "$fails failure(s)"; exit 1; fi
-echo "check_pipes: all passed"
+finish

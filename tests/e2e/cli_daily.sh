@@ -4,11 +4,9 @@
 # refused while an editor has the notes open, the date in colour on a terminal only, and a
 # check with no notes saying how to get some.
 set -uo pipefail
-BUILD=$(cd "$1" && pwd)
+source "$(dirname "$0")/support/pane.bash" "$@"
 TW=$BUILD/tickwell
-
-source "$(dirname "$0")/support/pane.bash" cli-daily
-mkdir -p "$tmp/C" "$tmp/home"
+mkdir -p "$tmp/C"
 tw_env=(env -i PATH=/usr/bin:/bin HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config"
         XDG_DATA_HOME="$tmp/home/.local/share" LC_ALL=C.UTF-8 TICKWELL_DRIVE_C="$tmp/C"
         TICKWELL_TODAY=2026-12-25)
@@ -16,7 +14,7 @@ tw() { "${tw_env[@]}" "$TW" "$@"; }
 DAT=$tmp/C/TAVO/TAVOK.DAT
 BAK=$tmp/C/TAVO/TAVOK.BAK
 
-printf 'Y' | tw install >"$tmp/out" 2>&1 || { cat "$tmp/out"; echo "FAIL: install"; exit 1; }
+printf 'Y' | tw install >"$tmp/out" 2>&1 || { cat "$tmp/out"; fatal "install"; }
 
 # A check with no notes: its own warning, then what to do.
 mv "$DAT" "$tmp/saved.dat"
@@ -67,24 +65,23 @@ start_pane "env -i PATH=/usr/bin:/bin HOME='$tmp/home' TERM=xterm-256color LC_AL
   TICKWELL_DRIVE_C='$tmp/C' TICKWELL_TODAY=2026-12-25 HISTFILE=/dev/null PS1='$ ' \
   bash --norc --noprofile"
 run "'$TW' upcoming 4"
-wait_text 'rc=0' || exit 1
+wait_for 'rc=0'
 tmux -L "$sock" capture-pane -p -e -t t | grep -q $'\033\\[36mTue 2026-12-29' ||
   fail "no colour on the terminal: $(tmux -L "$sock" capture-pane -p -e -t t | cat -v)"
 run "NO_COLOR=1 '$TW' upcoming 4"
-wait_text 'rc=0' || exit 1
+wait_for 'rc=0'
 tmux -L "$sock" capture-pane -p -e -t t | grep 'Tue 2026' | grep -q $'\033\\[36m' &&
   fail "colour with NO_COLOR"
 
 before=$(md5sum <"$DAT")
 run "'$TW' edit"
-wait_text 'F1 Add  F2 Modify  F3 Delete  F4 Search  F5 Quit' || exit 1
+wait_for 'F1 Add  F2 Modify  F3 Delete  F4 Search  F5 Quit'
 out=$(tw add 12/31/26 "Party" 2>&1)
 [ $? -eq 1 ] && grep -q 'close the editor and add again' <<<"$out" || fail "add beside the editor: $out"
 [ "$(md5sum <"$DAT")" = "$before" ] || fail "add beside the editor changed the notes"
-sleep 0.3
+wait_idle "$(program_pid TAVOK.EXE)"
 send F5
-wait_text 'rc=' || exit 1
+wait_for 'rc='
 out=$(tw add 12/31/26 "Party" 2>&1) || fail "add after the editor: $out"
 
-[ "$fails" -eq 0 ] && echo "cli_daily: all passed"
-[ "$fails" -eq 0 ]
+finish

@@ -4,14 +4,8 @@
 # of the shapes the usual programs export imported, with what was skipped and why; the
 # round trip; and libical linked into tickwell alone.
 set -uo pipefail
-BUILD=$(cd "$1" && pwd)
-SRC=$(cd "$2" && pwd)
+source "$(dirname "$0")/support/testlib.bash" "$@"
 export LC_ALL=C.UTF-8
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 mkdir -p "$tmp/home" "$tmp/C" "$tmp/cwd"
 tw_env=(env -i PATH=/usr/bin:/bin HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config"
@@ -230,5 +224,4 @@ out=$(tw import big.ics 2>&1)
 [ $? -eq 1 ] && grep -q 'big.ics: larger than 16 MB' <<<"$out" || fail "a huge calendar: $out"
 cmp -s "$DAT" "$tmp/dat.before" || fail "a refused calendar changed TAVOK.DAT"
 
-[ "$fails" -eq 0 ] || exit 1
-echo "iCalendar: all passed"
+finish

@@ -8,13 +8,7 @@
 # test's own passes only "cmake --install" on to the real one, and the package check finds
 # everything there. Nothing else is stood in for.
 set -uo pipefail
-BUILD=$(cd "$1" && pwd)
-SRC=$(cd "$2" && pwd)
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+source "$(dirname "$0")/support/testlib.bash" "$@"
 
 # A source tree of run.sh and what it calls, with the build under test as its build/.
 mkdir -p "$tmp/src/.ci" "$tmp/fake" "$tmp/home"
@@ -65,5 +59,4 @@ as_user PATH="$tmp/fake:$home/.local/bin:/usr/bin:/bin" bash "$tmp/src/run.sh" <
   fail "second run.sh: $(cat "$tmp/out")"
 grep -q "not on your PATH\|Installation" "$tmp/out" && fail "second run.sh: $(cat "$tmp/out")"
 
-[ "$fails" -eq 0 ] && echo "cli_run_script: all passed"
-[ "$fails" -eq 0 ]
+finish

@@ -5,18 +5,12 @@
 # leaves only the notes, still for export to read), and its refusals (bad lines, a missing
 # file, an unknown subcommand, nothing installed).
 set -uo pipefail
-BUILD=$(cd "$1" && pwd)
-SRC=$(cd "$2" && pwd)
+source "$(dirname "$0")/support/testlib.bash" "$@"
 export LC_ALL=C
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 stage=$tmp/stage
 DESTDIR=$stage cmake --install "$BUILD" --prefix /usr >"$tmp/install.log" 2>&1 ||
-  { cat "$tmp/install.log"; echo "FAIL: cmake --install"; exit 1; }
+  { cat "$tmp/install.log"; fatal "cmake --install"; }
 for f in usr/bin/tickwell usr/bin/tickwell-cmd usr/lib/tickwell/TAVOK.EXE \
   usr/lib/tickwell/TAVSETUP.EXE usr/lib/tickwell/TAVOK.DAT usr/share/man/man1/tickwell.1.gz \
   usr/share/man/man1/tickwell-cmd.1.gz usr/share/man/man5/tickwell-notes.5.gz \
@@ -123,5 +117,4 @@ grep -q 'Picnic' "$tmp/kept.txt" || fail "upcoming after uninstall: $(cat "$tmp/
 out=$(tw uninstall 2>&1)
 [ $? -eq 0 ] && grep -q 'not installed' <<<"$out" || fail "a second uninstall: $out"
 
-[ "$fails" -eq 0 ] && echo "cli_staged_install: all passed"
-[ "$fails" -eq 0 ]
+finish

@@ -3,11 +3,9 @@
 # (the installer of build/dist, answered key by key), check (the framed notice of a note
 # due today, taken with a key) and edit (the editor's menu, left with F5).
 set -uo pipefail
-BUILD=$(cd "$1" && pwd)
+source "$(dirname "$0")/support/pane.bash" "$@"
 TW=$BUILD/tickwell
-
-source "$(dirname "$0")/support/pane.bash" cli-terminal
-mkdir -p "$tmp/C" "$tmp/D" "$tmp/home"
+mkdir -p "$tmp/C" "$tmp/D"
 
 # New Year's Day, one of the starting notes, is due on this date.
 start_pane \
@@ -16,29 +14,28 @@ start_pane \
    XDG_CONFIG_HOME='$tmp/home/.config' HISTFILE=/dev/null PS1='$ ' bash --norc --noprofile"
 
 run "'$TW' install"
-wait_text 'Which drive do you wish to install on? C D' || exit 1
+wait_for 'Which drive do you wish to install on? C D'
 send d
-wait_text 'correct (Y or N) ?' || exit 1
+wait_for 'correct (Y or N) ?'
 send y
-wait_text 'rc=' || exit 1
-pane | grep -q 'rc=0' || fail "install ended with $(pane | grep rc=)"
-pane | grep -qF 'tickwell edit' || fail "install does not name tickwell edit"
+wait_for 'rc='
+screen | grep -q 'rc=0' || fail "install ended with $(screen | grep rc=)"
+screen | grep -qF 'tickwell edit' || fail "install does not name tickwell edit"
 [ -f "$tmp/D/TAVO/TAVOK.EXE" ] || fail "nothing installed on D:"
 
 run "'$TW' check"
-wait_text "New Year's Day" || exit 1
-pane | grep -qF '≡ Tickwell Note ≡' || fail "the notice is not framed"
-pane | grep -qF 'Today is Friday January 1, 2027' || fail "the notice's date line"
+wait_for "New Year's Day"
+screen | grep -qF '≡ Tickwell Note ≡' || fail "the notice is not framed"
+screen | grep -qF 'Today is Friday January 1, 2027' || fail "the notice's date line"
 send Space
-wait_text 'rc=' || exit 1
-pane | grep -q 'rc=0' || fail "check ended with $(pane | grep rc=)"
+wait_for 'rc='
+screen | grep -q 'rc=0' || fail "check ended with $(screen | grep rc=)"
 
 run "'$TW' edit"
-wait_text 'F1 Add  F2 Modify  F3 Delete  F4 Search  F5 Quit' || exit 1
-sleep 0.3
+wait_for 'F1 Add  F2 Modify  F3 Delete  F4 Search  F5 Quit'
+wait_idle "$(program_pid TAVOK.EXE)"
 send F5
-wait_text 'rc=' || exit 1
-pane | grep -q 'rc=0' || fail "edit ended with $(pane | grep rc=)"
+wait_for 'rc='
+screen | grep -q 'rc=0' || fail "edit ended with $(screen | grep rc=)"
 
-[ "$fails" -eq 0 ] && echo "cli_terminal: all passed"
-[ "$fails" -eq 0 ]
+finish

@@ -5,21 +5,16 @@
 # read, show the due note, mark the zero records (past one-time notes) of those 32,767
 # only, and leave the file sparse.
 set -uo pipefail
-BUILD=$1
+source "$(dirname "$0")/support/testlib.bash" "$@"
 REMDAT=$BUILD/remdat
 TAVOK=$BUILD/dist/TAVOK.EXE
 export LC_ALL=C
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 mkdir -p "$tmp/C/TAVO"
 dat=$tmp/C/TAVO/TAVOK.DAT
 printf 'Y 07/15/93 3 Due at the start\n' >"$tmp/notes.txt"
 "$REMDAT" write "$tmp/notes.txt" "$dat" >/dev/null || fail "remdat"
-truncate -s 3G "$dat" || { echo "FAIL: no sparse file here"; exit 1; }
+truncate -s 3G "$dat" || fatal "no sparse file here"
 
 TICKWELL_DRIVE_C=$tmp/C TICKWELL_TODAY=2026-07-15 "$TAVOK" CK 'C:\TAVO\' </dev/null \
   >"$tmp/out" 2>"$tmp/err"
@@ -46,5 +41,4 @@ rc=$?
 [ "$(head -1 "$tmp/list")" = "# C:\\TAVO\\TAVOK.DAT: 32767 records, 32766 deleted" ] ||
   fail "export's header: $(head -1 "$tmp/list")"
 
-[ $fails = 0 ] && echo "all passed"
-exit $((fails > 0))
+finish

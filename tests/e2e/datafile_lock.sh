@@ -4,7 +4,7 @@
 # check waits at a notice works, and the check's mark then lands on no other note; a killed
 # editor leaves nothing locked; the backup copied back under an open editor is never
 # written over unseen.
-source "$(dirname "$0")/editor_lib.bash"
+source "$(dirname "$0")/support/editor.bash" "$@"
 export LC_ALL=C.UTF-8
 
 F1='\0;' F2='\0<' F4='\0>' F5='\0?'
@@ -28,11 +28,7 @@ check_piped() {  # the check with no terminal; its output in $WORK/ckout
   set -e
 }
 notes() { printf '%s\n' "$@" >"$WORK/notes.txt"; "$REMDAT" write "$WORK/notes.txt" "$DAT"; }
-wait_rc() {  # file that a finished run leaves
-  local i
-  for i in $(seq 1 300); do [ -s "$1" ] && return 0; sleep 0.05; done
-  fail "the run did not end ($1)"
-}
+wait_rc() { wait_until "[ -s '$1' ]"; }  # file that a finished run leaves
 add_today_note() {  # event: a one-time note for today, from the main menu
   key_for F1 "F4 Done - Save Reminder"
   key_for F1 "ENTER key accepts"
@@ -51,24 +47,26 @@ quit_editor() {  # [expected exit status, 0 unless told]
 }
 
 # A second window for the check and the second editor; the editor's own stays the active one.
-W1="ed:1"
-screen1() { tmux -L "$TMUXSOCK" capture-pane -p -t "$W1"; }
+W1="t:1"
+screen1() { screen -t "$W1"; }
 wait_for1() {
   local i
-  for i in $(seq 1 300); do screen1 | grep -qF -- "$1" && return 0; sleep 0.05; done
-  screen1 >&2
-  fail "window 1 never showed: $1"
+  for i in $(seq 1 400); do screen1 | grep -qF -- "$1" && return 0; sleep 0.05; done
+  screen1
+  fatal "window 1 never showed: $1"
 }
+# The check in window 1 waits for its key.
+ready1() { wait_idle "$(program_pid TAVOK.EXE "$W1")"; }
 run_in1() {  # command line for window 1
   printf '%s\n' "$1" >"$WORK/w1.sh"
-  tmux -L "$TMUXSOCK" send-keys -t "$W1" -l -- "bash w1.sh"
-  tmux -L "$TMUXSOCK" send-keys -t "$W1" Enter
+  send -t "$W1" -l -- "bash w1.sh"
+  send -t "$W1" Enter
 }
 ENVS="TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C='$WORK'"
 
-start_tmux datafile-lock
-tmux -L "$TMUXSOCK" new-window -d -t ed:1 \
-  "cd '$WORK' && env -i PATH='$PATH' HOME='$WORK' TERM=xterm-256color LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile"
+start_tmux
+tmux -L "$sock" new-window -d -t t:1 \
+  "cd '$WORK' && env -i PATH='$PATH' HOME='$HOME' TERM=xterm-256color LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile"
 
 # ---- two editors on one file -----------------------------------------------------------
 notes 'Y 12/25/93 3 Christmas'
@@ -91,7 +89,7 @@ expect_grep 'Your reminder notes in C:\\TAVO\\ are open in another editor\.' "$(
   "the refusal names the folder"
 expect_grep '(^| )icanon( |$)' "$(cat "$WORK/stty1")" "terminal back in cooked mode"
 expect_grep '(^| )echo( |$)' "$(cat "$WORK/stty1")" "terminal echoes again"
-expect_eq "$(tmux -L "$TMUXSOCK" display -p -t "$W1" '#{cursor_flag}')" "1" "cursor shown again"
+expect_eq "$(tmux -L "$sock" display -p -t "$W1" '#{cursor_flag}')" "1" "cursor shown again"
 
 # A folder that cannot be locked at all is refused the same way, never edited unlocked.
 set +e
@@ -126,7 +124,8 @@ wait_for "F5 Quit"
 run_in1 "clear; $ENVS '$TAVOK' CK 'C:\\TAVO\\'; echo rc=\$? >rc1"
 wait_for1 "Due today"
 rm -f "$WORK/rc1"
-tmux -L "$TMUXSOCK" send-keys -t "$W1" Space
+ready1
+send -t "$W1" Space
 wait_rc "$WORK/rc1"
 expect_eq "$(cat "$WORK/rc1")" "rc=0" "the check beside an editor"
 cmp -s "$DAT" "$WORK/before.dat" || fail "the check marked a note beside an open editor"
@@ -145,7 +144,8 @@ run_piped "$F1$F1\rn$F2""Dentist\r$F4$F5"
 expect_eq "$RC" "0" "an editor opened beside a waiting check"
 expect_eq "$(cat "$WORK/out")" "$SORTED" "its quit lines"
 rm -f "$WORK/rc1"
-tmux -L "$TMUXSOCK" send-keys -t "$W1" Space
+ready1
+send -t "$W1" Space
 wait_rc "$WORK/rc1"
 expect_eq "$(cat "$WORK/rc1")" "rc=0" "the check went on"
 expect_eq "$(records "$DAT")" "Y 06/15/80 0 Due today
@@ -161,7 +161,8 @@ wait_for1 "Press any key to check for additional reminder messages"
 run_piped "$F4$F2$F2"" moved\r$F4$F5"
 expect_eq "$RC" "0" "a Modify beside a waiting check"
 rm -f "$WORK/rc1"
-tmux -L "$TMUXSOCK" send-keys -t "$W1" Space
+ready1
+send -t "$W1" Space
 wait_rc "$WORK/rc1"
 expect_eq "$(records "$DAT")" "Y 06/15/80 0 Due today
 N 07/01/92 0 Long past moved" "the changed note is not marked"
@@ -169,15 +170,15 @@ N 07/01/92 0 Long past moved" "the changed note is not marked"
 # ---- SIGKILL of an editor, then a new editor at once -----------------------------------
 notes 'Y 12/25/93 3 Christmas'
 printf 'echo $$ >pid; exec env %s %q ADDDEL %q\n' "$ENVS" "$TAVOK" 'C:\TAVO\' >"$WORK/killme.sh"
-tmux -L "$TMUXSOCK" send-keys -t "$W1" -l -- "bash killme.sh"
-tmux -L "$TMUXSOCK" send-keys -t "$W1" Enter
+send -t "$W1" -l -- "bash killme.sh"
+send -t "$W1" Enter
 wait_for1 "F5 Quit"
 kill -KILL "$(cat "$WORK/pid")"
 run_piped "$F1$F1\rn$F2""After the kill\r$F4$F5"
 expect_eq "$RC" "0" "an editor right after a killed one"
 expect_eq "$(records "$DAT")" "N 06/15/93 7 After the kill
 Y 12/25/93 3 Christmas" "the new editor saved its note"
-tmux -L "$TMUXSOCK" kill-window -t "$W1"
+tmux -L "$sock" kill-window -t "$W1"
 
 # ---- the backup copied over the data file while the editor is open ---------------------
 notes 'N 07/01/93 7 Picnic' 'Y 12/25/93 3 Christmas'
@@ -204,4 +205,4 @@ expect_eq "$(records "$DAT")" "N 06/15/93 7 Dentist\\x00arty
 N 07/01/93 7 Picnic
 Y 12/25/93 3 Christmas" "the copied-back notes and the new one, nothing written over them"
 
-echo "datafile lock: ok"
+finish

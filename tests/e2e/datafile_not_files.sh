@@ -4,10 +4,8 @@
 # named on standard error, never waited on or replaced; a link at a fixed name keeps its
 # link; two program folders that reach one data file share its lock; notes that cannot be
 # read are said to be so; a read-only program folder's quit says what is true.
-source "$(dirname "$0")/editor_lib.bash"
+source "$(dirname "$0")/support/editor.bash" "$@"
 export LC_ALL=C.UTF-8
-export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_DATA_HOME=$WORK/home/.local/share
-mkdir -p "$HOME"
 TICKWELL="$BUILD/tickwell"
 CMD="$BUILD/dist/tickwell-cmd"
 export TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C=$WORK/C
@@ -195,8 +193,7 @@ mkfifo "$WORK/keys"
 "$TAVOK" ADDDEL 'C:\TAVO\' <"$WORK/keys" >/dev/null 2>&1 &
 first=$!
 exec 3>"$WORK/keys"
-for i in $(seq 1 200); do grep -q " $first " /proc/locks && break; sleep 0.05; done
-grep -q " $first " /proc/locks || fail "the first editor took no lock"
+wait_until "grep -q ' $first ' /proc/locks" # the first editor holds its lock
 for drive in D E; do
   editor "$ADD" "$drive:\\TAVO\\"
   expect_eq "$RC" 99 "a second editor through drive $drive:"
@@ -218,8 +215,7 @@ if [ "$(id -u)" = 0 ]; then
     as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --)
   else
     echo "datafile not files: no unprivileged account; the unreadable notes are not tried"
-    echo "datafile not files: ok"
-    exit 0
+    finish
   fi
 fi
 U=$WORK/user
@@ -271,4 +267,4 @@ chmod 0755 "$U/TAVO"
 # The starting notes of a build are for whoever installs from it.
 expect_eq "$(stat -c %a "$BUILD/dist/TAVOK.DAT")" 644 "the mode of dist/TAVOK.DAT"
 
-echo "datafile not files: ok"
+finish

@@ -4,16 +4,10 @@
 # bad lines refused with their numbers and nothing written, and a check on the starting
 # data file right after installation.
 set -uo pipefail
-BUILD=$1
-SRC=$2
+source "$(dirname "$0")/support/testlib.bash" "$@"
 REMDAT=$BUILD/remdat
 TAVOK=$BUILD/dist/TAVOK.EXE
 export LC_ALL=C
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 # The starting data file: whole records, yearly notes, New Year's Day among them, and the
 # same bytes as its list makes.
@@ -82,5 +76,4 @@ rc=$?
 [ "$rc" -eq 0 ] || fail "check on the starting data file exited $rc"
 [ "$out" = "Checking for reminder notices ..." ] || fail "check printed: $out"
 
-[ "$fails" -eq 0 ] && echo "datafile_remdat: all passed"
-exit "$fails"
+finish

@@ -2,7 +2,7 @@
 # The editor through a pipe while the disk fails to confirm its first save (fsync answers
 # EIO, injected by strace): trying again stores the note once and the run ends with 0;
 # giving up leaves the notes as they were and the run ends with 99.
-source "$(dirname "$0")/editor_lib.bash"
+source "$(dirname "$0")/support/editor.bash" "$@"
 
 if ! command -v strace >/dev/null || ! strace -o /dev/null true 2>/dev/null; then
   echo "SKIP: editor fsync (no strace, or tracing is not allowed here)"
@@ -45,4 +45,4 @@ expect_eq "$RC" "99" "exit status after an add given up"
 expect_grep "could not be saved" "$(cat "$WORK/err")" "the lost change on standard error"
 expect_eq "$(records "$WORK/TAVO/TAVOK.DAT" | grep -v '^id=////////')" "Y 12/25/93 3 Christmas" \
   "no live note from the add given up"
-echo "editor fsync: ok"
+finish

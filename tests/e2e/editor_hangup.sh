@@ -4,28 +4,21 @@
 # the data file, compacted and sorted, and the file as it was before the quit is the
 # backup. Once by SIGHUP to the program (the terminal stays and must then be as it was),
 # once by closing the terminal itself.
-source "$(dirname "$0")/editor_lib.bash"
+source "$(dirname "$0")/support/editor.bash" "$@"
 export LC_ALL=C.UTF-8
 
 # Runs the editor in the pane with its process id in $WORK/pid; $1 is put after it (for
 # example a pipe for its standard output).
 run_editor_pid() {
   rm -f "$WORK/pid"
-  tmux -L "$TMUXSOCK" send-keys -l -- \
+  send -l -- \
     "TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C='$WORK' DIRARG='C:\\TAVO\\' sh -c 'echo \$\$ >pid; exec \"\$0\" ADDDEL \"\$DIRARG\"' '$TAVOK' ${1:-}; echo ended"
-  tmux -L "$TMUXSOCK" send-keys Enter
+  send Enter
   wait_for "F5 Quit"
   PID=$(cat "$WORK/pid")
 }
 
-wait_gone() {
-  local i
-  for i in $(seq 1 200); do
-    kill -0 "$1" 2>/dev/null || return 0
-    sleep 0.05
-  done
-  fail "the editor (pid $1) is still running after the hang-up"
-}
+wait_gone() { wait_until "! kill -0 $1 2>/dev/null"; } # the editor has ended
 
 # Adds "Kept note" dated today, deletes Christmas through a search, then starts another
 # Add and types into its event without saving.
@@ -61,9 +54,9 @@ printf 'Y 12/25/93 3 Christmas\n' >"$WORK/start.txt"
 
 # ---- SIGHUP to the program; the terminal stays and must be as before
 "$REMDAT" write "$WORK/start.txt" "$WORK/TAVO/TAVOK.DAT"
-start_tmux editor-hup
-tmux -L "$TMUXSOCK" send-keys -l -- "stty -g >tty.before"
-tmux -L "$TMUXSOCK" send-keys Enter
+start_tmux
+send -l -- "stty -g >tty.before"
+send Enter
 run_editor_pid
 work_then_stop_mid_add
 kill -HUP "$PID"
@@ -72,22 +65,20 @@ wait_for "ended"
 # The rows of the screen it was showing are printed as plain lines on the way out, and
 # nothing after them: the quit that follows draws nothing.
 screen | grep -q "Please wait" && fail "the quit drew on the terminal after the hang-up"
-tmux -L "$TMUXSOCK" send-keys -l -- "stty -g >tty.after"
-tmux -L "$TMUXSOCK" send-keys Enter
-for _ in $(seq 1 100); do [ -s "$WORK/tty.after" ] && break; sleep 0.05; done
+send -l -- "stty -g >tty.after"
+send Enter
+wait_until '[ -s "$WORK/tty.after" ]'
 expect_eq "$(cat "$WORK/tty.after")" "$(cat "$WORK/tty.before")" "terminal settings after SIGHUP"
 check_files "SIGHUP"
-tmux -L "$TMUXSOCK" kill-server
-TMUXSOCK=""
+tmux -L "$sock" kill-server
 
 # ---- the terminal closed under the program
 rm -f "$WORK/TAVO/"* "$WORK/pid"
 "$REMDAT" write "$WORK/start.txt" "$WORK/TAVO/TAVOK.DAT"
-start_tmux editor-close
+start_tmux
 run_editor_pid
 work_then_stop_mid_add
-tmux -L "$TMUXSOCK" kill-session -t ed
-TMUXSOCK=""
+tmux -L "$sock" kill-session -t t
 wait_gone "$PID"
 check_files "terminal closed"
 
@@ -95,11 +86,10 @@ check_files "terminal closed"
 # it: the quit's lines then meet a closed pipe, which must not end the quit
 rm -f "$WORK/TAVO/"* "$WORK/pid"
 "$REMDAT" write "$WORK/start.txt" "$WORK/TAVO/TAVOK.DAT"
-start_tmux editor-pipe
+start_tmux
 run_editor_pid "| cat"
 work_then_stop_mid_add
-tmux -L "$TMUXSOCK" kill-session -t ed
-TMUXSOCK=""
+tmux -L "$sock" kill-session -t t
 wait_gone "$PID"
 check_files "terminal closed, output into a pipe"
-echo "editor hangup: ok"
+finish

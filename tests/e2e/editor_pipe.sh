@@ -2,7 +2,7 @@
 # The editor with its keys from a pipe (each byte a key byte, F1 is "\0;") and its
 # standard output to a file: the same session as in the terminal, keys that run out in the
 # middle of an Add, and ESC in fields that have no terminator.
-source "$(dirname "$0")/editor_lib.bash"
+source "$(dirname "$0")/support/editor.bash" "$@"
 
 run_piped() {  # key bytes (printf format)
   set +e
@@ -78,4 +78,4 @@ cp "$WORK/TAVO/TAVOK.DAT" "$WORK/before.dat"
 run_piped "$F4$F2$F1\x1b$F2$F2\x1b$F2$F3\x1b$F2$F4$F5"
 expect_eq "$RC" "0" "exit status after ESC in each field"
 cmp -s "$WORK/TAVO/TAVOK.DAT" "$WORK/before.dat" || fail "ESC changed the note: $(od -An -c "$WORK/TAVO/TAVOK.DAT")"
-echo "editor pipe: ok"
+finish

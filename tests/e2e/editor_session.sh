@@ -2,15 +2,15 @@
 # A whole editor session in a real terminal: three notes added, a browse through them, one
 # note changed and one deleted, then the quit. The screen is checked at each step, the
 # data file and its backup afterwards, and the terminal must be as it was before the run.
-source "$(dirname "$0")/editor_lib.bash"
+source "$(dirname "$0")/support/editor.bash" "$@"
 export LC_ALL=C.UTF-8
 
 printf 'Y 12/25/93 3 Christmas\n' >"$WORK/start.txt"
 "$REMDAT" write "$WORK/start.txt" "$WORK/TAVO/TAVOK.DAT"
 
-start_tmux editor-session
-tmux -L "$TMUXSOCK" send-keys -l -- "stty -g >tty.before"
-tmux -L "$TMUXSOCK" send-keys Enter
+start_tmux
+send -l -- "stty -g >tty.before"
+send Enter
 run_editor
 wait_for "F5 Quit"
 
@@ -103,14 +103,14 @@ key_for F3 "Call home"
 expect_eq "$(records "$WORK/TAVO/TAVOK.DAT" | sed -n 1p)" "Y 12/25/93 3 Christmas" "no change of order before the quit"
 
 # ---- quit
-sleep "$MENU_PAUSE"
-tmux -L "$TMUXSOCK" send-keys F5
+ready
+send F5
 wait_for "ended"
 expect_eq "$(cat "$WORK/rc")" "rc=0" "exit status"
 screen | grep -q "[║╔═]" && fail "the frame is still on the terminal after the quit"
-tmux -L "$TMUXSOCK" send-keys -l -- "stty -g >tty.after"
-tmux -L "$TMUXSOCK" send-keys Enter
-for _ in $(seq 1 100); do [ -s "$WORK/tty.after" ] && break; sleep 0.05; done
+send -l -- "stty -g >tty.after"
+send Enter
+wait_until '[ -s "$WORK/tty.after" ]'
 expect_eq "$(cat "$WORK/tty.after")" "$(cat "$WORK/tty.before")" "terminal settings given back"
 
 # ---- the files: compacted and sorted by month and day; the backup as before compaction
@@ -127,4 +127,4 @@ expect_grep "Picnic at the lake party$" "$(sed -n 2p <<<"$bak")" "backup record 
 # A delete marks ID, date and event; the rest of the record is whatever the write buffer held.
 expect_grep "^(deleted|id=//////// . //////// )" "$(sed -n 3p <<<"$bak")" "backup record 3 deleted"
 expect_grep "Call home\\\\x00the lake$" "$(sed -n 4p <<<"$bak")" "backup record 4"
-echo "editor session: ok"
+finish

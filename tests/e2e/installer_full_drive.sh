@@ -6,8 +6,6 @@
 # drive byte for byte as it was and no login line. Mounting needs root: without it the test
 # says so and passes.
 set -uo pipefail
-BUILD=$(cd "$1" && pwd)
-DIST=$BUILD/dist
 
 # A mount namespace of our own, where one is to be had: the mounts go with the test, also
 # when it is killed.
@@ -15,16 +13,15 @@ if [ -z "${TW_OWN_MOUNTS:-}" ] && unshare -m --propagation private true 2>/dev/n
   TW_OWN_MOUNTS=1 exec unshare -m --propagation private bash "$0" "$@"
 fi
 
-tmp=$(mktemp -d)
-trap 'umount "$tmp/C" 2>/dev/null; rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/support/testlib.bash" "$@"
+DIST=$BUILD/dist
+at_exit 'umount "$tmp/C" 2>/dev/null'
 mkdir "$tmp/C"
 if [ "$(id -u)" != 0 ] || ! mount -t tmpfs -o size=200k tmpfs "$tmp/C" 2>/dev/null; then
   echo "SKIP: installer on a full drive (mounting a tmpfs needs root)"
   exit 0
 fi
 umount "$tmp/C"
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 # Every name on the drive with its kind, mode and link, and every file's bytes.
 drive_state() {
@@ -66,5 +63,4 @@ for size in 200k $(($(round "$counted" 4096) + 3 * 4096)); do
   umount "$tmp/C"
 done
 
-if [ $fails -ne 0 ]; then echo "$fails failure(s)"; exit 1; fi
-echo "installer on a full drive: all good"
+finish

@@ -4,14 +4,9 @@
 # second installation that keeps the notes and the boot file, a run whose keys end, and
 # the installed command files run through tickwell-cmd.
 set -uo pipefail
-BUILD=$(cd "$1" && pwd)
+source "$(dirname "$0")/support/testlib.bash" "$@"
 DIST=$BUILD/dist
 REMDAT=$BUILD/remdat
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 # Runs a program of the distribution in it, with only our settings; keys on stdin.
 in_dist() {
@@ -99,5 +94,4 @@ rm -f "$tmp/.profile"
 printf 'd' | in_dist ./TAVSETUP.EXE >/dev/null
 [ -e "$tmp/.profile" ] && fail "a failed installation added the login line"
 
-if [ $fails -ne 0 ]; then echo "$fails failure(s)"; exit 1; fi
-echo "installer through a pipe: all good"
+finish

@@ -3,10 +3,8 @@
 # temporary folders, answered key by key as a user would; then the installed C:\REMCK.BAT
 # through tickwell-cmd shows a note due today, and C:\REMADD.BAT opens the editor.
 set -uo pipefail
-BUILD=$(cd "$1" && pwd)
+source "$(dirname "$0")/support/pane.bash" "$@"
 DIST=$BUILD/dist
-
-source "$(dirname "$0")/support/pane.bash" installer
 mkdir -p "$tmp/C" "$tmp/D"
 
 # New Year's Day is one of the starting notes: due on this date.
@@ -17,51 +15,49 @@ start_pane \
 
 # ---- the installation ----
 run ./TAVSETUP.EXE
-wait_text 'Which drive do you wish to install on? C D' || exit 1
-[ "$(pane | sed -n 1p)" = "     Tickwell  Installation" ] || fail "title row: $(pane | sed -n 1p)"
-[ "$(pane | sed -n 3p)" = "Please wait a moment while we check out your PC ..." ] ||
-  fail "second title row: $(pane | sed -n 3p)"
+wait_for 'Which drive do you wish to install on? C D'
+[ "$(screen | sed -n 1p)" = "     Tickwell  Installation" ] || fail "title row: $(screen | sed -n 1p)"
+[ "$(screen | sed -n 3p)" = "Please wait a moment while we check out your PC ..." ] ||
+  fail "second title row: $(screen | sed -n 3p)"
+# E is not in the list: the D typed after it is what answers.
+wait_idle "$(program_pid TAVSETUP.EXE)"
 send e
-sleep 0.3
-pane | grep -q 'You have selected' && fail "a letter outside the list was taken"
 send d
-wait_text 'You have selected to install on Drive D. Is this selection'
-wait_text 'correct (Y or N) ?'
+wait_for 'You have selected to install on Drive D. Is this selection'
+screen | grep -q 'Drive E' && fail "a letter outside the list was taken"
+wait_for 'correct (Y or N) ?'
 send n
-for _ in $(seq 1 100); do [ "$(pane | grep -c 'Which drive')" = 2 ] && break; sleep 0.1; done
-[ "$(pane | grep -c 'Which drive')" = 2 ] || fail "N did not ask again"
+wait_until '[ "$(screen | grep -c "Which drive")" = 2 ]' # N asks again
 send d
-for _ in $(seq 1 100); do [ "$(pane | grep -c 'Is this selection')" = 2 ] && break; sleep 0.1; done
+wait_until '[ "$(screen | grep -c "Is this selection")" = 2 ]'
 send Y
-wait_text 'rc=' || exit 1
-pane | grep -qx 'rc=0' || fail "installer exit: $(pane | grep rc=)"
-pane | grep -qx 'correct (Y or N) ? Y' || fail "the answer was not echoed"
-pane | grep -qx 'automatically.' || fail "no success text"
+wait_for 'rc='
+screen | grep -qx 'rc=0' || fail "installer exit: $(screen | grep rc=)"
+screen | grep -qx 'correct (Y or N) ? Y' || fail "the answer was not echoed"
+screen | grep -qx 'automatically.' || fail "no success text"
 [ -x "$tmp/D/TAVO/TAVOK.EXE" ] && [ -s "$tmp/D/TAVO/TAVOK.DAT" ] || fail "D:\\TAVO incomplete"
 printf 'echo off\r\nD:\\TAVO\\TAVOK CK D:\\TAVO\\\r\necho on\r\n' | cmp -s - "$tmp/C/REMCK.BAT" ||
   fail "REMCK.BAT: $(od -c "$tmp/C/REMCK.BAT")"
 
 # ---- C:\REMCK.BAT shows the note due today, and waits for a key ----
 run "./tickwell-cmd 'C:\\REMCK.BAT'"
-wait_text "New Year's Day" || exit 1
-wait_text 'Today is Friday January 1, 2027'
-wait_text 'Press any key to check for additional reminder messages ...'
+wait_for "New Year's Day"
+wait_for 'Today is Friday January 1, 2027'
+wait_for 'Press any key to check for additional reminder messages ...'
+wait_idle "$(program_pid TAVOK.EXE)"
 send Space
-wait_text 'rc=' || exit 1
-pane | grep -qx 'rc=0' || fail "REMCK exit: $(pane | grep rc=)"
-pane | grep -qF "New Year's Day" && fail "the notice stayed on the screen"
+wait_for 'rc='
+screen | grep -qx 'rc=0' || fail "REMCK exit: $(screen | grep rc=)"
+screen | grep -qF "New Year's Day" && fail "the notice stayed on the screen"
 
 # ---- C:\REMADD.BAT opens the editor ----
 run "./tickwell-cmd 'C:\\REMADD.BAT'"
-wait_text 'F1 Add  F2 Modify  F3 Delete  F4 Search  F5 Quit' || exit 1
+wait_for 'F1 Add  F2 Modify  F3 Delete  F4 Search  F5 Quit'
 # The menu shows before its short pause, and a key pressed during the pause is dropped
-# as typed ahead: press F5 again until the editor has taken it.
-for _ in $(seq 1 20); do
-  send F5
-  for _ in $(seq 1 10); do pane | grep -q 'rc=' && break 2; sleep 0.1; done
-done
-wait_text 'rc=' || exit 1
-pane | grep -qx 'rc=0' || fail "REMADD exit: $(pane | grep rc=)"
+# as typed ahead: F5 goes once the editor waits for it.
+wait_idle "$(program_pid TAVOK.EXE)"
+send F5
+wait_for 'rc='
+screen | grep -qx 'rc=0' || fail "REMADD exit: $(screen | grep rc=)"
 
-if [ $fails -ne 0 ]; then echo "$fails failure(s)"; exit 1; fi
-echo "installer in a terminal: all good"
+finish

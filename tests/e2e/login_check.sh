@@ -10,13 +10,10 @@
 # notification service on a private session bus, the timer once a day; an installer
 # started elsewhere writes nothing.
 set -uo pipefail
-BUILD=$(cd "$1" && pwd)
-SRC=$(cd "$2" && pwd)
+source "$(dirname "$0")/support/pane.bash" "$@"
 DIST=$BUILD/dist
 REMDAT=$BUILD/remdat
 CMD=$DIST/tickwell-cmd
-
-source "$SRC/tests/e2e/support/pane.bash" login-check
 home=$tmp/home
 mkdir -p "$home" "$tmp/C" "$tmp/elsewhere"
 MARK=tickwell-login-check
@@ -102,19 +99,19 @@ runs=1000
 go() {
   runs=$((runs + 1))
   send "clear; echo go-\$(($runs))" Enter
-  wait_text "go-$runs"
+  wait_for "go-$runs"
   send "$1; echo rc-\$(($runs))=\$?" Enter
 }
-went() { wait_text "rc-$runs=${1:-}"; }  # the command has ended (with status $1)
+went() { wait_for "rc-$runs=${1:-}"; }  # the command has ended (with status $1)
 # A login in the pane: the notice, one key, then the shell.
 login_checks() {  # label, command
   notes
   go "$2"
-  wait_text "Christmas Eve" || return 1
+  wait_for "Christmas Eve" || return 1
   send Space
-  wait_text 'login$' || return 1
+  wait_for 'login$' || return 1
   send "printf 'in-%s\\n' 42" Enter
-  wait_text "in-42" || return 1
+  wait_for "in-42" || return 1
   send exit Enter
   went || return 1
   marked || fail "$1: the expired note was not marked"
@@ -123,12 +120,12 @@ login_checks() {  # label, command
 login_quiet() {  # label, command: a login that must not check
   notes
   go "$2"
-  wait_text 'login$' || return 1
+  wait_for 'login$' || return 1
   send "printf 'in-%s\\n' 42" Enter
-  wait_text "in-42" || return 1
+  wait_for "in-42" || return 1
   send exit Enter
   went || return 1
-  pane >"$tmp/screen"
+  screen >"$tmp/screen"
   grep -q "Checking for reminder" "$tmp/screen" && fail "$1 checked: $(cat "$tmp/screen")"
   marked && fail "$1 marked the notes"
 }
@@ -136,12 +133,12 @@ for sh in bash zsh ${have_fish:+fish}; do login_checks "$sh -l" "XDG_DATA_HOME='
 # A login shell inside a checked login (a tmux window, bash -l typed by hand) checks no more.
 notes
 go "bash -l"
-wait_text "Christmas Eve" && send Space
-wait_text 'login$'
+wait_for "Christmas Eve" && send Space
+wait_for 'login$'
 send "bash -l" Enter
 send "printf 'nested-%s\\n' 42" Enter
-wait_text "nested-42"
-pane >"$tmp/screen"
+wait_for "nested-42"
+screen >"$tmp/screen"
 [ "$(grep -c "Christmas Eve" "$tmp/screen")" = 0 ] || fail "a nested login checked again"
 send exit Enter
 send exit Enter
@@ -154,7 +151,7 @@ login_checks "ssh with a display" "DISPLAY=localhost:10.0 SSH_CONNECTION='10.0.0
 notes
 go "printf 'echo piped-\$((6*7))\\n' | bash -l"
 went 0
-pane >"$tmp/screen"
+screen >"$tmp/screen"
 grep -q "piped-42" "$tmp/screen" || fail "the piped login lost its input: $(cat "$tmp/screen")"
 grep -q "Checking for reminder" "$tmp/screen" && fail "the piped login checked"
 
@@ -164,8 +161,7 @@ grep -q "Checking for reminder" "$tmp/screen" && fail "the piped login checked"
 gone_says() {  # label, wanted line
   rm -f "$tmp/err"
   go "bash --noediting -il 2>'$tmp/err'"
-  for _ in $(seq 1 200); do grep -q 'login\$' "$tmp/err" 2>/dev/null && break; sleep 0.1; done
-  grep -q 'login\$' "$tmp/err" 2>/dev/null || fail "$1: the shell did not start"
+  wait_until "grep -q 'login\\$' '$tmp/err' 2>/dev/null"
   send exit Enter
   went || return 1
   sed 's/^login\$ //' "$tmp/err" | grep -v '^logout$' >"$tmp/said"
@@ -204,7 +200,7 @@ for row in "${damaged[@]}"; do
   whole
   (cd "$C" && eval "$damage") || fail "$label: the damage could not be done"
   gone_says "$label" "tickwell: the login check cannot run: $said"
-  pane >"$tmp/screen"
+  screen >"$tmp/screen"
   grep -q "Tickwell Warning\|Checking for reminder" "$tmp/screen" && fail "$label: on the screen: $(cat "$tmp/screen")"
 done
 
@@ -212,7 +208,7 @@ done
 whole
 printf '@echo off\r\n:A\r\nGOTO A\r\n' >"$C/AUTOEXEC.BAT"
 gone_says "a looping boot file" ""
-pane >"$tmp/screen"
+screen >"$tmp/screen"
 [ "$(grep -c "^Batch job stopped: at login, it ran past 100,000 lines" "$tmp/screen")" = 1 ] ||
   fail "a looping boot file: on the screen: $(cat "$tmp/screen")"
 
@@ -221,17 +217,17 @@ pane >"$tmp/screen"
 printf 'echo holding\nwhile [ ! -e "%s/go" ]; do sleep 0.05; done\n' "$tmp" >"$tmp/hold.sh"
 printf '@echo off\r\n/bin/sh %s/hold.sh\r\npause\r\necho after-pause\r\n' "$tmp" >"$C/AUTOEXEC.BAT"
 go "bash -l"
-wait_text holding
+wait_for holding
 send q
-for _ in $(seq 1 200); do pane | grep -qx q && break; sleep 0.1; done
-pane | grep -qx q || fail "the key typed ahead was not echoed"
+for _ in $(seq 1 200); do screen | grep -qx q && break; sleep 0.1; done
+screen | grep -qx q || fail "the key typed ahead was not echoed"
 touch "$tmp/go"
-wait_text "Press any key to continue"
+wait_for "Press any key to continue"
 send z
-wait_text after-pause
-wait_text 'login$'
+wait_for after-pause
+wait_for 'login$'
 send "printf 'typed-%s\\n' 42" Enter
-wait_text "typed-42" || fail "the key typed after PAUSE showed did not answer it"
+wait_for "typed-42" || fail "the key typed after PAUSE showed did not answer it"
 send exit Enter
 went
 whole
@@ -351,5 +347,4 @@ for bad in 1993-6-1 2027-13-01 tomorrow; do
   cmp -s "$tmp/C/TAVO/TAVOK.DAT" "$tmp/dat.before" || fail "TICKWELL_TODAY=$bad: the notes changed"
 done
 
-if [ $fails -ne 0 ]; then echo "$fails failure(s)"; exit 1; fi
-echo "login check: all good"
+finish

@@ -4,14 +4,9 @@
 # check shows and the text its ECHO lines print, and nothing of the interpreter's own. A
 # program planted in the host's current folder is never run.
 set -uo pipefail
-BUILD=$(cd "$1" && pwd)
+source "$(dirname "$0")/support/testlib.bash" "$@"
 DIST=$BUILD/dist
 export LC_ALL=C
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 # The installed programs, run from a folder of no importance with only our settings.
 mkdir -p "$tmp/here"
@@ -113,5 +108,4 @@ printf 'echo rest of the script\n' | (cd "$tmp/here" && env -i PATH="$PATH" HOME
   fail "piped login: the shell was left with '$(cat "$tmp/rest")'"
 grep -q "New Year's Eve" "$tmp/out" || fail "piped login: the due notice is missing"
 
-if [ $fails -ne 0 ]; then echo "$fails failure(s)"; exit 1; fi
-echo "boot files at login: all good"
+finish

@@ -3,17 +3,10 @@
 # code through a pipe, and in a real terminal (tmux) the message left readable after the
 # program has ended, with the terminal back in cooked mode and its cursor visible.
 set -uo pipefail
-BUILD=$1
+source "$(dirname "$0")/support/pane.bash" "$@"
 TAVOK=$BUILD/dist/TAVOK.EXE
 export LC_ALL=C.UTF-8
 unset NO_COLOR
-
-tmp=$(mktemp -d)
-sock=tw-startup-$$
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$tmp"; }
-trap cleanup EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 mkdir -p "$tmp/C/TAVO" "$tmp/C/SHORT" "$tmp/C/TINY" "$tmp/C/TAVOTOOLONGNAME"
 head -c 115 /dev/zero > "$tmp/C/TAVO/TAVOK.DAT"
@@ -68,14 +61,7 @@ rc=$?
 [ "$rc" = 0 ] || fail "pipe ADDDEL: exit $rc, wanted 0"
 
 # --- In a real terminal ----------------------------------------------------------------
-tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 -s t \
-  "env -u NO_COLOR PS1='$ ' bash --norc --noprofile" || { echo "FAIL: tmux"; exit 1; }
-tmux -L "$sock" set -g status off
-
-wait_for() {  # file to appear
-  for _ in $(seq 1 200); do [ -s "$1" ] && return 0; sleep 0.1; done
-  return 1
-}
+start_pane "env -u NO_COLOR PS1='$ ' bash --norc --noprofile"
 
 n=0
 for c in "${cases[@]}"; do
@@ -89,9 +75,9 @@ for c in "${cases[@]}"; do
     for a in "${args[@]}"; do printf ' %q' "$a"; done
     printf '\nrc=$?\nprintf "AFTER\\n"\nstty -a > %q\necho $rc > %q\n' "$tmp/stty$n" "$tmp/rc$n"
   } >"$run"
-  tmux -L "$sock" send-keys -t t "bash $run" Enter
-  if ! wait_for "$tmp/rc$n"; then fail "tty $name: did not end"; continue; fi
-  sleep 0.2
+  send "bash $run" Enter
+  wait_until "[ -s '$tmp/rc$n' ]"
+  wait_for AFTER
   rc=$(cat "$tmp/rc$n")
   [ "$rc" = "$code" ] || fail "tty $name: exit $rc, wanted $code"
   grep -Eq -- '(^| )icanon( |;|$)' "$tmp/stty$n" || fail "tty $name: terminal left without icanon"
@@ -115,5 +101,4 @@ for c in "${cases[@]}"; do
   fi
 done
 
-if [ "$fails" -gt 0 ]; then echo "$fails failure(s)"; exit 1; fi
-echo "startup_failures: all passed"
+finish

@@ -4,7 +4,7 @@
 # terminal used well: the block cursor while a field waits and the user's shape back at the
 # end, line mode on a terminal without cursor addressing, a larger terminal centred, a
 # smaller one told, no frame left after a resize.
-source "$(dirname "$0")/editor_lib.bash"
+source "$(dirname "$0")/support/editor.bash" "$@"
 export LC_ALL=C.UTF-8
 
 cat >"$WORK/start.txt" <<'NOTES'
@@ -22,34 +22,32 @@ cells() { local line; line=$(row "$1"); echo "${line:$(($2 - 1)):$(($3 - $2 + 1)
 date_field() { cells 7 6 15; }
 event_row() { cells 10 6 75 | sed 's/ *$//'; }
 days_field() { cells 13 6 9; }
-send() { tmux -L "$TMUXSOCK" send-keys "$@"; }
 bytes() { cat "$WORK/bytes" 2>/dev/null; }
 # The cursor-shape sequences (DECSCUSR) the programs have sent so far, one a line.
 shapes() { bytes | grep -aoE $'\e\\[[0-9] q' | tr -d '\033' || true; }
 
-start_tmux terminal-keys
-tmux -L "$TMUXSOCK" pipe-pane -o "cat >>'$WORK/bytes'"
+start_tmux
+tmux -L "$sock" pipe-pane -o "cat >>'$WORK/bytes'"
 run_editor
 wait_for "F5 Quit"
 
 # ---- F4s in one burst: one browse step each, from the first note after today, wrapping
-sleep "$MENU_PAUSE"
+ready
 send F4 F4 F4
 wait_for "Note three"
-sleep 1   # time for any step too many
+ready # every F4 of the burst handled: a step too many would show now
 expect_eq "$(event_row)" "Note three" "three F4s at once are three steps"
-sleep "$MENU_PAUSE"
+ready
 send F4 F4 F4
 wait_for "Note two"
-sleep 1
+ready
 expect_eq "$(event_row)" "Note two" "three more F4s wrap round to the second note"
 
 # ---- a new note: eight Backspaces and a date in one write, a pasted event, a pasted count
 key_for F1 "F4 Done - Save Reminder"
 key_for F1 "ENTER key accepts your data"
 expect_eq "$(date_field)" " 06/15/93 " "a new note starts with today's date"
-for _ in $(seq 1 50); do shapes | grep -qx '\[1 q' && break; sleep 0.05; done
-shapes | grep -qx '\[1 q' || fail "no block cursor sent while the date field waits"
+wait_until "shapes | grep -qx '\\[1 q'"
 send -l -- "$(printf '\x7f%.0s' 1 2 3 4 5 6 7 8)12/25/93"
 wait_for " 12/25/93 "
 key_for Enter "(Y or N)?"
@@ -70,7 +68,7 @@ key_for F4 "F5 Quit"
 expect_grep "^Y 12/25/93 987 Choir at eight,bring the music$" "$(records "$WORK/TAVO/TAVOK.DAT")" \
   "the note as pasted, on disk"
 
-sleep "$MENU_PAUSE"
+ready
 send F5
 wait_for "ended"
 expect_eq "$(cat "$WORK/rc")" "rc=0" "editor exit status"
@@ -79,16 +77,18 @@ last=$(shapes | tail -n 2 | tr '\n' ' ')
 expect_eq "$last" "[3 q [2 q " "the underline at the end, then the description's reset (Se)"
 
 # ---- a key pressed before the notice is shown is dropped; the notice waits for a new one
+# The check starts once the key has been typed: the terminal has echoed it on the line
+# below "armed", and the file "go" lets the command line go on.
 shapes_before=$(shapes | wc -l)
-send -l -- "clear; sleep 1; TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C='$WORK' '$TAVOK' CK 'C:\\CHK\\'; echo check-ended"
+send -l -- "clear; echo ar''med; until [ -e go ]; do sleep 0.05; done; TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C='$WORK' '$TAVOK' CK 'C:\\CHK\\'; echo check-ended"
 send Enter
-sleep 0.3
+wait_until '[ "$(row 1)" = armed ]'
 send x
-wait_for "Dentist at nine"
-sleep 1
-screen | grep -qF "check-ended" && fail "the key typed before the notice answered it"
+wait_until '[ "$(row 2)" = x ]'
+touch "$WORK/go"
 wait_for "Press any key to check for additional reminder messages"
-sleep 0.3
+ready # the key typed before has been taken in
+screen | grep -qF "check-ended" && fail "the key typed before the notice answered it"
 send Space
 wait_for "check-ended"
 # The check never shows the block, so it leaves the user's own cursor shape alone.
@@ -96,35 +96,39 @@ expect_eq "$(shapes | wc -l)" "$shapes_before" "cursor shapes sent by a check"
 
 # ---- sizes: centred on a larger terminal, one line on a smaller one, nothing left after
 "$REMDAT" write "$WORK/due.txt" "$WORK/CHK/TAVOK.DAT"
-tmux -L "$TMUXSOCK" set-option -g alternate-screen off >/dev/null   # the hardest case
+tmux -L "$sock" set-option -g alternate-screen off >/dev/null   # the hardest case
 send -l -- "clear; TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C='$WORK' '$TAVOK' CK 'C:\\CHK\\'; echo size-ended"
 send Enter
 wait_for "Dentist at nine"
-tmux -L "$TMUXSOCK" resize-window -x 100 -y 31
-for _ in $(seq 1 100); do [ "$(cells 7 11 17)" = "   ╔═══" ] && break; sleep 0.05; done
-expect_eq "$(cells 7 11 17)" "   ╔═══" "the frame centred on 100 x 31 (10 columns, 3 rows in)"
-tmux -L "$TMUXSOCK" resize-window -x 60 -y 20
+tmux -L "$sock" resize-window -x 100 -y 31
+wait_until '[ "$(cells 7 11 17)" = "   ╔═══" ]' # the frame centred: 10 columns, 3 rows in
+tmux -L "$sock" resize-window -x 60 -y 20
 wait_for "at least 76 x 20"   # the frame and the line above it
 screen | grep -q "[║╔═]" && fail "frame pieces on a terminal too small for it"
-tmux -L "$TMUXSOCK" resize-window -x 80 -y 25
+tmux -L "$sock" resize-window -x 80 -y 25
 wait_for "Dentist at nine"
-sleep 0.3
+ready
 send Space
 wait_for "size-ended"
 screen | grep -q "[║╔═]" && fail "frame lines left on the shell's screen after the resize"
 
 # ---- line mode: TERM=dumb gets the screens as plain text and not one escape byte
 "$REMDAT" write "$WORK/due.txt" "$WORK/CHK/TAVOK.DAT"
-(sleep 1; printf ' ') | TERM=dumb TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C=$WORK \
-  script -q -e -c "'$TAVOK' CK 'C:\\CHK\\'" /dev/null >"$WORK/dumb.out" 2>&1 ||
-  fail "check in line mode: exit $?"
+# The key goes in once the program waits for it (its process id in $WORK/pid).
+in_line_mode() {  # key bytes, output file, program arguments
+  local keys=$1 out=$2
+  shift 2
+  rm -f "$WORK/pid"
+  { wait_until '[ -s "$WORK/pid" ]' >&2 && wait_idle "$(cat "$WORK/pid")" >&2 && printf "$keys"; } |
+    TERM=dumb TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C=$WORK timeout 60 \
+      script -q -e -c "echo \$\$ >'$WORK/pid'; exec '$TAVOK' $*" /dev/null >"$WORK/$out" 2>&1
+}
+in_line_mode ' ' dumb.out CK "'C:\\CHK\\'" || fail "check in line mode: exit $?"
 grep -qF "Dentist at nine" "$WORK/dumb.out" || fail "line mode: no notice text"
 grep -qF "║ Today is Tuesday June 15, 1993" "$WORK/dumb.out" || fail "line mode: no framed notice"
 grep -q $'\e' "$WORK/dumb.out" && fail "line mode: escape bytes sent"
-(sleep 1; printf '\033[15~') | TERM=dumb TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C=$WORK \
-  script -q -e -c "'$TAVOK' ADDDEL 'C:\\TAVO\\'" /dev/null >"$WORK/dumbed.out" 2>&1 ||
-  fail "editor in line mode: exit $?"
+in_line_mode '\033[15~' dumbed.out ADDDEL "'C:\\TAVO\\'" || fail "editor in line mode: exit $?"
 grep -qF "F1 Add  F2 Modify  F3 Delete  F4 Search  F5 Quit" "$WORK/dumbed.out" ||
   fail "line mode: no editor menu"
 grep -q $'\e' "$WORK/dumbed.out" && fail "line mode: the editor sent escape bytes"
-echo "terminal keys: ok"
+finish

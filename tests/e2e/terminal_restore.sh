@@ -3,28 +3,15 @@
 # a signal), and a run that shows nothing sends nothing but its own text lines.
 # Usage: terminal_restore.sh BUILD_DIR SOURCE_DIR
 set -u
-
-BUILD=$1
+source "$(dirname "$0")/support/pane.bash" "$@"
 TAVOK=$BUILD/dist/TAVOK.EXE
 REMDAT=$BUILD/remdat
-WORK=$(mktemp -d)
-SOCK=tw-terminal_restore-$$
-
-cleanup() {
-  tmux -L "$SOCK" kill-server 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
+WORK=$tmp
 
 for tool in tmux script; do
-  command -v "$tool" >/dev/null || fail "$tool is needed"
+  command -v "$tool" >/dev/null || fatal "$tool is needed"
 done
-[ -x "$TAVOK" ] || fail "no $TAVOK"
+[ -x "$TAVOK" ] || fatal "no $TAVOK"
 
 mkdir -p "$WORK/C/TAVO"
 export TICKWELL_DRIVE_C=$WORK/C TICKWELL_TODAY=1993-06-15 LANG=C.UTF-8 TERM=xterm-256color
@@ -66,89 +53,64 @@ rc=$?
 
 STATE='echo "rc=$?"; stty -a | tr " ;" "\n\n" | grep -x -e icanon -e -icanon -e echo -e -echo -e isig -e -isig | tr "\n" " "; echo "ST""OP"; exec sleep 600'
 
-tmux -L "$SOCK" new-session -d -x 100 -y 40 -n idle "sleep 600" || fail "tmux new-session"
+tmux -L "$sock" new-session -d -x 100 -y 40 -n idle "sleep 600" || fatal "tmux new-session"
 
 start_case() {  # NAME COMMAND
   CASE=$1
-  tmux -L "$SOCK" new-window -d -n "$CASE" "sh -c '$2; $STATE'" || fail "$CASE: new-window"
-  CASE_PID=$(tmux -L "$SOCK" display -p -t "$CASE" '#{pane_pid}')
+  tmux -L "$sock" new-window -d -n "$CASE" "sh -c '$2; $STATE'" || fatal "$CASE: new-window"
 }
 
-pane() { tmux -L "$SOCK" capture-pane -p -t "$CASE"; }
+case_screen() { screen -t "$CASE"; }
+case_program() { program_pid TAVOK.EXE "$CASE"; }
 
-wait_for() {
-  for _ in $(seq 1 100); do
-    pane | grep -q -e "$1" && return 0
-    sleep 0.1
+wait_case() {  # a line of the case's window that matches the pattern
+  local i
+  for i in $(seq 1 400); do
+    case_screen | grep -q -e "$1" && return 0
+    sleep 0.05
   done
-  pane
-  fail "$CASE: waited in vain for: $1"
-}
-
-program_pid() {
-  local p
-  p=$(pgrep -P "$CASE_PID" -x TAVOK.EXE)
-  [ -n "$p" ] || fail "$CASE: program not found"
-  echo "$p"
-}
-
-# Keys typed before a menu read are thrown away as type-ahead: wait until the program has
-# been asleep in its key poll for a few samples in a row before pressing anything.
-wait_reading() {
-  local pid=$1 calm=0
-  for _ in $(seq 1 100); do
-    if grep -q poll "/proc/$pid/wchan" 2>/dev/null; then
-      calm=$((calm + 1))
-      [ "$calm" -ge 3 ] && return 0
-    else
-      calm=0
-    fi
-    sleep 0.1
-  done
-  fail "$CASE: the program never waited for a key"
+  case_screen
+  fatal "$CASE: waited in vain for: $1"
 }
 
 check_handed_back() {
-  wait_for ' STOP$'
-  pane | grep -q -x -e 'isig icanon echo STOP' ||
-    fail "$CASE: terminal modes not restored: $(pane | grep ' STOP$')"
-  [ "$(tmux -L "$SOCK" display -p -t "$CASE" '#{cursor_flag} #{alternate_on}')" = "1 0" ] ||
+  wait_case ' STOP$'
+  case_screen | grep -q -x -e 'isig icanon echo STOP' ||
+    fail "$CASE: terminal modes not restored: $(case_screen | grep ' STOP$')"
+  [ "$(tmux -L "$sock" display -p -t "$CASE" '#{cursor_flag} #{alternate_on}')" = "1 0" ] ||
     fail "$CASE: cursor hidden or alternate screen still on"
 }
 
 # A refused start-up leaves exactly its lines.
 start_case refused "$TAVOK CK"
 check_handed_back
-pane | sed -n '1,7p' >"$WORK/pane.got"
+case_screen | sed -n '1,7p' >"$WORK/pane.got"
 printf '%s\n' "${MESSAGE[@]}" rc=99 >"$WORK/pane.want"
 diff "$WORK/pane.want" "$WORK/pane.got" >/dev/null ||
   fail "refused start-up left: $(cat "$WORK/pane.got")"
 
 # The editor quits with F5: the screen is blank at the end, so nothing is left behind.
 start_case quit "$TAVOK ADDDEL C:\\\\TAVO\\\\"
-wait_for 'F5 Quit'
-wait_reading "$(program_pid)"
-tmux -L "$SOCK" send-keys -t quit F5
+wait_case 'F5 Quit'
+# Keys typed before a menu reads are thrown away as type-ahead.
+wait_idle "$(case_program)"
+tmux -L "$sock" send-keys -t quit F5
 check_handed_back
-[ "$(pane | sed -n 1p)" = "rc=0" ] || fail "editor quit left: $(pane | sed -n 1,3p)"
+[ "$(case_screen | sed -n 1p)" = "rc=0" ] || fail "editor quit left: $(case_screen | sed -n 1,3p)"
 
 # Stopped by a signal while waiting for a key: handed back, then the final screen's rows.
 start_case term "$TAVOK ADDDEL C:\\\\TAVO\\\\"
-wait_for 'F5 Quit'
-kill -TERM "$(program_pid)"
+wait_case 'F5 Quit'
+kill -TERM "$(case_program)"
 check_handed_back
-pane | grep -q -x 'rc=143' || fail "SIGTERM: exit status"
-pane | grep -q 'Tickwell Note' || fail "SIGTERM: the final screen's rows were not printed"
+case_screen | grep -q -x 'rc=143' || fail "SIGTERM: exit status"
+case_screen | grep -q 'Tickwell Note' || fail "SIGTERM: the final screen's rows were not printed"
 
 # Output to a file, keys from the terminal: the keyboard's own raw mode is put back too.
 start_case termfile "$TAVOK ADDDEL C:\\\\TAVO\\\\ >$WORK/editor.out"
-PANE_TTY=$(tmux -L "$SOCK" display -p -t termfile '#{pane_tty}')
-for _ in $(seq 1 100); do
-  stty -a -F "$PANE_TTY" 2>/dev/null | grep -q -e '-icanon' && break
-  sleep 0.1
-done
-stty -a -F "$PANE_TTY" | grep -q -e '-icanon' || fail "termfile: the editor never read a key"
-kill -TERM "$(program_pid)"
+PANE_TTY=$(tmux -L "$sock" display -p -t termfile '#{pane_tty}')
+wait_until "stty -a -F '$PANE_TTY' 2>/dev/null | grep -q -e '-icanon'" # the editor reads keys
+kill -TERM "$(case_program)"
 check_handed_back
 
-echo "terminal_restore: all passed"
+finish

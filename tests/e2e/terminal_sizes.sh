@@ -3,7 +3,7 @@
 # 80 x 25 at its place in the view; a terminal too small for the part in use told the size
 # it needs, the keys typed meanwhile answering nothing; a check that cannot show its
 # notice printing it and going on.
-source "$(dirname "$0")/editor_lib.bash"
+source "$(dirname "$0")/support/editor.bash" "$@"
 export LC_ALL=C.UTF-8
 unset NO_COLOR
 
@@ -15,37 +15,17 @@ NOTES
 mkdir -p "$WORK/CHK"
 printf 'Y 06/16/93 7 Dentist at nine\nN 06/20/93 9 Choir on Sunday\n' >"$WORK/due.txt"
 
-start_tmux terminal-sizes
-send() { tmux -L "$TMUXSOCK" send-keys "$@"; }
+start_tmux
 resize() {
-  tmux -L "$TMUXSOCK" resize-window -x "$1" -y "$2"
-  local i
-  for i in $(seq 1 100); do
-    [ "$(tmux -L "$TMUXSOCK" display -p '#{window_width}x#{window_height}')" = "$1x$2" ] && return
-    sleep 0.05
-  done
-  fail "the window never became $1 x $2"
+  tmux -L "$sock" resize-window -x "$1" -y "$2"
+  wait_until "[ \"\$(tmux -L '$sock' display -p '#{window_width}x#{window_height}')\" = $1x$2 ]"
 }
-grab() { tmux -L "$TMUXSOCK" capture-pane -p -e -N >"$WORK/$1"; }
+grab() { tmux -L "$sock" capture-pane -p -e -N >"$WORK/$1"; }
 # Every cell of capture $2 (a terminal of $3 x $4) is the cell of capture $1 that lies $5
 # columns and $6 rows further on.
 same_cells() {
   python3 "$SRC/tests/e2e/support/cells.py" "$WORK/$1" "$WORK/$2" "$3" "$4" "$5" "$6" ||
     fail "$2: cells not as on 80 x 25"
-}
-# Keys sent are taken in by the program: none left in the terminal's input.
-PANE_TTY=$(tmux -L "$TMUXSOCK" display -p '#{pane_tty}')
-taken_in() {
-  tmux -L "$TMUXSOCK" display -p '' >/dev/null   # the keys have gone out of tmux
-  local i
-  for i in $(seq 1 200); do
-    python3 -c 'import fcntl, os, struct, sys, termios
-fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
-sys.exit(struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0] != 0)' \
-      "$PANE_TTY" && return
-    sleep 0.05
-  done
-  fail "the keys were never taken in"
 }
 run_check() {
   "$REMDAT" write "$WORK/due.txt" "$WORK/CHK/TAVOK.DAT"
@@ -62,10 +42,10 @@ for size in "80 25" "80 24" "76 20"; do
   wait_for "Dentist at nine"
   wait_for "$PROMPT"
   grab "check-${size/ /x}"
-  sleep 0.3
+  ready
   send Space
   wait_for "Choir on Sunday"
-  sleep 0.3
+  ready
   send Space
   wait_for "check-ended"
   expect_eq "$(cat "$WORK/rc")" "rc=0" "check at $size"
@@ -93,7 +73,7 @@ wait_for "F5 Quit"
 resize 50 10
 wait_for "at least 73 x 17"
 screen | grep -q "[║╔═]" && fail "frame pieces on a terminal too small for it"
-sleep "$MENU_PAUSE"
+ready
 send F1 F5 Enter
 taken_in
 resize 80 25
@@ -114,10 +94,10 @@ taken_in
 resize 80 25
 wait_for "$PROMPT"
 screen | grep -qF "Dentist at nine" || fail "a key typed at the hint answered the notice"
-sleep 0.3
+ready
 send Space
 wait_for "Choir on Sunday"
-sleep 0.3
+ready
 send Space
 wait_for "check-ended"
 
@@ -127,7 +107,7 @@ rm -f "$WORK/rc"
 run_check
 wait_for "check-ended"
 expect_eq "$(cat "$WORK/rc")" "rc=0" "check on 76 x 18"
-out=$(tmux -L "$TMUXSOCK" capture-pane -p -S -100)
+out=$(tmux -L "$sock" capture-pane -p -S -100)
 rows=$(sed -n '/^Checking for reminder notices/,$p' <<<"$out")
 expect_grep "║ Dentist at nine" "$rows" "the first notice printed"
 expect_grep "║ Choir on Sunday" "$rows" "the second notice printed"
@@ -135,4 +115,4 @@ expect_grep "║$PROMPT" "$rows" "the notice's rows whole"
 grep -qF "at least" <<<"$out" && fail "the line asking for a larger terminal was left behind"
 [ "$(grep -n 'Dentist at nine' <<<"$rows" | head -1 | cut -d: -f1)" -lt \
   "$(grep -n 'Choir on Sunday' <<<"$rows" | head -1 | cut -d: -f1)" ] || fail "notices out of order"
-echo "terminal sizes: ok"
+finish

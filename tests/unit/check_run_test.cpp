@@ -1,7 +1,6 @@
 // The whole check on small data files: notice screens, keys, marks left in the file.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +23,7 @@
 #include "platform/term/Screen.h"
 #include "platform/term/StdOut.h"
 #include "support/ScreenAsText.h"
+#include "support/TempDrives.h"
 
 namespace fs = std::filesystem;
 using twtest::Bg;
@@ -58,16 +58,12 @@ std::string Bytes(const RemRecordInfo& R) {
 // at its start state with today's date set.
 class CheckRun : public ::testing::Test {
  protected:
-  fs::path Root;
-  fs::path DatFile;
+  twtest::TempDrives Tmp{"check-unit"};
+  fs::path Root = Tmp.Root;
+  fs::path DatFile = Root / "TAVO" / "TAVOK.DAT";
 
   void SetUp() override {
-    char Tmpl[] = "/tmp/tw-check-unit-XXXXXX";
-    ASSERT_NE(mkdtemp(Tmpl), nullptr);
-    Root = Tmpl;
-    fs::create_directory(Root / "TAVO");
-    DatFile = Root / "TAVO" / "TAVOK.DAT";
-    plat::SetDriveMap('C', Root.string());
+    fs::create_directory(Tmp.Map('C') / "TAVO");
     plat::ResetScreen();
     plat::ResetKeyboard();
     plat::EquipSetFake(2);  // 80 x 25 colour
@@ -81,8 +77,7 @@ class CheckRun : public ::testing::Test {
     plat::PresSetFakeTerm(0, 0);
     plat::EquipSetFake(-1);
     plat::ResetSysDate();
-    plat::ResetDosFs();
-    fs::remove_all(Root);
+    Tmp.Empty();
   }
 
   void WriteFile(const std::string& Content) {

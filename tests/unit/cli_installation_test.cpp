@@ -1,6 +1,5 @@
 // Finding the installation from the command files the installer wrote.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "platform/dos/DosFs.h"
 #include "support/HostFiles.h"
 #include "support/RunTickwell.h"
+#include "support/TempDrives.h"
 
 namespace fs = std::filesystem;
 
@@ -37,9 +37,8 @@ TEST(Installation, ProgramFolderOfACommandLine) {
 }
 
 TEST(Installation, FoundFromEitherCommandFile) {
-  char Tmpl[] = "/tmp/tw-inst-XXXXXX";
-  const fs::path C = mkdtemp(Tmpl);
-  plat::SetDriveMap('C', C.string());
+  twtest::TempDrives Tmp{"inst"};
+  const fs::path C = Tmp.Map('C');
   cli::Installation Inst;
   EXPECT_EQ(cli::FindInstallation(Inst), cli::Found::NotInstalled);
 
@@ -54,18 +53,13 @@ TEST(Installation, FoundFromEitherCommandFile) {
   twtest::Spit(C / "REMCK.BAT", "echo off\r\nD:\\TAVO\\TAVOK CK D:\\TAVO\\\r\necho on\r\n");
   EXPECT_EQ(cli::FindInstallation(Inst), cli::Found::Installed);
   EXPECT_STREQ(Inst.ProgDir, "D:\\TAVO\\");
-
-  plat::ResetDosFs();
-  fs::remove_all(C);
 }
 
 // A program folder read from C:\REMCK.BAT is named in the messages of every command; the
 // control bytes a file may hold never reach the terminal, whichever command it is.
 TEST(Installation, AFolderWithControlBytesIsShownWithoutThem) {
-  char Tmpl[] = "/tmp/tw-inst-XXXXXX";
-  const fs::path C = mkdtemp(Tmpl);
-  plat::ResetDosFs();
-  plat::SetDriveMap('C', C.string());
+  twtest::TempDrives Tmp{"inst"};
+  const fs::path C = Tmp.Map('C');
   const std::string Dir = "Z:\\\x1b]0;owned\x07\x1b[2J\\";
   twtest::Spit(C / "REMCK.BAT", "echo off\r\n" + Dir + "TAVOK CK " + Dir + "\r\necho on\r\n");
   for (const char* Command : {"check", "edit", "export", "uninstall"}) {
@@ -75,18 +69,14 @@ TEST(Installation, AFolderWithControlBytesIsShownWithoutThem) {
     EXPECT_NE(Err.find("Z:\\<]0;owned.<[2J\\"), std::string::npos) << Err;
     for (char Ch : Out + Err) EXPECT_TRUE(Ch == '\n' || static_cast<unsigned char>(Ch) >= 0x20);
   }
-  plat::ResetDosFs();
-  fs::remove_all(C);
 }
 
 // check and edit run nothing, and fail with one line that names the command file and what
 // is at its name, when it is not a file that reads. "Not installed yet" is for nothing at
 // either name only.
 TEST(Installation, ACommandFileThatCannotRunFailsWithItsName) {
-  char Tmpl[] = "/tmp/tw-inst-XXXXXX";
-  const fs::path C = mkdtemp(Tmpl);
-  plat::ResetDosFs();
-  plat::SetDriveMap('C', C.string());
+  twtest::TempDrives Tmp{"inst"};
+  const fs::path C = Tmp.Map('C');
   fs::create_directories(C / "TAVO");
   const std::string CkText = "echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n";
   const std::string AddText = "echo off\r\nC:\\TAVO\\TAVOK ADDDEL C:\\TAVO\\\r\necho on\r\n";
@@ -145,8 +135,6 @@ TEST(Installation, ACommandFileThatCannotRunFailsWithItsName) {
   std::string Out, Err;
   EXPECT_EQ(twtest::RunTickwellCaught({"check"}, Out, Err), 1);
   EXPECT_NE(Err.find("not installed yet"), std::string::npos) << Err;
-  plat::ResetDosFs();
-  fs::remove_all(C);
 }
 
 }  // namespace

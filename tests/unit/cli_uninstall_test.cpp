@@ -1,7 +1,6 @@
 // Taking an installation out: the check's block and nothing else leaves the boot file, the
 // installed files go and the notes stay, and a failure on the way changes nothing.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +12,10 @@
 #include "cli/Cli.h"
 #include "cli/Login.h"
 #include "platform/dos/DosFs.h"
+#include "platform/dos/HostFile.h"
 #include "support/HostFiles.h"
 #include "support/RunTickwell.h"
+#include "support/TempDrives.h"
 
 namespace fs = std::filesystem;
 using twtest::Slurp;
@@ -57,7 +58,8 @@ TEST(BootBlock, TakesOutExactlyTheInstallersLines) {
 // Drives C: and D: in a fresh folder, with an installation on D: as the installer leaves it.
 class Uninstall : public ::testing::Test {
  protected:
-  fs::path Root, C, D;
+  twtest::TempDrives Tmp{"cli"};
+  fs::path Root = Tmp.Root, C, D;
   static std::vector<std::string> LoginCalls;
   static int LoginResult;
 
@@ -67,14 +69,9 @@ class Uninstall : public ::testing::Test {
   }
 
   void SetUp() override {
-    char Tmpl[] = "/tmp/tw-cli-XXXXXX";
-    Root = mkdtemp(Tmpl);
-    C = Root / "C";
-    D = Root / "D";
-    fs::create_directories(C);
+    C = Tmp.Map('C', "C");
+    D = Tmp.Map('D', "D");
     fs::create_directories(D / "TAVO");
-    plat::SetDriveMap('C', C.string());
-    plat::SetDriveMap('D', D.string());
     Spit(C / "REMCK.BAT", "echo off\r\n" + Check + "\r\necho on\r\n");
     Spit(C / "REMADD.BAT", "echo off\r\nD:\\TAVO\\TAVOK ADDDEL D:\\TAVO\\\r\necho on\r\n");
     Spit(C / "AUTOEXEC.BAT", "PATH C:\\DOS\r\necho off\r\n" + Check + "\r\necho on\r\nWIN\r\n");
@@ -88,9 +85,8 @@ class Uninstall : public ::testing::Test {
 
   void TearDown() override {
     cli::SetLoginRunner(nullptr);
-    plat::ResetDosFs();
-    fs::permissions(C, fs::perms::owner_all);
-    fs::remove_all(Root);
+    fs::permissions(C, fs::perms::owner_all);  // a case left it read-only
+    Tmp.Empty();
   }
 
   int Run(std::vector<std::string> Words = {"uninstall"}) {
@@ -178,8 +174,8 @@ TEST_F(Uninstall, ChangesNothingWhenTheLoginHookStays) {
 }
 
 TEST_F(Uninstall, ChangesNothingWhenCCannotBeWritten) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
   fs::permissions(C, fs::perms::owner_read | fs::perms::owner_exec);
+  plat::SetHostPathReadOnly(C.string());  // as it is for root too
   const std::vector<std::string> Before = Files();
   EXPECT_EQ(Run(), 1);
   EXPECT_TRUE(LoginCalls.empty());

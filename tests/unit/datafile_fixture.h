@@ -2,7 +2,6 @@
 // C:\TAVOK.DAT, and helpers that build records and look at the host files directly.
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "datafile/RemSort.h"
 #include "datafile/RemStore.h"
 #include "platform/dos/DosFs.h"
+#include "support/TempDrives.h"
 
 // A live record; Tail bytes go behind the Event's terminator, as an earlier longer text
 // leaves them.
@@ -59,22 +59,15 @@ inline std::string RecBytes(const std::vector<RemRecordInfo>& Recs) {
 
 class DataFile : public ::testing::Test {
  protected:
-  std::string Dir;
+  twtest::TempDrives Tmp{"datafile"};
+  std::string Dir = Tmp.Map('C').string();
 
   void SetUp() override {
-    char Tmpl[] = "/tmp/tw-datafile-XXXXXX";
-    ASSERT_NE(mkdtemp(Tmpl), nullptr);
-    Dir = Tmpl;
-    plat::SetDriveMap('C', Dir);
     ResetStoreGlobals();
     std::strcpy(ProgPath, "C:\\");
     std::strcpy(DatPath, "C:\\TAVOK.DAT");
   }
-  void TearDown() override {
-    ResetStoreGlobals();
-    std::filesystem::remove_all(Dir);
-    plat::SetDriveMap('C', "");
-  }
+  void TearDown() override { ResetStoreGlobals(); }
 
   std::string Host(const char* Name) const { return Dir + "/" + Name; }
   bool Exists(const char* Name) const { return std::filesystem::exists(Host(Name)); }

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "host/LoginHook.h"
 #include "platform/dos/DosFs.h"
 #include "support/HostFiles.h"
+#include "support/TempDrives.h"
 
 namespace fs = std::filesystem;
 using twtest::Slurp;
@@ -22,26 +22,18 @@ namespace {
 
 class LoginHookTest : public ::testing::Test {
  protected:
-  fs::path Root, Home;
+  twtest::TempDrives Tmp{"loginhook"};
+  fs::path Root = Tmp.Root, Home = Root / "home";
   host::LoginHookHost Host;
   host::LoginHookInfo Info;
 
   void SetUp() override {
-    char Templ[] = "/tmp/tw-loginhook-XXXXXX";
-    Root = mkdtemp(Templ);
-    Home = Root / "home";
     fs::create_directories(Home);
-    fs::create_directories(Root / "it's C");
-    plat::ResetDosFs();
-    plat::SetDriveMap('C', (Root / "it's C").string());
+    Tmp.Map('C', "it's C");
     Host = {Home.string(), "/bin/bash", "", "/opt/tickwell/bin/tickwell-cmd", "", "", ""};
     host::LoginHookSetHost(&Host);
   }
-  void TearDown() override {
-    host::LoginHookSetHost(nullptr);
-    plat::ResetDosFs();
-    fs::remove_all(Root);
-  }
+  void TearDown() override { host::LoginHookSetHost(nullptr); }
   static int Lines(const std::string& Text, const std::string& Part) {
     int N = 0;
     for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1)) ++N;

@@ -14,6 +14,7 @@
 #include "platform/term/StdOut.h"
 #include "shell/CmdInterp.h"
 #include "support/HostFiles.h"
+#include "support/TempDrives.h"
 
 namespace fs = std::filesystem;
 
@@ -30,22 +31,11 @@ const std::string CkC = "C:\\TAVO\\TAVOK CK C:\\TAVO\\";
 
 class BootFilesTest : public ::testing::Test {
  protected:
-  fs::path Root;
-  fs::path C;
+  twtest::TempDrives Tmp{"bootfiles"};
+  fs::path Root = Tmp.Root;
+  fs::path C = Tmp.Map('C', "C");
 
-  void SetUp() override {
-    char Templ[] = "/tmp/tw-bootfiles-XXXXXX";
-    Root = mkdtemp(Templ);
-    C = Root / "C";
-    fs::create_directories(C);
-    plat::ResetDosFs();
-    plat::SetDriveMap('C', C.string());
-    shell::ResetCmdInterp();
-  }
-  void TearDown() override {
-    plat::ResetDosFs();
-    fs::remove_all(Root);
-  }
+  void SetUp() override { shell::ResetCmdInterp(); }
   std::string Boot() { return Slurp(C / "AUTOEXEC.BAT"); }
   // The boot file with its backup, as the installer's copy command leaves them.
   void GivenBoot(const std::string& Bytes) {

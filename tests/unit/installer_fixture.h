@@ -18,6 +18,7 @@
 #include "platform/term/StdOut.h"
 #include "shell/CmdInterp.h"
 #include "support/HostFiles.h"
+#include "support/TempDrives.h"
 
 namespace fs = std::filesystem;
 
@@ -61,35 +62,27 @@ inline std::string Confirm(char Ltr, char Ans) {
 
 class InstallTest : public ::testing::Test {
  protected:
-  fs::path Root, Dist, Home;
+  twtest::TempDrives Tmp{"install"};
+  fs::path Root = Tmp.Root, Dist = Root / "dist", Home = Root / "home";
   host::LoginHookHost Host;
   fs::path Drv[26];
   fs::path Cwd;
   std::string Out;
 
   void SetUp() override {
-    char Templ[] = "/tmp/tw-install-XXXXXX";
-    Root = mkdtemp(Templ);
-    Dist = Root / "dist";
     fs::create_directories(Dist);
     twtest::Spit(Dist / "TAVOK.EXE", "the program");
     fs::permissions(Dist / "TAVOK.EXE", fs::perms(0755));
     twtest::Spit(Dist / "TAVSETUP.EXE", "the installer");
     twtest::Spit(Dist / "TAVOK.DAT", "starting notes");
     fs::permissions(Dist / "TAVOK.DAT", fs::perms(0644));
-    plat::ResetDosFs();
-    for (char L = 'C'; L <= 'K'; ++L) {
-      Drv[L - 'A'] = Root / std::string(1, L);
-      fs::create_directories(Drv[L - 'A']);
-      plat::SetDriveMap(L, Drv[L - 'A'].string());
-    }
+    for (char L = 'C'; L <= 'K'; ++L) Drv[L - 'A'] = Tmp.Map(L, std::string(1, L));
     plat::DiskFreeSetFake(FakeQuery);
     FakeCount = 0;
     FakeQueries = 0;
     shell::ResetCmdInterp();
     ResetInstall();
     // The login script of a user of our own, never the real one.
-    Home = Root / "home";
     fs::create_directories(Home);
     Host = {Home.string(), "/bin/sh", "", (Dist / "tickwell-cmd").string(), "", "", ""};
     host::LoginHookSetHost(&Host);
@@ -105,9 +98,7 @@ class InstallTest : public ::testing::Test {
   void TearDown() override {
     fs::current_path(Cwd);
     host::LoginHookSetHost(nullptr);
-    plat::ResetDosFs();
     plat::ResetKeyboard();
-    fs::remove_all(Root);
   }
   void Drives(std::initializer_list<FakeDrive> List) {
     FakeCount = 0;

@@ -2,9 +2,7 @@
 // leaves, and the runs that must end with 99 and nothing written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,10 +14,12 @@
 #include "installer_fixture.h"
 #include "platform/dos/DataLock.h"
 #include "platform/dos/DosFs.h"
+#include "platform/dos/HostFile.h"
 #include "platform/term/Keyboard.h"
 #include "platform/term/StdOut.h"
 #include "shell/CmdInterp.h"
 #include "support/HostFiles.h"
+#include "support/TempDrives.h"
 
 namespace fs = std::filesystem;
 
@@ -237,10 +237,10 @@ TEST_F(InstallTest, ALoginLineThatCannotBeAddedStopsBeforeAnyWrite) {
 }
 
 TEST_F(InstallTest, AReadOnlyBootFileStopsBeforeAnyWrite) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write anything";
   Drives({Plenty});
   Spit(D('C') / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
   fs::permissions(D('C') / "AUTOEXEC.BAT", fs::perms(0444));
+  plat::SetHostPathReadOnly((D('C') / "AUTOEXEC.BAT").string());  // as it is for root too
   EXPECT_EQ(Run(""), 99);
   EXPECT_EQ(Out,
             Title + "\nInstallation failed: the boot file C:\\AUTOEXEC.BAT cannot be written.\n");

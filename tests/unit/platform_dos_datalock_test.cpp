@@ -11,6 +11,7 @@
 
 #include "platform/dos/DataLock.h"
 #include "platform/dos/DosFs.h"
+#include "support/TempDrives.h"
 
 namespace fs = std::filesystem;
 
@@ -18,19 +19,9 @@ namespace {
 
 class DataLock : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char Tmpl[] = "/tmp/tw-lock-XXXXXX";
-    ASSERT_NE(mkdtemp(Tmpl), nullptr);
-    Root = Tmpl;
-    fs::create_directory(Root + "/TAVO");
-    plat::ResetDosFs();
-    plat::SetDriveMap('C', Root);
-  }
-  void TearDown() override {
-    plat::ResetDosFs();
-    fs::remove_all(Root);
-  }
-  std::string Root;
+  twtest::TempDrives Tmp{"lock"};
+  std::string Root = Tmp.Map('C').string();
+  void SetUp() override { fs::create_directory(Root + "/TAVO"); }
 };
 
 TEST_F(DataLock, OneHolderAtATime) {

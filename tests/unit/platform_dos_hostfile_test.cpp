@@ -10,6 +10,7 @@
 #include "platform/dos/DosFs.h"
 #include "platform/dos/HostFile.h"
 #include "support/HostFiles.h"
+#include "support/TempDrives.h"
 
 namespace fs = std::filesystem;
 using twtest::Slurp;
@@ -19,12 +20,8 @@ namespace {
 
 class HostFile : public ::testing::Test {
  protected:
-  fs::path Root;
-  void SetUp() override {
-    char Tmpl[] = "/tmp/tw-host-XXXXXX";
-    Root = mkdtemp(Tmpl);
-  }
-  void TearDown() override { fs::remove_all(Root); }
+  twtest::TempFolder Tmp{"host"};
+  fs::path Root = Tmp.Root;
   size_t Entries() const {
     return static_cast<size_t>(
         std::distance(fs::directory_iterator(Root), fs::directory_iterator()));

@@ -12,6 +12,7 @@
 #include "platform/dos/DosFs.h"
 #include "platform/dos/Process.h"
 #include "support/HostFiles.h"
+#include "support/TempDrives.h"
 
 namespace fs = std::filesystem;
 
@@ -21,17 +22,8 @@ using twtest::Spit;
 
 class ProcessTest : public ::testing::Test {
  protected:
-  fs::path Root;
-  void SetUp() override {
-    char Templ[] = "/tmp/tw-proc-XXXXXX";
-    Root = mkdtemp(Templ);
-    plat::ResetDosFs();
-    plat::SetDriveMap('C', Root.string());
-  }
-  void TearDown() override {
-    plat::ResetDosFs();
-    fs::remove_all(Root);
-  }
+  twtest::TempDrives Tmp{"proc"};
+  fs::path Root = Tmp.Map('C');
   void Script(const char* Name, const std::string& Body) {
     Spit(Root / Name, "#!/bin/sh\n" + Body + "\n");
     fs::permissions(Root / Name, fs::perms(0755));

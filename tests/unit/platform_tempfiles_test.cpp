@@ -112,9 +112,8 @@ TEST_F(TempFiles, ReplaceThroughALinkToAnotherDisk) {
   if (stat(Root.c_str(), &Here) != 0 || stat("/dev/shm", &Shm) != 0 || Here.st_dev == Shm.st_dev ||
       access("/dev/shm", W_OK) != 0)
     GTEST_SKIP() << "no second file system at /dev/shm";
-  char Tmpl[] = "/dev/shm/tw-tempfiles-XXXXXX";
-  ASSERT_NE(mkdtemp(Tmpl), nullptr);
-  const std::string Other = Tmpl;
+  const twtest::TempFolder OtherDisk{"tempfiles", "/dev/shm"};
+  const std::string Other = OtherDisk.Root.string();
   std::ofstream(Other + "/REAL.DAT") << "old";
   chmod((Other + "/REAL.DAT").c_str(), 0640);
   fs::create_symlink(Other + "/REAL.DAT", Root + "/TAVO/TAVOK.DAT");
@@ -129,8 +128,6 @@ TEST_F(TempFiles, ReplaceThroughALinkToAnotherDisk) {
   size_t Files = 0;
   for (const auto& E : fs::directory_iterator(Other)) Files += E.is_regular_file() ? 1 : 0;
   EXPECT_EQ(Files, 1u);
-  std::error_code Ec;
-  fs::remove_all(Other, Ec);
 }
 
 TEST_F(TempFiles, ASecondNameIsTheSameFileUnderAFreshName) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/term/Notice.h"
+#include "support/TempDrives.h"
 
 namespace {
 
@@ -21,9 +22,8 @@ bool GioLoaded() {
 }
 
 TEST(DesktopNotify, NoBusLoadsNothing) {
-  char Tmpl[] = "/tmp/tw-nobus-XXXXXX";
-  ASSERT_NE(mkdtemp(Tmpl), nullptr);
-  const std::string Run = Tmpl;
+  const twtest::TempFolder Tmp{"nobus"};
+  const std::string Run = Tmp.Root.string();
   ASSERT_FALSE(GioLoaded());
   unsetenv("DBUS_SESSION_BUS_ADDRESS");
   // No runtime folder; one without a bus; one whose "bus" is a plain file, not a socket.
@@ -39,7 +39,6 @@ TEST(DesktopNotify, NoBusLoadsNothing) {
   EXPECT_FALSE(plat::NotifyDesktop("Dentist", "That occurs on Sunday  January 2, 1994"));
   EXPECT_FALSE(GioLoaded());
   unsetenv("XDG_RUNTIME_DIR");
-  std::filesystem::remove_all(Run);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/pc/Cp437.h"
 #include "platform/term/Equip.h"
+#include "platform/term/PresLook.h"
 #include "platform/term/Presenter.h"
 #include "platform/term/Screen.h"
 #include "platform/term/ScreenFit.h"

@@ -2,7 +2,6 @@
 // the normal end of a check run.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include "platform/term/Screen.h"
 #include "platform/term/StdOut.h"
 #include "startup/StartUp.h"
+#include "support/TempDrives.h"
 
 namespace fs = std::filesystem;
 
@@ -36,14 +36,12 @@ const std::string WarningMsg =
 
 class StartUpRules : public ::testing::Test {
  protected:
-  fs::path Root;
+  twtest::TempDrives Tmp{"startup-unit"};
+  fs::path Root = Tmp.Root;
 
   void SetUp() override {
-    char Tmpl[] = "/tmp/tw-startup-unit-XXXXXX";
-    ASSERT_NE(mkdtemp(Tmpl), nullptr);
-    Root = Tmpl;
     for (const char* Dir : {"TAVO", "ABCDEFGHIJ", "ABCDEFGHIJK"}) fs::create_directory(Root / Dir);
-    plat::SetDriveMap('C', Root.string());
+    Tmp.Map('C');
     plat::ResetScreen();
     plat::ResetKeyboard();
     plat::ResetSysDate(1993, 12, 30);
@@ -58,8 +56,7 @@ class StartUpRules : public ::testing::Test {
     plat::ResetKeyboard();
     plat::EquipSetFake(-1);
     plat::ResetSysDate();
-    plat::ResetDosFs();
-    fs::remove_all(Root);
+    Tmp.Empty();
   }
   void DataFileOf(size_t Size) {
     for (const char* Dir : {"TAVO", "ABCDEFGHIJ", "ABCDEFGHIJK"})

@@ -18,8 +18,7 @@ namespace {
 
 bool FolderTakesFiles(const std::string& Folder) {
   struct stat St {};
-  return stat(Folder.c_str(), &St) == 0 && S_ISDIR(St.st_mode) &&
-         access(Folder.c_str(), W_OK | X_OK) == 0;
+  return stat(Folder.c_str(), &St) == 0 && S_ISDIR(St.st_mode) && HostMayWrite(Folder, X_OK);
 }
 
 }  // namespace
@@ -34,7 +33,7 @@ bool DosCanWrite(const char* DosPath) {
   struct stat St {};
   if (stat(Real, &St) != 0) return false;
   if (S_ISDIR(St.st_mode)) return FolderTakesFiles(Real);
-  return S_ISREG(St.st_mode) && access(Real, W_OK) == 0 && FolderTakesFiles(FolderOf(Real));
+  return S_ISREG(St.st_mode) && HostMayWrite(Real) && FolderTakesFiles(FolderOf(Real));
 }
 
 bool DosCanRead(const char* DosPath) {

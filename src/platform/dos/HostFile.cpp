@@ -96,12 +96,36 @@ bool MakeFolders(const std::string& HostPath) {
   return stat(HostPath.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
 }
 
+namespace {
+
+bool ReadOnlyMarked = false;  // see SetHostPathReadOnly
+dev_t ReadOnlyDev = 0;
+ino_t ReadOnlyIno = 0;
+
+bool MarkedReadOnly(const std::string& HostPath) {
+  struct stat St {};
+  return ReadOnlyMarked && stat(HostPath.c_str(), &St) == 0 && St.st_dev == ReadOnlyDev &&
+         St.st_ino == ReadOnlyIno;
+}
+
+}  // namespace
+
+void SetHostPathReadOnly(const std::string& HostPath) {
+  struct stat St {};
+  ReadOnlyMarked = !HostPath.empty() && stat(HostPath.c_str(), &St) == 0;
+  ReadOnlyDev = St.st_dev;
+  ReadOnlyIno = St.st_ino;
+}
+
+bool HostMayWrite(const std::string& HostPath, int Also) {
+  return !MarkedReadOnly(HostPath) && access(HostPath.c_str(), W_OK | Also) == 0;
+}
+
 bool CanMakeIn(const std::string& Folder) {
   std::string F = Folder;
   while (!F.empty()) {
     struct stat St {};
-    if (stat(F.c_str(), &St) == 0)
-      return S_ISDIR(St.st_mode) && access(F.c_str(), W_OK | X_OK) == 0;
+    if (stat(F.c_str(), &St) == 0) return S_ISDIR(St.st_mode) && HostMayWrite(F, X_OK);
     if (F == "/") return false;
     F = FolderOf(F);
   }
@@ -251,6 +275,11 @@ std::string FreshName(const char* Prefix, const char* Suffix) {
 
 int CreateFreshFile(const std::string& Folder, const char* Prefix, const char* Suffix, bool ReadToo,
                     std::string& Path) {
+  if (MarkedReadOnly(Folder.empty() ? "." : Folder)) {
+    errno = EACCES;
+    Path.clear();
+    return -1;
+  }
   for (int Try = 0; Try < 100; ++Try) {
     Path = JoinName(Folder, FreshName(Prefix, Suffix));
     // A fatal signal between making the file and noting it would leave it behind.

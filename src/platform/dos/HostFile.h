@@ -51,6 +51,13 @@ std::string FolderOf(const std::string& HostPath);
 bool MakeFolders(const std::string& HostPath);
 // A new file can be made in Folder, or (it does not exist yet) in the nearest folder above.
 bool CanMakeIn(const std::string& Folder);
+// This user may write HostPath by the host's rules (access(2) with W_OK and Also: X_OK to
+// make files in a folder), and no test has marked it read-only.
+bool HostMayWrite(const std::string& HostPath, int Also = 0);
+// Test seam: HostPath counts as read-only, as after chmod a-w for every user but root, who
+// may write anything: HostMayWrite says no, and CreateFreshFile makes nothing in it. Known
+// by its identity, whatever name reaches it; "" for none, the start state.
+void SetHostPathReadOnly(const std::string& HostPath);
 // The file a write of HostPath lands in: a symlink's target, else HostPath itself. False
 // for a link to nowhere.
 bool RealTarget(const std::string& HostPath, std::string& Real);

@@ -13,78 +13,18 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cwchar>
 
-#include "platform/pc/Cp437.h"
+#include "platform/term/PresDraw.h"
+#include "platform/term/PresLook.h"
 #include "platform/term/Screen.h"
 #include "platform/term/ScreenFit.h"
 #include "platform/term/ScreenText.h"
+#include "platform/term/TermInfo.h"
 
 namespace plat {
-
-// At the end of this file: they need <term.h>, whose short macros clash with the rest.
-bool TermCanAddressCursor(int Fd);
-std::string TermCursorShape(int DecShape);
-std::string TermCursorReset();
-
-static_assert(COLOR_BLACK == 0 && COLOR_RED == 1 && COLOR_GREEN == 2 && COLOR_YELLOW == 3 &&
-                  COLOR_BLUE == 4 && COLOR_MAGENTA == 5 && COLOR_CYAN == 6 && COLOR_WHITE == 7,
-              "PresLook colours are the terminal's colour numbers");
-
-// ========================================================================================
-// Pure parts
-// ========================================================================================
-
-int16_t MapDosColour(int DosColour) {
-  // DOS counts blue, green, red from bit 0; terminals count red, green, blue.
-  static constexpr int16_t ToTerm[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return ToTerm[DosColour & 7];
-}
-
-PresLook MapPresAttr(uint8_t Attr, int Colours) {
-  const int Fg = Attr & 0x0F;
-  const int Bg = (Attr >> 4) & 0x07;
-  PresLook L;
-  L.Blink = (Attr & 0x80) != 0;
-  L.Blank = Fg == Bg;
-  if (Colours == PresColour16) {
-    L.Fg = static_cast<int16_t>(MapDosColour(Fg) + (Fg & 8));
-    L.Bg = MapDosColour(Bg);
-    L.Pair = static_cast<int16_t>(1 + Bg * 16 + Fg);
-  } else if (Colours == PresColour8) {
-    L.Fg = MapDosColour(Fg);
-    L.Bg = MapDosColour(Bg);
-    L.Bold = (Fg & 8) != 0;
-    // Terminals with 8 colours often have just 64 pairs, 0 being the fixed default: the
-    // combination given the last number is black on black, the one nobody misses.
-    const int N = Bg * 8 + (Fg & 7);
-    L.Pair = static_cast<int16_t>(N == 0 ? 64 : N);
-  } else {
-    // Without colours only light and dark remain. On the light grey ground of a field or
-    // a menu, dark text is what is active: reversed, and bold beside the faint rest. Dark
-    // grey or white text on it is what the colour screen greys out (an entry not available
-    // now, a help line not in force): plain, weaker than the active entries, so that it
-    // never stands out from them. Dark text on any other colour shows reversed; bright
-    // text on black shows bold.
-    L.Fg = 7;
-    L.Bg = 0;
-    L.Pair = 0;
-    if (Bg == 7) {
-      // Text hidden in the ground's own colour is the ground.
-      const bool Faint = !L.Blank && (Fg == 8 || Fg == 15);
-      L.Reverse = !Faint;
-      L.Bold = !Faint && !L.Blank;
-    } else {
-      L.Reverse = Bg != 0 && (Fg & 7) == 0;
-      L.Bold = (Fg & 8) != 0;
-    }
-  }
-  return L;
-}
 
 std::string MakeFinalRows(bool Utf8) { return ScreenTextLines(Utf8, true); }
 
@@ -124,10 +64,8 @@ uint32_t LinePrintedGen = 0;
 std::string ShapeBlock, ShapeUnderline, ShapeReset;
 int ShapeSent = -1;  // the shape last sent, -1 while the terminal shows the user's own
 
-// Where the 80 x 25 screen stands on the terminal (see PlaceScreen), or, when the part in
-// use does not fit, that the one line saying the size it needs shows instead.
-int OffRow = 0, OffCol = 0;
-bool TooSmall = false;
+// Where the screen stands on the terminal, as last drawn.
+PresPlace Placed;
 
 // A terminal of this size stands in for the host's in the tests: nothing is drawn, and
 // what would be printed on it is kept.
@@ -140,7 +78,6 @@ int CanAddress = -1;
 int TermColours = PresMono;
 uint32_t DrawnGen = 0;
 bool ForceDraw = true;
-bool PairReady[129];
 
 void WriteAllToHost(const std::string& Text) {
   const char* P = Text.data();
@@ -196,7 +133,7 @@ void TakeOver() {
     else if (COLORS >= 8 && COLOR_PAIRS >= 64)
       TermColours = PresColour8;
   }
-  std::fill(std::begin(PairReady), std::end(PairReady), false);
+  ForgetColourPairs();
   ShapeBlock = TermCursorShape(1);  // blinking, as the PC's cursor
   ShapeUnderline = TermCursorShape(3);
   ShapeReset = ShapeBlock.empty() ? std::string() : TermCursorReset();
@@ -204,99 +141,10 @@ void TakeOver() {
   ForceDraw = true;
 }
 
-short PairFor(const PresLook& L) {
-  if (L.Pair <= 0 || L.Pair >= COLOR_PAIRS || L.Pair > 128) return 0;
-  if (!PairReady[L.Pair]) {
-    init_pair(L.Pair, L.Fg, L.Bg);
-    PairReady[L.Pair] = true;
-  }
-  return L.Pair;
-}
-
-// ----------------------------------------------------------------------------------------
-// Drawing
-// ----------------------------------------------------------------------------------------
-
-void DrawCell(int Row, int Col, const ScrCell& Cell, int Colours) {
-  PresLook L = MapPresAttr(Cell.Attr, Colours);
-  attr_t A = A_NORMAL;
-  if (L.Bold) A |= A_BOLD;
-  if (L.Blink) A |= A_BLINK;
-  if (L.Reverse) A |= A_REVERSE;
-  short Pair = Colours == PresMono ? 0 : PairFor(L);
-  uint8_t Ch = ShownChar(Cell);
-  if (LocaleUtf8) {
-    wchar_t W[2] = {static_cast<wchar_t>(Cp437ToUnicode(Ch)), 0};
-    if (wcwidth(W[0]) != 1) W[0] = static_cast<unsigned char>(Cp437ToAscii(Ch));
-    cchar_t CC;
-    setcchar(&CC, W, A, Pair, nullptr);
-    mvadd_wch(Row, Col, &CC);
-  } else {
-    chtype C = static_cast<unsigned char>(Cp437ToAscii(Ch));
-    mvaddch(Row, Col, C | A | static_cast<chtype>(COLOR_PAIR(Pair)));
-  }
-}
-
-// On a terminal narrower than the line, it goes on at the next row, broken at a blank.
-void DrawTooSmallMsg(const std::string& Msg) {
-  const size_t Width = static_cast<size_t>(std::max(COLS, 1));
-  size_t At = 0;
-  for (int Row = 0; At < Msg.size() && Row < LINES; ++Row) {
-    size_t Len = Msg.size() - At;
-    if (Len > Width) {
-      const size_t Blank = Msg.rfind(' ', At + Width);
-      Len = Blank != std::string::npos && Blank > At ? Blank - At : Width;
-    }
-    mvaddnstr(Row, 0, Msg.c_str() + At, static_cast<int>(Len));
-    At += Len;
-    while (At < Msg.size() && Msg[At] == ' ') ++At;
-  }
-}
-
-void DrawScreen() {
-  const ScrBox Box = FindScrBoxInUse();
-  TooSmall = !PlaceScreen(Box, COLS, LINES, OffCol, OffRow);
-  erase();
-  if (TooSmall) {
-    // Drawn cut off, the frames would be a puzzle. Keys wait until it shows again.
-    DrawTooSmallMsg(MakeTooSmallMsg(Box));
-    return;
-  }
-  // A black and white mode shows no colours even on a colour terminal.
-  const int Colours = GetTextMode() == 2 ? static_cast<int>(PresMono) : TermColours;
-  for (int r = 0; r < ScrRows; ++r) {
-    if (r + OffRow < 0 || r + OffRow >= LINES) continue;
-    for (int c = 0; c < ScrCols; ++c)
-      if (c + OffCol >= 0 && c + OffCol < COLS)
-        DrawCell(r + OffRow, c + OffCol, GetScrCell(c + 1, r + 1), Colours);
-  }
-}
-
-bool CursorInView(int Col, int Row) {
-  return Row - 1 + OffRow >= 0 && Row - 1 + OffRow < LINES && Col - 1 + OffCol >= 0 &&
-         Col - 1 + OffCol < COLS;
-}
-
-void PlaceCursor() {
-  int Col = 1, Row = 1;
-  GetScrCursor(Col, Row);
-  const int Shape = GetCursorShape();
-  if (Shape == CurHidden || TooSmall || !CursorInView(Col, Row)) {
-    curs_set(0);
-    return;
-  }
-  move(Row - 1 + OffRow, Col - 1 + OffCol);
-  // Some terminals' "very visible" cursor does not undo a hidden one: show it first.
-  curs_set(1);
-  // Without a shape of its own in the description, the terminal's "very visible" cursor
-  // is the nearest thing to the block.
-  if (Shape == CurSolid && ShapeBlock.empty()) curs_set(2);
-}
-
 // After the frame has gone out: the shape sequence is not part of what curses tracks.
 void SendCursorShape() {
   const int Shape = GetCursorShape();
-  if (ShapeBlock.empty() || Shape == CurHidden || TooSmall || Shape == ShapeSent) return;
+  if (ShapeBlock.empty() || Shape == CurHidden || Placed.TooSmall || Shape == ShapeSent) return;
   // Until the block has been shown the terminal shows the user's own cursor, which stands
   // for the PC's normal one: a run that never needs the block (a check) leaves it alone,
   // rather than end on the description's reset shape in place of the user's.
@@ -332,8 +180,8 @@ void Refresh() {
   if (!ForceDraw && Gen == DrawnGen) return;
   ForceDraw = false;
   DrawnGen = Gen;
-  DrawScreen();
-  PlaceCursor();
+  DrawScrOnTerm(TermColours, LocaleUtf8, Placed);
+  PlaceTermCursor(Placed, !ShapeBlock.empty());
   refresh();
   SendCursorShape();
 }
@@ -433,7 +281,7 @@ bool PresScreenFits() {
 
 bool PresHidesScreen() {
   if (FakeCols > 0) return !PresScreenFits();
-  return Active && !ShutDone && TooSmall;
+  return Active && !ShutDone && Placed.TooSmall;
 }
 
 static std::string RowsForAfter;  // see PresKeepRowsForAfter
@@ -503,43 +351,6 @@ void PresHangUp() {
   // Modes only: a terminal that has gone reads nothing, and a write could wait for ever.
   if (Active && HaveSavedModes) tcsetattr(DispFd, TCSANOW, &SavedModes);
   Active = false;
-}
-
-}  // namespace plat
-
-// ---------------------------------------------------------------------------------------
-// The terminal's description. Kept last: <term.h> defines many short macros.
-
-#include <term.h>
-
-namespace plat {
-
-namespace {
-bool CapOk(const char* S) { return S != nullptr && S != reinterpret_cast<char*>(-1); }
-}  // namespace
-
-bool TermCanAddressCursor(int Fd) {
-  TERMINAL* Before = cur_term;
-  int Err = 0;
-  // A type the system does not know is left to the terminal library's own fallback.
-  if (setupterm(nullptr, Fd, &Err) != OK) return true;
-  const bool Can = CapOk(tigetstr(const_cast<char*>("cup")));
-  del_curterm(cur_term);
-  set_curterm(Before);
-  return Can;
-}
-
-std::string TermCursorShape(int DecShape) {
-  const char* Ss = tigetstr(const_cast<char*>("Ss"));
-  if (!CapOk(Ss)) return std::string();
-  const char* Seq = tiparm(Ss, DecShape);
-  return Seq != nullptr ? std::string(Seq) : std::string();
-}
-
-std::string TermCursorReset() {
-  const char* Se = tigetstr(const_cast<char*>("Se"));
-  if (CapOk(Se)) return Se;
-  return TermCursorShape(0);  // the shape the terminal starts with
 }
 
 }  // namespace plat

@@ -2,6 +2,7 @@
 #include "platform/term/ScreenText.h"
 
 #include "platform/pc/Cp437.h"
+#include "platform/term/PresLook.h"
 #include "platform/term/Presenter.h"
 #include "platform/term/Screen.h"
 

@@ -2,7 +2,6 @@
 // writes to standard output and standard error caught.
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -11,6 +10,7 @@
 #include "cli/Cli.h"
 #include "platform/dos/DosFs.h"
 #include "support/HostFiles.h"
+#include "support/TempDrives.h"
 
 namespace twtest {
 
@@ -31,22 +31,15 @@ inline int RunTickwellCaught(std::vector<std::string> Words, std::string& Out, s
 // commands that find the notes through it; TAVOK.DAT is left to the test.
 class InstalledDrive : public ::testing::Test {
  protected:
-  std::filesystem::path Root, Dat, Bak;
+  TempDrives Tmp{"cli"};
+  std::filesystem::path Root = Tmp.Root;
+  std::filesystem::path Dat = Root / "C" / "TAVO" / "TAVOK.DAT";
+  std::filesystem::path Bak = Root / "C" / "TAVO" / "TAVOK.BAK";
   std::string Out, Err;
 
   void SetUp() override {
-    char Tmpl[] = "/tmp/tw-cli-XXXXXX";
-    Root = mkdtemp(Tmpl);
-    std::filesystem::create_directories(Root / "C" / "TAVO");
-    plat::SetDriveMap('C', (Root / "C").string());
+    std::filesystem::create_directories(Tmp.Map('C', "C") / "TAVO");
     Spit(Root / "C" / "REMCK.BAT", "echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n");
-    Dat = Root / "C" / "TAVO" / "TAVOK.DAT";
-    Bak = Root / "C" / "TAVO" / "TAVOK.BAK";
-  }
-
-  void TearDown() override {
-    plat::ResetDosFs();
-    std::filesystem::remove_all(Root);
   }
 
   int Tickwell(std::vector<std::string> Words) {
