@@ -39,7 +39,7 @@ void DrawCell(int Row, int Col, const ScrCell& Cell, int Colours, bool Utf8) {
   if (L.Bold) A |= A_BOLD;
   if (L.Blink) A |= A_BLINK;
   if (L.Reverse) A |= A_REVERSE;
-  short Pair = Colours == PresMono ? 0 : PairFor(L);
+  const auto Pair = static_cast<short>(Colours == PresMono ? 0 : PairFor(L));
   uint8_t Ch = ShownChar(Cell);
   if (Utf8) {
     wchar_t W[2] = {static_cast<wchar_t>(Cp437ToUnicode(Ch)), 0};
