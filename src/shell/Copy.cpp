@@ -51,6 +51,14 @@ void AddSources(const std::string& Src, bool HostOk, bool Ascii, std::vector<Cop
         {Src.substr(0, NameStart(Src)) + Name, Abs.substr(0, NameStart(Abs)) + Name, Ascii});
 }
 
+// The message for the first source that a batch file may not read (a link takes it off
+// the drives), or "".
+std::string DeniedSource(const std::vector<CopySource>& Sources) {
+  for (const CopySource& S : Sources)
+    if (!MayReach(S.Path)) return "Access denied - " + S.Shown;
+  return "";
+}
+
 // A destination named on the line as a path, or the message that refuses it.
 const char* DestError(const std::string& Dest, bool HostOk, std::string& Abs) {
   if (HasWildcard(Dest)) return "File creation error";
@@ -216,6 +224,7 @@ int CopyJoined(const std::string& Text) {
   // A source that is not there is passed over, as DOS does.
   for (const JoinSource& Src : J.Sources) AddSources(Src.Name, HostOk, Src.Ascii, Files);
   if (Files.empty()) return NoneCopied("File not found - " + J.Sources[0].Name);
+  if (std::string Denied = DeniedSource(Files); !Denied.empty()) return NoneCopied(Denied);
 
   // The destination: the file named, the first source's name in a folder named, or, with
   // none, the first source itself, which the others are added to.
@@ -227,6 +236,7 @@ int CopyJoined(const std::string& Text) {
     if (const char* Error = DestError(J.Dest, HostOk, Dest)) return NoneCopied(Error);
     if (EndsWithSep(J.Dest) || plat::DosIsDir(Dest.c_str())) Dest = InFolder(Dest, Files[0].Path);
   }
+  if (!MayReach(Dest)) return NoneCopied("Access denied");
   // Only the first source may be the destination (it is added to); a later one would be
   // gone before it was read.
   for (size_t i = 1; i < Files.size(); ++i)
@@ -279,6 +289,7 @@ int DoCopy(const std::string& ArgText) {
   std::vector<CopySource> Sources;
   AddSources(Src, HostOk, false, Sources);
   if (Sources.empty()) return NoneCopied("File not found - " + Src);
+  if (std::string Denied = DeniedSource(Sources); !Denied.empty()) return NoneCopied(Denied);
 
   // The destination: a folder (each file keeps its name) or one file.
   std::string DestAbs;
@@ -288,6 +299,9 @@ int DoCopy(const std::string& ArgText) {
   auto TargetFor = [&](const std::string& Source) {
     return Dest.empty() ? AbsPath(Source.substr(NameStart(Source))) : InFolder(DestAbs, Source);
   };
+  // Every file it would write is on the drives, or none is written.
+  for (const CopySource& S : Sources)
+    if (!MayReach(ToFolder ? TargetFor(S.Path) : DestAbs)) return NoneCopied("Access denied");
 
   int Copied = 0;
   bool AllOk = true;
