@@ -261,6 +261,51 @@ int CopyJoined(const std::string& Text) {
   return 0;
 }
 
+// Each source into a file of its own name, as many as can be; the count copied. AllOk is
+// cleared when one is not.
+int CopyEach(const std::vector<CopySource>& Sources, const std::vector<std::string>& Targets,
+             bool Wild, bool& AllOk) {
+  int Copied = 0;
+  for (size_t i = 0; i < Sources.size(); ++i) {
+    const CopySource& S = Sources[i];
+    if (Wild) CmdOut(S.Shown + "\n");
+    CopyTarget T;
+    T.DosPath = Targets[i];
+    if (plat::DosSameFile(S.Path.c_str(), T.DosPath.c_str())) {
+      CmdMsg("File cannot be copied onto itself\n");
+      AllOk = false;
+      continue;
+    }
+    if (!CopyOne(T, {S})) {
+      CmdMsg(std::string(T.Error) + "\n");
+      AllOk = false;
+      break;
+    }
+    ++Copied;
+  }
+  return Copied;
+}
+
+// Several sources and one file: DOS combines them, one after the other.
+bool CopyCombined(const std::vector<CopySource>& Sources, const std::string& DestAbs, bool Wild) {
+  bool Ok = true;
+  for (const CopySource& S : Sources) {
+    if (plat::DosSameFile(S.Path.c_str(), DestAbs.c_str())) {
+      CmdMsg(Wild ? "Content of destination lost before copy\n"
+                  : "File cannot be copied onto itself\n");
+      Ok = false;
+    }
+  }
+  if (!Ok) return false;
+  if (Wild)
+    for (const CopySource& S : Sources) CmdOut(S.Shown + "\n");
+  CopyTarget T;
+  T.DosPath = DestAbs;
+  if (CopyOne(T, Sources)) return true;
+  CmdMsg(std::string(T.Error) + "\n");
+  return false;
+}
+
 }  // namespace
 
 int DoCopy(const std::string& ArgText) {
@@ -296,52 +341,25 @@ int DoCopy(const std::string& ArgText) {
   if (!Dest.empty())
     if (const char* Error = DestError(Dest, HostOk, DestAbs)) return NoneCopied(Error);
   bool ToFolder = Dest.empty() || EndsWithSep(Dest) || plat::DosIsDir(DestAbs.c_str());
-  auto TargetFor = [&](const std::string& Source) {
-    return Dest.empty() ? AbsPath(Source.substr(NameStart(Source))) : InFolder(DestAbs, Source);
-  };
+  std::vector<std::string> Targets;
+  for (const CopySource& S : Sources) {
+    if (!ToFolder)
+      Targets.push_back(DestAbs);
+    else
+      Targets.push_back(Dest.empty() ? AbsPath(S.Path.substr(NameStart(S.Path)))
+                                     : InFolder(DestAbs, S.Path));
+  }
   // Every file it would write is on the drives, or none is written.
-  for (const CopySource& S : Sources)
-    if (!MayReach(ToFolder ? TargetFor(S.Path) : DestAbs)) return NoneCopied("Access denied");
+  for (const std::string& Target : Targets)
+    if (!MayReach(Target)) return NoneCopied("Access denied");
 
   int Copied = 0;
   bool AllOk = true;
   if (ToFolder) {
-    for (const CopySource& S : Sources) {
-      if (Wild) CmdOut(S.Shown + "\n");
-      CopyTarget T;
-      T.DosPath = TargetFor(S.Path);
-      if (plat::DosSameFile(S.Path.c_str(), T.DosPath.c_str())) {
-        CmdMsg("File cannot be copied onto itself\n");
-        AllOk = false;
-        continue;
-      }
-      if (!CopyOne(T, {S})) {
-        CmdMsg(std::string(T.Error) + "\n");
-        AllOk = false;
-        break;
-      }
-      ++Copied;
-    }
+    Copied = CopyEach(Sources, Targets, Wild, AllOk);
   } else {
-    // Several sources and one file: DOS combines them, one after the other.
-    CopyTarget T;
-    T.DosPath = DestAbs;
-    bool Ok = true;
-    for (const CopySource& S : Sources) {
-      if (plat::DosSameFile(S.Path.c_str(), DestAbs.c_str())) {
-        CmdMsg(Wild ? "Content of destination lost before copy\n"
-                    : "File cannot be copied onto itself\n");
-        Ok = false;
-      }
-    }
-    if (Ok) {
-      if (Wild)
-        for (const CopySource& S : Sources) CmdOut(S.Shown + "\n");
-      Ok = CopyOne(T, Sources);
-      if (!Ok) CmdMsg(std::string(T.Error) + "\n");
-    }
-    if (Ok) Copied = 1;
-    AllOk = Ok;
+    AllOk = CopyCombined(Sources, DestAbs, Wild);
+    Copied = AllOk ? 1 : 0;
   }
   CmdOut(CopiedLine(Copied));
   return (AllOk && Copied > 0) ? 0 : 1;
