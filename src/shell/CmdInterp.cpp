@@ -52,6 +52,10 @@ FILE* OpenRedirection(const std::string& Name, bool Output, bool Append) {
   }
   std::string Path = AbsPath(Name);
   if (Path.size() >= 2 && Path[1] == ':' && !DriveUsable(Path[0])) return nullptr;
+  if (!MayReach(Path)) {
+    CmdMsg("Access denied\n");
+    return nullptr;
+  }
   if (!Output) {
     FILE* In = plat::DosOpen(Path.c_str(), "rt");
     if (!In) CmdMsg("File not found\n");

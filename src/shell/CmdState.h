@@ -86,6 +86,14 @@ bool DriveMapped(char Drive);
 // DriveMapped, with COMMAND.COM's message for a drive that is not.
 bool DriveUsable(char Drive);
 int ChangeDir(const std::string& Arg);  // CD's work: 0, or the message has been given
+// The drives are a batch file's bounds: a path its commands and programs use must really
+// be on them, links followed (MayReach: what is read, written or run), or in a folder that
+// is (MayReachName: what is removed, renamed or made, its own link not followed). A line
+// given by hand, or by a program for its own work (the installer's copies), is its
+// author's to answer for; and the installation's fixed names keep the link rule of every
+// program that uses them, so they may lead anywhere. Abs is a path as AbsPath gives it.
+bool MayReach(const std::string& Abs);
+bool MayReachName(const std::string& Abs);
 std::string PromptText();
 
 // ---- Steps of a command line -------------------------------------------------------------

@@ -51,6 +51,14 @@ void AddSources(const std::string& Src, bool HostOk, bool Ascii, std::vector<Cop
         {Src.substr(0, NameStart(Src)) + Name, Abs.substr(0, NameStart(Abs)) + Name, Ascii});
 }
 
+// The message for the first source that a batch file may not read (a link takes it off
+// the drives), or "".
+std::string DeniedSource(const std::vector<CopySource>& Sources) {
+  for (const CopySource& S : Sources)
+    if (!MayReach(S.Path)) return "Access denied - " + S.Shown;
+  return "";
+}
+
 // A destination named on the line as a path, or the message that refuses it.
 const char* DestError(const std::string& Dest, bool HostOk, std::string& Abs) {
   if (HasWildcard(Dest)) return "File creation error";
@@ -216,6 +224,7 @@ int CopyJoined(const std::string& Text) {
   // A source that is not there is passed over, as DOS does.
   for (const JoinSource& Src : J.Sources) AddSources(Src.Name, HostOk, Src.Ascii, Files);
   if (Files.empty()) return NoneCopied("File not found - " + J.Sources[0].Name);
+  if (std::string Denied = DeniedSource(Files); !Denied.empty()) return NoneCopied(Denied);
 
   // The destination: the file named, the first source's name in a folder named, or, with
   // none, the first source itself, which the others are added to.
@@ -227,6 +236,7 @@ int CopyJoined(const std::string& Text) {
     if (const char* Error = DestError(J.Dest, HostOk, Dest)) return NoneCopied(Error);
     if (EndsWithSep(J.Dest) || plat::DosIsDir(Dest.c_str())) Dest = InFolder(Dest, Files[0].Path);
   }
+  if (!MayReach(Dest)) return NoneCopied("Access denied");
   // Only the first source may be the destination (it is added to); a later one would be
   // gone before it was read.
   for (size_t i = 1; i < Files.size(); ++i)
@@ -249,6 +259,51 @@ int CopyJoined(const std::string& Text) {
   if (!Ok) return NoneCopied(T.Error ? T.Error : "File creation error");
   CmdOut(CopiedLine(1));
   return 0;
+}
+
+// Each source into a file of its own name, as many as can be; the count copied. AllOk is
+// cleared when one is not.
+int CopyEach(const std::vector<CopySource>& Sources, const std::vector<std::string>& Targets,
+             bool Wild, bool& AllOk) {
+  int Copied = 0;
+  for (size_t i = 0; i < Sources.size(); ++i) {
+    const CopySource& S = Sources[i];
+    if (Wild) CmdOut(S.Shown + "\n");
+    CopyTarget T;
+    T.DosPath = Targets[i];
+    if (plat::DosSameFile(S.Path.c_str(), T.DosPath.c_str())) {
+      CmdMsg("File cannot be copied onto itself\n");
+      AllOk = false;
+      continue;
+    }
+    if (!CopyOne(T, {S})) {
+      CmdMsg(std::string(T.Error) + "\n");
+      AllOk = false;
+      break;
+    }
+    ++Copied;
+  }
+  return Copied;
+}
+
+// Several sources and one file: DOS combines them, one after the other.
+bool CopyCombined(const std::vector<CopySource>& Sources, const std::string& DestAbs, bool Wild) {
+  bool Ok = true;
+  for (const CopySource& S : Sources) {
+    if (plat::DosSameFile(S.Path.c_str(), DestAbs.c_str())) {
+      CmdMsg(Wild ? "Content of destination lost before copy\n"
+                  : "File cannot be copied onto itself\n");
+      Ok = false;
+    }
+  }
+  if (!Ok) return false;
+  if (Wild)
+    for (const CopySource& S : Sources) CmdOut(S.Shown + "\n");
+  CopyTarget T;
+  T.DosPath = DestAbs;
+  if (CopyOne(T, Sources)) return true;
+  CmdMsg(std::string(T.Error) + "\n");
+  return false;
 }
 
 }  // namespace
@@ -279,55 +334,32 @@ int DoCopy(const std::string& ArgText) {
   std::vector<CopySource> Sources;
   AddSources(Src, HostOk, false, Sources);
   if (Sources.empty()) return NoneCopied("File not found - " + Src);
+  if (std::string Denied = DeniedSource(Sources); !Denied.empty()) return NoneCopied(Denied);
 
   // The destination: a folder (each file keeps its name) or one file.
   std::string DestAbs;
   if (!Dest.empty())
     if (const char* Error = DestError(Dest, HostOk, DestAbs)) return NoneCopied(Error);
   bool ToFolder = Dest.empty() || EndsWithSep(Dest) || plat::DosIsDir(DestAbs.c_str());
-  auto TargetFor = [&](const std::string& Source) {
-    return Dest.empty() ? AbsPath(Source.substr(NameStart(Source))) : InFolder(DestAbs, Source);
-  };
+  std::vector<std::string> Targets;
+  for (const CopySource& S : Sources) {
+    if (!ToFolder)
+      Targets.push_back(DestAbs);
+    else
+      Targets.push_back(Dest.empty() ? AbsPath(S.Path.substr(NameStart(S.Path)))
+                                     : InFolder(DestAbs, S.Path));
+  }
+  // Every file it would write is on the drives, or none is written.
+  for (const std::string& Target : Targets)
+    if (!MayReach(Target)) return NoneCopied("Access denied");
 
   int Copied = 0;
   bool AllOk = true;
   if (ToFolder) {
-    for (const CopySource& S : Sources) {
-      if (Wild) CmdOut(S.Shown + "\n");
-      CopyTarget T;
-      T.DosPath = TargetFor(S.Path);
-      if (plat::DosSameFile(S.Path.c_str(), T.DosPath.c_str())) {
-        CmdMsg("File cannot be copied onto itself\n");
-        AllOk = false;
-        continue;
-      }
-      if (!CopyOne(T, {S})) {
-        CmdMsg(std::string(T.Error) + "\n");
-        AllOk = false;
-        break;
-      }
-      ++Copied;
-    }
+    Copied = CopyEach(Sources, Targets, Wild, AllOk);
   } else {
-    // Several sources and one file: DOS combines them, one after the other.
-    CopyTarget T;
-    T.DosPath = DestAbs;
-    bool Ok = true;
-    for (const CopySource& S : Sources) {
-      if (plat::DosSameFile(S.Path.c_str(), DestAbs.c_str())) {
-        CmdMsg(Wild ? "Content of destination lost before copy\n"
-                    : "File cannot be copied onto itself\n");
-        Ok = false;
-      }
-    }
-    if (Ok) {
-      if (Wild)
-        for (const CopySource& S : Sources) CmdOut(S.Shown + "\n");
-      Ok = CopyOne(T, Sources);
-      if (!Ok) CmdMsg(std::string(T.Error) + "\n");
-    }
-    if (Ok) Copied = 1;
-    AllOk = Ok;
+    AllOk = CopyCombined(Sources, DestAbs, Wild);
+    Copied = AllOk ? 1 : 0;
   }
   CmdOut(CopiedLine(Copied));
   return (AllOk && Copied > 0) ? 0 : 1;

@@ -52,6 +52,14 @@ std::string RenamedBy(const std::string& Pattern, const std::string& Old) {
   return Ext.empty() ? Base : Base + "." + Ext;
 }
 
+// A path of a batch line that leads off the drives: DOS's words for a file that may not be
+// used (each command's own, as COMMAND.COM says them).
+bool Denied(bool Allowed, const std::string& Message) {
+  if (Allowed) return false;
+  CmdMsg(Message);
+  return true;
+}
+
 // A file renamed, unless its new name is taken (by a folder too).
 bool RenameToFree(const std::string& From, const std::string& To) {
   plat::ffblk Found;
@@ -84,7 +92,8 @@ int CmdCd(const std::string&, const std::string& Args) { return ChangeDir(ArgTex
 int CmdMd(const std::string&, const std::string& Args) {
   std::vector<std::string> Paths = PathWords(Args);
   if (!HasParams(Paths, 1)) return 1;
-  if (plat::DosMkdir(AbsPath(Paths[0]).c_str()) != 0) {
+  const std::string Abs = AbsPath(Paths[0]);
+  if (!MayReachName(Abs) || plat::DosMkdir(Abs.c_str()) != 0) {
     CmdMsg("Unable to create directory\n");
     return 1;
   }
@@ -99,7 +108,7 @@ int CmdRd(const std::string&, const std::string& Args) {
     CmdMsg("Attempt to remove current directory - " + Paths[0] + "\n");
     return 1;
   }
-  if (plat::DosRmdir(Abs.c_str()) != 0) {
+  if (!MayReachName(Abs) || plat::DosRmdir(Abs.c_str()) != 0) {
     CmdMsg("Invalid path, not directory,\nor directory not empty\n");
     return 1;
   }
@@ -109,7 +118,10 @@ int CmdRd(const std::string&, const std::string& Args) {
 int CmdType(const std::string&, const std::string& Args) {
   std::vector<std::string> Paths = PathWords(Args);
   if (!HasParams(Paths, 1)) return 1;
-  FILE* In = HasWildcard(Paths[0]) ? nullptr : plat::DosOpen(AbsPath(Paths[0]).c_str(), "rt");
+  const std::string Abs = AbsPath(Paths[0]);
+  if (!HasWildcard(Paths[0]) && Denied(MayReach(Abs), "Access denied - " + Paths[0] + "\n"))
+    return 1;
+  FILE* In = HasWildcard(Paths[0]) ? nullptr : plat::DosOpen(Abs.c_str(), "rt");
   if (!In) {
     CmdMsg("File not found - " + Paths[0] + "\n");
     return 1;
@@ -130,6 +142,7 @@ int CmdDel(const std::string&, const std::string& Args) {
   if (!HasParams(Paths, 1)) return 1;
   std::string Abs = AbsPath(Paths[0]);
   if (plat::DosIsDir(Abs.c_str())) Abs += "\\*.*";
+  if (Denied(MayReachName(Abs), "Access denied\n")) return 1;
   std::string Folder = Abs.substr(0, NameStart(Abs));
   std::string Name = Abs.substr(NameStart(Abs));
   std::vector<std::string> Names;
@@ -168,6 +181,7 @@ int CmdRen(const std::string&, const std::string& Args) {
     CmdMsg("Invalid parameter\n");
     return 1;
   }
+  if (Denied(MayReachName(From), "Access denied\n")) return 1;
   if (HasWildcard(From) || HasWildcard(NewName)) return RenameMatches(From, NewName);
   if (!plat::DosIsFile(From.c_str()) ||
       !RenameToFree(From, From.substr(0, NameStart(From)) + NewName)) {

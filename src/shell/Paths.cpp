@@ -30,7 +30,29 @@ void SplitInto(const std::string& Text, std::vector<std::string>& Parts) {
   }
 }
 
+// The files of an installation, at their fixed places: the boot file, the command files
+// and the notes with their backup. Each may be a link to a file kept anywhere (a data file
+// in a folder that is synced, a boot file kept with the rest of one's settings).
+bool IsFixedName(const std::string& Abs) {
+  std::string Dos = UpperText(Abs);
+  for (char& Ch : Dos)
+    if (Ch == '/') Ch = '\\';
+  if (Dos == "C:\\AUTOEXEC.BAT" || Dos == "C:\\REMCK.BAT" || Dos == "C:\\REMADD.BAT") return true;
+  return Dos.size() >= 2 && IsDriveLetter(Dos[0]) && Dos[1] == ':' &&
+         (Dos.substr(2) == "\\TAVO\\TAVOK.DAT" || Dos.substr(2) == "\\TAVO\\TAVOK.BAK");
+}
+
+bool HeldToDrives(const std::string& Abs) { return InBatch() && !IsFixedName(Abs); }
+
 }  // namespace
+
+bool MayReach(const std::string& Abs) {
+  return !HeldToDrives(Abs) || plat::DosPathInsideDrives(Abs.c_str());
+}
+
+bool MayReachName(const std::string& Abs) {
+  return !HeldToDrives(Abs) || plat::DosNameInsideDrives(Abs.c_str());
+}
 
 std::string AbsPath(const std::string& Path, bool HostOk) {
   const Interp& S = St();

@@ -1,7 +1,8 @@
 // Commands that are not internal: found as DOS finds them (.COM, .EXE, .BAT, in the
 // current DOS folder and then in the folders of PATH; never in the host's current folder),
 // and run when this host can run them. A host program outside the DOS drives runs only
-// when it is named by a host path beginning with "/".
+// when it is named by a host path beginning with "/"; from a batch file, one named by a DOS
+// path runs only when it is really on the drives.
 #include <cstdio>
 
 #include "platform/dos/DosFiles.h"
@@ -14,7 +15,7 @@ namespace shell {
 
 namespace {
 
-enum class Kind { None, Batch, DosProgram, HostProgram, NotAProgram };
+enum class Kind { None, Batch, DosProgram, HostProgram, NotAProgram, OffTheDrives };
 
 struct Found {
   Kind What = Kind::None;
@@ -80,7 +81,11 @@ Found FindCommand(const std::string& Word) {
     for (const std::string& Name : Names) {
       std::string Path =
           Folder.empty() ? AbsPath(Name, true) : Folder + (EndsWithSep(Folder) ? "" : "\\") + Name;
-      if (plat::DosIsFile(Path.c_str())) return Found{KindOf(Path), Path};
+      if (!plat::DosIsFile(Path.c_str())) continue;
+      // A host path is the host's; a DOS one that a link takes off the drives is no
+      // file a batch file may run, and is not even looked into.
+      if (!HostPath && !MayReach(Path)) return Found{Kind::OffTheDrives, Path};
+      return Found{KindOf(Path), Path};
     }
   }
   return Found{};
@@ -95,6 +100,9 @@ int RunProgramLine(const std::string& Word, const std::string& Args, bool Called
     case Kind::None:
     case Kind::NotAProgram:
       CmdMsg("Bad command or file name\n");
+      return 1;
+    case Kind::OffTheDrives:
+      CmdMsg("Access denied\n");
       return 1;
     case Kind::DosProgram:
       CmdMsg(F.Path + " is a DOS program: DOS programs do not run on this host\n");

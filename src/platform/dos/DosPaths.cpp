@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -100,6 +102,102 @@ std::string FindStoredName(const std::string& Folder, const std::string& Name) {
 // Set by a run that must stay on its mapped drives (see SetHostPathsRefused).
 bool HostPathsRefused = false;
 
+// ===================================================================== real locations ===
+
+constexpr int MaxLinks = 40;  // as the kernel follows at most 40 links in one path
+
+std::string RealPathOf(const std::string& Host) {
+  char* Real = realpath(Host.c_str(), nullptr);
+  if (Real == nullptr) return "";
+  std::string Out = Real;
+  free(Real);
+  return Out;
+}
+
+// Where the link at Link leads: from the link's own folder when it names no root; "" when
+// it cannot be read.
+std::string LinkTarget(const std::string& Link) {
+  char Buf[PATH_MAX];
+  ssize_t N = readlink(Link.c_str(), Buf, sizeof Buf);
+  if (N <= 0 || static_cast<size_t>(N) >= sizeof Buf) return "";
+  std::string Target(Buf, static_cast<size_t>(N));
+  if (Target[0] == '/') return Target;
+  size_t Cut = Link.find_last_of('/');
+  return (Cut == std::string::npos ? std::string("./") : Link.substr(0, Cut + 1)) + Target;
+}
+
+// Moves the last name of Host to the front of Missing; false when there is none, or when it
+// is a "..", which a folder that is not there cannot be climbed out of.
+bool TakeLastName(std::string& Host, std::string& Missing) {
+  if (Host == "/" || Host == ".") return false;
+  size_t Cut = Host.find_last_of('/');
+  std::string Name = Cut == std::string::npos ? Host : Host.substr(Cut + 1);
+  if (Name == "..") return false;
+  if (!Name.empty() && Name != ".") Missing = "/" + Name + Missing;
+  Host = Cut == std::string::npos ? "." : Cut == 0 ? "/" : Host.substr(0, Cut);
+  return true;
+}
+
+// Where Host really is: every link followed, and for a name not there yet the real place
+// of its deepest existing part with the missing names after it. "" when that cannot be
+// told: a loop, a part that may not be searched, a ".." below a name that is missing.
+// NOLINTNEXTLINE(misc-no-recursion): a link to a name not there yet is followed, 40 at most
+std::string RealLocation(std::string Host, int LinksLeft) {
+  while (Host.size() > 1 && Host.back() == '/') Host.pop_back();
+  if (Host.empty()) Host = ".";
+  std::string Missing;  // "/NAME/..." below Host, not there
+  struct stat St {};
+  while (lstat(Host.c_str(), &St) != 0)
+    if (errno != ENOENT || !TakeLastName(Host, Missing)) return "";
+  std::string Real = RealPathOf(Host);
+  if (!Real.empty()) return Real == "/" && !Missing.empty() ? Missing : Real + Missing;
+  // A link to a name not made yet: a file written there is made where it leads.
+  if (errno != ENOENT || !S_ISLNK(St.st_mode) || LinksLeft == 0) return "";
+  std::string Target = LinkTarget(Host);
+  return Target.empty() ? "" : RealLocation(Target + Missing, LinksLeft - 1);
+}
+
+bool Within(const std::string& Real, const std::string& Folder) {
+  if (Folder == "/") return true;
+  return Real.compare(0, Folder.size(), Folder) == 0 &&
+         (Real.size() == Folder.size() || Real[Folder.size()] == '/');
+}
+
+// Real is inside the folder of a mapped drive. A drive whose folder is not there (the
+// default C: not made yet) holds nothing.
+bool InsideSomeDrive(const std::string& Real) {
+  if (Real.empty()) return false;
+  LoadDriveMap();
+  for (const DriveSlot& Slot : Drives) {
+    if (Slot.Folder.empty()) continue;
+    const std::string Folder = RealPathOf(Slot.Folder);
+    if (!Folder.empty() && Within(Real, Folder)) return true;
+  }
+  return false;
+}
+
+// The names of a path between its separators, "\\" and "/" alike.
+std::vector<std::string> SplitParts(const char* Path) {
+  std::vector<std::string> Parts;
+  std::string Cur;
+  for (const char* p = Path;; ++p) {
+    if (*p == '\0' || *p == '/' || *p == '\\') {
+      if (!Cur.empty()) Parts.push_back(Cur);
+      Cur.clear();
+      if (*p == '\0') break;
+    } else {
+      Cur += *p;
+    }
+  }
+  return Parts;
+}
+
+bool HasDriveLetter(const char* DosPath) {
+  return DosPath != nullptr &&
+         ((DosPath[0] >= 'A' && DosPath[0] <= 'Z') || (DosPath[0] >= 'a' && DosPath[0] <= 'z')) &&
+         DosPath[1] == ':';
+}
+
 }  // namespace
 
 std::string DriveFolder(char Letter) {
@@ -132,8 +230,7 @@ bool ResolvePath(const char* DosPath, std::string& Host) {
   const char* Rest = DosPath;
   std::string Base;
   bool OnDrive = false;
-  if (((DosPath[0] >= 'A' && DosPath[0] <= 'Z') || (DosPath[0] >= 'a' && DosPath[0] <= 'z')) &&
-      DosPath[1] == ':') {
+  if (HasDriveLetter(DosPath)) {
     Base = DriveFolder(DosPath[0]);
     if (Base.empty()) return false;
     OnDrive = true;
@@ -143,18 +240,7 @@ bool ResolvePath(const char* DosPath, std::string& Host) {
   }
   if (!OnDrive && HostPathsRefused) return false;
 
-  std::vector<std::string> Parts;
-  std::string Cur;
-  for (const char* p = Rest;; ++p) {
-    if (*p == '\0' || *p == '/' || *p == '\\') {
-      if (!Cur.empty()) Parts.push_back(Cur);
-      Cur.clear();
-      if (*p == '\0') break;
-    } else {
-      Cur += *p;
-    }
-  }
-
+  const std::vector<std::string> Parts = SplitParts(Rest);
   std::vector<std::string> Done;  // resolved components below Base
   bool Missing = false;
   for (const std::string& Part : Parts) {
@@ -214,6 +300,27 @@ int DosMkdir(const char* DosPath) {
   if (!ResolvePath(DosPath, Host)) return -1;
   // Owner-only, like the drive folder itself: the program folder holds personal notes.
   return mkdir(Host.c_str(), 0700) == 0 ? 0 : -1;
+}
+
+bool DosPathInsideDrives(const char* DosPath) {
+  std::string Host;
+  if (!HasDriveLetter(DosPath) || !ResolvePath(DosPath, Host)) return false;
+  return InsideSomeDrive(RealLocation(Host, MaxLinks));
+}
+
+bool DosNameInsideDrives(const char* DosPath) {
+  std::string Folder, Name;
+  if (!HasDriveLetter(DosPath)) return false;
+  SplitFolderName(DosPath, Folder, Name);
+  // A drive's root, or a path that ends in a folder's own name for itself, has no name of
+  // its own to leave unfollowed.
+  if (Name.empty() || Name == "." || Name == "..") return DosPathInsideDrives(DosPath);
+  std::string Host;
+  if (!ResolvePath(DosPath, Host)) return false;
+  size_t Cut = Host.find_last_of('/');
+  if (Cut == std::string::npos) return false;
+  const std::string Real = RealLocation(Cut == 0 ? "/" : Host.substr(0, Cut), MaxLinks);
+  return !Real.empty() && InsideSomeDrive(JoinPath(Real, Host.substr(Cut + 1)));
 }
 
 void SetDriveMap(char Letter, const std::string& HostFolder) {

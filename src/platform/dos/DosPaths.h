@@ -13,6 +13,17 @@ namespace plat {
 std::string DosHostPath(const char* DosPath);
 int DosMkdir(const char* DosPath);  // 0 or -1
 
+// Whether what a DOS path reaches is really inside the folder of a mapped drive (each
+// drive's folder where its own links lead): the path with every link followed, and for a
+// name yet to be made, its deepest part that exists. A link inside a drive may lead
+// anywhere; the command interpreter asks this before a batch line's command uses a path.
+// False without a drive letter, and when the links cannot be followed (a loop, a folder
+// that may not be searched).
+bool DosPathInsideDrives(const char* DosPath);
+// The same for the name itself, as removing, renaming or making it touches it: the links
+// of its folder are followed, a link at the name is not.
+bool DosNameInsideDrives(const char* DosPath);
+
 // Test seams.
 void SetDriveMap(char Letter, const std::string& HostFolder);  // "" removes the mapping
 // On: a path without a drive letter resolves to nothing, so only the mapped drives are
