@@ -3,7 +3,7 @@
 # programs as they are installed: the notes and both command files links into a folder
 # outside every drive (a synced one, say), the check and the editor run through them as
 # ever; a boot file's line through a link out of the drive is refused and changes nothing.
-source "$(dirname "$0")/editor_lib.bash"
+source "$(dirname "$0")/support/editor.bash" "$@"
 export LC_ALL=C.UTF-8
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_DATA_HOME=$WORK/home/.local/share
 export TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C=$WORK/C
@@ -48,4 +48,4 @@ run "$BUILD/dist/tickwell-cmd" 'C:\AUTOEXEC.BAT'
 expect_eq "$(cat "$WORK/out")" $'Access denied\nAccess denied' "the boot file's lines"
 expect_eq "$(ls "$WORK/outside")" "victim.txt" "the folder outside"
 expect_eq "$(cat "$WORK/outside/victim.txt")" "keep me" "the file outside"
-echo "drive links: ok"
+finish
