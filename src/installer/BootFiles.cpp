@@ -149,6 +149,12 @@ int BootFileStep(const char* Path) {
   plat::ffblk Found;
   FormerBootFile = plat::FindFirst("c:\\autoexec.bat", Found, plat::FA_NORMAL) == 0;
   if (FormerBootFile) {
+    // One past the bound is never copied (the installation has refused one already; this
+    // one has grown since).
+    if (const int64_t Size = plat::DosSizePastBound(BootName); Size >= 0) {
+      plat::DosSayPastBound(BootName, Size);
+      return -1;
+    }
     // The backup is refreshed on every installation, even when the check line is there.
     if (shell::RunCommand("Copy c:\\autoexec.bat c:\\autoexec.rem") != 0) return -1;
     return ModAuto(Path) < 0 ? -1 : 0;
@@ -181,8 +187,7 @@ int ModAuto(const char* Path) {
   // Opening for update also tells us whether we may change the file at all.
   FILE* Boot = plat::DosOpen(BootName, "r+t");
   if (!Boot) return -1;
-  // A boot file past the bound is left as it is (the installation has refused one already;
-  // this one has grown since).
+  // A boot file past the bound is left as it is.
   if (const int64_t Size = plat::DosSizePastBound(BootName); Size >= 0) {
     plat::DosSayPastBound(BootName, Size);
     fclose(Boot);
