@@ -7,6 +7,7 @@
 
 #include "platform/dos/DosFs.h"
 #include "platform/dos/DosPreflight.h"
+#include "platform/dos/FixedText.h"
 
 namespace cli {
 
@@ -35,23 +36,19 @@ std::vector<std::string> Words(const std::string& Line) {
   return Out;
 }
 
-// The program folder named in one command file, or "".
+// The program folder named in one command file, or "" (also for one past the bound, which
+// the reading has said).
 std::string ProgDirOfFile(const char* DosPath, const char* Keyword) {
-  FILE* Bat = plat::DosOpen(DosPath, "rt");
-  if (!Bat) return "";
-  std::string Line, Dir;
-  int Ch;
-  do {
-    Ch = std::getc(Bat);
-    if (Ch == EOF || Ch == '\n') {
-      if (Dir.empty()) Dir = ProgDirOfLine(Line, Keyword);
-      Line.clear();
-    } else {
-      Line += static_cast<char>(Ch);
-    }
-  } while (Ch != EOF);
-  std::fclose(Bat);
-  return Dir;
+  std::string Text;
+  if (!plat::DosReadFixedText(DosPath, "rt", Text)) return "";
+  for (size_t At = 0; At <= Text.size();) {
+    size_t End = Text.find('\n', At);
+    if (End == std::string::npos) End = Text.size();
+    std::string Dir = ProgDirOfLine(Text.substr(At, End - At), Keyword);
+    if (!Dir.empty()) return Dir;
+    At = End + 1;
+  }
+  return "";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "cli/WholeFiles.h"
 #include "host/CheckedDay.h"
 #include "platform/dos/DosFs.h"
+#include "platform/dos/FixedText.h"
 
 namespace cli {
 
@@ -69,6 +70,15 @@ int CmdUninstall(const Words& Args) {
   // would leave them behind, told as gone.
   if (!DriveAnswers(Inst)) {
     Complain(DriveMissingText(Inst) + ". Nothing was changed");
+    return ExitFailed;
+  }
+  // A command file past the bound is none the installation wrote: it stays, and so does
+  // the rest.
+  for (const char* Name : {"C:\\REMCK.BAT", "C:\\REMADD.BAT"}) {
+    const int64_t Size = plat::DosSizePastBound(Name);
+    if (Size < 0) continue;
+    plat::DosSayPastBound(Name, Size);
+    Complain(std::string(Name) + " is too large to be the installation's; nothing was changed");
     return ExitFailed;
   }
   const std::string Dir = Inst.ProgDir;

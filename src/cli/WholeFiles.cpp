@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/dos/DosFs.h"
+#include "platform/dos/FixedText.h"
 
 namespace cli {
 
@@ -30,8 +31,7 @@ bool ReadDosFileStart(const std::string& DosPath, size_t Most, std::string& Byte
 }
 
 bool ReadDosFile(const std::string& DosPath, std::string& Bytes) {
-  bool More = false;
-  return ReadDosFileStart(DosPath, SIZE_MAX, Bytes, More);
+  return plat::DosReadFixedText(DosPath.c_str(), "rb", Bytes);
 }
 
 }  // namespace cli

@@ -82,16 +82,35 @@ TimerFiles TimerFilesIn(const std::string& ConfigHome) {
           Folder + "/timers.target.wants/" + TimerName};
 }
 
-bool DailyTimerCanDo(const std::string& ConfigHome) {
-  return plat::CanMakeIn(UnitFolder(ConfigHome) + "/timers.target.wants");
+bool DailyTimerCanDo(const std::string& ConfigHome, std::string& Why) {
+  if (!plat::CanMakeIn(UnitFolder(ConfigHome) + "/timers.target.wants")) {
+    Why = "the folder " + UnitFolder(ConfigHome) + " cannot be written";
+    return false;
+  }
+  // A unit that cannot be read (past the bound, say) cannot be told to be ours, and is
+  // never written over.
+  const TimerFiles F = TimerFilesIn(ConfigHome);
+  for (const std::string& Unit : {F.Service, F.Timer}) {
+    std::string Have, Reason;
+    if (ReadIfThere(Unit, Have, &Reason) < 0) {
+      Why = Unit + " cannot be read (" + Reason + ")";
+      return false;
+    }
+  }
+  return true;
 }
 
 int DailyTimerOn(const std::string& ConfigHome, const std::string& CmdPath, const DriveSet& Drives,
                  const std::string& Systemctl, bool& Changed, std::string& Why) {
   const TimerFiles F = TimerFilesIn(ConfigHome);
   for (const std::string& Unit : {F.Service, F.Timer}) {
-    std::string Have;
-    if (ReadIfThere(Unit, Have) == 1 && !IsOwnFile(Have)) {
+    std::string Have, Reason;
+    const int Got = ReadIfThere(Unit, Have, &Reason);
+    if (Got < 0) {
+      Why = Unit + " cannot be read (" + Reason + ")";
+      return -1;
+    }
+    if (Got == 1 && !IsOwnFile(Have)) {
       Why = Unit + " is not Tickwell's own; it is left as it is";
       return -1;
     }

@@ -29,7 +29,8 @@ int DailyTimerOn(const std::string& ConfigHome, const std::string& CmdPath, cons
 int DailyTimerOff(const std::string& ConfigHome, const std::string& Systemctl, bool& Changed,
                   std::vector<std::string>& Made, std::string& Why);
 TimerState DailyTimerStatus(const std::string& ConfigHome, const std::string& Systemctl);
-// The timer's folder can be made and written.
-bool DailyTimerCanDo(const std::string& ConfigHome);
+// The timer's folder can be made and written, and the units there can be read; else false
+// with Why set.
+bool DailyTimerCanDo(const std::string& ConfigHome, std::string& Why);
 
 }  // namespace host::hook

@@ -8,7 +8,8 @@ namespace host::hook {
 
 // 1 when read, 0 when there is no such file, -1 when it cannot be read (Why, when given,
 // gets the reason). Only a regular file is read: a FIFO or a device at a script's name is
-// never waited on.
+// never waited on. One past the bound (platform/dos/FixedText.h) is not read at all, and
+// said on standard error once.
 int ReadIfThere(const std::string& Path, std::string& Text, std::string* Why = nullptr);
 // Text in place of the file in one step, keeping its mode and owner (and, FollowLink, a
 // symlink's link). A new file gets ModeIfNew.

@@ -122,12 +122,12 @@ int LoginHookCanDo(LoginHookInfo& Out) {
       return -1;
     }
   }
-  if (!DailyTimerCanDo(V.Config)) {
-    Fail(Out, "the folder " + V.Config + "/systemd/user cannot be written");
+  std::string Why;
+  if (!DailyTimerCanDo(V.Config, Why)) {
+    Fail(Out, Why);
     return -1;
   }
   DriveSet Drives;
-  std::string Why;
   if (!CurrentDrives(Drives, Why)) {
     Fail(Out, Why);
     return -1;

@@ -16,6 +16,7 @@
 
 #include "console/StrHelp.h"
 #include "platform/dos/DosFs.h"
+#include "platform/dos/FixedText.h"
 #include "shell/CmdInterp.h"
 
 namespace {
@@ -109,6 +110,15 @@ bool PutText(FILE* Out, const char* Text, size_t Len) {
   return true;
 }
 
+// Counts Len more bytes read of the boot file: true, and said once, when they take it past
+// the bound (its size was not what it holds, or it grows as it is read).
+bool ReadPastBound(size_t& Read, int16_t Len) {
+  Read += static_cast<size_t>(Len);
+  if (Read <= plat::MaxFixedTextBytes) return false;
+  plat::DosSayPastBound(BootName, -1);
+  return true;
+}
+
 // Every byte of a file from its first Ctrl-Z on (nothing when it has none): the text ends
 // there, and the rest is kept as it stands.
 bool ReadFromCtrlZ(const char* DosPath, std::string& Tail) {
@@ -116,12 +126,15 @@ bool ReadFromCtrlZ(const char* DosPath, std::string& Tail) {
   FILE* In = plat::DosOpen(DosPath, "rb");
   if (!In) return false;
   bool Seen = false;
+  bool Past = false;
+  size_t Read = 0;
   int Ch;
-  while ((Ch = getc(In)) != EOF) {
+  while (!Past && (Ch = getc(In)) != EOF) {
     if (Ch == CtrlZ) Seen = true;
     if (Seen) Tail += static_cast<char>(Ch);
+    Past = ReadPastBound(Read, 1);
   }
-  bool Ok = !ferror(In);
+  bool Ok = !ferror(In) && !Past;
   fclose(In);
   return Ok;
 }
@@ -136,6 +149,12 @@ int BootFileStep(const char* Path) {
   plat::ffblk Found;
   FormerBootFile = plat::FindFirst("c:\\autoexec.bat", Found, plat::FA_NORMAL) == 0;
   if (FormerBootFile) {
+    // One past the bound is never copied (the installation has refused one already; this
+    // one has grown since).
+    if (const int64_t Size = plat::DosSizePastBound(BootName); Size >= 0) {
+      plat::DosSayPastBound(BootName, Size);
+      return -1;
+    }
     // The backup is refreshed on every installation, even when the check line is there.
     if (shell::RunCommand("Copy c:\\autoexec.bat c:\\autoexec.rem") != 0) return -1;
     return ModAuto(Path) < 0 ? -1 : 0;
@@ -168,13 +187,24 @@ int ModAuto(const char* Path) {
   // Opening for update also tells us whether we may change the file at all.
   FILE* Boot = plat::DosOpen(BootName, "r+t");
   if (!Boot) return -1;
+  // A boot file past the bound is left as it is.
+  if (const int64_t Size = plat::DosSizePastBound(BootName); Size >= 0) {
+    plat::DosSayPastBound(BootName, Size);
+    fclose(Boot);
+    return -1;
+  }
 
   bool AtLineStart = true;
+  size_t Read = 0;
   while (IFlag == 0) {
     int16_t Len = ReadPiece(Boot, CurLine);
     if (Len == 0) {
       IFlag = -1;
       break;
+    }
+    if (ReadPastBound(Read, Len)) {
+      fclose(Boot);
+      return -1;
     }
     if (AtLineStart) LastLineAt = LineCnt;
     // Every piece is compared, the later pieces of a long line too: the boot file has the
@@ -220,10 +250,11 @@ int ModAuto(const char* Path) {
     Ok = Ok && PutText(Out, EchoOff, sizeof EchoOff - 1) &&
          PutText(Out, ComPlusLine, strlen(ComPlusLine)) && PutText(Out, EchoOn, sizeof EchoOn - 1);
     // The former last line, every piece of it, with or without its line break.
+    size_t Again = 0;
     while (Ok) {
       int16_t Len = ReadPiece(Boot, CurLine);
       if (Len == 0) break;
-      Ok = PutText(Out, CurLine, static_cast<size_t>(Len));
+      Ok = !ReadPastBound(Again, Len) && PutText(Out, CurLine, static_cast<size_t>(Len));
     }
     if (ferror(Boot)) Ok = false;
     return Ok && fwrite(Tail.data(), 1, Tail.size(), Out) == Tail.size();

@@ -25,6 +25,7 @@
 #include "installer/TakeBack.h"
 #include "platform/dos/DataLock.h"
 #include "platform/dos/DosPreflight.h"
+#include "platform/dos/FixedText.h"
 #include "platform/term/Keyboard.h"
 #include "platform/term/Screen.h"
 #include "platform/term/StdOut.h"
@@ -153,6 +154,22 @@ const char* UnfitFile(const char* DosPath, char* Why, size_t Room) {
   return Why;
 }
 
+// A boot or command file past the bound is left as it is: never copied to the backup, nor
+// read and written again with the check in it. Its line, said on standard error too.
+const char* PastBoundFile(char* Why, size_t Room) {
+  static_assert(plat::MaxFixedTextBytes == 1 << 20, "the line names the bound");
+  for (const char* Name :
+       {"C:\\AUTOEXEC.BAT", "C:\\AUTOEXEC.REM", "C:\\REMCK.BAT", "C:\\REMADD.BAT"}) {
+    const int64_t Size = plat::DosSizePastBound(Name);
+    if (Size < 0) continue;
+    plat::DosSayPastBound(Name, Size);
+    snprintf(Why, Room, "%s is %lld bytes, more than the 1 MB a boot or command file may hold",
+             Name, static_cast<long long>(Size));
+    return Why;
+  }
+  return nullptr;
+}
+
 // Every distribution file the copies read can be read: a copy that fails comes after the
 // boot file has been written.
 const char* UnreadableSource(const char* Name, char* Why, size_t Room) {
@@ -188,6 +205,7 @@ const char* WhatStopsInstall(const char* Path, char* Why, size_t Room) {
   for (const char* Target : {"C:\\AUTOEXEC.BAT", "C:\\AUTOEXEC.REM", "C:\\REMCK.BAT",
                              "C:\\REMADD.BAT", static_cast<const char*>(DatPath)})
     if (const char* What = UnfitFile(Target, Why, Room)) return What;
+  if (const char* What = PastBoundFile(Why, Room)) return What;
   if (!plat::DosCanWrite("C:\\")) return "C:\\ cannot be written";
   if (plat::FindFirst("C:\\AUTOEXEC.BAT", Found, plat::FA_NORMAL) == 0 &&
       !plat::DosCanWrite("C:\\AUTOEXEC.BAT"))

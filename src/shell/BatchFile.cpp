@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/dos/DosFs.h"
+#include "platform/dos/FixedText.h"
 #include "platform/term/Teletype.h"
 #include "shell/CmdState.h"
 
@@ -11,8 +12,7 @@ namespace shell {
 
 namespace {
 
-constexpr size_t MaxBatchBytes = 1 << 20;  // no boot file comes near; a bigger one is refused
-constexpr size_t MaxLineBytes = 8192;      // the rest of a longer line is skipped
+constexpr size_t MaxLineBytes = 8192;  // the rest of a longer line is skipped
 constexpr size_t MaxCallDepth = 32;
 // Without a terminal nobody can press Ctrl-C, so a batch run that loops is stopped here,
 // within seconds: a line counts 1; starting a program or a batch file, or a copy (each
@@ -211,21 +211,17 @@ int StartBatch(const std::string& DosPath, const std::string& Typed, const std::
     return 1;
   }
   std::string Text;
-  char Buf[16384];
-  size_t N;
-  while ((N = fread(Buf, 1, sizeof Buf, Bat)) > 0 && Text.size() <= MaxBatchBytes)
-    Text.append(Buf, N);
-  // Part of a file is not the file: its lines would run without the rest.
-  const bool ReadFailed = ferror(Bat) != 0;
+  // A batch file past the bound is said on standard error, even at a quiet login; part of
+  // a file is not the file: its lines would run without the rest.
+  const plat::TextRead Got = plat::ReadFixedText(Bat, DosPath.c_str(), Text);
   fclose(Bat);
-  if (ReadFailed) {
+  if (Got == plat::TextRead::PastBound) {
     St().BatchUnread = true;
-    CmdMsg("Batch file missing\n");
     return 1;
   }
-  if (Text.size() > MaxBatchBytes) {
+  if (Got == plat::TextRead::Failed) {
     St().BatchUnread = true;
-    CmdMsg("Batch file too large: " + DosPath + "\n");
+    CmdMsg("Batch file missing\n");
     return 1;
   }
   return StartBatchText(Text, Typed, Args, Called);

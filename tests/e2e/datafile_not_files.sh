@@ -109,7 +109,7 @@ printf 'echo in\r\n' >"$C/NESTED.BAT"
 truncate -s 2M "$C/NESTED.BAT"
 run "$CMD" 'C:\OUTER.BAT'
 expect_eq "$RC" 1 "tickwell-cmd with a batch file it cannot read"
-expect_grep "Batch file too large: C:.NESTED.BAT" "$(cat "$WORK/out")" "the interpreter's words"
+expect_grep "C:.NESTED.BAT .* more than the 1 MB" "$(cat "$WORK/err")" "the one line on the file past the bound"
 expect_grep "after" "$(cat "$WORK/out")" "the lines after the call"
 rm "$C/OUTER.BAT" "$C/NESTED.BAT"
 rm -f "$DAT"

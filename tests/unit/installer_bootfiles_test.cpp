@@ -11,6 +11,7 @@
 
 #include "installer/BootFiles.h"
 #include "platform/dos/DosFs.h"
+#include "platform/dos/HostMessage.h"
 #include "platform/term/StdOut.h"
 #include "shell/CmdInterp.h"
 #include "support/HostFiles.h"
@@ -117,6 +118,26 @@ TEST_F(BootFilesTest, ModAutoLeavesTheBootFileWhenTheBackupIsNotItsCopy) {
   fs::remove(C / "AUTOEXEC.REM");
   EXPECT_EQ(ModAuto("C:\\TAVO"), -1);
   EXPECT_EQ(Boot(), Mine);
+}
+
+// A boot file that grew past the bound after the installation's first look is neither
+// copied to the backup nor written again.
+TEST_F(BootFilesTest, ABootFilePastTheBoundIsLeftAsItIs) {
+  std::string Said;
+  plat::HostMessageCapture(&Said);
+  const uint64_t Big = uint64_t{3} << 30;
+  Spit(C / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+  fs::resize_file(C / "AUTOEXEC.BAT", Big);
+  Spit(C / "AUTOEXEC.REM", "OLD BACKUP\r\n");
+  EXPECT_EQ(BootFileStep("C:\\TAVO"), -1);
+  EXPECT_EQ(ModAuto("C:\\TAVO"), -1);
+  EXPECT_EQ(fs::file_size(C / "AUTOEXEC.BAT"), Big);
+  EXPECT_EQ(Slurp(C / "AUTOEXEC.REM"), "OLD BACKUP\r\n");
+  EXPECT_NE(
+      Said.find("C:\\AUTOEXEC.BAT (" + (C / "AUTOEXEC.BAT").string() + ") is 3221225472 bytes"),
+      std::string::npos)
+      << Said;
+  plat::HostMessageCapture(nullptr);
 }
 
 TEST_F(BootFilesTest, ModAutoWithoutBootFileFails) {

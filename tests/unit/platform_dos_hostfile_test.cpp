@@ -1,14 +1,19 @@
 // Host files as the Linux user names them: a replaced file keeps its mode and link and
-// leaves no temporary file, and names are taken as they stand.
+// leaves no temporary file, names are taken as they stand, and a text file at a fixed name
+// is read with a bound.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "platform/dos/DosFs.h"
+#include "platform/dos/FixedText.h"
 #include "platform/dos/HostFile.h"
+#include "platform/dos/HostMessage.h"
 #include "support/HostFiles.h"
 #include "support/TempDrives.h"
 
@@ -17,6 +22,14 @@ using twtest::Slurp;
 using twtest::Spit;
 
 namespace {
+
+bool HostIsReadable(const std::string& Path) {
+  FILE* F = std::fopen(Path.c_str(), "rb");
+  char Byte;
+  const bool Read = F != nullptr && std::fread(&Byte, 1, 1, F) == 1;
+  if (F != nullptr) std::fclose(F);
+  return Read;
+}
 
 class HostFile : public ::testing::Test {
  protected:
@@ -62,6 +75,69 @@ TEST_F(HostFile, ReadSaysWhy) {
   EXPECT_FALSE(plat::ReadHostFile(Root.string(), Bytes, Why));
   EXPECT_TRUE(plat::HostIsFile((Root / "a").string()));
   EXPECT_FALSE(plat::HostIsFile(Root.string()));
+}
+
+// A text file at a fixed name is read whole up to the bound; past it, it is refused by its
+// size before a byte is read, by the host's reader and the DOS one alike, and said on
+// standard error once however often it is met.
+TEST_F(HostFile, FixedNamesAreReadUpToTheBound) {
+  std::string Said;
+  plat::HostMessageCapture(&Said);
+  plat::SetDriveMap('C', Root.string());
+  const fs::path Boot = Root / "BOOT.BAT";
+  for (const uint64_t Size : {uint64_t{plat::MaxFixedTextBytes},
+                              uint64_t{plat::MaxFixedTextBytes} + 1, uint64_t{3} << 30}) {
+    SCOPED_TRACE(Size);
+    Spit(Boot, "");
+    fs::resize_file(Boot, Size);
+    const bool Within = Size <= plat::MaxFixedTextBytes;
+    std::string Bytes, Why;
+    for (int Time = 0; Time < 2; ++Time) {
+      EXPECT_EQ(plat::ReadHostOnlyFile(Boot.string(), Bytes, Why), Within);
+      EXPECT_EQ(Bytes.size(), Within ? Size : 0);
+      if (!Within) {
+        EXPECT_EQ(Why, "larger than 1 MB");
+      }
+      EXPECT_EQ(plat::DosReadFixedText("C:\\BOOT.BAT", "rb", Bytes), Within);
+      EXPECT_EQ(Bytes.size(), Within ? Size : 0);
+      if (!Within) {
+        EXPECT_EQ(errno, plat::ERR_PAST_BOUND);
+      }
+    }
+    EXPECT_EQ(plat::DosSizePastBound("C:\\BOOT.BAT"), Within ? -1 : static_cast<int64_t>(Size));
+    EXPECT_EQ(fs::file_size(Boot), Size) << "left as it is";
+  }
+  const std::string Host = Boot.string();
+  const std::string Tail =
+      " bytes, more than the 1 MB Tickwell reads of such a file: it is not used, and "
+      "is left as it is\n";
+  const std::string Me = program_invocation_short_name;
+  EXPECT_EQ(Said, Me + ": " + Host + " is 1048577" + Tail + Me + ": C:\\BOOT.BAT (" + Host +
+                      ") is 1048577" + Tail + Me + ": " + Host + " is 3221225472" + Tail + Me +
+                      ": C:\\BOOT.BAT (" + Host + ") is 3221225472" + Tail);
+  plat::HostMessageCapture(nullptr);
+  plat::ResetDosFs();
+}
+
+// A file whose size is not what it holds (the host's page map: size 0, and a record for
+// every page of the address space) is refused as soon as the reading passes the bound.
+TEST_F(HostFile, AFileHoldingMoreThanItsSizeStopsAtTheBound) {
+  const std::string Lying = "/proc/self/pagemap";
+  if (!HostIsReadable(Lying)) GTEST_SKIP() << Lying << " cannot be read here";
+  std::string Said, Bytes, Why;
+  plat::HostMessageCapture(&Said);
+  EXPECT_FALSE(plat::ReadHostOnlyFile(Lying, Bytes, Why));
+  EXPECT_EQ(Why, "larger than 1 MB");
+  EXPECT_TRUE(Bytes.empty());
+  plat::SetDriveMap('P', "/proc/self");
+  EXPECT_FALSE(plat::DosReadFixedText("P:\\PAGEMAP", "rb", Bytes));
+  EXPECT_EQ(errno, plat::ERR_PAST_BOUND);
+  EXPECT_NE(Said.find(Lying + " holds more than the 1 MB"), std::string::npos) << Said;
+  EXPECT_NE(Said.find("P:\\PAGEMAP (/proc/self/pagemap) holds more than the 1 MB"),
+            std::string::npos)
+      << Said;
+  plat::HostMessageCapture(nullptr);
+  plat::ResetDosFs();
 }
 
 // tickwell install changes to the distribution folder: TICKWELL_DRIVE_D=tw given in the

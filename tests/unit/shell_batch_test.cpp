@@ -394,7 +394,7 @@ TEST_F(BatchTest, ABatchFileThatCannotBeReadFailsTheRun) {
   } Cases[] = {
       {"not there", -1, 0, "Bad command or file name\nafter\n", false},
       {"cannot be opened", 1, 1, "Batch file missing\nafter\n", true},
-      {"too large", -1, (1u << 20) + 16, "Batch file too large: C:\\IN.BAT\nafter\n", true},
+      {"too large", -1, (1u << 20) + 16, "after\n", true},
       {"read, after runs that failed", -1, 1, "in\nafter\n", false},
   };
   for (const auto& Case : Cases) {

@@ -19,6 +19,7 @@
 #include "platform/dos/DosPaths.h"
 #include "platform/dos/DosReplace.h"
 #include "platform/dos/DosStreams.h"
+#include "platform/dos/FixedText.h"
 #include "platform/dos/HostMessage.h"
 
 namespace plat {
@@ -30,6 +31,10 @@ bool Fail(std::string& Why) {
   return false;
 }
 
+std::string LargerThan(size_t MaxBytes) {
+  return "larger than " + std::to_string(MaxBytes >> 20) + " MB";
+}
+
 bool ReadAllFrom(int Fd, std::string& Bytes, std::string& Why, size_t MaxBytes) {
   char Buf[65536];
   for (;;) {
@@ -39,7 +44,8 @@ bool ReadAllFrom(int Fd, std::string& Bytes, std::string& Why, size_t MaxBytes) 
     if (static_cast<size_t>(N) > MaxBytes - Bytes.size()) {
       // Refused before it is all in memory: a file of any size must not use it all up.
       Bytes.clear();
-      Why = "larger than " + std::to_string(MaxBytes >> 20) + " MB";
+      Why = LargerThan(MaxBytes);
+      errno = ERR_PAST_BOUND;
       return false;
     }
     Bytes.append(Buf, static_cast<size_t>(N));
@@ -333,8 +339,21 @@ bool ReadWhole(const std::string& HostPath, std::string& Bytes, std::string& Why
     errno = EISDIR;
     return Fail(Why);
   }
-  const bool Ok = ReadAllFrom(Fd, Bytes, Why, MaxBytes);
+  // Refused by its size before a byte is read; and, should the size not be what the file
+  // holds, as soon as the reading passes the bound.
+  int64_t Size = -1;
+  bool Ok = false;
+  if (S_ISREG(St.st_mode) && static_cast<uint64_t>(St.st_size) > MaxBytes) {
+    Size = static_cast<int64_t>(St.st_size);
+    Why = LargerThan(MaxBytes);
+    errno = ERR_PAST_BOUND;
+  } else {
+    Ok = ReadAllFrom(Fd, Bytes, Why, MaxBytes);
+  }
+  const int Err = errno;
   close(Fd);
+  if (!Ok && OnlyFile && Err == ERR_PAST_BOUND) HostSayPastBound(HostPath, Size);
+  errno = Err;
   return Ok;
 }
 
@@ -347,7 +366,7 @@ bool ReadHostFile(const std::string& HostPath, std::string& Bytes, std::string& 
 
 bool ReadHostOnlyFile(const std::string& HostPath, std::string& Bytes, std::string& Why,
                       bool* NoFile) {
-  return ReadWhole(HostPath, Bytes, Why, NoFile, true, SIZE_MAX);
+  return ReadWhole(HostPath, Bytes, Why, NoFile, true, MaxFixedTextBytes);
 }
 
 bool ReadStdIn(std::string& Bytes, std::string& Why, size_t MaxBytes) {

@@ -22,12 +22,13 @@ int ChangeHostFolder(const std::string& HostPath);
 
 // The whole file; false with Why set to the host's reason. NoFile, when given, tells a
 // file that is not there at all (a link to nowhere counts) from one that cannot be read.
-// A file longer than MaxBytes is refused as soon as the reading passes it, with Why
-// "larger than N MB".
+// A file longer than MaxBytes is refused by its size before a byte is read, or as soon as
+// the reading passes it, with Why "larger than N MB" and errno ERR_PAST_BOUND.
 bool ReadHostFile(const std::string& HostPath, std::string& Bytes, std::string& Why,
                   bool* NoFile = nullptr, size_t MaxBytes = SIZE_MAX);
 // ReadHostFile for a file of a fixed name (a login script): only a regular file is read,
-// and a FIFO or a device there is never waited on; Why then says what it is.
+// and a FIFO or a device there is never waited on; Why then says what it is. A file past
+// MaxFixedTextBytes (FixedText.h) is refused as above and said on standard error, once.
 bool ReadHostOnlyFile(const std::string& HostPath, std::string& Bytes, std::string& Why,
                       bool* NoFile = nullptr);
 // All of standard input, MaxBytes at most as above.
