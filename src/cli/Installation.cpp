@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/ProgramLine.h"
 #include "platform/dos/DosFs.h"
 #include "platform/dos/DosPreflight.h"
 #include "platform/dos/FixedText.h"
@@ -13,65 +14,25 @@ namespace cli {
 
 namespace {
 
-bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\r'; }
-
-char Upper(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 32) : C; }
-
-bool SameNoCase(const std::string& A, const std::string& B) {
-  if (A.size() != B.size()) return false;
-  for (size_t I = 0; I < A.size(); ++I)
-    if (Upper(A[I]) != Upper(B[I])) return false;
-  return true;
-}
-
-std::vector<std::string> Words(const std::string& Line) {
-  std::vector<std::string> Out;
-  size_t Pos = 0;
-  while (Pos < Line.size()) {
-    while (Pos < Line.size() && IsBlank(Line[Pos])) ++Pos;
-    size_t Start = Pos;
-    while (Pos < Line.size() && !IsBlank(Line[Pos])) ++Pos;
-    if (Pos > Start) Out.push_back(Line.substr(Start, Pos - Start));
-  }
-  return Out;
-}
-
 // The program folder named in one command file, or "" (also for one past the bound, which
 // the reading has said).
 std::string ProgDirOfFile(const char* DosPath, const char* Keyword) {
   std::string Text;
   if (!plat::DosReadFixedText(DosPath, "rt", Text)) return "";
-  for (size_t At = 0; At <= Text.size();) {
-    size_t End = Text.find('\n', At);
-    if (End == std::string::npos) End = Text.size();
-    std::string Dir = ProgDirOfLine(Text.substr(At, End - At), Keyword);
-    if (!Dir.empty()) return Dir;
-    At = End + 1;
-  }
-  return "";
+  return host::ProgDirInText(Text, Keyword);
 }
 
 }  // namespace
 
-std::string ProgDirOfLine(const std::string& Line, const char* Keyword) {
-  std::vector<std::string> W = Words(Line);
-  if (W.size() != 3 || !SameNoCase(W[1], Keyword)) return "";
-  const std::string& Dir = W[2];
-  if (Dir.size() < 3 || Dir[1] != ':' || Dir.back() != '\\') return "";
-  // The program word is the same folder and TAVOK, as the installer builds both.
-  if (!SameNoCase(W[0], Dir + "TAVOK") && !SameNoCase(W[0], Dir + "TAVOK.EXE")) return "";
-  return Dir;
-}
-
 bool DriveAnswers(const Installation& Inst) {
-  const char Letter = Upper(Inst.ProgDir[0]);
+  const char Letter = plat::UpChar(Inst.ProgDir[0]);
   if (Letter < 'A' || Letter > 'Z') return false;
   plat::dfree Free;
   return plat::GetDiskFree(Letter - 'A' + 1, Free) == 0;
 }
 
 std::string DriveMissingText(const Installation& Inst) {
-  const std::string Drive(1, Upper(Inst.ProgDir[0]));
+  const std::string Drive(1, plat::UpChar(Inst.ProgDir[0]));
   return std::string("Tickwell is installed in ") + Inst.ProgDir + ", but drive " + Drive +
          ": is not there (TICKWELL_DRIVE_" + Drive +
          " is not set, or its folder is gone); "

@@ -32,10 +32,6 @@ bool DriveAnswers(const Installation& Inst);
 // "Tickwell is installed in D:\TAVO\, but drive D: is not there ...", and what to do.
 std::string DriveMissingText(const Installation& Inst);
 
-// The folder named by one command-file line such as "D:\TAVO\TAVOK CK D:\TAVO\" (the
-// program word, then Keyword, then the folder); "" when the line is not of that form.
-std::string ProgDirOfLine(const std::string& Line, const char* Keyword);
-
 // "D:\TAVO\TAVOK CK D:\TAVO\" for the folder "D:\TAVO\", as the installer writes it.
 std::string CheckLineFor(const std::string& ProgDir);
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/ProgramLine.h"
 #include "platform/dos/DosFs.h"
 #include "platform/dos/HostFile.h"
 #include "platform/dos/HostMessage.h"
@@ -108,44 +109,8 @@ bool ReadWhole(const std::string& DosPath, std::string& Text, int& Err) {
   return Err == 0;
 }
 
-char Upper(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 32) : C; }
-
-bool SameNoCase(const std::string& A, const std::string& B) {
-  if (A.size() != B.size()) return false;
-  for (size_t I = 0; I < A.size(); ++I)
-    if (Upper(A[I]) != Upper(B[I])) return false;
-  return true;
-}
-
-// The folder a check line names, "D:\TAVO\" for "D:\TAVO\TAVOK CK D:\TAVO\" (as the
-// installer writes it, with or without an "@" or ".EXE"); "" for any other line.
-std::string CheckedFolderOf(const std::string& Line) {
-  std::vector<std::string> W;
-  size_t Pos = 0;
-  while (Pos < Line.size()) {
-    while (Pos < Line.size() && (Line[Pos] == ' ' || Line[Pos] == '\t' || Line[Pos] == '\r')) ++Pos;
-    const size_t Start = Pos;
-    while (Pos < Line.size() && Line[Pos] != ' ' && Line[Pos] != '\t' && Line[Pos] != '\r') ++Pos;
-    if (Pos > Start) W.push_back(Line.substr(Start, Pos - Start));
-  }
-  if (W.size() != 3 || !SameNoCase(W[1], "CK")) return "";
-  if (W[0][0] == '@') W[0].erase(0, 1);
-  const std::string& Dir = W[2];
-  if (Dir.size() < 3 || Dir[1] != ':' || Dir.back() != '\\') return "";
-  if (!SameNoCase(W[0], Dir + "TAVOK") && !SameNoCase(W[0], Dir + "TAVOK.EXE")) return "";
-  return Dir;
-}
-
 std::string CheckedFolderIn(const std::string& Bytes) {
-  const std::string Text = Bytes.substr(0, Bytes.find(CtrlZ));  // the text DOS runs
-  for (size_t At = 0; At < Text.size();) {
-    size_t End = Text.find('\n', At);
-    if (End == std::string::npos) End = Text.size();
-    std::string Dir = CheckedFolderOf(Text.substr(At, End - At));
-    if (!Dir.empty()) return Dir;
-    At = End + 1;
-  }
-  return "";
+  return ProgDirInText(Bytes.substr(0, Bytes.find(CtrlZ)), "CK");  // the text DOS runs
 }
 
 // Text, as a boot file's is: no byte of the C0 controls but the ones a DOS text holds (tab,

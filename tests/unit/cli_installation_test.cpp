@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/Installation.h"
+#include "host/ProgramLine.h"
 #include "platform/dos/DosFs.h"
 #include "support/HostFiles.h"
 #include "support/RunTickwell.h"
@@ -25,6 +26,7 @@ TEST(Installation, ProgramFolderOfACommandLine) {
       {"D:\\TAVO\\TAVOK CK D:\\TAVO\\", "CK", "D:\\TAVO\\"},
       {"  d:\\tavo\\tavok.exe ck d:\\tavo\\ \r", "CK", "d:\\tavo\\"},
       {"C:\\TAVO\\TAVOK ADDDEL C:\\TAVO\\", "ADDDEL", "C:\\TAVO\\"},
+      {"@C:\\TAVO\\TAVOK.EXE CK C:\\TAVO\\", "CK", "C:\\TAVO\\"},  // as a boot file may run it
       {"C:\\TAVO\\TAVOK ADDDEL C:\\TAVO\\", "CK", ""},
       {"C:\\TAVO\\TAVOK CK D:\\TAVO\\", "CK", ""},  // program and folder disagree
       {"C:\\TAVO\\TAVOK CK C:\\TAVO", "CK", ""},    // no trailing backslash
@@ -32,7 +34,7 @@ TEST(Installation, ProgramFolderOfACommandLine) {
       {"echo off", "CK", ""},
       {"", "CK", ""},
   };
-  for (const Case& C : Cases) EXPECT_EQ(cli::ProgDirOfLine(C.Line, C.Keyword), C.Dir) << C.Line;
+  for (const Case& C : Cases) EXPECT_EQ(host::ProgDirOfLine(C.Line, C.Keyword), C.Dir) << C.Line;
   EXPECT_EQ(cli::CheckLineFor("D:\\TAVO\\"), "D:\\TAVO\\TAVOK CK D:\\TAVO\\");
 }
 

@@ -393,7 +393,7 @@ TEST_F(FieldsTest, NoticeDaysThreeDigitsAndItsLabel) {
 // end at the yearly question leave it unanswered: the date is given up the same way, so
 // that nothing judges a date nobody finished, and the data window shows no answer.
 TEST_F(FieldsTest, KeysRunningOutEndsTheEdit) {
-  for (const std::string& Script : {"\b\b", "\b4\r", "\r"}) {
+  for (const char* Script : {"\b\b", "\b4\r", "\r"}) {
     SCOPED_TRACE(Script);
     SetUp();
     std::strcpy(RemBuf.Date, "03/04/95");

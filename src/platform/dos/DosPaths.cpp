@@ -215,6 +215,10 @@ std::string DriveFolder(char Letter) {
 
 char UpChar(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; }
 
+bool DosSameName(const std::string& A, const std::string& B) {
+  return A.size() == B.size() && SameNoCase(A.c_str(), B.c_str());
+}
+
 std::string JoinPath(const std::string& Folder, const std::string& Name) {
   if (Folder.empty()) return Name;
   if (Folder.back() == '/') return Folder + Name;

@@ -45,5 +45,7 @@ void SplitFolderName(const char* DosPath, std::string& Folder, std::string& Name
 // Folder + "/" + Name, without a second "/"; Name alone for an empty Folder.
 std::string JoinPath(const std::string& Folder, const std::string& Name);
 char UpChar(char C);  // ASCII upper case, as DOS folds names
+// A and B name the same thing to DOS: equal but for the case of their letters.
+bool DosSameName(const std::string& A, const std::string& B);
 
 }  // namespace plat
