@@ -100,14 +100,29 @@ TEST(KeyDecoder, CompleteSequencesAndPlainBytes) {
       {"Alt-l", "\x1bl", Ext(38)},
       {"Alt-z", "\x1bz", Ext(44)},
       {"Alt-M", "\x1bM", Ext(50)},
-      {"Alt-1",
+      // Alt with a digit: the function key of that number, for terminals that keep F1 and
+      // F10 for themselves.
+      {"Alt-1 is F1",
        "\x1b"
        "1",
-       Ext(120)},
-      {"Alt-0",
+       Ext(59)},
+      {"Alt-5 is F5",
+       "\x1b"
+       "5",
+       Ext(63)},
+      {"Alt-9 is F9",
+       "\x1b"
+       "9",
+       Ext(67)},
+      {"Alt-0 is F10",
        "\x1b"
        "0",
-       Ext(129)},
+       Ext(68)},
+      {"Alt-digits in one burst",
+       "\x1b"
+       "2\x1b"
+       "3",
+       Bytes{0, 60, 0, 61}},
       {"Alt-Backspace", "\x1b\x7f", Ext(14)},
       // Plain bytes.
       {"letter", "a", Bytes{'a'}},
@@ -168,6 +183,13 @@ TEST(KeyDecoder, SequenceSplitAcrossReads) {
   // One byte at a time, as a slow line delivers it.
   for (char C : std::string("\x1b[1;2")) EXPECT_EQ(D.Feed(std::string(1, C)), Bytes{});
   EXPECT_EQ(D.Feed("P"), Ext(84));
+  // Alt-5 as two reads within the Esc delay is still F5; an Esc whose delay ran out is the
+  // Esc key, and the digit after it a digit.
+  EXPECT_EQ(D.Feed("\x1b"), Bytes{});
+  EXPECT_EQ(D.Feed("5"), Ext(63));
+  EXPECT_EQ(D.Feed("\x1b"), Bytes{});
+  EXPECT_EQ(D.Timeout(), Bytes{27});
+  EXPECT_EQ(D.Feed("5"), Bytes{'5'});
 }
 
 TEST(KeyDecoder, RunawayParametersAreDropped) {

@@ -161,6 +161,19 @@ uint8_t AltScanCode(uint8_t Ch) {
   }
 }
 
+namespace {
+
+// ESC and a character: Alt+1 to Alt+9 and Alt+0 are F1 to F10, so that the function keys
+// can be had where the terminal or the desktop keeps F1 and F10 for itself; the other
+// characters are their Alt keys.
+uint8_t EscCharScanCode(uint8_t Ch) {
+  if (Ch >= '1' && Ch <= '9') return FnCodes(Ch - '0').Plain;
+  if (Ch == '0') return FnCodes(10).Plain;
+  return AltScanCode(Ch);
+}
+
+}  // namespace
+
 KeyDecoder::KeyDecoder() {
   auto Add = [this](const std::string& S, uint8_t Code) {
     if (Code != 0) Seqs.emplace_back(S, Code);
@@ -315,7 +328,7 @@ void KeyDecoder::Decode(std::vector<uint8_t>& Out, bool TimedOut) {
       while (P < N) Put(Out, static_cast<uint8_t>(Held[P++]));  // as it stands
       continue;
     }
-    const uint8_t Alt = C1 == Esc ? 0 : AltScanCode(static_cast<uint8_t>(C1));
+    const uint8_t Alt = C1 == Esc ? 0 : EscCharScanCode(static_cast<uint8_t>(C1));
     if (Alt != 0) {
       PutExt(Out, Alt);
       P += 2;

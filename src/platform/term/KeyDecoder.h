@@ -8,8 +8,10 @@
 // An ESC starts a sequence. Known sequences (xterm CSI and SS3 forms with their modifiers,
 // VT220, linux console, rxvt, and whatever AddSequence adds) give their scan code. A
 // complete CSI or SS3 sequence that no table knows (focus reports, paste brackets, ...) is
-// dropped rather than handed out as Esc and letters. ESC and a character that the PC has
-// an Alt key for give that Alt key (ESC q is Alt-Q, 16).
+// dropped rather than handed out as Esc and letters. ESC and a digit, as a terminal sends
+// Alt+1 to Alt+0, give F1 to F10 (ESC 5 is F5, 0 and 63); ESC and any other character that
+// the PC has an Alt key for give that Alt key (ESC q is Alt-Q, 16). An ESC with nothing
+// behind it when the Esc delay runs out is the Esc key.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,7 +28,7 @@ class KeyDecoder {
   // Feeds bytes; returns the PC key bytes that are complete.
   std::vector<uint8_t> Feed(const std::string& Bytes);
   // The Esc delay has passed without more input: a lone ESC is given out as 27, ESC and
-  // one character as its Alt key when it has one, any other unfinished prefix as it stands.
+  // one character as above, any other unfinished prefix as it stands.
   std::vector<uint8_t> Timeout();
   bool Pending() const;  // bytes held back waiting for the rest of a sequence
 
