@@ -173,6 +173,46 @@ TEST(KeyDecoder, EscDelay) {
   EXPECT_EQ(D.Timeout(), Bytes{});
 }
 
+// A UTF-8 terminal types a letter beyond ASCII as several bytes: the key is the code page
+// 437 byte of its glyph, or nothing when the code page has none. Without UTF-8 the bytes
+// stand as they are (the "high byte" row above).
+TEST(KeyDecoder, Utf8CharactersAreTheirCodePageBytes) {
+  const DecCase Cases[] = {
+      {"e acute", "\xc3\xa9", Bytes{0x82}},
+      {"C cedilla", "\xc3\x87", Bytes{0x80}},
+      {"N tilde", "\xc3\x91", Bytes{0xA5}},
+      {"sharp s", "\xc3\x9f", Bytes{0xE1}},
+      {"a box line", "\xe2\x95\x90", Bytes{0xCD}},
+      {"in a word", "Cr\xc3\xa8me", Bytes{'C', 'r', 0x8A, 'm', 'e'}},
+      {"not in the code page", "\xe2\x82\xac!", Bytes{'!'}},
+      {"an emoji", "\xf0\x9f\x98\x80", Bytes{}},
+      {"a C1 control",
+       "\xc2\x9b"
+       "2J",
+       Bytes{'2', 'J'}},
+      {"a stray continuation byte", "\xa9x", Bytes{'x'}},
+      {"a lead byte cut off", "\xc3x", Bytes{'x'}},
+      {"overlong", "\xc1\xa9", Bytes{}},
+      {"Esc then a letter", "\x1b\xc3\xa9", Bytes{27, 0x82}},
+  };
+  for (const DecCase& C : Cases) {
+    KeyDecoder D;
+    D.SetUtf8(true);
+    EXPECT_EQ(D.Feed(C.In), C.Out) << C.Name;
+    EXPECT_FALSE(D.Pending()) << C.Name;
+  }
+  // A character split across reads waits for its rest; cut off by the delay, it is no key.
+  KeyDecoder D;
+  D.SetUtf8(true);
+  EXPECT_EQ(D.Feed("\xe2\x96"), Bytes{});
+  EXPECT_TRUE(D.Pending());
+  EXPECT_EQ(D.Feed("\x91"), Bytes{0xB0});
+  EXPECT_EQ(D.Feed("\xc3"), Bytes{});
+  EXPECT_EQ(D.Timeout(), Bytes{});
+  EXPECT_FALSE(D.Pending());
+  EXPECT_EQ(D.Feed("a"), Bytes{'a'});
+}
+
 TEST(KeyDecoder, SequenceSplitAcrossReads) {
   KeyDecoder D;
   EXPECT_EQ(D.Feed("x\x1b"), Bytes{'x'});

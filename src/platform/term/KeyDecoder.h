@@ -31,12 +31,19 @@ class KeyDecoder {
   // one character as above, any other unfinished prefix as it stands.
   std::vector<uint8_t> Timeout();
   bool Pending() const;  // bytes held back waiting for the rest of a sequence
+  // The terminal types UTF-8 (the locale's character type): a character beyond ASCII is
+  // given out as its code page 437 byte, or not at all when the code page lacks it. Off,
+  // bytes of 128 and above are given out as they stand.
+  void SetUtf8(bool On) { Utf8 = On; }
 
   // Longest held prefix; anything longer is not a sequence any terminal sends.
   static constexpr size_t MaxSeqLen = 32;
 
  private:
   void Decode(std::vector<uint8_t>& Out, bool TimedOut);
+  // False while the character at P waits for the rest of its bytes; else P is past it.
+  bool DecodeUtf8Char(std::vector<uint8_t>& Out, size_t& P, bool TimedOut);
+  bool Utf8 = false;
   std::vector<std::pair<std::string, uint8_t>> Seqs;      // sequence -> scan code
   std::vector<std::pair<std::string, uint8_t>> CharSeqs;  // sequence -> plain byte (keypad)
   std::string Held;
