@@ -240,6 +240,9 @@ TEST_F(Daily, DashHIsHelp) {
   EXPECT_EQ(Tickwell({"-h"}), 0);
   EXPECT_EQ(Out.rfind("usage: tickwell", 0), 0u);
   EXPECT_NE(Out.find("tickwell upcoming 30"), std::string::npos);
+  // The editor's keys, for terminals that take F1 and F10 themselves: no installation needed.
+  EXPECT_EQ(Tickwell({"edit", "--help"}), 0);
+  EXPECT_NE(Out.find("Alt+1 to Alt+0   F1 to F10"), std::string::npos) << Out;
 }
 
 }  // namespace
