@@ -86,10 +86,11 @@ bool StoredDate(const std::string& Word, bool Yearly, char (&Out)[9], std::strin
 }
 
 // The event as the editor takes it: blanks at both ends dropped, then at most 79
-// characters, none of them a control, a tab or ~.
-bool StoredEvent(const std::string& Text, char (&Out)[80], std::string& Why) {
+// characters, none of them a control, a tab or ~. StoodIn says which letters the code page
+// lacks were stored as plain ones.
+bool StoredEvent(const std::string& Text, char (&Out)[80], std::string& Why, std::string& StoodIn) {
   std::string Bytes;
-  if (!TextToCp437(Text, Bytes, Why)) return false;
+  if (!TextToCp437(Text, Bytes, Why, &StoodIn)) return false;
   const size_t First = Bytes.find_first_not_of(' ');
   Bytes = First == std::string::npos ? ""
                                      : Bytes.substr(First, Bytes.find_last_not_of(' ') + 1 - First);
@@ -101,7 +102,7 @@ bool StoredEvent(const std::string& Text, char (&Out)[80], std::string& Why) {
     if (!NoteEventByte(static_cast<unsigned char>(C))) {
       Why =
           "the text may hold the characters from the blank to } and the letters and signs of "
-          "code page 437 (José, Müller, Ærø), not ~, a tab or a control character";
+          "code page 437 (José, Müller, Åsa), not ~, a tab or a control character";
       return false;
     }
   }
@@ -161,8 +162,8 @@ int CmdAdd(const Words& Args) {
 
   RemRecordInfo Rec;
   std::memset(&Rec, 0, sizeof Rec);
-  std::string Why;
-  if (!StoredDate(Plain[0], Yearly, Rec.Date, Why) || !StoredEvent(Text, Rec.Event, Why) ||
+  std::string Why, StoodIn;
+  if (!StoredDate(Plain[0], Yearly, Rec.Date, Why) || !StoredEvent(Text, Rec.Event, Why, StoodIn) ||
       !StoredNotice(Notice, Rec.AdvanceNotice, Why)) {
     Complain(Why + ". Nothing written");
     return ExitFailed;
@@ -175,6 +176,8 @@ int CmdAdd(const Words& Args) {
   bool KeptBak = false;
   const int Rc = AddToInstalledNotes(Inst, "add", "the command line", {Rec}, Counts, KeptBak);
   if (Rc != ExitOk) return Rc;
+  // The note holds other letters than were typed: said where a script's output stays clean.
+  if (!StoodIn.empty()) Complain("replaced what code page 437 lacks: " + StoodIn);
   const chr::sys_days Today = TodayOnCalendar();
   const std::string Line = NoteLine(Rec, NoteDay(Rec.Date, sizeof Rec.Date, Yearly, Today), Today);
   SayOwnLines(Counts.Added == 0 ? "Already there, not added again: " + Line : Line);

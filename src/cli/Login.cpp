@@ -4,6 +4,7 @@
 
 #include "cli/Cli.h"
 #include "cli/Subcommands.h"
+#include "host/HookTexts.h"
 #include "host/Layout.h"
 #include "host/LoginCommand.h"
 
@@ -15,7 +16,7 @@ LoginRunner Login = nullptr;
 
 // The line that "on" puts in runs tickwell-cmd: a tickwell without one beside it has no
 // login check to put in, take out or show.
-int RunRealLogin(const char* Verb) {
+int RunRealLogin(const char* Verb, const std::string& At) {
   if (host::CmdProgram().empty()) {
     Complain(
         "tickwell-cmd, the command interpreter, is not beside tickwell nor in its "
@@ -23,7 +24,7 @@ int RunRealLogin(const char* Verb) {
     return ExitFailed;
   }
   std::fflush(nullptr);
-  const int Rc = host::RunLoginCommand(Verb);
+  const int Rc = host::RunLoginCommand(Verb, At);
   return Rc < 0 ? ExitUsage : Rc;
 }
 
@@ -31,11 +32,34 @@ int RunRealLogin(const char* Verb) {
 
 void SetLoginRunner(LoginRunner Runner) { Login = Runner; }
 
-int RunLogin(const char* Verb) { return Login ? Login(Verb) : RunRealLogin(Verb); }
+int RunLogin(const char* Verb) { return Login ? Login(Verb) : RunRealLogin(Verb, ""); }
 
-int CmdLogin(const Words& Args) {
-  if (Args.size() != 1 || (Args[0] != "on" && Args[0] != "off" && Args[0] != "status")) {
-    Complain("usage: tickwell login on|off|status");
+int CmdLogin(const Words& Given) {
+  // on --at HH:MM (or --at=HH:MM): the time of day of the daily timer.
+  Words Args;
+  std::string At, AtWord;
+  bool HasAt = false;
+  for (size_t I = 0; I < Given.size(); ++I) {
+    if (Given[I] == "--at" && I + 1 < Given.size()) {
+      HasAt = true;
+      AtWord = Given[++I];
+    } else if (Given[I].rfind("--at=", 0) == 0) {
+      HasAt = true;
+      AtWord = Given[I].substr(5);
+    } else {
+      Args.push_back(Given[I]);
+    }
+  }
+  if (Args.size() != 1 || (Args[0] != "on" && Args[0] != "off" && Args[0] != "status") ||
+      (HasAt && Args[0] != "on")) {
+    Complain("usage: tickwell login on [--at HH:MM]|off|status");
+    return ExitUsage;
+  }
+  if (HasAt && !host::hook::TimerTimeOf(AtWord, At)) {
+    Complain(
+        "--at takes the time of day of the daily check, 00:00 to 23:59 (for example "
+        "--at 09:00); not \"" +
+        AtWord + "\"");
     return ExitUsage;
   }
   // A line without the drive of the installation would run nothing at every login, and
@@ -45,7 +69,7 @@ int CmdLogin(const Words& Args) {
     Complain(DriveMissingText(Inst));
     return ExitFailed;
   }
-  return RunLogin(Args[0].c_str());
+  return Login ? Login(Args[0].c_str()) : RunRealLogin(Args[0].c_str(), At);
 }
 
 }  // namespace cli

@@ -30,8 +30,27 @@ std::string NoteLine(const RemRecordInfo& Rec, std::optional<std::chrono::sys_da
   return When + "  " + Event + (IsYearly(Rec) ? " (yearly)" : "") + "\n";
 }
 
-bool TextToCp437(const std::string& Text, std::string& Bytes, std::string& Why) {
+namespace {
+
+// The plain letter a note keeps for one that code page 437 lacks and that reads well as
+// that letter, or 0 for one that must be replaced by hand.
+char StandInLetter(uint32_t CodePoint) {
+  switch (CodePoint) {
+    case 0x00F8:  // ø
+      return 'o';
+    case 0x00D8:  // Ø
+      return 'O';
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+bool TextToCp437(const std::string& Text, std::string& Bytes, std::string& Why,
+                 std::string* StoodIn) {
   Bytes.clear();
+  if (StoodIn != nullptr) StoodIn->clear();
   for (size_t Pos = 0; Pos < Text.size();) {
     const size_t Start = Pos;
     uint8_t Byte = 0;
@@ -49,6 +68,13 @@ bool TextToCp437(const std::string& Text, std::string& Bytes, std::string& Why) 
         return false;
       }
       case plat::Cp437Read::NotInCp437: {
+        if (const char Letter = StandInLetter(CodePoint); Letter != 0 && StoodIn != nullptr) {
+          const std::string Said = Text.substr(Start, Pos - Start) + " as " + Letter;
+          if (StoodIn->find(Said) == std::string::npos)
+            *StoodIn += (StoodIn->empty() ? "" : ", ") + Said;
+          Bytes += Letter;
+          break;
+        }
         char Name[16];
         std::snprintf(Name, sizeof Name, "U+%04X", static_cast<unsigned>(CodePoint));
         Why = "\"" + Text.substr(Start, Pos - Start) + "\" (" + Name +

@@ -20,7 +20,10 @@ std::string NoteLine(const RemRecordInfo& Rec, std::optional<std::chrono::sys_da
                      std::chrono::sys_days Today);
 
 // UTF-8 text as code page 437 bytes; false with Why naming the first character that code
-// page 437 does not have, or the byte that is not UTF-8.
-bool TextToCp437(const std::string& Text, std::string& Bytes, std::string& Why);
+// page 437 does not have, or the byte that is not UTF-8. With StoodIn, the letters it lacks
+// that read well as a plain letter (ø and Ø) are that letter (o and O), and StoodIn says
+// which were ("ø as o, Ø as O"); without it they are refused as the others are.
+bool TextToCp437(const std::string& Text, std::string& Bytes, std::string& Why,
+                 std::string* StoodIn = nullptr);
 
 }  // namespace cli

@@ -74,7 +74,29 @@ int CmdCheck(const Words& Args) {
   return Rc;
 }
 
-int CmdEdit(const Words& Args) { return RunCommandFile(Args, "C:\\REMADD.BAT"); }
+// The editor's keys, for a user whose terminal takes some of the function keys itself.
+const char EditHelp[] =
+    "usage: tickwell edit\n"
+    "\n"
+    "Opens the reminder editor on the installed notes (C:\\REMADD.BAT). Its keys:\n"
+    "\n"
+    "  F1 to F5         the choices of the menu line at the foot of the screen\n"
+    "  Alt+1 to Alt+0   F1 to F10, where the terminal keeps function keys for itself\n"
+    "                   (F1 for its help, F10 for its menu): Alt+1 Add, Alt+5 Quit\n"
+    "  ENTER            accepts a field\n"
+    "  BACKSPACE        takes back the last character of a field\n"
+    "  ESC              on its own: cancels a field and the note being entered\n"
+    "\n"
+    "The event takes the blank to } and the letters of code page 437 (Ç to Ñ, ß) as\n"
+    "typed at a UTF-8 terminal; other characters are ignored. See tickwell(1).\n";
+
+int CmdEdit(const Words& Args) {
+  if (Args.size() == 1 && (Args[0] == "--help" || Args[0] == "-h")) {
+    std::fputs(EditHelp, stdout);
+    return std::fflush(stdout) == 0 ? ExitOk : ExitFailed;
+  }
+  return RunCommandFile(Args, "C:\\REMADD.BAT");
+}
 
 int CmdInstall(const Words& Args) {
   if (!Args.empty()) {

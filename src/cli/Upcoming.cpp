@@ -112,8 +112,9 @@ int CmdSearch(const Words& Args) {
     Complain("usage: tickwell search TEXT   (the notes whose event holds TEXT, in any case)");
     return ExitUsage;
   }
-  std::string Bytes, Why;
-  if (!TextToCp437(Text, Bytes, Why)) {
+  // ø is looked for as the o that add and a calendar's import store for it.
+  std::string Bytes, Why, StoodIn;
+  if (!TextToCp437(Text, Bytes, Why, &StoodIn)) {
     Complain(Why + "; no note holds it");
     return ExitFailed;
   }

@@ -77,7 +77,12 @@ struct FieldRules {
 };
 
 bool DateKey(unsigned char Cmd) { return NumericFilter(Cmd) > 0 || Cmd == '/'; }
-bool EventKey(unsigned char Cmd) { return Cmd >= 32 && Cmd <= 125; }
+// The blank to }, and the code page's letters, Ç to Ñ and ß: a terminal types é as its
+// byte 0x82, and a note holds it as `tickwell add` stores it. ~ and the code page's signs,
+// lines and Greek letters stay out.
+bool EventKey(unsigned char Cmd) {
+  return (Cmd >= 32 && Cmd <= 125) || (Cmd >= 0x80 && Cmd <= 0xA5) || Cmd == 0xE1;
+}
 bool DigitKey(unsigned char Cmd) { return NumericFilter(Cmd) > 0; }
 
 // Leading blanks go before the length is taken; blanks inside and at the end stay so

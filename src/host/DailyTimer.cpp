@@ -101,7 +101,8 @@ bool DailyTimerCanDo(const std::string& ConfigHome, std::string& Why) {
 }
 
 int DailyTimerOn(const std::string& ConfigHome, const std::string& CmdPath, const DriveSet& Drives,
-                 const std::string& Systemctl, bool& Changed, std::string& Why) {
+                 const std::string& Systemctl, const std::string& At, bool& Changed,
+                 std::string& Why) {
   const TimerFiles F = TimerFilesIn(ConfigHome);
   for (const std::string& Unit : {F.Service, F.Timer}) {
     std::string Have, Reason;
@@ -125,8 +126,12 @@ int DailyTimerOn(const std::string& ConfigHome, const std::string& CmdPath, cons
     Why = "the folder " + plat::FolderOf(F.Link) + " cannot be made";
     return -1;
   }
+  // Putting the check in again (an installation, a repair) keeps the time the user chose.
+  std::string Time = At;
+  if (std::string Old; Time.empty() && ReadIfThere(F.Timer, Old) == 1) Time = TimerTimeIn(Old);
+  if (Time.empty()) Time = DefaultTimerTime;
   const std::string Service = ServiceUnit(CmdPath, Drives, Made);
-  const std::string Timer = TimerUnit(Made);
+  const std::string Timer = TimerUnit(Made, Time);
   bool Wrote = false;
   for (const auto& [Path, Text] : {std::pair{F.Service, Service}, std::pair{F.Timer, Timer}}) {
     std::string Have;
@@ -180,6 +185,7 @@ TimerState DailyTimerStatus(const std::string& ConfigHome, const std::string& Sy
   const TimerFiles F = TimerFilesIn(ConfigHome);
   TimerState S;
   S.Enabled = IsOurs(F.Timer) && IsOurs(F.Service) && LinkIsOurs(F);
+  if (std::string Text; S.Enabled && ReadIfThere(F.Timer, Text) == 1) S.At = TimerTimeIn(Text);
   std::string Next;
   S.Answers = UserCtl(Systemctl,
                       {"show", "--property=NextElapseUSecRealtime", "--value", TimerName}, &Next);

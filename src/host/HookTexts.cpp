@@ -303,18 +303,50 @@ std::string ServiceUnit(const std::string& CmdPath, const DriveSet& Drives,
          "\n";
 }
 
-// Daily, and Persistent: a day the machine slept or was off through is caught up at once.
-std::string TimerUnit(const std::vector<std::string>& Made) {
-  return std::string(FileMarker) + "\n" + MadeLines(Made) +
-         "[Unit]\n"
-         "Description=Tickwell reminder check, every day\n"
-         "\n"
-         "[Timer]\n"
-         "OnCalendar=daily\n"
-         "Persistent=true\n"
-         "\n"
-         "[Install]\n"
-         "WantedBy=timers.target\n";
+namespace {
+
+const char OnCalendarDaily[] = "OnCalendar=*-*-* ";
+
+}  // namespace
+
+// Every day at a waking hour, local time (midnight is when nobody looks), and Persistent:
+// a time the machine slept or was off through is caught up as soon as it is back.
+std::string TimerUnit(const std::vector<std::string>& Made, const std::string& At) {
+  std::string Text = std::string(FileMarker) + "\n" + MadeLines(Made);
+  Text += "[Unit]\n";
+  Text += "Description=Tickwell reminder check, every day at " + At + "\n";
+  Text += "\n";
+  Text += "[Timer]\n";
+  Text += OnCalendarDaily + At + ":00\n";
+  Text += "Persistent=true\n";
+  Text += "\n";
+  Text += "[Install]\n";
+  Text += "WantedBy=timers.target\n";
+  return Text;
+}
+
+std::string TimerTimeIn(const std::string& Text) {
+  const std::string Key = std::string("\n") + OnCalendarDaily;
+  const size_t At = Text.find(Key);
+  if (At == std::string::npos) return "";
+  const std::string Time = Text.substr(At + Key.size(), 9);
+  std::string HhMm;
+  if (Time.size() != 9 || Time.compare(5, 4, ":00\n") != 0 || !TimerTimeOf(Time.substr(0, 5), HhMm))
+    return "";
+  return HhMm;
+}
+
+bool TimerTimeOf(const std::string& Text, std::string& HhMm) {
+  const size_t Colon = Text.find(':');
+  if (Colon == std::string::npos || Colon < 1 || Colon > 2 || Text.size() != Colon + 3)
+    return false;
+  for (size_t I = 0; I < Text.size(); ++I)
+    if (I != Colon && (Text[I] < '0' || Text[I] > '9')) return false;
+  const int H = std::stoi(Text.substr(0, Colon));
+  const int M = std::stoi(Text.substr(Colon + 1));
+  if (H > 23 || M > 59) return false;
+  HhMm = (H < 10 ? "0" : "") + std::to_string(H) + ":" + Text.substr(Colon + 1);
+  return true;
 }
 
 std::vector<std::string> MadeFoldersIn(const std::string& Text) {

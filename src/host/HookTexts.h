@@ -33,7 +33,15 @@ std::string DesktopEntry(const std::string& CmdPath, const DriveSet& Drives,
                          const std::vector<std::string>& Made);
 std::string ServiceUnit(const std::string& CmdPath, const DriveSet& Drives,
                         const std::vector<std::string>& Made);
-std::string TimerUnit(const std::vector<std::string>& Made);
+// The timer fires every day at At ("HH:MM", local time).
+std::string TimerUnit(const std::vector<std::string>& Made, const std::string& At);
+// The time a timer unit of ours fires at, "HH:MM"; "" when it says none that TimerUnit writes
+// (an older unit: "daily").
+std::string TimerTimeIn(const std::string& Text);
+// A time of day as the user gives it, H:MM or HH:MM from 00:00 to 23:59, made HH:MM; false
+// for anything else.
+bool TimerTimeOf(const std::string& Text, std::string& HhMm);
+constexpr char DefaultTimerTime[] = "09:00";
 
 // The folders a file of ours says it made for itself ("# made by tickwell login on: PATH"
 // lines), so that taking the file out takes them too when they are left empty.

@@ -55,17 +55,18 @@ void SayTimer(const LoginHookInfo& Info) {
     When = "; no systemd user instance answers now, and its next start runs the timer";
   else if (Info.NextRun[0] != '\0')
     When = std::string("; it runs next on ") + Info.NextRun;
-  Say(std::string("Every day: ") + Info.Timer + " is enabled" + When + ".\n");
+  const std::string At = Info.TimerAt[0] != '\0' ? std::string(" at ") + Info.TimerAt : "";
+  Say("Every day" + At + ": " + Info.Timer + " is enabled" + When + ".\n");
 }
 
-int On() {
+int On(const std::string& At) {
   LoginHookInfo Info;
-  if (LoginHookOn(Info) != 0) {
+  if (LoginHookOn(Info, At) != 0) {
     Say(std::string("The login check could not be put in: ") + Info.Why + ".\n");
     return 1;
   }
   Say("The login check is on: " + ScriptsLine(Info) + ", " + Info.Autostart +
-      " at every graphical login, and " + Info.Timer + " once a day.\n");
+      " at every graphical login, and " + Info.Timer + " every day at " + Info.TimerAt + ".\n");
   if (Info.Backup[0] != '\0')
     Say(std::string(Several(Info.Backup) ? "The former scripts are kept as "
                                          : "The former script is kept as ") +
@@ -105,8 +106,8 @@ int Status() {
 
 }  // namespace
 
-int RunLoginCommand(const std::string& Verb) {
-  if (Verb == "on") return Finished(On());
+int RunLoginCommand(const std::string& Verb, const std::string& At) {
+  if (Verb == "on") return Finished(On(At));
   if (Verb == "off") return Finished(Off());
   if (Verb == "status") return Finished(Status());
   return -1;

@@ -7,7 +7,8 @@
 namespace host {
 
 // 0 when done, 1 when the check could not be put in or taken out (the lines said why); -1,
-// with nothing said, for a Verb that is none of the three.
-int RunLoginCommand(const std::string& Verb);
+// with nothing said, for a Verb that is none of the three. At, for "on": the time of day
+// the daily timer fires, "HH:MM" (see TimerTimeOf); "" keeps the time it had, or 09:00.
+int RunLoginCommand(const std::string& Verb, const std::string& At = "");
 
 }  // namespace host

@@ -70,6 +70,7 @@ void FillStatus(const HostView& V, LoginHookInfo& Out, bool AskSystemd) {
   Out.TimerEnabled = Timer.Enabled;
   Out.UserManager = Timer.Answers;
   Put(Out.NextRun, sizeof Out.NextRun, Timer.NextRun);
+  Put(Out.TimerAt, sizeof Out.TimerAt, Timer.At);
 }
 
 }  // namespace
@@ -135,7 +136,7 @@ int LoginHookCanDo(LoginHookInfo& Out) {
   return 0;
 }
 
-int LoginHookOn(LoginHookInfo& Out) {
+int LoginHookOn(LoginHookInfo& Out, const std::string& At) {
   if (LoginHookCanDo(Out) != 0) return -1;
   const HostView V = GetHost(FakeHost);
   DriveSet Drives;
@@ -163,7 +164,8 @@ int LoginHookOn(LoginHookInfo& Out) {
     if (!TakeLineOut(T.Path, Changed, Why)) return Stop(Why);
   }
   if (!PutEntry(V, Drives, Changed, Why)) return Stop(Why);
-  if (DailyTimerOn(V.Config, V.CmdPath, Drives, V.Systemctl, Changed, Why) != 0) return Stop(Why);
+  if (DailyTimerOn(V.Config, V.CmdPath, Drives, V.Systemctl, At, Changed, Why) != 0)
+    return Stop(Why);
 
   FillStatus(V, Out, false);
   Put(Out.Backup, sizeof Out.Backup, Named(Backups));

@@ -37,13 +37,15 @@ struct LoginHookInfo {
   bool TimerEnabled = false;         // the timer is there and enabled
   bool UserManager = false;          // a systemd user instance answered
   char NextRun[100] = {};            // then: when the timer runs next, "" when it did not say
+  char TimerAt[8] = {};              // the time of day the timer fires, "HH:MM"; "" if unknown
   bool Changed = false;              // this call changed a file
   char Why[300] = {};                // what went wrong, when a call returns -1
 };
 
 // Puts the line in every wanted script (once: an older line anywhere else goes), the
-// autostart entry and the daily timer. 0 when all are in place, -1 when not (Why says why).
-int LoginHookOn(LoginHookInfo& Out);
+// autostart entry and the daily timer, which fires at At ("HH:MM"; "" keeps the time of
+// the timer there, 09:00 for a new one). 0 when all are in place, -1 when not (Why says why).
+int LoginHookOn(LoginHookInfo& Out, const std::string& At = "");
 // Takes out exactly the marked lines, from every login script that has one, our autostart
 // entry, fish file and timer, and the files and folders "on" made that are left empty.
 // 0, or -1 when a file could not be changed.

@@ -237,7 +237,7 @@ as_user "$CMD" --login status >"$tmp/out"
 grep -q "^The login check is on: $scripts run C:.AUTOEXEC.BAT at every login on a terminal.$" "$tmp/out" ||
   fail "status: $(cat "$tmp/out")"
 grep -q "^  zsh   $home/.zprofile: the line is in$" "$tmp/out" || fail "status names no zsh: $(cat "$tmp/out")"
-grep -q "^Every day: $home/.config/systemd/user/tickwell-check.timer is enabled; no systemd user instance answers now" "$tmp/out" ||
+grep -q "^Every day at 09:00: $home/.config/systemd/user/tickwell-check.timer is enabled; no systemd user instance answers now" "$tmp/out" ||
   fail "status of the timer: $(cat "$tmp/out")"
 # tickwell login runs the same command in its own process: the same lines, the same status.
 as_user "$BUILD/tickwell" login status >"$tmp/out.tw"

@@ -21,10 +21,10 @@ void CheckBatch(const std::vector<uint8_t>& Out) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+// One run of the decoder over the input, with or without UTF-8.
+void Run(const uint8_t* Data, size_t Size, bool Utf8) {
   plat::KeyDecoder Dec;
+  Dec.SetUtf8(Utf8);
   // The first byte of each slice says how long it is and whether the Esc delay runs out
   // after it; the rest are terminal bytes.
   size_t P = 0;
@@ -43,5 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }
   CheckBatch(Dec.Timeout());
   if (Dec.Pending()) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  Run(Data, Size, false);
+  Run(Data, Size, true);
   return 0;
 }

@@ -186,6 +186,19 @@ TEST_F(Daily, AddTakesEachDateFormAndLeavesTheFileSortedWithItsBackup) {
   EXPECT_EQ(Out.rfind("Already there, not added again: Tue 2026-12-29", 0), 0u) << Out;
 }
 
+// ø and Ø, which the code page lacks, are stored as o and O, and add says so; search finds
+// them as they are stored. They never become φ, the Greek letter that looks alike.
+TEST_F(Daily, AddStoresOWithAStrokeAsOAndSaysSo) {
+  plat::ResetSysDate(2026, 12, 25);
+  PutNotes("Y 01/01/93 7 New Year\n");
+  ASSERT_EQ(Tickwell({"add", "12/29/26", "\xC3\x86r\xC3\xB8 and \xC3\x98ster\xC3\xB8"}), 0) << Err;
+  EXPECT_EQ(Err, "tickwell: replaced what code page 437 lacks: \xC3\xB8 as o, \xC3\x98 as O\n");
+  EXPECT_EQ(Out, "Tue 2026-12-29  in 4 days  Aro and Ostero\n");
+  EXPECT_NE(Slurp(Dat).find("\x92ro and Ostero"), std::string::npos);
+  EXPECT_EQ(Tickwell({"search", "\xC3\x98STER\xC3\x98"}), 0) << Err;
+  EXPECT_EQ(Out, "Tue 2026-12-29  in 4 days  Aro and Ostero\n");
+}
+
 TEST_F(Daily, AddRefusesWhatTheEditorWouldRefuseAndWritesNothing) {
   plat::ResetSysDate(2026, 12, 25);
   PutNotes("Y 01/01/93 7 New Year\n");
@@ -227,6 +240,9 @@ TEST_F(Daily, DashHIsHelp) {
   EXPECT_EQ(Tickwell({"-h"}), 0);
   EXPECT_EQ(Out.rfind("usage: tickwell", 0), 0u);
   EXPECT_NE(Out.find("tickwell upcoming 30"), std::string::npos);
+  // The editor's keys, for terminals that take F1 and F10 themselves: no installation needed.
+  EXPECT_EQ(Tickwell({"edit", "--help"}), 0);
+  EXPECT_NE(Out.find("Alt+1 to Alt+0   F1 to F10"), std::string::npos) << Out;
 }
 
 }  // namespace

@@ -93,23 +93,24 @@ TEST(NoteText, EveryCodePage437LetterRoundTripsAsUtf8) {
   ASSERT_TRUE(ReadNoteList(Text, Back, Frag, Errors)) << Errors.front();
   EXPECT_EQ(JoinDataBytes(Back, Frag), JoinDataBytes(Recs, ""));
 
-  ASSERT_TRUE(ReadNoteList("Y 06/24/93 7 Jos\xC3\xA9 M\xC3\xBCller \xC3\x86r\xC3\xB8\n", Back, Frag,
-                           Errors));
-  EXPECT_STREQ(Back[0].Event, "Jos\x82 M\x81ller \x92r\xED");
+  ASSERT_TRUE(
+      ReadNoteList("Y 06/24/93 7 Jos\xC3\xA9 M\xC3\xBCller \xC3\x85sa\n", Back, Frag, Errors));
+  EXPECT_STREQ(Back[0].Event, "Jos\x82 M\x81ller \x8Fsa");
 }
 
 TEST(NoteText, RefusalsSayWhatToWriteInstead) {
   const std::string Text =
       "Y 2026-12-30 7 an ISO date\n"
       "Y 12/30/2026 7 a four-digit year\n"
-      "N 12/30/26 7 5 \xE2\x82\xAC\n"  // € is no character of code page 437
-      "N 12/30/26 7 \xE2\x98\xBA\n"    // ☺ is the picture of the byte 1
-      "N 12/30/26 7 Jos\xE9\n";        // Latin-1, not UTF-8
+      "N 12/30/26 7 5 \xE2\x82\xAC\n"      // € is no character of code page 437
+      "N 12/30/26 7 \xE2\x98\xBA\n"        // ☺ is the picture of the byte 1
+      "N 12/30/26 7 Jos\xE9\n"             // Latin-1, not UTF-8
+      "N 12/30/26 7 \xC3\x86r\xC3\xB8\n";  // ø is none either, though φ looks alike
   std::vector<RemRecordInfo> Recs;
   std::string Frag;
   std::vector<std::string> Errors;
   EXPECT_FALSE(ReadNoteList(Text, Recs, Frag, Errors));
-  ASSERT_EQ(Errors.size(), 5u);
+  ASSERT_EQ(Errors.size(), 6u);
   EXPECT_EQ(Errors[0], "1: the date must be MM/DD/YY: write 12/30/26 for 2026-12-30");
   EXPECT_EQ(Errors[1], "2: the date must be MM/DD/YY: write 12/30/26 for 12/30/2026");
   EXPECT_EQ(Errors[2],
@@ -122,6 +123,9 @@ TEST(NoteText, RefusalsSayWhatToWriteInstead) {
   EXPECT_EQ(Errors[4],
             "5: Event: the byte \\xE9 is not UTF-8 text; save the list as UTF-8, or "
             "write the byte as \\xE9");
+  EXPECT_EQ(Errors[5].rfind("6: Event: \"\xC3\xB8\" (U+00F8) is not a character of code page", 0),
+            0u)
+      << Errors[5];
 }
 
 TEST(NoteText, DataBytesSplitIntoRecordsAndFragment) {

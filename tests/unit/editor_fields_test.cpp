@@ -13,7 +13,9 @@
 #include "platform/pc/Speaker.h"
 #include "platform/term/Equip.h"
 #include "platform/term/Keyboard.h"
+#include "platform/term/Presenter.h"
 #include "platform/term/Screen.h"
+#include "support/PtyKeys.h"
 #include "support/ScreenAsText.h"
 
 using twtest::Bg;
@@ -333,8 +335,14 @@ TEST_F(FieldsTest, EventBlanksAndTheAcceptedRange) {
     std::string Keys;
     const char* Result;
   } Cases[] = {
-      {" a", "a"}, {"a b", "a b"}, {"ab ", "ab "}, {"a~b\x7f\x01\x1f}", "ab}"},
+      {" a", "a"},
+      {"a b", "a b"},
+      {"ab ", "ab "},
+      {"a~b\x7f\x01\x1f}", "ab}"},
       {"  ", " "},  // a blank typed first goes as soon as the next key comes
+      // The code page's letters, Ç (0x80) to Ñ (0xA5) and ß (0xE1), from any key source;
+      // its other bytes (ª at 0xA6, a Greek letter, a line) stay out.
+      {"\x80\x82\xA5\xE1\xA6\xE0\xED\xCD\xFF", "\x80\x82\xA5\xE1"},
   };
   for (auto& C : Cases) {
     SCOPED_TRACE(C.Keys);
@@ -364,6 +372,25 @@ TEST_F(FieldsTest, EventRowsAndLimitWhileTyping) {
   EXPECT_EQ(std::string(RemBuf.Event), std::string(79, 'c'));
   EXPECT_EQ(DataRow(6, 2, 41), std::string(39, 'c') + " ");
   EXPECT_EQ(Clicks(), 82u);
+}
+
+// Typed at a UTF-8 terminal, a letter comes as its code page byte and the field keeps it.
+TEST_F(FieldsTest, EventTakesLettersTypedAtAUtf8Terminal) {
+  twtest::PtyKeys Pty;
+  Pty.Open();
+  plat::PresSetHost(false, false, true);
+  plat::DiscardTypeAhead();  // the program waits from here: what comes now is typed
+  // "Crème brûlée ß Ñ", and ~, ø, € and ░, which the field does not take.
+  Pty.Type(
+      "Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9"
+      "e \xc3\x9f \xc3\x91~\xc3\xb8\xe2\x82\xac\xe2\x96\x91\r");
+  EXPECT_EQ(EventAddModify(), 1);
+  EXPECT_STREQ(RemBuf.Event,
+               "Cr\x8Ame br\x96l\x82"
+               "e \xE1 \xA5");
+  plat::PresSetHost(false, false, false);
+  plat::ResetKeyboard();
+  Pty.Close();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -203,14 +203,19 @@ TEST_F(IcalImport, TextIsMappedToCodePage437AndCutAtAWord) {
       "a w \xC5\x81odzi \xE2\x82\xAC 5\\nsharp\nEND:VEVENT\n"
       "BEGIN:VEVENT\nUID:x2\nDTSTAMP:20260101T000000Z\nDTSTART;VALUE=DATE:20260602\n"
       "SUMMARY:" +
-      Long + "\nEND:VEVENT\n");
+      Long +
+      "\nEND:VEVENT\n"
+      // ø and Ø are o and O, never the φ that looks alike.
+      "BEGIN:VEVENT\nUID:x3\nDTSTAMP:20260101T000000Z\nDTSTART;VALUE=DATE:20260603\n"
+      "SUMMARY:\xC3\x86r\xC3\xB8 \xC3\x98ster\nEND:VEVENT\n");
   const host::ical::CalendarIn In = host::ical::CalendarToNotes(Text);
   EXPECT_EQ(
       Shown(In),
       (std::vector<std::string>{
           "N 06/01/26 7 Urodziny Michala w Lodzi ? 5 sharp",
           "N 06/02/26 7 Remember to bring the cake, the candles, the plates and the little flags "
-          "to the"}));
+          "to the",
+          "N 06/03/26 7 \x92ro Oster"}));
   EXPECT_EQ(Said(In), (std::vector<std::string>{
                           "Urodziny Micha\xC5\x82"
                           "a w \xC5\x81odzi \xE2\x82\xAC 5 sharp: replaced what "
@@ -218,7 +223,9 @@ TEST_F(IcalImport, TextIsMappedToCodePage437AndCutAtAWord) {
                           "Urodziny Micha\xC5\x82"
                           "a w \xC5\x81odzi \xE2\x82\xAC 5 sharp: line breaks made "
                           "blanks",
-                          Long + ": cut to 79 characters at a word boundary"}));
+                          Long + ": cut to 79 characters at a word boundary",
+                          "\xC3\x86r\xC3\xB8 \xC3\x98ster: replaced what code page 437 lacks: "
+                          "\xC3\xB8 as o, \xC3\x98 as O"}));
 }
 
 TEST_F(IcalImport, FilesThatAreNoCalendarAreRefusedWhole) {

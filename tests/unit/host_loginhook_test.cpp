@@ -264,12 +264,29 @@ TEST_F(LoginHookTest, TheDailyTimerIsEnabledAndToldToAUserInstance) {
             std::string::npos)
       << Service;
   const std::string Timer = Slurp(Units / "tickwell-check.timer");
-  EXPECT_NE(Timer.find("\nOnCalendar=daily\nPersistent=true\n"), std::string::npos) << Timer;
+  EXPECT_NE(Timer.find("\nOnCalendar=*-*-* 09:00:00\nPersistent=true\n"), std::string::npos)
+      << Timer;
   EXPECT_NE(Timer.find("\nWantedBy=timers.target\n"), std::string::npos) << Timer;
   host::LoginHookStatus(Info);
   EXPECT_TRUE(Info.TimerEnabled);
   EXPECT_FALSE(Info.UserManager);
+  EXPECT_STREQ(Info.TimerAt, "09:00");
   EXPECT_FALSE(fs::exists(Calls));
+
+  // A time of the user's, kept when the check is put in again; the midnight of an older
+  // unit of ours becomes the waking hour.
+  ASSERT_EQ(host::LoginHookOn(Info, "18:30"), 0) << Info.Why;
+  EXPECT_NE(Slurp(Units / "tickwell-check.timer").find("\nOnCalendar=*-*-* 18:30:00\n"),
+            std::string::npos);
+  ASSERT_EQ(host::LoginHookOn(Info), 0) << Info.Why;
+  EXPECT_STREQ(Info.TimerAt, "18:30");
+  std::string Older = Slurp(Units / "tickwell-check.timer");
+  Older.replace(Older.find("*-*-* 18:30:00"), 14, "daily");
+  Spit(Units / "tickwell-check.timer", Older);
+  host::LoginHookStatus(Info);
+  EXPECT_STREQ(Info.TimerAt, "");
+  ASSERT_EQ(host::LoginHookOn(Info), 0) << Info.Why;
+  EXPECT_STREQ(Info.TimerAt, "09:00");
 
   Host.Systemctl = Ctl.string();
   fs::remove(Units / "tickwell-check.timer");  // half gone: on puts it back

@@ -100,14 +100,29 @@ TEST(KeyDecoder, CompleteSequencesAndPlainBytes) {
       {"Alt-l", "\x1bl", Ext(38)},
       {"Alt-z", "\x1bz", Ext(44)},
       {"Alt-M", "\x1bM", Ext(50)},
-      {"Alt-1",
+      // Alt with a digit: the function key of that number, for terminals that keep F1 and
+      // F10 for themselves.
+      {"Alt-1 is F1",
        "\x1b"
        "1",
-       Ext(120)},
-      {"Alt-0",
+       Ext(59)},
+      {"Alt-5 is F5",
+       "\x1b"
+       "5",
+       Ext(63)},
+      {"Alt-9 is F9",
+       "\x1b"
+       "9",
+       Ext(67)},
+      {"Alt-0 is F10",
        "\x1b"
        "0",
-       Ext(129)},
+       Ext(68)},
+      {"Alt-digits in one burst",
+       "\x1b"
+       "2\x1b"
+       "3",
+       Bytes{0, 60, 0, 61}},
       {"Alt-Backspace", "\x1b\x7f", Ext(14)},
       // Plain bytes.
       {"letter", "a", Bytes{'a'}},
@@ -158,6 +173,46 @@ TEST(KeyDecoder, EscDelay) {
   EXPECT_EQ(D.Timeout(), Bytes{});
 }
 
+// A UTF-8 terminal types a letter beyond ASCII as several bytes: the key is the code page
+// 437 byte of its glyph, or nothing when the code page has none. Without UTF-8 the bytes
+// stand as they are (the "high byte" row above).
+TEST(KeyDecoder, Utf8CharactersAreTheirCodePageBytes) {
+  const DecCase Cases[] = {
+      {"e acute", "\xc3\xa9", Bytes{0x82}},
+      {"C cedilla", "\xc3\x87", Bytes{0x80}},
+      {"N tilde", "\xc3\x91", Bytes{0xA5}},
+      {"sharp s", "\xc3\x9f", Bytes{0xE1}},
+      {"a box line", "\xe2\x95\x90", Bytes{0xCD}},
+      {"in a word", "Cr\xc3\xa8me", Bytes{'C', 'r', 0x8A, 'm', 'e'}},
+      {"not in the code page", "\xe2\x82\xac!", Bytes{'!'}},
+      {"an emoji", "\xf0\x9f\x98\x80", Bytes{}},
+      {"a C1 control",
+       "\xc2\x9b"
+       "2J",
+       Bytes{'2', 'J'}},
+      {"a stray continuation byte", "\xa9x", Bytes{'x'}},
+      {"a lead byte cut off", "\xc3x", Bytes{'x'}},
+      {"overlong", "\xc1\xa9", Bytes{}},
+      {"Esc then a letter", "\x1b\xc3\xa9", Bytes{27, 0x82}},
+  };
+  for (const DecCase& C : Cases) {
+    KeyDecoder D;
+    D.SetUtf8(true);
+    EXPECT_EQ(D.Feed(C.In), C.Out) << C.Name;
+    EXPECT_FALSE(D.Pending()) << C.Name;
+  }
+  // A character split across reads waits for its rest; cut off by the delay, it is no key.
+  KeyDecoder D;
+  D.SetUtf8(true);
+  EXPECT_EQ(D.Feed("\xe2\x96"), Bytes{});
+  EXPECT_TRUE(D.Pending());
+  EXPECT_EQ(D.Feed("\x91"), Bytes{0xB0});
+  EXPECT_EQ(D.Feed("\xc3"), Bytes{});
+  EXPECT_EQ(D.Timeout(), Bytes{});
+  EXPECT_FALSE(D.Pending());
+  EXPECT_EQ(D.Feed("a"), Bytes{'a'});
+}
+
 TEST(KeyDecoder, SequenceSplitAcrossReads) {
   KeyDecoder D;
   EXPECT_EQ(D.Feed("x\x1b"), Bytes{'x'});
@@ -168,6 +223,13 @@ TEST(KeyDecoder, SequenceSplitAcrossReads) {
   // One byte at a time, as a slow line delivers it.
   for (char C : std::string("\x1b[1;2")) EXPECT_EQ(D.Feed(std::string(1, C)), Bytes{});
   EXPECT_EQ(D.Feed("P"), Ext(84));
+  // Alt-5 as two reads within the Esc delay is still F5; an Esc whose delay ran out is the
+  // Esc key, and the digit after it a digit.
+  EXPECT_EQ(D.Feed("\x1b"), Bytes{});
+  EXPECT_EQ(D.Feed("5"), Ext(63));
+  EXPECT_EQ(D.Feed("\x1b"), Bytes{});
+  EXPECT_EQ(D.Timeout(), Bytes{27});
+  EXPECT_EQ(D.Feed("5"), Bytes{'5'});
 }
 
 TEST(KeyDecoder, RunawayParametersAreDropped) {

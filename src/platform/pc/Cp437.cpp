@@ -132,12 +132,6 @@ Cp437Read ReadUtf8AsCp437(const std::string& Text, size_t& Pos, uint8_t& Byte,
       return Cp437Read::Byte;
     }
   }
-  // The code page has no o with a stroke; its small phi, a circle crossed by a stroke, is
-  // the letter that stood for it on the PC.
-  if (CodePoint == 0x00F8) {
-    Byte = 0xED;
-    return Cp437Read::Byte;
-  }
   return Cp437Read::NotInCp437;
 }
 

@@ -17,7 +17,8 @@ void AppendCp437Glyph(std::string& Out, uint8_t Ch, bool Utf8);
 
 // Reading UTF-8 text back into code page 437 bytes: one character at Text[Pos], and Pos
 // moved past it. An ASCII character is its own byte; any other is the byte 128 to 255 whose
-// glyph it is (and the o with a stroke is the small phi, 0xED, that stood for it). The
+// glyph it is, and nothing else: a letter the code page lacks (ø, Ø) is not given the
+// byte of a glyph that looks alike (φ), which every reader would take for that glyph. The
 // pictures of the control bytes are not taken back: those bytes are written \xHH where
 // bytes are spelt out.
 enum class Cp437Read { Byte, NotUtf8, NotInCp437 };

@@ -3,6 +3,8 @@
 // scan, which is ample for a few hundred entries at typing speed.
 #include "platform/term/KeyDecoder.h"
 
+#include "platform/pc/Cp437.h"
+
 namespace plat {
 
 namespace {
@@ -161,6 +163,19 @@ uint8_t AltScanCode(uint8_t Ch) {
   }
 }
 
+namespace {
+
+// ESC and a character: Alt+1 to Alt+9 and Alt+0 are F1 to F10, so that the function keys
+// can be had where the terminal or the desktop keeps F1 and F10 for itself; the other
+// characters are their Alt keys.
+uint8_t EscCharScanCode(uint8_t Ch) {
+  if (Ch >= '1' && Ch <= '9') return FnCodes(Ch - '0').Plain;
+  if (Ch == '0') return FnCodes(10).Plain;
+  return AltScanCode(Ch);
+}
+
+}  // namespace
+
 KeyDecoder::KeyDecoder() {
   auto Add = [this](const std::string& S, uint8_t Code) {
     if (Code != 0) Seqs.emplace_back(S, Code);
@@ -247,12 +262,48 @@ std::vector<uint8_t> KeyDecoder::Timeout() {
 
 bool KeyDecoder::Pending() const { return !Held.empty(); }
 
+namespace {
+
+// The length of the UTF-8 character that Lead begins, 0 for a byte that begins none.
+size_t Utf8Length(uint8_t Lead) {
+  if (Lead >= 0xC2 && Lead <= 0xDF) return 2;
+  if (Lead >= 0xE0 && Lead <= 0xEF) return 3;
+  if (Lead >= 0xF0 && Lead <= 0xF4) return 4;
+  return 0;
+}
+
+}  // namespace
+
+// A character the terminal typed in UTF-8 is the PC's key for it: the code page 437 byte
+// of its glyph (é is 0x82). One that the code page lacks, and bytes that are no UTF-8, are
+// no key at all; they are dropped, never handed out as bytes that mean something else.
+bool KeyDecoder::DecodeUtf8Char(std::vector<uint8_t>& Out, size_t& P, bool TimedOut) {
+  const size_t Len = Utf8Length(static_cast<uint8_t>(Held[P]));
+  const size_t Left = Held.size() - P;
+  if (Len > Left) {
+    bool Continues = true;
+    for (size_t I = P + 1; I < Held.size(); ++I)
+      Continues = Continues && (static_cast<uint8_t>(Held[I]) & 0xC0) == 0x80;
+    if (Continues && !TimedOut) return false;  // the rest is on its way
+    ++P;                                       // cut off: its continuation bytes go as strays
+    return true;
+  }
+  uint8_t Byte = 0;
+  uint32_t CodePoint = 0;
+  if (ReadUtf8AsCp437(Held, P, Byte, CodePoint) == Cp437Read::Byte) Out.push_back(Byte);
+  return true;
+}
+
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): one pass of the sequence grammar
 void KeyDecoder::Decode(std::vector<uint8_t>& Out, bool TimedOut) {
   size_t P = 0;
   const size_t N = Held.size();
   while (P < N) {
     const uint8_t C = static_cast<uint8_t>(Held[P]);
+    if (Utf8 && C >= 0x80) {
+      if (!DecodeUtf8Char(Out, P, TimedOut)) break;
+      continue;
+    }
     if (C != Esc) {
       Put(Out, C);
       ++P;
@@ -315,7 +366,7 @@ void KeyDecoder::Decode(std::vector<uint8_t>& Out, bool TimedOut) {
       while (P < N) Put(Out, static_cast<uint8_t>(Held[P++]));  // as it stands
       continue;
     }
-    const uint8_t Alt = C1 == Esc ? 0 : AltScanCode(static_cast<uint8_t>(C1));
+    const uint8_t Alt = C1 == Esc ? 0 : EscCharScanCode(static_cast<uint8_t>(C1));
     if (Alt != 0) {
       PutExt(Out, Alt);
       P += 2;

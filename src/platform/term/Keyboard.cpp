@@ -1,7 +1,8 @@
 // The keyboard byte stream on a POSIX host.
 //
-// Three sources: the terminal (raw bytes through the key decoder), standard input when it
-// is not a terminal (bytes as they stand), and an in-process script for tests. Whatever
+// Three sources: the terminal (raw bytes through the key decoder, UTF-8 letters read as
+// their code page 437 bytes), standard input when it is not a terminal (bytes as they
+// stand), and an in-process script for tests. Whatever
 // the source, a read that finds it ended returns ESC at once and the end is remembered, so
 // no caller can block or spin on a closed input.
 //
@@ -179,6 +180,8 @@ bool TakeInTerm(bool Ahead) {
   KbdState& K = Kbd();
   const int Fd = SrcFd();
   const bool Drop = PresHidesScreen();
+  // A terminal types in the locale's character set, as the presenter draws in it.
+  K.Dec.SetUtf8(HostIsUtf8());
   size_t Taken = 0;
   while (Taken < MaxIntakeBytes) {
     struct pollfd P {

@@ -1,8 +1,9 @@
 // The keyboard: a byte stream, one byte per read, no echo, Ctrl-C is byte 3. An extended
 // key is 0 followed by its PC scan code (F1 to F10: 59 to 68).
 //
-// Sources: the terminal (escape sequences decoded into scan codes), standard input when it
-// is not a terminal (its bytes are the key bytes as they stand), or an in-process script.
+// Sources: the terminal (escape sequences decoded into scan codes, and in a UTF-8 locale a
+// typed letter into its code page 437 byte: é is 0x82), standard input when it is not a
+// terminal (its bytes are the key bytes as they stand), or an in-process script.
 // When the source ends, reads never block: they return KbdEndByte (ESC) at once and
 // KbdAtEnd() becomes true, so every caller can wind down.
 #pragma once
