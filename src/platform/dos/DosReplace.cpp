@@ -160,6 +160,7 @@ int DosLinkTemp(const char* DosSource, std::string& DosTempPath) {
   SplitFolderName(DosSource, DosFolder, Name);
   std::string HostFolder;
   if (!DosFolder.empty() && !ResolvePath(DosFolder.c_str(), HostFolder)) return -1;
+  RemoveStaleTemps(HostFolder);
   for (int Try = 0; Try < 100; ++Try) {
     std::string TmpName = FreshName(TempPrefix, TempSuffix);
     std::string Host = JoinPath(HostFolder, TmpName);

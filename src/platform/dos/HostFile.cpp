@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "platform/dos/DosPaths.h"
 #include "platform/dos/DosReplace.h"
@@ -44,12 +42,6 @@ bool ReadAllFrom(int Fd, std::string& Bytes, std::string& Why, size_t MaxBytes) 
     }
     Bytes.append(Buf, static_cast<size_t>(N));
   }
-}
-
-std::string JoinName(const std::string& Folder, const std::string& Name) {
-  if (Folder.empty()) return Name;
-  if (Folder.back() == '/') return Folder + Name;
-  return Folder + "/" + Name;
 }
 
 }  // namespace
@@ -199,73 +191,6 @@ FatalSignalsHeld::FatalSignalsHeld() {
 FatalSignalsHeld::~FatalSignalsHeld() { pthread_sigmask(SIG_SETMASK, &Saved, nullptr); }
 
 // ===================================================================== fresh files ===
-
-namespace {
-
-// A handful of slots is all a program ever has at once; should they run out, a name is not
-// noted and a kill may leave it, as before.
-struct OwnTemp {
-  volatile sig_atomic_t Used;
-  char Path[PATH_MAX];
-};
-OwnTemp OwnTemps[16];
-
-}  // namespace
-
-void RememberOwnTemp(const std::string& HostPath) {
-  if (HostPath.empty() || HostPath.size() >= PATH_MAX) return;
-  for (OwnTemp& T : OwnTemps) {
-    if (T.Used) continue;
-    std::memcpy(T.Path, HostPath.c_str(), HostPath.size() + 1);
-    T.Used = 1;  // only now may a signal handler see the slot
-    return;
-  }
-}
-
-void ForgetOwnTemp(const std::string& HostPath) {
-  for (OwnTemp& T : OwnTemps)
-    if (T.Used && HostPath == T.Path) T.Used = 0;
-}
-
-void RemoveOwnTempsNow() {
-  for (OwnTemp& T : OwnTemps) {
-    if (!T.Used) continue;
-    unlink(T.Path);
-    T.Used = 0;
-  }
-}
-
-std::string FreshName(const char* Prefix, const char* Suffix) {
-  static const char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  static unsigned Counter = 0;
-  unsigned char Rand[6] = {};
-  if (getrandom(Rand, sizeof Rand, 0) != static_cast<ssize_t>(sizeof Rand)) {
-    unsigned Mix = static_cast<unsigned>(getpid()) * 2654435761u ^
-                   static_cast<unsigned>(time(nullptr)) ^ (++Counter * 40503u);
-    for (unsigned char& R : Rand) R = static_cast<unsigned char>(Mix >>= 5);
-  }
-  std::string Name = Prefix;
-  for (unsigned char R : Rand) Name += Digits[R % 36];
-  return Name + Suffix;
-}
-
-int CreateFreshFile(const std::string& Folder, const char* Prefix, const char* Suffix, bool ReadToo,
-                    std::string& Path) {
-  for (int Try = 0; Try < 100; ++Try) {
-    Path = JoinName(Folder, FreshName(Prefix, Suffix));
-    // A fatal signal between making the file and noting it would leave it behind.
-    FatalSignalsHeld Held;
-    int Fd = open(Path.c_str(),
-                  (ReadToo ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (Fd >= 0) {
-      RememberOwnTemp(Path);
-      return Fd;
-    }
-    if (errno != EEXIST) break;
-  }
-  Path.clear();
-  return -1;
-}
 
 bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarget, bool LendMode) {
   struct stat Old {};

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/dos/OwnTemps.h"
+
 namespace plat {
 
 // The host folder that holds the running program's file, without a trailing "/"; ""
@@ -72,27 +74,11 @@ class FatalSignalsHeld {
  private:
   sigset_t Saved;  // the mask as it was
 };
-// A fresh name Prefix + six random letters or digits + Suffix, drawn afresh on every call.
-std::string FreshName(const char* Prefix, const char* Suffix);
-// A new file of the program's own in Folder ("" is the current folder) under a fresh name:
-// made exclusively (O_EXCL and O_NOFOLLOW, so never through a link planted at the name),
-// owner-only. Its descriptor, write-only or (ReadToo) read and write, and its path; -1
-// with errno set when none can be made.
-int CreateFreshFile(const std::string& Folder, const char* Prefix, const char* Suffix, bool ReadToo,
-                    std::string& Path);
 // Renames the finished file HostTemp over HostTarget (no link is followed: the caller has
 // chosen the file to replace). An existing target lends it its mode and, where this user
 // may give it, its owner (LendMode false: HostTemp keeps its own). False with errno set.
 bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarget,
                        bool LendMode = true);
-// The temporary files this program has made and not yet put in place or removed. A fatal
-// signal takes them away (RemoveOwnTempsNow, safe in a signal handler), so that a kill in
-// the middle of a write leaves no copy of the notes or the program under a temporary name.
-// CreateFreshFile and the DOS layer's second names note theirs; a rename or removal of the
-// name forgets it.
-void RememberOwnTemp(const std::string& HostPath);
-void ForgetOwnTemp(const std::string& HostPath);
-void RemoveOwnTempsNow();
 // All of Size bytes to a descriptor, across short writes; false with errno set (ENOSPC
 // when the host took nothing).
 bool WriteAll(int Fd, const char* Buf, size_t Size);
