@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "platform/Platform.h"
 #include "platform/dos/DosFs.h"
+#include "platform/dos/DosPreflight.h"
 #include "support/HostFiles.h"
 #include "support/TempDrives.h"
 
@@ -194,4 +196,92 @@ TEST_F(Replace, AStagedFileGoesUnlessItIsGivenUp) {
   ASSERT_EQ(plat::DosReplaceFile(Staged.c_str(), "C:\\NOTES.TXT"), 0);
   EXPECT_EQ(Slurp(C / "NOTES.TXT"), "new");
   EXPECT_EQ(TempsLeft(), std::vector<std::string>{});
+}
+
+namespace {
+
+int FakeErrno = 0;
+plat::WriteRight FakeRight;
+int Refuse(const std::string&, plat::WriteRight What) { return What == FakeRight ? FakeErrno : 0; }
+
+}  // namespace
+
+// A file in its place keeps its owner, or is not replaced at all: refused before anything
+// is written, and said why. A writer that asks for it also refuses a file this process may
+// not write, as an open for writing would; the others need only the folder.
+TEST_F(Replace, AnOwnerIsKeptOrTheReplacementRefusedBeforeAnyWrite) {
+  struct Case {
+    const char* What;
+    plat::WriteRight Right;
+    int Errno;
+    unsigned Mode;
+    bool OnlyWritable;
+    const char* Refusal;  // "" where the replacement goes ahead
+  };
+  const bool Root = geteuid() == 0;
+  const Case Cases[] = {
+      {"read-only", plat::WriteRight::Write, EACCES, 0444, true, "is read-only (mode 444)"},
+      {"another's", plat::WriteRight::Write, EACCES, 0644, true,
+       "may not be written by this user (mode 644, owner "},
+      {"immutable", plat::WriteRight::Write, EPERM, 0644, true,
+       "is marked immutable or append-only"},
+      {"read-only disk", plat::WriteRight::Write, EROFS, 0644, true,
+       "is on a file system mounted read-only"},
+      {"read-only, for a writer that needs only the folder", plat::WriteRight::Write, EACCES, 0444,
+       false, ""},
+      {"an owner this user cannot give", plat::WriteRight::Own, EPERM, 0640, false, "belongs to "},
+      {"an owner this user can give", plat::WriteRight::Own, 0, 0640, true, ""},
+  };
+  for (const Case& C : Cases) {
+    if (C.Right == plat::WriteRight::Own && C.Errno != 0 && !Root) continue;  // ours alone
+    for (const char* Dos : {"C:\\NOTES.TXT", "C:\\LINK.TXT"}) {
+      SCOPED_TRACE(std::string(C.What) + ", " + Dos);
+      const fs::path File = FileOf(Dos);
+      Spit(File, "old");
+      fs::permissions(File, fs::perms(C.Mode));
+      // As root the new file can always be given another's owner: the host is asked, and
+      // the fake then says no.
+      if (Root) ASSERT_EQ(chown(File.c_str(), 65534, 65534), 0);
+      struct stat Before {};
+      ASSERT_EQ(stat(File.c_str(), &Before), 0);
+      FakeRight = C.Right;
+      FakeErrno = C.Errno;
+      plat::SetWriteRightsHook(Refuse);
+      plat::FileReplacement New;
+      const bool Begun = New.Begin(Dos, {.OnlyWritable = C.OnlyWritable});
+      EXPECT_EQ(Begun, C.Refusal[0] == '\0');
+      EXPECT_EQ(New.Refusal().rfind(C.Refusal, 0), 0u) << New.Refusal();
+      if (C.Right == plat::WriteRight::Own && !Begun && Root)
+        EXPECT_NE(New.Refusal().find("nobody"), std::string::npos) << New.Refusal();
+      if (Begun) {
+        EXPECT_TRUE(std::fputs("new", New.Stream()) >= 0 && New.Commit() && New.PutInPlace());
+      } else {
+        EXPECT_EQ(TempsLeft(), std::vector<std::string>{}) << "nothing was made";
+      }
+      struct stat After {};
+      ASSERT_EQ(stat(File.c_str(), &After), 0);
+      EXPECT_EQ(Slurp(File), Begun ? "new" : "old");
+      EXPECT_EQ(After.st_uid, Before.st_uid);
+      EXPECT_EQ(After.st_gid, Before.st_gid);
+      EXPECT_EQ(After.st_mode & 07777, C.Mode);
+      plat::SetWriteRightsHook(nullptr);
+    }
+  }
+
+  // A temporary file made before is not put in place of such a file either.
+  if (!Root) GTEST_SKIP() << "another's file takes root to make";
+  Spit(C / "NOTES.TXT", "old");
+  std::string Temp;
+  FILE* F = plat::DosCreateTemp("C:\\NOTES.TXT", "wb", Temp);
+  ASSERT_NE(F, nullptr);
+  std::fclose(F);
+  FakeRight = plat::WriteRight::Own;
+  FakeErrno = EPERM;
+  plat::SetWriteRightsHook(Refuse);
+  errno = 0;
+  EXPECT_EQ(plat::DosReplaceFile(Temp.c_str(), "C:\\NOTES.TXT"), -1);
+  EXPECT_EQ(errno, EPERM);
+  plat::SetWriteRightsHook(nullptr);
+  EXPECT_EQ(Slurp(C / "NOTES.TXT"), "old");
+  EXPECT_EQ(plat::DosRemove(Temp.c_str()), 0);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/dos/DosDiskFree.h"
+#include "platform/dos/DosPreflight.h"
 #include "platform/dos/DosStreams.h"
 #include "platform/dos/HostFile.h"
 
@@ -230,6 +231,7 @@ void ResetDosFs() {
   HostPathsRefused = false;
   DiskFreeSetFake(nullptr);
   SetDosOpenLimit(-1);
+  SetWriteRightsHook(nullptr);
 }
 
 }  // namespace plat

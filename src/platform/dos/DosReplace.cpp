@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/dos/DosPaths.h"
+#include "platform/dos/DosPreflight.h"
 #include "platform/dos/DosStreams.h"
 #include "platform/dos/DosText.h"
 #include "platform/dos/HostFile.h"
@@ -208,30 +209,60 @@ void SyncFolderOf(const char* DosPath) {
 
 FileReplacement::~FileReplacement() { Abandon(); }
 
+bool FileReplacement::RefusedTarget(const std::string& HostFile, int Fd, bool OnlyWritable) {
+  struct stat Old {};
+  if (stat(HostFile.c_str(), &Old) != 0 || !S_ISREG(Old.st_mode)) return false;  // none to keep
+  if (OnlyWritable) {
+    Refused = WhyNotWritable(HostFile);
+    if (!Refused.empty()) {
+      errno = EACCES;
+      return true;
+    }
+  }
+  if (Fd < 0) return false;
+  if (const int Err = GiveOwnerOf(Fd, HostFile, Old)) {
+    Refused = OwnerNotGivenText(Old);
+    errno = Err;
+    return true;
+  }
+  return false;
+}
+
 bool FileReplacement::Begin(const char* DosTarget, const WholeFileOptions& Opt) {
   Abandon();
+  Refused.clear();
   if (DosTarget == nullptr) {
     errno = EINVAL;
     return false;
   }
   if (FaultAt(ReplaceStep::Create)) return false;
+  // The file the new one is to replace: a link's target (a link to nowhere has none).
+  std::string Named, Real;
+  if (!ResolvePath(DosTarget, Named) || !RealTarget(Named, Real)) Real.clear();
+  if (!Real.empty() && RefusedTarget(Real, -1, Opt.OnlyWritable)) return false;
   File = MakeTemp(DosTarget, true, false, Opt.Text, HostTemp, DosTemp);
   if (File == nullptr) return false;
+  if (!Real.empty() && Opt.KeepMode && RefusedTarget(Real, StreamFd(File), false)) {
+    Abandon();
+    return false;
+  }
   Target = DosTarget;
   Options = Opt;
   return true;
 }
 
-bool FileReplacement::BeginHost(const std::string& HostFile, const char* Prefix,
-                                unsigned ModeIfNew) {
+bool FileReplacement::BeginHost(const std::string& HostFile, const char* Prefix, unsigned ModeIfNew,
+                                bool OnlyWritable) {
   Abandon();
+  Refused.clear();
   if (FaultAt(ReplaceStep::Create)) return false;
+  if (RefusedTarget(HostFile, -1, OnlyWritable)) return false;
   struct stat Old {};
   NewMode = stat(HostFile.c_str(), &Old) == 0 ? -1 : static_cast<int>(ModeIfNew);
   const int Fd = CreateFreshFile(FolderOf(HostFile), Prefix, "", false, HostTemp);
   if (Fd < 0) return false;
   File = StreamOnFd(Fd, 'w', false, false);
-  if (File == nullptr) {
+  if (File == nullptr || RefusedTarget(HostFile, Fd, false)) {
     Abandon();
     return false;
   }

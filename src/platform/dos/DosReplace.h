@@ -44,13 +44,21 @@ struct WholeFileOptions {
   // False: the caller syncs the folder itself (SyncFolderOf), once, after renames of its
   // own that follow.
   bool SyncFolder = true;
+  // An existing target that this process may not write (its mode, an immutable flag, a
+  // disk mounted read-only) is refused, as an open of it for writing would be: the rename
+  // alone needs only the folder.
+  bool OnlyWritable = false;
 };
 
 // A file's new content in the making, put in the file's place whole or not at all:
 //  - Begin makes a temporary file of the program's own: created exclusively (never through
-//    a link planted at its name) under a fresh name "TW" + six letters or digits + ".$$$",
-//    owner-only, in the target's folder; for a target that is a symlink, in the folder of
-//    the file it leads to, so that the link stays a link and the rename stays on one disk;
+//    a link planted at its name) under a fresh name "TW" + six letters or digits + ".$$$"
+//    that tells its maker (OwnTemps.h), owner-only, in the target's folder; for a target
+//    that is a symlink, in the folder of the file it leads to, so that the link stays a
+//    link and the rename stays on one disk. An existing target's owner is given to the new
+//    file at once, before anything is written: when this process may not give it, Begin
+//    refuses (EPERM, Refusal says why), as it refuses a target it may not write when
+//    OnlyWritable asks (EACCES, EPERM or EROFS). No owner is ever changed;
 //  - the caller writes the content into Stream();
 //  - Commit flushes it, makes it durable and closes it;
 //  - PutInPlace renames it over the target as DosReplaceFile does (the mode and owner lent,
@@ -78,15 +86,23 @@ class FileReplacement {
   std::string Release();
   // The temporary file taken away; true when it is gone (or there was none). errno is kept.
   bool Abandon();
+  // Why the last Begin refused its target, to follow the target's name ("is read-only
+  // (mode 444)", "belongs to root (group root), and ..."); "" when it did not.
+  const std::string& Refusal() const { return Refused; }
 
   // Within the platform: Begin for a host file as it stands (no drive, no case, no link
   // followed: the caller has chosen the file), its temporary file named Prefix + six
   // letters or digits. A file that does not exist yet gets ModeIfNew less the umask; the
-  // rename lends an existing one's mode and owner.
-  bool BeginHost(const std::string& HostFile, const char* Prefix, unsigned ModeIfNew);
+  // rename lends an existing one's mode and owner, refused as Begin refuses.
+  bool BeginHost(const std::string& HostFile, const char* Prefix, unsigned ModeIfNew,
+                 bool OnlyWritable = false);
 
  private:
   void Clear();
+  // Refuses HostFile, the file the temporary file is to replace, before anything is
+  // written: a file this process may not write (OnlyWritable), or whose owner it cannot
+  // give the temporary file (Fd >= 0). False with errno and Refused set.
+  bool RefusedTarget(const std::string& HostFile, int Fd, bool OnlyWritable);
   FILE* File = nullptr;
   bool Committed = false;
   int NewMode = -1;        // BeginHost's mode for a new file, -1 for none
@@ -94,6 +110,7 @@ class FileReplacement {
   std::string HostTarget;  // the host target of BeginHost
   std::string HostTemp, DosTemp;
   WholeFileOptions Options;
+  std::string Refused;
 };
 
 // Writes DosTarget whole through a FileReplacement: Len bytes of Bytes, or what Write puts

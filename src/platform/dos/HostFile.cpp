@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/dos/DosPaths.h"
+#include "platform/dos/DosPreflight.h"
 #include "platform/dos/DosReplace.h"
 #include "platform/dos/DosStreams.h"
 #include "platform/dos/HostMessage.h"
@@ -195,7 +196,15 @@ FatalSignalsHeld::~FatalSignalsHeld() { pthread_sigmask(SIG_SETMASK, &Saved, nul
 bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarget, bool LendMode) {
   struct stat Old {};
   if (LendMode && stat(HostTarget.c_str(), &Old) == 0) {
-    if (chown(HostTemp.c_str(), Old.st_uid, Old.st_gid) != 0 && errno != EPERM) return false;
+    // No owner is ever changed: a new file that cannot have the former one's is not put in
+    // its place.
+    const int Fd = open(HostTemp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int Err = Fd < 0 ? errno : GiveOwnerOf(Fd, HostTarget, Old);
+    if (Fd >= 0) close(Fd);
+    if (Err != 0) {
+      errno = Err;
+      return false;
+    }
     if (chmod(HostTemp.c_str(), Old.st_mode & 07777) != 0) return false;
   }
   if (rename(HostTemp.c_str(), HostTarget.c_str()) != 0) return false;
@@ -265,6 +274,10 @@ bool ReplaceHostFile(const std::string& HostPath, const std::string& Bytes, unsi
       std::fwrite(Bytes.data(), 1, Bytes.size(), New.Stream()) == Bytes.size() && New.Commit() &&
       New.PutInPlace())
     return true;
+  if (!New.Refusal().empty()) {
+    Why = "it " + New.Refusal();
+    return false;
+  }
   return Fail(Why);
 }
 

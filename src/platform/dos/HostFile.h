@@ -75,8 +75,9 @@ class FatalSignalsHeld {
   sigset_t Saved;  // the mask as it was
 };
 // Renames the finished file HostTemp over HostTarget (no link is followed: the caller has
-// chosen the file to replace). An existing target lends it its mode and, where this user
-// may give it, its owner (LendMode false: HostTemp keeps its own). False with errno set.
+// chosen the file to replace). An existing target lends it its mode and its owner (LendMode
+// false: HostTemp keeps its own); when this user may not give that owner, nothing is
+// renamed (EPERM). False with errno set.
 bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarget,
                        bool LendMode = true);
 // All of Size bytes to a descriptor, across short writes; false with errno set (ENOSPC
