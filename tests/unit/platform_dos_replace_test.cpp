@@ -18,6 +18,7 @@
 #include "platform/Platform.h"
 #include "platform/dos/DosFs.h"
 #include "platform/dos/DosPreflight.h"
+#include "platform/dos/HostMessage.h"
 #include "support/HostFiles.h"
 #include "support/TempDrives.h"
 
@@ -96,7 +97,7 @@ TEST_F(Replace, AFailureAtAnyStepLeavesTheTargetWholeAndNoTemporaryFile) {
     const bool Ok =
         New.Begin(Dos) && std::fputs("new", New.Stream()) >= 0 && New.Commit() && New.PutInPlace();
     LeftAfterStep = TempsLeft();
-    return Ok ? 0 : -1;
+    return Ok ? 0 : New.InPlace() ? plat::WRITTEN_UNSYNCED : -1;
   };
   const std::function<int(const char*)> Forms[] = {WriteBytes, WriteThrough, Staged};
   for (const char* Dos : {"C:\\NOTES.TXT", "C:\\LINK.TXT"}) {
@@ -107,13 +108,22 @@ TEST_F(Replace, AFailureAtAnyStepLeavesTheTargetWholeAndNoTemporaryFile) {
                      ", form " + std::to_string(F));
         Spit(FileOf(Dos), "old");
         FailStep = Step;
-        // Only the folder's sync comes after the rename: the file is then new, and told so.
+        std::string Said;
+        plat::HostMessageCapture(&Said);
+        // Only the folder's sync comes after the rename: the file is then new, and it is
+        // said that a power cut may yet take it back.
         const bool Renamed = Step == ReplaceStep::SyncFolder;
         errno = 0;
-        EXPECT_EQ(Form(Dos), Renamed ? 0 : -1);
-        if (!Renamed) {
-          EXPECT_NE(errno, 0);
-        }
+        EXPECT_EQ(Form(Dos), Renamed ? plat::WRITTEN_UNSYNCED : -1);
+        EXPECT_NE(errno, 0);
+        plat::HostMessageCapture(nullptr);
+        // The name as given, and its host path (the link's, not the file it leads to).
+        const std::string Named = (C / (Dos + 3)).string();
+        const std::string Told = std::string(program_invocation_short_name) + ": " + Dos + " (" +
+                                 Named +
+                                 ") is in place, but may not survive a power cut (the folder "
+                                 "could not be synced: Input/output error)\n";
+        EXPECT_EQ(Said, Renamed ? Told : "");
         EXPECT_EQ(Slurp(FileOf(Dos)), Renamed ? "new" : "old");
         EXPECT_EQ(fs::status(FileOf(Dos)).permissions(), fs::perms(0640));
         EXPECT_TRUE(fs::is_symlink(C / "LINK.TXT"));

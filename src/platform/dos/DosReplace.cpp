@@ -125,13 +125,30 @@ bool RenameOver(const std::string& HostTemp, const char* DosTarget, bool KeepMod
   return errno == EXDEV && MoveAcrossDisks(HostTemp, Real, KeepMode);
 }
 
-bool (*FaultHook)(ReplaceStep Step) = nullptr;
+ReplaceFaultHook FaultHook = nullptr;
 
 // True when the test seam makes Step fail; errno is then set as the host would set it.
 bool FaultAt(ReplaceStep Step) {
   if (FaultHook == nullptr || !FaultHook(Step)) return false;
   errno = Step == ReplaceStep::Write ? ENOSPC : EIO;
   return true;
+}
+
+// Syncs Folder, where a rename has just put the file Shown names. The rename is done and
+// nothing can take it back; but until the folder is on the disk a power cut may, and
+// whoever relies on the file must know.
+bool SyncedAfterRename(const std::string& Folder, const std::string& Shown) {
+  if (!FaultAt(ReplaceStep::SyncFolder) && SyncFolder(Folder)) return true;
+  HostMessage(Shown +
+              " is in place, but may not survive a power cut (the folder could not be synced: " +
+              std::strerror(errno) + ")");
+  return false;
+}
+
+// A DOS path and the host path of the file it names, for a line on standard error.
+std::string BothNames(const char* DosPath, const std::string& HostPath) {
+  return HostPath.empty() || HostPath == DosPath ? DosPath
+                                                 : std::string(DosPath) + " (" + HostPath + ")";
 }
 
 }  // namespace
@@ -196,13 +213,15 @@ int DosRemove(const char* DosPath) {
   return Gone ? 0 : -1;
 }
 
-void SyncFolderOf(const char* DosPath) {
+bool SyncFolderOf(const char* DosPath) {
   std::string Host, Real;
-  if (!ResolvePath(DosPath, Host)) return;
-  SyncFolder(FolderOf(Host));
+  if (!ResolvePath(DosPath, Host)) return true;  // nothing there was renamed
+  const std::string Shown = BothNames(DosPath, Host);
+  if (!SyncedAfterRename(FolderOf(Host), Shown)) return false;
   // A file replaced through a link was renamed where the link leads.
   if (RealTarget(Host, Real) && Real != Host && FolderOf(Real) != FolderOf(Host))
-    SyncFolder(FolderOf(Real));
+    return SyncedAfterRename(FolderOf(Real), Shown);
+  return true;
 }
 
 // ===================================================================== one file written whole ===
@@ -231,6 +250,7 @@ bool FileReplacement::RefusedTarget(const std::string& HostFile, int Fd, bool On
 bool FileReplacement::Begin(const char* DosTarget, const WholeFileOptions& Opt) {
   Abandon();
   Refused.clear();
+  Placed = false;
   if (DosTarget == nullptr) {
     errno = EINVAL;
     return false;
@@ -255,6 +275,7 @@ bool FileReplacement::BeginHost(const std::string& HostFile, const char* Prefix,
                                 bool OnlyWritable) {
   Abandon();
   Refused.clear();
+  Placed = false;
   if (FaultAt(ReplaceStep::Create)) return false;
   if (RefusedTarget(HostFile, -1, OnlyWritable)) return false;
   struct stat Old {};
@@ -297,6 +318,7 @@ bool FileReplacement::Commit() {
 }
 
 bool FileReplacement::PutInPlace() {
+  Placed = false;
   if (!Committed) {
     errno = EINVAL;
     return false;
@@ -316,10 +338,14 @@ bool FileReplacement::PutInPlace() {
     return false;
   }
   const bool Sync = Options.SyncFolder;
+  const std::string Shown =
+      Target.empty() ? HostTarget : BothNames(Target.c_str(), DosHostPath(Target.c_str()));
   Clear();
-  // A folder that cannot be synced leaves the file in place, new: there is nothing to undo.
-  if (Sync && !FaultAt(ReplaceStep::SyncFolder)) SyncFolder(Folder);
-  return true;
+  // A folder that cannot be synced leaves the file in place, new: there is nothing to undo,
+  // but the caller must not count on it.
+  if (!Sync || SyncedAfterRename(Folder, Shown)) return true;
+  Placed = true;
+  return false;
 }
 
 std::string FileReplacement::Release() {
@@ -359,16 +385,22 @@ int DosWriteWhole(const char* DosTarget, const void* Bytes, size_t Len,
   FileReplacement New;
   if (!New.Begin(DosTarget, Opt)) return -1;
   if (Len > 0 && std::fwrite(Bytes, 1, Len, New.Stream()) != Len) return -1;
-  return New.Commit() && New.PutInPlace() ? 0 : -1;
+  if (New.Commit() && New.PutInPlace()) return 0;
+  return New.InPlace() ? WRITTEN_UNSYNCED : -1;
 }
 
 int DosWriteWhole(const char* DosTarget, const std::function<bool(FILE* Out)>& Write,
                   const WholeFileOptions& Opt) {
   FileReplacement New;
   if (!New.Begin(DosTarget, Opt) || !Write(New.Stream())) return -1;
-  return New.Commit() && New.PutInPlace() ? 0 : -1;
+  if (New.Commit() && New.PutInPlace()) return 0;
+  return New.InPlace() ? WRITTEN_UNSYNCED : -1;
 }
 
-void SetReplaceFaultHook(bool (*Hook)(ReplaceStep Step)) { FaultHook = Hook; }
+ReplaceFaultHook SetReplaceFaultHook(ReplaceFaultHook Hook) {
+  const ReplaceFaultHook Was = FaultHook;
+  FaultHook = Hook;
+  return Was;
+}
 
 }  // namespace plat

@@ -31,8 +31,10 @@ int DosLinkTemp(const char* DosSource, std::string& DosTempPath);
 int DosRename(const char* From, const char* To);
 int DosRemove(const char* DosPath);  // 0 or -1
 // Makes a finished rename durable by syncing the folder that holds DosPath, and for a
-// symlink the folder of the file it leads to.
-void SyncFolderOf(const char* DosPath);
+// symlink the folder of the file it leads to. False when a folder could not be synced:
+// the file at DosPath is new, and said on standard error to be in place but not safe
+// from a power cut.
+bool SyncFolderOf(const char* DosPath);
 
 // ===================================================================== one file written whole ===
 
@@ -62,7 +64,9 @@ struct WholeFileOptions {
 //  - the caller writes the content into Stream();
 //  - Commit flushes it, makes it durable and closes it;
 //  - PutInPlace renames it over the target as DosReplaceFile does (the mode and owner lent,
-//    a link kept, what is not a regular file never replaced) and syncs the folder.
+//    a link kept, what is not a regular file never replaced) and syncs the folder. A folder
+//    that cannot be synced fails it too, with the new file in place (InPlace): a power cut
+//    could still take the rename back, and standard error says so, naming the file.
 // A step that fails, Abandon, and the end of the object before PutInPlace take the
 // temporary file away; a fatal signal meanwhile does too (RememberOwnTemp). So the target
 // is either as it was or, once PutInPlace has renamed, wholly new. False from a step: errno
@@ -78,6 +82,9 @@ class FileReplacement {
   FILE* Stream() const { return File; }  // nullptr before Begin and after Commit
   bool Commit();
   bool PutInPlace();
+  // The last PutInPlace renamed the new file into place, and failed only at the folder's
+  // sync.
+  bool InPlace() const { return Placed; }
   // The temporary file's path for the DOS layer (its host path when it is beside a link's
   // target); "" before Begin.
   const std::string& TempPath() const { return DosTemp; }
@@ -105,6 +112,7 @@ class FileReplacement {
   bool RefusedTarget(const std::string& HostFile, int Fd, bool OnlyWritable);
   FILE* File = nullptr;
   bool Committed = false;
+  bool Placed = false;
   int NewMode = -1;        // BeginHost's mode for a new file, -1 for none
   std::string Target;      // the DOS target; "" for a host one
   std::string HostTarget;  // the host target of BeginHost
@@ -114,8 +122,10 @@ class FileReplacement {
 };
 
 // Writes DosTarget whole through a FileReplacement: Len bytes of Bytes, or what Write puts
-// into the temporary file's stream (false from Write: the replacement is given up). 0, or
-// -1 with the target as it was and no temporary file left.
+// into the temporary file's stream (false from Write: the replacement is given up). 0;
+// -1 with the target as it was and no temporary file left; or WRITTEN_UNSYNCED when the
+// new file is in place but its folder could not be synced (said on standard error).
+constexpr int WRITTEN_UNSYNCED = 1;
 int DosWriteWhole(const char* DosTarget, const void* Bytes, size_t Len,
                   const WholeFileOptions& Opt = {});
 int DosWriteWhole(const char* DosTarget, const std::function<bool(FILE* Out)>& Write,
@@ -123,8 +133,10 @@ int DosWriteWhole(const char* DosTarget, const std::function<bool(FILE* Out)>& W
 
 // Test seam: called before each step of every replacement; true makes that step fail as
 // the host would fail it (Write: as a full disk, for what was written into the stream).
-// A failed SyncFolder leaves the new file in place and is not told. nullptr: no hook.
+// A failed SyncFolder (also SyncFolderOf's) leaves the new file in place. nullptr: no hook.
+// Gives back the hook it replaces.
 enum class ReplaceStep { Create, Write, Commit, Rename, SyncFolder };
-void SetReplaceFaultHook(bool (*Hook)(ReplaceStep Step));
+using ReplaceFaultHook = bool (*)(ReplaceStep Step);
+ReplaceFaultHook SetReplaceFaultHook(ReplaceFaultHook Hook);
 
 }  // namespace plat

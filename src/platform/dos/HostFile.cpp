@@ -113,11 +113,14 @@ bool RealTarget(const std::string& HostPath, std::string& Real) {
   return true;
 }
 
-void SyncFolder(const std::string& Folder) {
+bool SyncFolder(const std::string& Folder) {
   int Fd = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (Fd < 0) return;
-  fsync(Fd);
+  if (Fd < 0) return false;
+  const bool Ok = fsync(Fd) == 0;
+  const int Err = errno;
   close(Fd);
+  errno = Err;
+  return Ok;
 }
 
 std::string ProgramFolder() {
@@ -260,29 +263,42 @@ bool ReadStdIn(std::string& Bytes, std::string& Why, size_t MaxBytes) {
   return ReadAllFrom(0, Bytes, Why, MaxBytes);
 }
 
-bool ReplaceHostFile(const std::string& HostPath, const std::string& Bytes, unsigned ModeIfNew,
-                     bool FollowLink, std::string& Why) {
+HostWrite PutHostFile(const std::string& HostPath, const std::string& Bytes,
+                      const HostWriteOptions& Opt, std::string& Why) {
   std::string Target = HostPath;
-  if (FollowLink && !RealTarget(HostPath, Target)) return Fail(Why);
+  if (Opt.FollowLink && !RealTarget(HostPath, Target)) {
+    Fail(Why);
+    return HostWrite::Failed;
+  }
   struct stat Old {};
   if (stat(Target.c_str(), &Old) == 0 && !S_ISREG(Old.st_mode)) {
     Why = "not a plain file";
-    return false;
+    return HostWrite::Failed;
   }
   FileReplacement New;
-  if (New.BeginHost(Target, ".tickwell-", ModeIfNew) &&
+  if (New.BeginHost(Target, ".tickwell-", Opt.ModeIfNew, Opt.OnlyWritable) &&
       std::fwrite(Bytes.data(), 1, Bytes.size(), New.Stream()) == Bytes.size() && New.Commit() &&
       New.PutInPlace())
-    return true;
-  if (!New.Refusal().empty()) {
-    Why = "it " + New.Refusal();
-    return false;
+    return HostWrite::Done;
+  if (New.InPlace()) {
+    Why = "its folder could not be synced";
+    return HostWrite::Unsynced;
   }
-  return Fail(Why);
+  if (!New.Refusal().empty())
+    Why = "it " + New.Refusal();
+  else
+    Fail(Why);
+  return HostWrite::Failed;
+}
+
+bool ReplaceHostFile(const std::string& HostPath, const std::string& Bytes, unsigned ModeIfNew,
+                     bool FollowLink, std::string& Why) {
+  return PutHostFile(HostPath, Bytes, {.ModeIfNew = ModeIfNew, .FollowLink = FollowLink}, Why) ==
+         HostWrite::Done;
 }
 
 bool WriteHostFile(const std::string& HostPath, const std::string& Bytes, std::string& Why) {
-  return ReplaceHostFile(HostPath, Bytes, 0600, true, Why);
+  return PutHostFile(HostPath, Bytes, {}, Why) == HostWrite::Done;
 }
 
 }  // namespace plat

@@ -36,15 +36,29 @@ bool ReadHostOnlyFile(const std::string& HostPath, std::string& Bytes, std::stri
 bool ReadStdIn(std::string& Bytes, std::string& Why, size_t MaxBytes = SIZE_MAX);
 // Puts Bytes in the file in one step: a fresh owner-only temporary file beside it, made
 // durable, then renamed over it. An existing file lends the new one its mode and owner
-// and, for a symlink, keeps its link. The file is either as before or wholly new; false
-// with Why set.
+// (or, when this user cannot give that owner, is left as it is) and, for a symlink, keeps
+// its link. The file is either as before or wholly new; false with Why set.
 bool WriteHostFile(const std::string& HostPath, const std::string& Bytes, std::string& Why);
+
+// WriteHostFile with its choices and its three ends told apart.
+struct HostWriteOptions {
+  unsigned ModeIfNew = 0600;  // for a file not there yet, less the umask
+  // False replaces a symlink at HostPath itself (a backup must never be written through a
+  // link planted at its name).
+  bool FollowLink = true;
+  // A file this process may not write is refused, as an open for writing would refuse it.
+  bool OnlyWritable = false;
+};
+// Failed: the file is as it was, Why says why ("it is read-only (mode 444)", "it belongs
+// to ..." or the host's reason). Unsynced: the new file is in place, but its folder could
+// not be synced, which standard error has said.
+enum class HostWrite { Done, Failed, Unsynced };
+HostWrite PutHostFile(const std::string& HostPath, const std::string& Bytes,
+                      const HostWriteOptions& Opt, std::string& Why);
 
 // ===================================================================== within the platform ===
 
-// WriteHostFile with the choices spelt out: a new file gets ModeIfNew less the umask;
-// FollowLink false replaces a symlink at HostPath itself (a backup must never be written
-// through a link planted at its name).
+// PutHostFile for the platform and host/, true when Done.
 bool ReplaceHostFile(const std::string& HostPath, const std::string& Bytes, unsigned ModeIfNew,
                      bool FollowLink, std::string& Why);
 // The folder part of a host path: "." without a "/", "/" for a file in the root.
@@ -85,7 +99,7 @@ bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarge
 bool WriteAll(int Fd, const char* Buf, size_t Size);
 // One read, again after an interrupting signal: the count, 0 at the end, -1 on an error.
 long ReadSome(int Fd, char* Buf, size_t Size);
-// Makes a finished rename in Folder durable.
-void SyncFolder(const std::string& Folder);
+// Makes a finished rename in Folder durable; false with errno set when the host could not.
+bool SyncFolder(const std::string& Folder);
 
 }  // namespace plat
