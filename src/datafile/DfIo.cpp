@@ -75,7 +75,9 @@ bool DfBeginReplace(plat::FileReplacement& New, const char* Target) {
     return false;
   }
   const bool Notes = std::strcmp(Target, DatPath) == 0;
-  if (New.Begin(Target, {.KeepMode = Notes, .SyncFolder = false, .OnlyWritable = Notes}))
+  if (New.Begin(
+          Target,
+          {.KeepMode = Notes, .KeepOwner = Notes, .SyncFolder = false, .OnlyWritable = Notes}))
     return true;
   if (!New.Refusal().empty())
     plat::HostMessage(std::string(Target) + " (" + plat::DosHostPath(Target) + ") " +

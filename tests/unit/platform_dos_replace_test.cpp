@@ -227,6 +227,7 @@ TEST_F(Replace, AnOwnerIsKeptOrTheReplacementRefusedBeforeAnyWrite) {
     unsigned Mode;
     bool OnlyWritable;
     const char* Refusal;  // "" where the replacement goes ahead
+    bool KeepMode = true;
   };
   const bool Root = geteuid() == 0;
   const Case Cases[] = {
@@ -241,6 +242,8 @@ TEST_F(Replace, AnOwnerIsKeptOrTheReplacementRefusedBeforeAnyWrite) {
        false, ""},
       {"an owner this user cannot give", plat::WriteRight::Own, EPERM, 0640, false, "belongs to "},
       {"an owner this user can give", plat::WriteRight::Own, 0, 0640, true, ""},
+      {"an owner this user cannot give, to a file of its own mode (a copy)", plat::WriteRight::Own,
+       EPERM, 0640, false, "belongs to ", false},
   };
   for (const Case& C : Cases) {
     if (C.Right == plat::WriteRight::Own && C.Errno != 0 && !Root) continue;  // ours alone
@@ -258,7 +261,7 @@ TEST_F(Replace, AnOwnerIsKeptOrTheReplacementRefusedBeforeAnyWrite) {
       FakeErrno = C.Errno;
       plat::SetWriteRightsHook(Refuse);
       plat::FileReplacement New;
-      const bool Begun = New.Begin(Dos, {.OnlyWritable = C.OnlyWritable});
+      const bool Begun = New.Begin(Dos, {.KeepMode = C.KeepMode, .OnlyWritable = C.OnlyWritable});
       EXPECT_EQ(Begun, C.Refusal[0] == '\0');
       EXPECT_EQ(New.Refusal().rfind(C.Refusal, 0), 0u) << New.Refusal();
       if (C.Right == plat::WriteRight::Own && !Begun && Root)

@@ -30,7 +30,8 @@ const char TempSuffix[] = ".$$$";
 // into another file system): no rename can take it there, so its bytes go into a fresh
 // temporary file beside the target first, which then takes the target's place in one step.
 // The first temporary file is gone afterwards; on failure the target is as it was.
-bool MoveAcrossDisks(const std::string& HostTemp, const std::string& HostTarget, bool KeepMode) {
+bool MoveAcrossDisks(const std::string& HostTemp, const std::string& HostTarget, bool KeepMode,
+                     bool KeepOwner) {
   const int In = open(HostTemp.c_str(), O_RDONLY | O_CLOEXEC);
   if (In < 0) return false;
   std::string Near;
@@ -47,7 +48,7 @@ bool MoveAcrossDisks(const std::string& HostTemp, const std::string& HostTarget,
   close(In);
   Ok = Ok && fsync(Out) == 0;
   Ok = close(Out) == 0 && Ok;
-  Ok = Ok && RenameKeepingMode(Near, HostTarget, KeepMode);
+  Ok = Ok && RenameKeepingMode(Near, HostTarget, KeepMode, KeepOwner);
   if (!Ok) {
     const int Err = errno;
     unlink(Near.c_str());
@@ -112,7 +113,7 @@ FILE* MakeTemp(const char* DosTarget, bool FollowLink, bool Plus, bool Text, std
 // Renames the finished HostTemp over DosTarget, or over the file a symlink there leads to;
 // Folder gets the folder the rename was made in. False with errno set: the target is as
 // it was, and HostTemp still there.
-bool RenameOver(const std::string& HostTemp, const char* DosTarget, bool KeepMode,
+bool RenameOver(const std::string& HostTemp, const char* DosTarget, bool KeepMode, bool KeepOwner,
                 std::string& Folder) {
   std::string HostTarget, Real;
   if (!ResolvePath(DosTarget, HostTarget)) {
@@ -121,8 +122,8 @@ bool RenameOver(const std::string& HostTemp, const char* DosTarget, bool KeepMod
   }
   if (!RealTarget(HostTarget, Real) || RefusedAsNotAFile(DosTarget, HostTarget)) return false;
   Folder = FolderOf(Real);
-  if (RenameKeepingMode(HostTemp, Real, KeepMode)) return true;
-  return errno == EXDEV && MoveAcrossDisks(HostTemp, Real, KeepMode);
+  if (RenameKeepingMode(HostTemp, Real, KeepMode, KeepOwner)) return true;
+  return errno == EXDEV && MoveAcrossDisks(HostTemp, Real, KeepMode, KeepOwner);
 }
 
 ReplaceFaultHook FaultHook = nullptr;
@@ -167,7 +168,7 @@ FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTem
 int DosReplaceFile(const char* DosTemp, const char* DosTarget, bool KeepMode) {
   std::string HostTemp, Folder;
   if (!ResolvePath(DosTemp, HostTemp)) return -1;
-  return RenameOver(HostTemp, DosTarget, KeepMode, Folder) ? 0 : -1;
+  return RenameOver(HostTemp, DosTarget, KeepMode, KeepMode, Folder) ? 0 : -1;
 }
 
 int DosLinkTemp(const char* DosSource, std::string& DosTempPath) {
@@ -262,7 +263,7 @@ bool FileReplacement::Begin(const char* DosTarget, const WholeFileOptions& Opt) 
   if (!Real.empty() && RefusedTarget(Real, -1, Opt.OnlyWritable)) return false;
   File = MakeTemp(DosTarget, true, false, Opt.Text, HostTemp, DosTemp);
   if (File == nullptr) return false;
-  if (!Real.empty() && Opt.KeepMode && RefusedTarget(Real, StreamFd(File), false)) {
+  if (!Real.empty() && Opt.KeepOwner && RefusedTarget(Real, StreamFd(File), false)) {
     Abandon();
     return false;
   }
@@ -329,7 +330,7 @@ bool FileReplacement::PutInPlace() {
     Ok = RenameKeepingMode(HostTemp, HostTarget);
     Folder = FolderOf(HostTarget);
   } else if (Ok) {
-    Ok = RenameOver(HostTemp, Target.c_str(), Options.KeepMode, Folder);
+    Ok = RenameOver(HostTemp, Target.c_str(), Options.KeepMode, Options.KeepOwner, Folder);
   }
   if (!Ok) {
     const int Err = errno;

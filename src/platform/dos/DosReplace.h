@@ -40,9 +40,12 @@ bool SyncFolderOf(const char* DosPath);
 
 struct WholeFileOptions {
   bool Text = false;  // a DOS text stream: every line break written as CR LF
-  // An existing target lends the new file its mode and owner; false: the new file keeps its
-  // own (owner-only, as made, or what the caller gave it meanwhile).
+  // An existing target lends the new file its mode; false: the new file keeps its own
+  // (owner-only, as made, or what the caller gave it meanwhile).
   bool KeepMode = true;
+  // An existing target lends the new file its owner and group, or is refused; false: the
+  // new file keeps this process's (a second name of a file that keeps its own).
+  bool KeepOwner = true;
   // False: the caller syncs the folder itself (SyncFolderOf), once, after renames of its
   // own that follow.
   bool SyncFolder = true;

@@ -196,19 +196,20 @@ FatalSignalsHeld::~FatalSignalsHeld() { pthread_sigmask(SIG_SETMASK, &Saved, nul
 
 // ===================================================================== fresh files ===
 
-bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarget, bool LendMode) {
+bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarget, bool LendMode,
+                       bool LendOwner) {
   struct stat Old {};
-  if (LendMode && stat(HostTarget.c_str(), &Old) == 0) {
+  if ((LendMode || LendOwner) && stat(HostTarget.c_str(), &Old) == 0) {
     // No owner is ever changed: a new file that cannot have the former one's is not put in
     // its place.
-    const int Fd = open(HostTemp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    const int Err = Fd < 0 ? errno : GiveOwnerOf(Fd, HostTarget, Old);
+    const int Fd = LendOwner ? open(HostTemp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
+    const int Err = !LendOwner ? 0 : Fd < 0 ? errno : GiveOwnerOf(Fd, HostTarget, Old);
     if (Fd >= 0) close(Fd);
     if (Err != 0) {
       errno = Err;
       return false;
     }
-    if (chmod(HostTemp.c_str(), Old.st_mode & 07777) != 0) return false;
+    if (LendMode && chmod(HostTemp.c_str(), Old.st_mode & 07777) != 0) return false;
   }
   if (rename(HostTemp.c_str(), HostTarget.c_str()) != 0) return false;
   ForgetOwnTemp(HostTemp);

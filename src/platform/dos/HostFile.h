@@ -89,11 +89,11 @@ class FatalSignalsHeld {
   sigset_t Saved;  // the mask as it was
 };
 // Renames the finished file HostTemp over HostTarget (no link is followed: the caller has
-// chosen the file to replace). An existing target lends it its mode and its owner (LendMode
-// false: HostTemp keeps its own); when this user may not give that owner, nothing is
-// renamed (EPERM). False with errno set.
+// chosen the file to replace). An existing target lends it its mode (LendMode) and its
+// owner (LendOwner); when this user may not give that owner, nothing is renamed (EPERM).
+// Without them HostTemp keeps its own. False with errno set.
 bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarget,
-                       bool LendMode = true);
+                       bool LendMode = true, bool LendOwner = true);
 // All of Size bytes to a descriptor, across short writes; false with errno set (ENOSPC
 // when the host took nothing).
 bool WriteAll(int Fd, const char* Buf, size_t Size);
