@@ -38,6 +38,7 @@ class Writers : public twtest::InstalledDrive {
   }
   void TearDown() override {
     plat::SetReplaceFaultHook(nullptr);
+    plat::SetWriteRightsHook(nullptr);
     InstalledDrive::TearDown();
   }
   static std::string Record(const char* Yearly, const char* Date, const char* Notice,

@@ -53,7 +53,10 @@ class Replace : public ::testing::Test {
     fs::permissions(Out / "REAL.TXT", fs::perms(0640));
     fs::create_symlink(Out / "REAL.TXT", C / "LINK.TXT");
   }
-  void TearDown() override { plat::SetReplaceFaultHook(nullptr); }
+  void TearDown() override {
+    plat::SetReplaceFaultHook(nullptr);
+    plat::SetWriteRightsHook(nullptr);
+  }
   // Temporary files of the program's own ("TW", six letters or digits, ".$$$") in both
   // folders.
   std::vector<std::string> TempsLeft() const {

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/dos/DosDiskFree.h"
-#include "platform/dos/DosPreflight.h"
 #include "platform/dos/DosStreams.h"
 #include "platform/dos/HostFile.h"
 
@@ -231,7 +230,6 @@ void ResetDosFs() {
   HostPathsRefused = false;
   DiskFreeSetFake(nullptr);
   SetDosOpenLimit(-1);
-  SetWriteRightsHook(nullptr);
 }
 
 }  // namespace plat

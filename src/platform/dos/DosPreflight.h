@@ -40,7 +40,8 @@ std::string OwnerNotGivenText(const struct stat& Old);
 
 // Test seam: answers in place of the host whether this process may write HostFile
 // (WriteRight::Write) or give a new file HostFile's owner (WriteRight::Own): an errno to
-// refuse (EACCES, EPERM, EROFS), 0 to ask the host as usual. nullptr: the host alone.
+// refuse (EACCES, EPERM, EROFS), 0 to ask the host as usual. nullptr (its reset,
+// for every test that sets it): the host alone.
 enum class WriteRight { Write, Own };
 void SetWriteRightsHook(int (*Hook)(const std::string& HostFile, WriteRight What));
 
