@@ -16,7 +16,8 @@ namespace plat {
 FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTempPath);
 // Puts a finished temporary file in the place of DosTarget in one step. An existing target
 // lends the new file its mode and owner (unless KeepMode is false: the new file keeps its
-// own); a target that is a symlink keeps its link and the file it points to is the one
+// own), and is left as it is (-1, EPERM) when this user may not give the new file that
+// owner; a target that is a symlink keeps its link and the file it points to is the one
 // replaced, also when it is on another disk. What is not a regular file (a FIFO, a device,
 // a socket, a folder, a link to nowhere) is never replaced: -1 (ERR_NOT_A_FILE for the
 // first four, said on standard error). 0 or -1.
