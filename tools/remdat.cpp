@@ -4,9 +4,6 @@
 //   remdat print TAVOK.DAT             the data file as such a list, on standard output
 //
 // The list's form is that of datafile/NoteText.h.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +14,7 @@
 #include "datafile/RemRecord.h"
 #include "host/HelpVersion.h"
 #include "platform/dos/DataLock.h"
+#include "platform/dos/HostFile.h"
 
 namespace {
 
@@ -46,32 +44,21 @@ bool ReadWholeFile(const char* Path, std::string& Bytes) {
 
 // ---------------------------------------------------------------- writing the data file
 
-// Through a temporary file beside the target, made durable and renamed into place: the
-// target is either the old file or the whole new one.
+// Through a temporary file beside the target (or the file a link there leads to), made
+// durable and renamed into place: the target is either the old file or the whole new one,
+// with the mode and owner it had. A data file that this user may not write, as the editor
+// may not, or whose owner a new file cannot be given, is refused and left as it is.
 bool WriteFileAtomically(const std::string& Dest, const std::string& Bytes) {
-  std::string Tmp = Dest + ".XXXXXX";
-  std::vector<char> Name(Tmp.begin(), Tmp.end());
-  Name.push_back('\0');
-  int Fd = mkstemp(Name.data());  // created for its owner only
-  if (Fd < 0) {
-    std::fprintf(stderr, "remdat: %s: %s\n", Dest.c_str(), std::strerror(errno));
-    return false;
+  std::string Why;
+  switch (plat::PutHostFile(Dest, Bytes, {.OnlyWritable = true}, Why)) {
+    case plat::HostWrite::Done:
+      return true;
+    case plat::HostWrite::Unsynced:  // in place, and said to be so
+      return false;
+    case plat::HostWrite::Failed:
+      break;
   }
-  size_t Done = 0;
-  bool Ok = true;
-  while (Ok && Done < Bytes.size()) {
-    ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
-    if (N < 0 && errno == EINTR) continue;
-    Ok = N > 0;
-    if (Ok) Done += static_cast<size_t>(N);
-  }
-  Ok = Ok && ::fsync(Fd) == 0;
-  int SavedErr = errno;
-  Ok = ::close(Fd) == 0 && Ok;
-  if (Ok && std::rename(Name.data(), Dest.c_str()) == 0) return true;
-  if (!Ok) errno = SavedErr;
-  std::fprintf(stderr, "remdat: %s: %s\n", Dest.c_str(), std::strerror(errno));
-  ::unlink(Name.data());
+  std::fprintf(stderr, "remdat: %s: %s; nothing written\n", Dest.c_str(), Why.c_str());
   return false;
 }
 

@@ -1,5 +1,7 @@
 #include "cli/NoteFile.h"
 
+#include <cstdio>
+
 #include "cli/Cli.h"
 #include "cli/Subcommands.h"
 #include "cli/WholeFiles.h"
@@ -44,6 +46,46 @@ bool ReadNotes(const Installation& Inst, bool WaitForCheck, std::vector<RemRecor
   }
   SplitDataBytes(Bytes, Recs, Fragment);
   return true;
+}
+
+// Bytes as the whole content of the file New has begun; false when they are not in place.
+bool PutWhole(plat::FileReplacement& New, const std::string& Bytes) {
+  return std::fwrite(Bytes.data(), 1, Bytes.size(), New.Stream()) == Bytes.size() && New.Commit() &&
+         New.PutInPlace();
+}
+
+// The former notes into TAVOK.BAK (when there were any), then the new ones into TAVOK.DAT,
+// each in one step. Both are begun before a byte is written, so that a data file this user
+// may not write, as the editor may not, or a file whose owner a new one cannot be given, is
+// refused with nothing written. A folder that could not be synced after a rename has been
+// said by the platform; the run fails all the same.
+int WriteNotesFiles(const std::string& DatPath, const std::string& BakPath, bool HadNotes,
+                    const std::string& Former, const std::string& New) {
+  plat::FileReplacement Bak, Dat;
+  if (HadNotes && !Bak.Begin(BakPath.c_str())) {
+    Complain((Bak.Refusal().empty() ? "cannot write the backup " + BothPaths(BakPath)
+                                    : "the backup " + BothPaths(BakPath) + " " + Bak.Refusal()) +
+             ". Nothing written");
+    return ExitFailed;
+  }
+  if (!Dat.Begin(DatPath.c_str(), {.OnlyWritable = true})) {
+    Complain((Dat.Refusal().empty() ? "cannot write " + BothPaths(DatPath)
+                                    : BothPaths(DatPath) + " " + Dat.Refusal()) +
+             ". Nothing written");
+    return ExitFailed;
+  }
+  if (HadNotes && !PutWhole(Bak, Former)) {
+    if (Bak.InPlace())
+      Complain(BothPaths(DatPath) + " is as it was: only the backup was written");
+    else
+      Complain("cannot write the backup " + BothPaths(BakPath) + ". Nothing written");
+    return ExitFailed;
+  }
+  if (PutWhole(Dat, New)) return ExitOk;
+  if (!Dat.InPlace())
+    Complain("cannot write " + BothPaths(DatPath) + "; it is as it was" +
+             (HadNotes ? " (and " + BakPath + " holds a copy of it)" : std::string()));
+  return ExitFailed;
 }
 
 }  // namespace
@@ -102,15 +144,7 @@ int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const Notes
         break;
     }
   }
-  if (Rc == ExitOk && HadNotes &&
-      plat::DosWriteWhole(BakPath.c_str(), Former.data(), Former.size()) != 0) {
-    Complain("cannot write the backup " + BothPaths(BakPath) + ". Nothing written");
-    Rc = ExitFailed;
-  } else if (Rc == ExitOk && plat::DosWriteWhole(DatPath.c_str(), New.data(), New.size()) != 0) {
-    Complain("cannot write " + BothPaths(DatPath) + "; it is as it was" +
-             (HadNotes ? " (and " + BakPath + " holds a copy of it)" : std::string()));
-    Rc = ExitFailed;
-  }
+  if (Rc == ExitOk) Rc = WriteNotesFiles(DatPath, BakPath, HadNotes, Former, New);
   plat::UnlockData(Lock);
   KeptBak = Rc == ExitOk && HadNotes;
   return Rc;

@@ -37,9 +37,12 @@ using NotesChange =
                             const std::string& FormerFragment, std::string& NewBytes)>;
 // Runs Change under the lock and puts its file in place, the former one kept as TAVOK.BAK
 // first. A file of more than MaxRecords records is left as it is (a file made of the
-// records read would lose the rest), and said. Verb names the command in the message for notes open
-// in the editor ("import"). ExitOk (KeptBak tells whether there was a former file to keep) or
-// ExitFailed, said.
+// records read would lose the rest), and said. So is, before anything is written, a data
+// file this user may not write (its mode, an immutable flag, a read-only disk: what stops
+// the editor too) or whose owner, or its backup's, a new file cannot be given. A folder
+// that cannot be synced after a rename fails the run, the new file in place. Verb names the command
+// in the message for notes open in the editor ("import"). ExitOk (KeptBak tells whether there was a
+// former file to keep) or ExitFailed, said.
 int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const NotesChange& Change,
                          bool& KeptBak);
 

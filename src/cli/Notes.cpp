@@ -204,11 +204,16 @@ int CmdExport(const Words& Given) {
     }
   }
   std::string Why;
-  if (!plat::WriteHostFile(Args[0], Text, Why)) {
-    Complain(Args[0] + ": " + Why + "; nothing written");
-    return ExitFailed;
+  switch (plat::PutHostFile(Args[0], Text, {}, Why)) {
+    case plat::HostWrite::Done:
+      return ExitOk;
+    case plat::HostWrite::Unsynced:  // in place, and said to be so
+      return ExitFailed;
+    case plat::HostWrite::Failed:
+      break;
   }
-  return ExitOk;
+  Complain(Args[0] + ": " + Why + "; nothing written");
+  return ExitFailed;
 }
 
 int CmdImport(const Words& Args) {

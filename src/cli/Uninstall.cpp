@@ -106,6 +106,10 @@ int CmdUninstall(const Words& Args) {
           Staged.Begin(BootName) &&
           std::fwrite(NewBoot.data(), 1, NewBoot.size(), Staged.Stream()) == NewBoot.size() &&
           Staged.Commit();
+      if (!HaveStaged && !Staged.Refusal().empty()) {
+        Complain(BothPaths(BootName) + " " + Staged.Refusal() + "; nothing was changed");
+        return ExitFailed;
+      }
       if (!HaveStaged) {
         Complain("cannot write beside " + BothPaths(BootName) + "; nothing was changed");
         return ExitFailed;
@@ -126,8 +130,12 @@ int CmdUninstall(const Words& Args) {
         "the login check could not be taken out (tickwell login off); nothing "
         "else was changed");
 
-  // The staged file's folder is synced by its rename; a removal's by the sync below.
-  if ((HaveStaged && !Staged.PutInPlace()) || (BootGoes && plat::DosRemove(BootName) != 0)) {
+  // The staged file's folder is synced by its rename; a removal's by the sync below. A
+  // boot file in place whose folder could not be synced has been said, and the rest goes
+  // on: the run still ends in failure.
+  const bool Replaced = !HaveStaged || Staged.PutInPlace() || Staged.InPlace();
+  const bool Unsynced = HaveStaged && Staged.InPlace();
+  if (!Replaced || (BootGoes && plat::DosRemove(BootName) != 0)) {
     const bool Back = RunLogin("on") == ExitOk;
     return GiveUp("cannot replace " + BothPaths(BootName) + "; it is as it was" +
                   (Back ? ", and so is the login check" : ", but the login check is out"));
@@ -154,7 +162,7 @@ int CmdUninstall(const Words& Args) {
     Say("Their backup is kept in " + BothPaths(Dir + "TAVOK.BAK") + ".\n");
   if (DosFileExists("C:\\AUTOEXEC.REM"))
     Say("C:\\AUTOEXEC.REM, the boot file as it was before the last installation, is kept.\n");
-  return ExitOk;
+  return Unsynced ? ExitFailed : ExitOk;
 }
 
 }  // namespace cli

@@ -8,6 +8,7 @@
 
 #include "datafile/RemStore.h"
 #include "platform/dos/DosFs.h"
+#include "platform/dos/HostMessage.h"
 
 static DfFaultHookFn FaultHook = nullptr;
 static int32_t FaultOpNo = 0;
@@ -74,7 +75,15 @@ bool DfBeginReplace(plat::FileReplacement& New, const char* Target) {
     New.Abandon();
     return false;
   }
-  return New.Begin(Target, {.SyncFolder = false});
+  const bool Notes = std::strcmp(Target, DatPath) == 0;
+  if (New.Begin(
+          Target,
+          {.KeepMode = Notes, .KeepOwner = Notes, .SyncFolder = false, .OnlyWritable = Notes}))
+    return true;
+  if (!New.Refusal().empty())
+    plat::HostMessage(std::string(Target) + " (" + plat::DosHostPath(Target) + ") " +
+                      New.Refusal() + ": it is left as it is");
+  return false;
 }
 
 bool DfCommit(plat::FileReplacement& New) {
@@ -96,6 +105,18 @@ bool DfPutInPlace(plat::FileReplacement& New) {
     return false;
   }
   return New.PutInPlace();
+}
+
+bool DfSyncFolder(const char* Target) {
+  if (FaultNow()) {
+    // The platform's own sync failing, so that what it says is what a user would read.
+    const plat::ReplaceFaultHook Was = plat::SetReplaceFaultHook(
+        [](plat::ReplaceStep S) { return S == plat::ReplaceStep::SyncFolder; });
+    plat::SyncFolderOf(Target);
+    plat::SetReplaceFaultHook(Was);
+    return false;
+  }
+  return plat::SyncFolderOf(Target);
 }
 
 bool DfLinkTemp(const char* Source, std::string& TmpPath) {

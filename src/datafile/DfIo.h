@@ -23,13 +23,19 @@ bool DfCopyRanges(FILE* From, const plat::FileRange* Ranges, size_t Count, FILE*
 // A new content for Target, written whole through New (plat::FileReplacement): a file of
 // the module's own under a fresh name (never a fixed name that a user's file or a planted
 // link could hold), opened "wb". Its folder is not synced when it is put in place: the
-// module syncs once, after the renames that follow.
+// module syncs once, after the renames that follow (DfSyncFolder). The data file itself is
+// refused, and the reason said on standard error, when this user may not write it (as its
+// store's writes would fail) or cannot give a new file its owner; the backup's copy keeps
+// its own owner and mode.
 bool DfBeginReplace(plat::FileReplacement& New, const char* Target);
 bool DfCommit(plat::FileReplacement& New);  // flushed, durable and closed
 // An open data file's writes flushed and durable (the editor's save and delete).
 bool DfCommit(FILE* Fp);
 // New in its target's place, the target's mode and owner kept; a link at the target stays.
 bool DfPutInPlace(plat::FileReplacement& New);
+// The renames into Target's folder made durable (plat::SyncFolderOf). False: the files are
+// in place, but a power cut may take them back, which standard error has said.
+bool DfSyncFolder(const char* Target);
 // A second name for Source's file under a fresh name beside it. False: none was made.
 bool DfLinkTemp(const char* Source, std::string& TmpPath);
 // A finished temporary file (a second name, or one given up by a FileReplacement) in

@@ -125,8 +125,8 @@ bool StartsInOrder(FILE* Src, int32_t Recs) {
 }
 
 // The committed New in the place of the data file, and then a FormerTmp (if any) as
-// TAVOK.BAK. False when TAVOK.DAT is still the former file; both temporary names are gone
-// either way.
+// TAVOK.BAK. False when TAVOK.DAT is still the former file, or is the new one but its
+// folder could not be synced (said); both temporary names are gone either way.
 bool PutInPlace(plat::FileReplacement& New, std::string& FormerTmp) {
   if (!DfPutInPlace(New)) {
     DropTemp(FormerTmp);
@@ -147,8 +147,9 @@ bool PutInPlace(plat::FileReplacement& New, std::string& FormerTmp) {
     // Should even that fail, the new file stays, whole, and the former one goes.
     DropTemp(FormerTmp);
   }
-  plat::SyncFolderOf(DatPath);
-  return Ok;
+  // Renamed but not durable is no success: the former file may come back after a power
+  // cut, and the quit says that the notes could not be put in order.
+  return DfSyncFolder(DatPath) && Ok;
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ bool NameFormerDatFile(FILE* Src, int64_t Len, std::string& FormerTmp);
 
 // Puts the file made of Pieces of Src in the place of the data file; a FormerTmp from
 // NameFormerDatFile then becomes TAVOK.BAK (SecPath), and an empty one makes no backup.
-// False when TAVOK.DAT is still the former file; FormerTmp is gone either way.
+// False when TAVOK.DAT is still the former file, or is the new one but its folder could not
+// be synced (said on standard error); FormerTmp is gone either way.
 bool ReplaceDatFile(FILE* Src, const std::vector<DatPiece>& Pieces, std::string& FormerTmp);
 
 // The quit's usual case after an addition: the live records in order but for the last

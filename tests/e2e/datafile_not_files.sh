@@ -264,6 +264,39 @@ expect_eq "$(records "$U/TAVO/TAVOK.DAT")" "Y 06/15/80 0 Due today
 N 06/15/93 7 Added" "the note added in a read-only program folder"
 chmod 0755 "$U/TAVO"
 
+# ---- a data file this user may not write, for every writer ---------------------------
+# The editor's writes fail on it; add, import and remdat refuse it alike, writing nothing.
+printf 'echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n' >"$U/REMCK.BAT"
+put_notes "$WORK/list.dat" 'Y 12/25/93 3 Christmas'
+"$REMDAT" print "$WORK/list.dat" >"$WORK/list.txt"
+writers() {  # $1: what stands in the way; $2: how each says it
+  cp "$U/TAVO/TAVOK.DAT" "$WORK/before.dat"
+  run "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TICKWELL" add 12/29/80 Anna --yearly
+  expect_eq "$RC" 1 "$1: add"
+  expect_grep "tickwell: C:.TAVO.TAVOK.DAT \($U/TAVO/TAVOK.DAT\) $2\. Nothing written" "$(err)" \
+    "$1: add says why"
+  run "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TICKWELL" import "$WORK/list.txt"
+  expect_eq "$RC" 1 "$1: import"
+  expect_grep "$2\. Nothing written" "$(err)" "$1: import says why"
+  run "${as_user[@]}" "$REMDAT" write "$WORK/list.txt" "$U/TAVO/TAVOK.DAT"
+  expect_eq "$RC" 2 "$1: remdat write"
+  expect_grep "remdat: $U/TAVO/TAVOK.DAT: it $2; nothing written" "$(err)" "$1: remdat says why"
+  cmp -s "$U/TAVO/TAVOK.DAT" "$WORK/before.dat" || fail "$1: the notes were changed"
+  expect_eq "$(ls -A "$U/TAVO")" $'TAVOK.DAT' "$1: nothing else in the program folder"
+}
+[ ${#as_user[@]} = 0 ] || chown -R nobody "$U"
+chmod 0444 "$U/TAVO/TAVOK.DAT"
+writers "a read-only data file" "is read-only \(mode 444\)"
+if [ ${#as_user[@]} != 0 ]; then
+  # root's file in a folder this user may write: the editor writes it in place, but a new
+  # file put in its place would be this user's.
+  chown root:root "$U/TAVO/TAVOK.DAT"
+  chmod 0666 "$U/TAVO/TAVOK.DAT"
+  writers "root's data file" \
+    "belongs to root \(group root\), and a new file made by this user cannot be given that owner"
+  expect_eq "$(stat -c %U:%G:%a "$U/TAVO/TAVOK.DAT")" root:root:666 "root's data file's owner"
+fi
+
 # The starting notes of a build are for whoever installs from it.
 expect_eq "$(stat -c %a "$BUILD/dist/TAVOK.DAT")" 644 "the mode of dist/TAVOK.DAT"
 

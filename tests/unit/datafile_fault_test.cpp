@@ -9,6 +9,7 @@
 #include "datafile_fixture.h"
 #include "dates/DateStr.h"
 #include "platform/Platform.h"
+#include "platform/dos/HostMessage.h"
 
 namespace {
 
@@ -31,6 +32,11 @@ bool TermAtNth(int32_t OpNo) {
   return false;
 }
 bool FailAll(int32_t) { return true; }
+
+// What a folder that cannot be synced makes the platform say of the data file.
+const char UnsyncedLine[] =
+    ") is in place, but may not survive a power cut (the folder could not be synced: "
+    "Input/output error)";
 
 class DataFileQuit : public DataFile {
  protected:
@@ -97,15 +103,28 @@ TEST_F(DataFileQuit, QuitFailingAtAnyStepLeavesTheDataFileWhole) {
     if (Form == 2) UseLargeFile();
     SCOPED_TRACE(std::string(Q.What) + (Form >= 2 ? ", large file" : ""));
     const std::string& Done = Q.Run == CleanUpRemFile ? Compacted : Sorted;
-    bool SawFailure = false;
+    bool SawFailure = false, SawUnsynced = false;
     for (FailAt = 1;; ++FailAt) {
       Start();
       Hit = false;
+      std::string Said;
+      plat::HostMessageCapture(&Said);
       SetDfFaultHook(FailNth);
       int16_t Res = Q.Run();
       SetDfFaultHook(nullptr);
+      plat::HostMessageCapture(nullptr);
       std::string Bak = Slurp("TAVOK.BAK");
-      if (Res == -1) {
+      // The folder's sync comes after the renames: the new file is then in place, said to
+      // be at the mercy of a power cut, and the pass fails.
+      const bool Unsynced = Said.find(UnsyncedLine) != std::string::npos;
+      if (Unsynced) {
+        SawUnsynced = true;
+        EXPECT_NE(Said.find(": C:\\TAVOK.DAT (" + Dir + "/TAVOK.DAT) is"), std::string::npos)
+            << Said;
+        EXPECT_EQ(Res, -1) << "step " << FailAt;
+        EXPECT_EQ(Slurp("TAVOK.DAT"), Done) << "step " << FailAt;
+        EXPECT_EQ(Bak, Orig) << "step " << FailAt;
+      } else if (Res == -1) {
         SawFailure = true;
         EXPECT_EQ(Slurp("TAVOK.DAT"), Orig) << "step " << FailAt;
         EXPECT_TRUE(Bak == Orig || Bak == "an older backup") << "step " << FailAt;
@@ -120,9 +139,10 @@ TEST_F(DataFileQuit, QuitFailingAtAnyStepLeavesTheDataFileWhole) {
       if (!Hit) break;
     }
     EXPECT_TRUE(SawFailure);
-    // The read, the new file's creation, write and commit, the link, the renames, and the
-    // store's reopening at the end.
-    EXPECT_GT(FailAt, 7);
+    EXPECT_TRUE(SawUnsynced);
+    // The read, the new file's creation, write and commit, the link, the renames, the
+    // folder's sync, and the store's reopening at the end.
+    EXPECT_GT(FailAt, 8);
   }
 }
 
@@ -133,12 +153,17 @@ TEST_F(DataFileQuit, SortFailingAtAnyStepLeavesTheDataFileWhole) {
     Put("TAVOK.DAT", Compacted);
     ASSERT_EQ(UpDateNumRemRecs(), 0);
     Hit = false;
+    std::string Said;
+    plat::HostMessageCapture(&Said);
     SetDfFaultHook(FailNth);
     int16_t Res = SortRemFile();
     SetDfFaultHook(nullptr);
+    plat::HostMessageCapture(nullptr);
     ASSERT_TRUE(Res == 0 || Res == -1);
     SawFailure = SawFailure || Res == -1;
-    EXPECT_EQ(Slurp("TAVOK.DAT"), Res == 0 ? Sorted : Compacted) << "step " << FailAt;
+    const bool Unsynced = Said.find(UnsyncedLine) != std::string::npos;
+    EXPECT_TRUE(!Unsynced || Res == -1) << "step " << FailAt;
+    EXPECT_EQ(Slurp("TAVOK.DAT"), Res == 0 || Unsynced ? Sorted : Compacted) << "step " << FailAt;
     EXPECT_EQ(Slurp("TAVOK.BAK"), "an older backup") << "step " << FailAt;
     EXPECT_TRUE(TempsLeft().empty()) << "step " << FailAt;
     if (!Hit) break;

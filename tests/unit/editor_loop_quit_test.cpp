@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor_loop_fixture.h"
+#include "platform/dos/HostMessage.h"
 
 namespace fs = std::filesystem;
 
@@ -55,21 +56,29 @@ TEST_F(EditorLoop, QuitAfterAnAdditionFailingAtAnyStepIsToldAndKeepsEveryNote) {
   ASSERT_EQ(Recs(DatFile()).size(), 2u);
   ASSERT_STREQ(Recs(DatFile())[0].Event, "New");
 
-  bool SawFailure = false;
+  bool SawFailure = false, SawInPlace = false;
   for (DfFailFrom = AllOps; DfFailFrom > 0; --DfFailFrom) {
     TearDown();
     SetUp();
     WriteDat(Start);
+    std::string Said;
+    plat::HostMessageCapture(&Said);
     SetDfFaultHook(CountOrFailDfOp);
     std::string Out = Run(Keys);
     SetDfFaultHook(nullptr);
+    plat::HostMessageCapture(nullptr);
     auto After = Recs(DatFile());
     if (Out.find(SortingMsg) == std::string::npos) break;  // the save itself failed
     ASSERT_EQ(After.size(), 2u) << "failing from " << DfFailFrom;
     if (Out == std::string(SortingMsg) + CleanFailMsg) {
       SawFailure = true;
-      EXPECT_STREQ(After[0].Event, "Christmas") << "failing from " << DfFailFrom;
-      EXPECT_STREQ(After[1].Event, "New") << "failing from " << DfFailFrom;
+      // The folder's sync, the quit's last step, failing alone leaves the new file in place
+      // (a power cut may yet bring the former one back); any other leaves the former.
+      const bool InPlace =
+          Said.find("is in place, but may not survive a power cut") != std::string::npos;
+      SawInPlace = SawInPlace || InPlace;
+      EXPECT_STREQ(After[0].Event, InPlace ? "New" : "Christmas") << "failing from " << DfFailFrom;
+      EXPECT_STREQ(After[1].Event, InPlace ? "Christmas" : "New") << "failing from " << DfFailFrom;
     } else {
       EXPECT_EQ(Out, std::string(SortingMsg) + FinishedMsg) << "failing from " << DfFailFrom;
       EXPECT_EQ(Bytes(DatFile()), Sorted) << "failing from " << DfFailFrom;
@@ -80,6 +89,7 @@ TEST_F(EditorLoop, QuitAfterAnAdditionFailingAtAnyStepIsToldAndKeepsEveryNote) {
     ExpectHandedBack();
   }
   EXPECT_TRUE(SawFailure);
+  EXPECT_TRUE(SawInPlace);
   DfFailFrom = 0;
 }
 

@@ -73,14 +73,19 @@ TEST_F(DataLock, TheLockIsTheDataFilesRealFolders) {
   plat::UnlockData(Real);
 }
 
-// A holder killed outright leaves nothing behind: the next run takes the lock at once.
-TEST_F(DataLock, KilledHolderFreesTheLock) {
+// A holder killed outright leaves nothing behind: the next run takes the lock at once, and
+// with it takes away the temporary file the killed one was writing.
+TEST_F(DataLock, KilledHolderFreesTheLockAndLeavesNoTemporaryFile) {
   int Ready[2];
   ASSERT_EQ(pipe(Ready), 0);
   pid_t Child = fork();
   ASSERT_GE(Child, 0);
   if (Child == 0) {
-    char Ok = plat::TryLockData("C:\\TAVO\\TAVOK.DAT") >= 0 ? 'y' : 'n';
+    std::string Temp;
+    char Ok = plat::TryLockData("C:\\TAVO\\TAVOK.DAT") >= 0 &&
+                      plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Temp) != nullptr
+                  ? 'y'
+                  : 'n';
     if (write(Ready[1], &Ok, 1) != 1) _exit(1);
     pause();
     _exit(0);
@@ -94,8 +99,10 @@ TEST_F(DataLock, KilledHolderFreesTheLock) {
   kill(Child, SIGKILL);
   int Status = 0;
   ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  EXPECT_FALSE(fs::is_empty(Root + "/TAVO"));
   int Id = plat::TryLockData("C:\\TAVO\\TAVOK.DAT");
   EXPECT_GE(Id, 0);
+  EXPECT_TRUE(fs::is_empty(Root + "/TAVO"));
   plat::UnlockData(Id);
 }
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,8 @@
 
 #include "platform/Platform.h"
 #include "platform/dos/DosFs.h"
+#include "platform/dos/DosPreflight.h"
+#include "platform/dos/HostMessage.h"
 #include "support/HostFiles.h"
 #include "support/TempDrives.h"
 
@@ -50,7 +53,10 @@ class Replace : public ::testing::Test {
     fs::permissions(Out / "REAL.TXT", fs::perms(0640));
     fs::create_symlink(Out / "REAL.TXT", C / "LINK.TXT");
   }
-  void TearDown() override { plat::SetReplaceFaultHook(nullptr); }
+  void TearDown() override {
+    plat::SetReplaceFaultHook(nullptr);
+    plat::SetWriteRightsHook(nullptr);
+  }
   // Temporary files of the program's own ("TW", six letters or digits, ".$$$") in both
   // folders.
   std::vector<std::string> TempsLeft() const {
@@ -94,7 +100,7 @@ TEST_F(Replace, AFailureAtAnyStepLeavesTheTargetWholeAndNoTemporaryFile) {
     const bool Ok =
         New.Begin(Dos) && std::fputs("new", New.Stream()) >= 0 && New.Commit() && New.PutInPlace();
     LeftAfterStep = TempsLeft();
-    return Ok ? 0 : -1;
+    return Ok ? 0 : New.InPlace() ? plat::WRITTEN_UNSYNCED : -1;
   };
   const std::function<int(const char*)> Forms[] = {WriteBytes, WriteThrough, Staged};
   for (const char* Dos : {"C:\\NOTES.TXT", "C:\\LINK.TXT"}) {
@@ -105,13 +111,22 @@ TEST_F(Replace, AFailureAtAnyStepLeavesTheTargetWholeAndNoTemporaryFile) {
                      ", form " + std::to_string(F));
         Spit(FileOf(Dos), "old");
         FailStep = Step;
-        // Only the folder's sync comes after the rename: the file is then new, and told so.
+        std::string Said;
+        plat::HostMessageCapture(&Said);
+        // Only the folder's sync comes after the rename: the file is then new, and it is
+        // said that a power cut may yet take it back.
         const bool Renamed = Step == ReplaceStep::SyncFolder;
         errno = 0;
-        EXPECT_EQ(Form(Dos), Renamed ? 0 : -1);
-        if (!Renamed) {
-          EXPECT_NE(errno, 0);
-        }
+        EXPECT_EQ(Form(Dos), Renamed ? plat::WRITTEN_UNSYNCED : -1);
+        EXPECT_NE(errno, 0);
+        plat::HostMessageCapture(nullptr);
+        // The name as given, and its host path (the link's, not the file it leads to).
+        const std::string Named = (C / (Dos + 3)).string();
+        const std::string Told = std::string(program_invocation_short_name) + ": " + Dos + " (" +
+                                 Named +
+                                 ") is in place, but may not survive a power cut (the folder "
+                                 "could not be synced: Input/output error)\n";
+        EXPECT_EQ(Said, Renamed ? Told : "");
         EXPECT_EQ(Slurp(FileOf(Dos)), Renamed ? "new" : "old");
         EXPECT_EQ(fs::status(FileOf(Dos)).permissions(), fs::perms(0640));
         EXPECT_TRUE(fs::is_symlink(C / "LINK.TXT"));
@@ -194,4 +209,98 @@ TEST_F(Replace, AStagedFileGoesUnlessItIsGivenUp) {
   ASSERT_EQ(plat::DosReplaceFile(Staged.c_str(), "C:\\NOTES.TXT"), 0);
   EXPECT_EQ(Slurp(C / "NOTES.TXT"), "new");
   EXPECT_EQ(TempsLeft(), std::vector<std::string>{});
+}
+
+namespace {
+
+int FakeErrno = 0;
+plat::WriteRight FakeRight;
+int Refuse(const std::string&, plat::WriteRight What) { return What == FakeRight ? FakeErrno : 0; }
+
+}  // namespace
+
+// A file in its place keeps its owner, or is not replaced at all: refused before anything
+// is written, and said why. A writer that asks for it also refuses a file this process may
+// not write, as an open for writing would; the others need only the folder.
+TEST_F(Replace, AnOwnerIsKeptOrTheReplacementRefusedBeforeAnyWrite) {
+  struct Case {
+    const char* What;
+    plat::WriteRight Right;
+    int Errno;
+    unsigned Mode;
+    bool OnlyWritable;
+    const char* Refusal;  // "" where the replacement goes ahead
+    bool KeepMode = true;
+  };
+  const bool Root = geteuid() == 0;
+  const Case Cases[] = {
+      {"read-only", plat::WriteRight::Write, EACCES, 0444, true, "is read-only (mode 444)"},
+      {"another's", plat::WriteRight::Write, EACCES, 0644, true,
+       "may not be written by this user (mode 644, owner "},
+      {"immutable", plat::WriteRight::Write, EPERM, 0644, true,
+       "is marked immutable or append-only"},
+      {"read-only disk", plat::WriteRight::Write, EROFS, 0644, true,
+       "is on a file system mounted read-only"},
+      {"read-only, for a writer that needs only the folder", plat::WriteRight::Write, EACCES, 0444,
+       false, ""},
+      {"an owner this user cannot give", plat::WriteRight::Own, EPERM, 0640, false, "belongs to "},
+      {"an owner this user can give", plat::WriteRight::Own, 0, 0640, true, ""},
+      {"an owner this user cannot give, to a file of its own mode (a copy)", plat::WriteRight::Own,
+       EPERM, 0640, false, "belongs to ", false},
+  };
+  for (const Case& C : Cases) {
+    if (C.Right == plat::WriteRight::Own && C.Errno != 0 && !Root) continue;  // ours alone
+    for (const char* Dos : {"C:\\NOTES.TXT", "C:\\LINK.TXT"}) {
+      SCOPED_TRACE(std::string(C.What) + ", " + Dos);
+      const fs::path File = FileOf(Dos);
+      Spit(File, "old");
+      fs::permissions(File, fs::perms(C.Mode));
+      // As root the new file can always be given another's owner: the host is asked, and
+      // the fake then says no.
+      if (Root) {
+        ASSERT_EQ(chown(File.c_str(), 65534, 65534), 0);
+      }
+      struct stat Before {};
+      ASSERT_EQ(stat(File.c_str(), &Before), 0);
+      FakeRight = C.Right;
+      FakeErrno = C.Errno;
+      plat::SetWriteRightsHook(Refuse);
+      plat::FileReplacement New;
+      const bool Begun = New.Begin(Dos, {.KeepMode = C.KeepMode, .OnlyWritable = C.OnlyWritable});
+      EXPECT_EQ(Begun, C.Refusal[0] == '\0');
+      EXPECT_EQ(New.Refusal().rfind(C.Refusal, 0), 0u) << New.Refusal();
+      if (C.Right == plat::WriteRight::Own && !Begun && Root) {
+        EXPECT_NE(New.Refusal().find("nobody"), std::string::npos) << New.Refusal();
+      }
+      if (Begun) {
+        EXPECT_TRUE(std::fputs("new", New.Stream()) >= 0 && New.Commit() && New.PutInPlace());
+      } else {
+        EXPECT_EQ(TempsLeft(), std::vector<std::string>{}) << "nothing was made";
+      }
+      struct stat After {};
+      ASSERT_EQ(stat(File.c_str(), &After), 0);
+      EXPECT_EQ(Slurp(File), Begun ? "new" : "old");
+      EXPECT_EQ(After.st_uid, Before.st_uid);
+      EXPECT_EQ(After.st_gid, Before.st_gid);
+      EXPECT_EQ(After.st_mode & 07777, C.Mode);
+      plat::SetWriteRightsHook(nullptr);
+    }
+  }
+
+  // A temporary file made before is not put in place of such a file either.
+  if (!Root) GTEST_SKIP() << "another's file takes root to make";
+  Spit(C / "NOTES.TXT", "old");
+  std::string Temp;
+  FILE* F = plat::DosCreateTemp("C:\\NOTES.TXT", "wb", Temp);
+  ASSERT_NE(F, nullptr);
+  std::fclose(F);
+  FakeRight = plat::WriteRight::Own;
+  FakeErrno = EPERM;
+  plat::SetWriteRightsHook(Refuse);
+  errno = 0;
+  EXPECT_EQ(plat::DosReplaceFile(Temp.c_str(), "C:\\NOTES.TXT"), -1);
+  EXPECT_EQ(errno, EPERM);
+  plat::SetWriteRightsHook(nullptr);
+  EXPECT_EQ(Slurp(C / "NOTES.TXT"), "old");
+  EXPECT_EQ(plat::DosRemove(Temp.c_str()), 0);
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -187,6 +189,84 @@ TEST_F(TempFiles, AFatalSignalRemovesTheTemporaryFilesInFlight) {
   std::set<std::string> Left;
   for (const auto& E : fs::directory_iterator(Root + "/TAVO")) Left.insert(E.path().filename());
   EXPECT_EQ(Left, (std::set<std::string>{"TAVOK.DAT", "TAVOK.BAK"}));
+}
+
+// A temporary name of the program's own for process Pid, as its maker would draw it.
+std::string TempNameOf(pid_t Pid, const char* Prefix = "TW", const char* Suffix = ".$$$") {
+  const char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  uint64_t N = static_cast<uint64_t>(Pid) + (uint64_t{7} << 22);
+  std::string Six(6, '0');
+  for (size_t I = 6; I-- > 0; N /= 36) Six[I] = Digits[N % 36];
+  return Prefix + Six + Suffix;
+}
+
+// A process id that no process has now, above After: the makers of the test's own "left
+// behind" names. Pid + 1 may well be the next test that ctest starts.
+pid_t GonePid(pid_t After) {
+  for (pid_t P = After + 1000;; ++P)
+    if (kill(P, 0) != 0 && errno == ESRCH) return P;
+}
+
+// A process killed outright cannot take its temporary files with it: the next one made in
+// that folder, by any run, takes away those whose maker is gone, and nothing else.
+TEST_F(TempFiles, WhatAKilledMakerLeftGoesWithTheNextTemporaryFile) {
+  pid_t Maker = 0;
+  for (const auto& [Prefix, Suffix] : {std::pair{"TW", ".$$$"}, std::pair{".tickwell-", ""}}) {
+    const std::string Name = plat::FreshName(Prefix, Suffix);
+    ASSERT_TRUE(plat::TempMakerOf(Name, Maker)) << Name;
+    EXPECT_EQ(Maker, getpid()) << Name;
+  }
+  const std::string Folder = Root + "/TAVO";
+  const pid_t Pid = fork();
+  ASSERT_GE(Pid, 0);
+  if (Pid == 0) {
+    std::string Dos, Host;
+    if (plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos) == nullptr ||
+        plat::CreateFreshFile(Folder, ".tickwell-", "", false, Host) < 0)
+      _exit(1);
+    raise(SIGKILL);
+  }
+  int St = 0;
+  ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
+  ASSERT_TRUE(WIFSIGNALED(St)) << St;
+  ASSERT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 2);
+
+  Put("TAVO/TAVOK.DAT", "notes");
+  std::set<std::string> Kept = {
+      "TAVOK.DAT",
+      TempNameOf(getppid()),                  // its maker still runs
+      TempNameOf(1),                          // no maker of ours
+      "TW12345.$$$",                          // a name of another form
+      "tw" + TempNameOf(Pid).substr(2),       //
+      TempNameOf(Pid, "TW", ".TMP"),          //
+      TempNameOf(Pid, ".tickwell-", ".bak"),  //
+  };
+  for (const std::string& K : Kept)
+    if (K != "TAVOK.DAT") Put("TAVO/" + K, "someone's");
+  const std::string LinkName = TempNameOf(Pid, "TW", ".$$$");
+  fs::create_symlink(Folder + "/TAVOK.DAT", Folder + "/" + LinkName);      // never a link
+  fs::create_directory(Folder + "/" + TempNameOf(Pid, ".tickwell-", ""));  // nor a folder
+  Kept.insert({LinkName, TempNameOf(Pid, ".tickwell-", "")});
+  if (geteuid() == 0) {
+    // Another user's file stays; a second name of one, made for a backup, removes nothing.
+    const pid_t Gone = GonePid(Pid);
+    const std::string Theirs = TempNameOf(Gone), Second = TempNameOf(GonePid(Gone));
+    Put("TAVO/OTHER.DAT", "theirs");
+    ASSERT_EQ(chown((Folder + "/OTHER.DAT").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(link((Folder + "/OTHER.DAT").c_str(), (Folder + "/" + Second).c_str()), 0);
+    Put("TAVO/" + Theirs, "theirs");
+    ASSERT_EQ(chown((Folder + "/" + Theirs).c_str(), 65534, 65534), 0);
+    Kept.insert({"OTHER.DAT", Theirs});
+  }
+
+  std::string Dos;
+  FILE* F = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
+  ASSERT_NE(F, nullptr);
+  fclose(F);
+  ASSERT_EQ(plat::DosRemove(Dos.c_str()), 0);
+  std::set<std::string> Left;
+  for (const auto& E : fs::directory_iterator(Folder)) Left.insert(E.path().filename());
+  EXPECT_EQ(Left, Kept);
 }
 
 // The window between making a fresh name and noting it for clean-up is held against the

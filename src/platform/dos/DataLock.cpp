@@ -54,6 +54,8 @@ int TryLockData(const char* DosDataPath) {
     close(Fd);
     return Err == EWOULDBLOCK ? LOCK_BUSY : LOCK_FAILED;
   }
+  // No other writer of these notes is at work now: what a killed one left goes.
+  RemoveStaleTemps(Folder);
   return Fd;
 }
 

@@ -12,7 +12,9 @@ constexpr int LOCK_BUSY = -1;    // another run holds the lock
 constexpr int LOCK_FAILED = -2;  // the folder cannot be opened or locked at all
 
 // Takes the lock of the folder that really holds DosDataPath without waiting. A lock id (>= 0)
-// when taken, LOCK_BUSY or LOCK_FAILED otherwise. One process may hold several locks.
+// when taken, LOCK_BUSY or LOCK_FAILED otherwise. One process may hold several locks. Once
+// taken, the folder is cleared of the temporary files that killed runs left there
+// (RemoveStaleTemps).
 int TryLockData(const char* DosDataPath);
 // As TryLockData, but a lock held elsewhere is tried again for up to WaitMs milliseconds:
 // a check holds the lock only for the moment of one mark, and an editor started just then

@@ -1,12 +1,19 @@
 // Write checks on DOS paths, answered by the host's access rules for this user.
 #include "platform/dos/DosPreflight.h"
 
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/dos/DosPaths.h"
 #include "platform/dos/HostFile.h"
@@ -15,6 +22,31 @@
 namespace plat {
 
 namespace {
+
+int (*RightsHook)(const std::string& HostFile, WriteRight What) = nullptr;
+
+int HookSays(const std::string& HostFile, WriteRight What) {
+  return RightsHook != nullptr ? RightsHook(HostFile, What) : 0;
+}
+
+// A user's or group's name, or its number when the host has none for it.
+std::string UserName(uid_t Uid) {
+  std::vector<char> Buf(16384);
+  struct passwd Pw {};
+  struct passwd* Found = nullptr;
+  if (getpwuid_r(Uid, &Pw, Buf.data(), Buf.size(), &Found) == 0 && Found != nullptr)
+    return Found->pw_name;
+  return std::to_string(Uid);
+}
+
+std::string GroupName(gid_t Gid) {
+  std::vector<char> Buf(16384);
+  struct group Gr {};
+  struct group* Found = nullptr;
+  if (getgrgid_r(Gid, &Gr, Buf.data(), Buf.size(), &Found) == 0 && Found != nullptr)
+    return Found->gr_name;
+  return std::to_string(Gid);
+}
 
 bool FolderTakesFiles(const std::string& Folder) {
   struct stat St {};
@@ -55,6 +87,54 @@ const char* DosUnfitKind(const char* DosPath) {
 void DosSayNotAFile(const char* DosPath) {
   std::string Host = DosHostPath(DosPath);
   if (!Host.empty() && NotAFileKind(Host) != nullptr) SayNotAFile(DosPath, Host);
+}
+
+// ===================================================================== rights to a file ===
+
+std::string WhyNotWritable(const std::string& HostPath) {
+  const int Saved = errno;
+  struct stat St {};
+  if (stat(HostPath.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) {
+    errno = Saved;
+    return "";
+  }
+  // The effective ids, as an open would be judged; the host's answer also knows an
+  // immutable flag and a disk mounted read-only.
+  int Err = HookSays(HostPath, WriteRight::Write);
+  if (Err == 0 && faccessat(AT_FDCWD, HostPath.c_str(), W_OK, AT_EACCESS) != 0) Err = errno;
+  errno = Saved;
+  if (Err == 0) return "";
+  char Mode[16];
+  std::snprintf(Mode, sizeof Mode, "%03o", static_cast<unsigned>(St.st_mode & 07777));
+  switch (Err) {
+    case EACCES:
+      if ((St.st_mode & 0222) == 0) return std::string("is read-only (mode ") + Mode + ")";
+      return std::string("may not be written by this user (mode ") + Mode + ", owner " +
+             UserName(St.st_uid) + ")";
+    case EPERM:
+      return "is marked immutable or append-only";
+    case EROFS:
+      return "is on a file system mounted read-only";
+    default:
+      return std::string("cannot be written: ") + std::strerror(Err);
+  }
+}
+
+int GiveOwnerOf(int Fd, const std::string& HostFile, const struct stat& Old) {
+  struct stat Now {};
+  if (fstat(Fd, &Now) != 0) return errno;
+  if (Now.st_uid == Old.st_uid && Now.st_gid == Old.st_gid) return 0;
+  if (const int Err = HookSays(HostFile, WriteRight::Own)) return Err;
+  return fchown(Fd, Old.st_uid, Old.st_gid) == 0 ? 0 : errno;
+}
+
+std::string OwnerNotGivenText(const struct stat& Old) {
+  return "belongs to " + UserName(Old.st_uid) + " (group " + GroupName(Old.st_gid) +
+         "), and a new file made by this user cannot be given that owner";
+}
+
+void SetWriteRightsHook(int (*Hook)(const std::string& HostFile, WriteRight What)) {
+  RightsHook = Hook;
 }
 
 }  // namespace plat

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/dos/DosPaths.h"
+#include "platform/dos/DosPreflight.h"
 #include "platform/dos/DosStreams.h"
 #include "platform/dos/DosText.h"
 #include "platform/dos/HostFile.h"
@@ -29,7 +30,8 @@ const char TempSuffix[] = ".$$$";
 // into another file system): no rename can take it there, so its bytes go into a fresh
 // temporary file beside the target first, which then takes the target's place in one step.
 // The first temporary file is gone afterwards; on failure the target is as it was.
-bool MoveAcrossDisks(const std::string& HostTemp, const std::string& HostTarget, bool KeepMode) {
+bool MoveAcrossDisks(const std::string& HostTemp, const std::string& HostTarget, bool KeepMode,
+                     bool KeepOwner) {
   const int In = open(HostTemp.c_str(), O_RDONLY | O_CLOEXEC);
   if (In < 0) return false;
   std::string Near;
@@ -46,7 +48,7 @@ bool MoveAcrossDisks(const std::string& HostTemp, const std::string& HostTarget,
   close(In);
   Ok = Ok && fsync(Out) == 0;
   Ok = close(Out) == 0 && Ok;
-  Ok = Ok && RenameKeepingMode(Near, HostTarget, KeepMode);
+  Ok = Ok && RenameKeepingMode(Near, HostTarget, KeepMode, KeepOwner);
   if (!Ok) {
     const int Err = errno;
     unlink(Near.c_str());
@@ -111,7 +113,7 @@ FILE* MakeTemp(const char* DosTarget, bool FollowLink, bool Plus, bool Text, std
 // Renames the finished HostTemp over DosTarget, or over the file a symlink there leads to;
 // Folder gets the folder the rename was made in. False with errno set: the target is as
 // it was, and HostTemp still there.
-bool RenameOver(const std::string& HostTemp, const char* DosTarget, bool KeepMode,
+bool RenameOver(const std::string& HostTemp, const char* DosTarget, bool KeepMode, bool KeepOwner,
                 std::string& Folder) {
   std::string HostTarget, Real;
   if (!ResolvePath(DosTarget, HostTarget)) {
@@ -120,17 +122,34 @@ bool RenameOver(const std::string& HostTemp, const char* DosTarget, bool KeepMod
   }
   if (!RealTarget(HostTarget, Real) || RefusedAsNotAFile(DosTarget, HostTarget)) return false;
   Folder = FolderOf(Real);
-  if (RenameKeepingMode(HostTemp, Real, KeepMode)) return true;
-  return errno == EXDEV && MoveAcrossDisks(HostTemp, Real, KeepMode);
+  if (RenameKeepingMode(HostTemp, Real, KeepMode, KeepOwner)) return true;
+  return errno == EXDEV && MoveAcrossDisks(HostTemp, Real, KeepMode, KeepOwner);
 }
 
-bool (*FaultHook)(ReplaceStep Step) = nullptr;
+ReplaceFaultHook FaultHook = nullptr;
 
 // True when the test seam makes Step fail; errno is then set as the host would set it.
 bool FaultAt(ReplaceStep Step) {
   if (FaultHook == nullptr || !FaultHook(Step)) return false;
   errno = Step == ReplaceStep::Write ? ENOSPC : EIO;
   return true;
+}
+
+// Syncs Folder, where a rename has just put the file Shown names. The rename is done and
+// nothing can take it back; but until the folder is on the disk a power cut may, and
+// whoever relies on the file must know.
+bool SyncedAfterRename(const std::string& Folder, const std::string& Shown) {
+  if (!FaultAt(ReplaceStep::SyncFolder) && SyncFolder(Folder)) return true;
+  HostMessage(Shown +
+              " is in place, but may not survive a power cut (the folder could not be synced: " +
+              std::strerror(errno) + ")");
+  return false;
+}
+
+// A DOS path and the host path of the file it names, for a line on standard error.
+std::string BothNames(const char* DosPath, const std::string& HostPath) {
+  return HostPath.empty() || HostPath == DosPath ? DosPath
+                                                 : std::string(DosPath) + " (" + HostPath + ")";
 }
 
 }  // namespace
@@ -149,7 +168,7 @@ FILE* DosCreateTemp(const char* DosTarget, const char* Mode, std::string& DosTem
 int DosReplaceFile(const char* DosTemp, const char* DosTarget, bool KeepMode) {
   std::string HostTemp, Folder;
   if (!ResolvePath(DosTemp, HostTemp)) return -1;
-  return RenameOver(HostTemp, DosTarget, KeepMode, Folder) ? 0 : -1;
+  return RenameOver(HostTemp, DosTarget, KeepMode, KeepMode, Folder) ? 0 : -1;
 }
 
 int DosLinkTemp(const char* DosSource, std::string& DosTempPath) {
@@ -160,6 +179,7 @@ int DosLinkTemp(const char* DosSource, std::string& DosTempPath) {
   SplitFolderName(DosSource, DosFolder, Name);
   std::string HostFolder;
   if (!DosFolder.empty() && !ResolvePath(DosFolder.c_str(), HostFolder)) return -1;
+  RemoveStaleTemps(HostFolder);
   for (int Try = 0; Try < 100; ++Try) {
     std::string TmpName = FreshName(TempPrefix, TempSuffix);
     std::string Host = JoinPath(HostFolder, TmpName);
@@ -194,43 +214,77 @@ int DosRemove(const char* DosPath) {
   return Gone ? 0 : -1;
 }
 
-void SyncFolderOf(const char* DosPath) {
+bool SyncFolderOf(const char* DosPath) {
   std::string Host, Real;
-  if (!ResolvePath(DosPath, Host)) return;
-  SyncFolder(FolderOf(Host));
+  if (!ResolvePath(DosPath, Host)) return true;  // nothing there was renamed
+  const std::string Shown = BothNames(DosPath, Host);
+  if (!SyncedAfterRename(FolderOf(Host), Shown)) return false;
   // A file replaced through a link was renamed where the link leads.
   if (RealTarget(Host, Real) && Real != Host && FolderOf(Real) != FolderOf(Host))
-    SyncFolder(FolderOf(Real));
+    return SyncedAfterRename(FolderOf(Real), Shown);
+  return true;
 }
 
 // ===================================================================== one file written whole ===
 
 FileReplacement::~FileReplacement() { Abandon(); }
 
+bool FileReplacement::RefusedTarget(const std::string& HostFile, int Fd, bool OnlyWritable) {
+  struct stat Old {};
+  if (stat(HostFile.c_str(), &Old) != 0 || !S_ISREG(Old.st_mode)) return false;  // none to keep
+  if (OnlyWritable) {
+    Refused = WhyNotWritable(HostFile);
+    if (!Refused.empty()) {
+      errno = EACCES;
+      return true;
+    }
+  }
+  if (Fd < 0) return false;
+  if (const int Err = GiveOwnerOf(Fd, HostFile, Old)) {
+    Refused = OwnerNotGivenText(Old);
+    errno = Err;
+    return true;
+  }
+  return false;
+}
+
 bool FileReplacement::Begin(const char* DosTarget, const WholeFileOptions& Opt) {
   Abandon();
+  Refused.clear();
+  Placed = false;
   if (DosTarget == nullptr) {
     errno = EINVAL;
     return false;
   }
   if (FaultAt(ReplaceStep::Create)) return false;
+  // The file the new one is to replace: a link's target (a link to nowhere has none).
+  std::string Named, Real;
+  if (!ResolvePath(DosTarget, Named) || !RealTarget(Named, Real)) Real.clear();
+  if (!Real.empty() && RefusedTarget(Real, -1, Opt.OnlyWritable)) return false;
   File = MakeTemp(DosTarget, true, false, Opt.Text, HostTemp, DosTemp);
   if (File == nullptr) return false;
+  if (!Real.empty() && Opt.KeepOwner && RefusedTarget(Real, StreamFd(File), false)) {
+    Abandon();
+    return false;
+  }
   Target = DosTarget;
   Options = Opt;
   return true;
 }
 
-bool FileReplacement::BeginHost(const std::string& HostFile, const char* Prefix,
-                                unsigned ModeIfNew) {
+bool FileReplacement::BeginHost(const std::string& HostFile, const char* Prefix, unsigned ModeIfNew,
+                                bool OnlyWritable) {
   Abandon();
+  Refused.clear();
+  Placed = false;
   if (FaultAt(ReplaceStep::Create)) return false;
+  if (RefusedTarget(HostFile, -1, OnlyWritable)) return false;
   struct stat Old {};
   NewMode = stat(HostFile.c_str(), &Old) == 0 ? -1 : static_cast<int>(ModeIfNew);
   const int Fd = CreateFreshFile(FolderOf(HostFile), Prefix, "", false, HostTemp);
   if (Fd < 0) return false;
   File = StreamOnFd(Fd, 'w', false, false);
-  if (File == nullptr) {
+  if (File == nullptr || RefusedTarget(HostFile, Fd, false)) {
     Abandon();
     return false;
   }
@@ -265,6 +319,7 @@ bool FileReplacement::Commit() {
 }
 
 bool FileReplacement::PutInPlace() {
+  Placed = false;
   if (!Committed) {
     errno = EINVAL;
     return false;
@@ -275,7 +330,7 @@ bool FileReplacement::PutInPlace() {
     Ok = RenameKeepingMode(HostTemp, HostTarget);
     Folder = FolderOf(HostTarget);
   } else if (Ok) {
-    Ok = RenameOver(HostTemp, Target.c_str(), Options.KeepMode, Folder);
+    Ok = RenameOver(HostTemp, Target.c_str(), Options.KeepMode, Options.KeepOwner, Folder);
   }
   if (!Ok) {
     const int Err = errno;
@@ -284,10 +339,14 @@ bool FileReplacement::PutInPlace() {
     return false;
   }
   const bool Sync = Options.SyncFolder;
+  const std::string Shown =
+      Target.empty() ? HostTarget : BothNames(Target.c_str(), DosHostPath(Target.c_str()));
   Clear();
-  // A folder that cannot be synced leaves the file in place, new: there is nothing to undo.
-  if (Sync && !FaultAt(ReplaceStep::SyncFolder)) SyncFolder(Folder);
-  return true;
+  // A folder that cannot be synced leaves the file in place, new: there is nothing to undo,
+  // but the caller must not count on it.
+  if (!Sync || SyncedAfterRename(Folder, Shown)) return true;
+  Placed = true;
+  return false;
 }
 
 std::string FileReplacement::Release() {
@@ -327,16 +386,22 @@ int DosWriteWhole(const char* DosTarget, const void* Bytes, size_t Len,
   FileReplacement New;
   if (!New.Begin(DosTarget, Opt)) return -1;
   if (Len > 0 && std::fwrite(Bytes, 1, Len, New.Stream()) != Len) return -1;
-  return New.Commit() && New.PutInPlace() ? 0 : -1;
+  if (New.Commit() && New.PutInPlace()) return 0;
+  return New.InPlace() ? WRITTEN_UNSYNCED : -1;
 }
 
 int DosWriteWhole(const char* DosTarget, const std::function<bool(FILE* Out)>& Write,
                   const WholeFileOptions& Opt) {
   FileReplacement New;
   if (!New.Begin(DosTarget, Opt) || !Write(New.Stream())) return -1;
-  return New.Commit() && New.PutInPlace() ? 0 : -1;
+  if (New.Commit() && New.PutInPlace()) return 0;
+  return New.InPlace() ? WRITTEN_UNSYNCED : -1;
 }
 
-void SetReplaceFaultHook(bool (*Hook)(ReplaceStep Step)) { FaultHook = Hook; }
+ReplaceFaultHook SetReplaceFaultHook(ReplaceFaultHook Hook) {
+  const ReplaceFaultHook Was = FaultHook;
+  FaultHook = Hook;
+  return Was;
+}
 
 }  // namespace plat

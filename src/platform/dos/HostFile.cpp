@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,9 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "platform/dos/DosPaths.h"
+#include "platform/dos/DosPreflight.h"
 #include "platform/dos/DosReplace.h"
 #include "platform/dos/DosStreams.h"
 #include "platform/dos/FixedText.h"
@@ -50,12 +49,6 @@ bool ReadAllFrom(int Fd, std::string& Bytes, std::string& Why, size_t MaxBytes) 
     }
     Bytes.append(Buf, static_cast<size_t>(N));
   }
-}
-
-std::string JoinName(const std::string& Folder, const std::string& Name) {
-  if (Folder.empty()) return Name;
-  if (Folder.back() == '/') return Folder + Name;
-  return Folder + "/" + Name;
 }
 
 }  // namespace
@@ -108,13 +101,13 @@ bool ReadOnlyMarked = false;  // see SetHostPathReadOnly
 dev_t ReadOnlyDev = 0;
 ino_t ReadOnlyIno = 0;
 
+}  // namespace
+
 bool MarkedReadOnly(const std::string& HostPath) {
   struct stat St {};
   return ReadOnlyMarked && stat(HostPath.c_str(), &St) == 0 && St.st_dev == ReadOnlyDev &&
          St.st_ino == ReadOnlyIno;
 }
-
-}  // namespace
 
 void SetHostPathReadOnly(const std::string& HostPath) {
   struct stat St {};
@@ -150,11 +143,14 @@ bool RealTarget(const std::string& HostPath, std::string& Real) {
   return true;
 }
 
-void SyncFolder(const std::string& Folder) {
+bool SyncFolder(const std::string& Folder) {
   int Fd = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (Fd < 0) return;
-  fsync(Fd);
+  if (Fd < 0) return false;
+  const bool Ok = fsync(Fd) == 0;
+  const int Err = errno;
   close(Fd);
+  errno = Err;
+  return Ok;
 }
 
 std::string ProgramFolder() {
@@ -230,83 +226,20 @@ FatalSignalsHeld::~FatalSignalsHeld() { pthread_sigmask(SIG_SETMASK, &Saved, nul
 
 // ===================================================================== fresh files ===
 
-namespace {
-
-// A handful of slots is all a program ever has at once; should they run out, a name is not
-// noted and a kill may leave it, as before.
-struct OwnTemp {
-  volatile sig_atomic_t Used;
-  char Path[PATH_MAX];
-};
-OwnTemp OwnTemps[16];
-
-}  // namespace
-
-void RememberOwnTemp(const std::string& HostPath) {
-  if (HostPath.empty() || HostPath.size() >= PATH_MAX) return;
-  for (OwnTemp& T : OwnTemps) {
-    if (T.Used) continue;
-    std::memcpy(T.Path, HostPath.c_str(), HostPath.size() + 1);
-    T.Used = 1;  // only now may a signal handler see the slot
-    return;
-  }
-}
-
-void ForgetOwnTemp(const std::string& HostPath) {
-  for (OwnTemp& T : OwnTemps)
-    if (T.Used && HostPath == T.Path) T.Used = 0;
-}
-
-void RemoveOwnTempsNow() {
-  for (OwnTemp& T : OwnTemps) {
-    if (!T.Used) continue;
-    unlink(T.Path);
-    T.Used = 0;
-  }
-}
-
-std::string FreshName(const char* Prefix, const char* Suffix) {
-  static const char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  static unsigned Counter = 0;
-  unsigned char Rand[6] = {};
-  if (getrandom(Rand, sizeof Rand, 0) != static_cast<ssize_t>(sizeof Rand)) {
-    unsigned Mix = static_cast<unsigned>(getpid()) * 2654435761u ^
-                   static_cast<unsigned>(time(nullptr)) ^ (++Counter * 40503u);
-    for (unsigned char& R : Rand) R = static_cast<unsigned char>(Mix >>= 5);
-  }
-  std::string Name = Prefix;
-  for (unsigned char R : Rand) Name += Digits[R % 36];
-  return Name + Suffix;
-}
-
-int CreateFreshFile(const std::string& Folder, const char* Prefix, const char* Suffix, bool ReadToo,
-                    std::string& Path) {
-  if (MarkedReadOnly(Folder.empty() ? "." : Folder)) {
-    errno = EACCES;
-    Path.clear();
-    return -1;
-  }
-  for (int Try = 0; Try < 100; ++Try) {
-    Path = JoinName(Folder, FreshName(Prefix, Suffix));
-    // A fatal signal between making the file and noting it would leave it behind.
-    FatalSignalsHeld Held;
-    int Fd = open(Path.c_str(),
-                  (ReadToo ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (Fd >= 0) {
-      RememberOwnTemp(Path);
-      return Fd;
-    }
-    if (errno != EEXIST) break;
-  }
-  Path.clear();
-  return -1;
-}
-
-bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarget, bool LendMode) {
+bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarget, bool LendMode,
+                       bool LendOwner) {
   struct stat Old {};
-  if (LendMode && stat(HostTarget.c_str(), &Old) == 0) {
-    if (chown(HostTemp.c_str(), Old.st_uid, Old.st_gid) != 0 && errno != EPERM) return false;
-    if (chmod(HostTemp.c_str(), Old.st_mode & 07777) != 0) return false;
+  if ((LendMode || LendOwner) && stat(HostTarget.c_str(), &Old) == 0) {
+    // No owner is ever changed: a new file that cannot have the former one's is not put in
+    // its place.
+    const int Fd = LendOwner ? open(HostTemp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
+    const int Err = !LendOwner ? 0 : Fd < 0 ? errno : GiveOwnerOf(Fd, HostTarget, Old);
+    if (Fd >= 0) close(Fd);
+    if (Err != 0) {
+      errno = Err;
+      return false;
+    }
+    if (LendMode && chmod(HostTemp.c_str(), Old.st_mode & 07777) != 0) return false;
   }
   if (rename(HostTemp.c_str(), HostTarget.c_str()) != 0) return false;
   ForgetOwnTemp(HostTemp);
@@ -374,25 +307,42 @@ bool ReadStdIn(std::string& Bytes, std::string& Why, size_t MaxBytes) {
   return ReadAllFrom(0, Bytes, Why, MaxBytes);
 }
 
-bool ReplaceHostFile(const std::string& HostPath, const std::string& Bytes, unsigned ModeIfNew,
-                     bool FollowLink, std::string& Why) {
+HostWrite PutHostFile(const std::string& HostPath, const std::string& Bytes,
+                      const HostWriteOptions& Opt, std::string& Why) {
   std::string Target = HostPath;
-  if (FollowLink && !RealTarget(HostPath, Target)) return Fail(Why);
+  if (Opt.FollowLink && !RealTarget(HostPath, Target)) {
+    Fail(Why);
+    return HostWrite::Failed;
+  }
   struct stat Old {};
   if (stat(Target.c_str(), &Old) == 0 && !S_ISREG(Old.st_mode)) {
     Why = "not a plain file";
-    return false;
+    return HostWrite::Failed;
   }
   FileReplacement New;
-  if (New.BeginHost(Target, ".tickwell-", ModeIfNew) &&
+  if (New.BeginHost(Target, ".tickwell-", Opt.ModeIfNew, Opt.OnlyWritable) &&
       std::fwrite(Bytes.data(), 1, Bytes.size(), New.Stream()) == Bytes.size() && New.Commit() &&
       New.PutInPlace())
-    return true;
-  return Fail(Why);
+    return HostWrite::Done;
+  if (New.InPlace()) {
+    Why = "its folder could not be synced";
+    return HostWrite::Unsynced;
+  }
+  if (!New.Refusal().empty())
+    Why = "it " + New.Refusal();
+  else
+    Fail(Why);
+  return HostWrite::Failed;
+}
+
+bool ReplaceHostFile(const std::string& HostPath, const std::string& Bytes, unsigned ModeIfNew,
+                     bool FollowLink, std::string& Why) {
+  return PutHostFile(HostPath, Bytes, {.ModeIfNew = ModeIfNew, .FollowLink = FollowLink}, Why) ==
+         HostWrite::Done;
 }
 
 bool WriteHostFile(const std::string& HostPath, const std::string& Bytes, std::string& Why) {
-  return ReplaceHostFile(HostPath, Bytes, 0600, true, Why);
+  return PutHostFile(HostPath, Bytes, {}, Why) == HostWrite::Done;
 }
 
 }  // namespace plat

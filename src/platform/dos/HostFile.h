@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/dos/OwnTemps.h"
+
 namespace plat {
 
 // The host folder that holds the running program's file, without a trailing "/"; ""
@@ -35,15 +37,29 @@ bool ReadHostOnlyFile(const std::string& HostPath, std::string& Bytes, std::stri
 bool ReadStdIn(std::string& Bytes, std::string& Why, size_t MaxBytes = SIZE_MAX);
 // Puts Bytes in the file in one step: a fresh owner-only temporary file beside it, made
 // durable, then renamed over it. An existing file lends the new one its mode and owner
-// and, for a symlink, keeps its link. The file is either as before or wholly new; false
-// with Why set.
+// (or, when this user cannot give that owner, is left as it is) and, for a symlink, keeps
+// its link. The file is either as before or wholly new; false with Why set.
 bool WriteHostFile(const std::string& HostPath, const std::string& Bytes, std::string& Why);
+
+// WriteHostFile with its choices and its three ends told apart.
+struct HostWriteOptions {
+  unsigned ModeIfNew = 0600;  // for a file not there yet, less the umask
+  // False replaces a symlink at HostPath itself (a backup must never be written through a
+  // link planted at its name).
+  bool FollowLink = true;
+  // A file this process may not write is refused, as an open for writing would refuse it.
+  bool OnlyWritable = false;
+};
+// Failed: the file is as it was, Why says why ("it is read-only (mode 444)", "it belongs
+// to ..." or the host's reason). Unsynced: the new file is in place, but its folder could
+// not be synced, which standard error has said.
+enum class HostWrite { Done, Failed, Unsynced };
+HostWrite PutHostFile(const std::string& HostPath, const std::string& Bytes,
+                      const HostWriteOptions& Opt, std::string& Why);
 
 // ===================================================================== within the platform ===
 
-// WriteHostFile with the choices spelt out: a new file gets ModeIfNew less the umask;
-// FollowLink false replaces a symlink at HostPath itself (a backup must never be written
-// through a link planted at its name).
+// PutHostFile for the platform and host/, true when Done.
 bool ReplaceHostFile(const std::string& HostPath, const std::string& Bytes, unsigned ModeIfNew,
                      bool FollowLink, std::string& Why);
 // The folder part of a host path: "." without a "/", "/" for a file in the root.
@@ -59,6 +75,8 @@ bool HostMayWrite(const std::string& HostPath, int Also = 0);
 // may write anything: HostMayWrite says no, and CreateFreshFile makes nothing in it. Known
 // by its identity, whatever name reaches it; "" for none, the start state.
 void SetHostPathReadOnly(const std::string& HostPath);
+// What SetHostPathReadOnly marked reaches HostPath.
+bool MarkedReadOnly(const std::string& HostPath);
 // The file a write of HostPath lands in: a symlink's target, else HostPath itself. False
 // for a link to nowhere.
 bool RealTarget(const std::string& HostPath, std::string& Real);
@@ -80,33 +98,18 @@ class FatalSignalsHeld {
  private:
   sigset_t Saved;  // the mask as it was
 };
-// A fresh name Prefix + six random letters or digits + Suffix, drawn afresh on every call.
-std::string FreshName(const char* Prefix, const char* Suffix);
-// A new file of the program's own in Folder ("" is the current folder) under a fresh name:
-// made exclusively (O_EXCL and O_NOFOLLOW, so never through a link planted at the name),
-// owner-only. Its descriptor, write-only or (ReadToo) read and write, and its path; -1
-// with errno set when none can be made.
-int CreateFreshFile(const std::string& Folder, const char* Prefix, const char* Suffix, bool ReadToo,
-                    std::string& Path);
 // Renames the finished file HostTemp over HostTarget (no link is followed: the caller has
-// chosen the file to replace). An existing target lends it its mode and, where this user
-// may give it, its owner (LendMode false: HostTemp keeps its own). False with errno set.
+// chosen the file to replace). An existing target lends it its mode (LendMode) and its
+// owner (LendOwner); when this user may not give that owner, nothing is renamed (EPERM).
+// Without them HostTemp keeps its own. False with errno set.
 bool RenameKeepingMode(const std::string& HostTemp, const std::string& HostTarget,
-                       bool LendMode = true);
-// The temporary files this program has made and not yet put in place or removed. A fatal
-// signal takes them away (RemoveOwnTempsNow, safe in a signal handler), so that a kill in
-// the middle of a write leaves no copy of the notes or the program under a temporary name.
-// CreateFreshFile and the DOS layer's second names note theirs; a rename or removal of the
-// name forgets it.
-void RememberOwnTemp(const std::string& HostPath);
-void ForgetOwnTemp(const std::string& HostPath);
-void RemoveOwnTempsNow();
+                       bool LendMode = true, bool LendOwner = true);
 // All of Size bytes to a descriptor, across short writes; false with errno set (ENOSPC
 // when the host took nothing).
 bool WriteAll(int Fd, const char* Buf, size_t Size);
 // One read, again after an interrupting signal: the count, 0 at the end, -1 on an error.
 long ReadSome(int Fd, char* Buf, size_t Size);
-// Makes a finished rename in Folder durable.
-void SyncFolder(const std::string& Folder);
+// Makes a finished rename in Folder durable; false with errno set when the host could not.
+bool SyncFolder(const std::string& Folder);
 
 }  // namespace plat
