@@ -10,6 +10,7 @@
 #include "platform/dos/DataLock.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/DosFs.h"
+#include "platform/dos/DosReplace.h"
 
 namespace {
 
@@ -25,19 +26,10 @@ bool ReadBytes(const char* DosPath, std::string& Bytes) {
   return Ok;
 }
 
+// The bytes are back even when the folder could not be synced after: that is said on
+// standard error, and taking back goes on.
 bool WriteBytes(const char* DosPath, const std::string& Bytes) {
-  std::string Tmp;
-  FILE* Out = plat::DosCreateTemp(DosPath, "wb", Tmp);
-  if (!Out) return false;
-  bool Ok = fwrite(Bytes.data(), 1, Bytes.size(), Out) == Bytes.size();
-  Ok = plat::CommitStream(Out) == 0 && Ok;
-  Ok = fclose(Out) == 0 && Ok;
-  if (Ok && plat::DosReplaceFile(Tmp.c_str(), DosPath) == 0) {
-    plat::SyncFolderOf(DosPath);
-    return true;
-  }
-  plat::DosRemove(Tmp.c_str());
-  return false;
+  return plat::DosWriteWhole(DosPath, Bytes.data(), Bytes.size()) != -1;
 }
 
 }  // namespace
