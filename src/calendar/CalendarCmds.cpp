@@ -13,7 +13,6 @@
 #include "cli/Subcommands.h"
 #include "host/HelpVersion.h"
 #include "host/ical/Calendar.h"
-#include "platform/dos/HostFile.h"
 #include "platform/pc/SysDate.h"
 
 namespace calendar {
@@ -32,20 +31,19 @@ const char UsageText[] =
     "usage: tickwell-calendar COMMAND [ARGUMENT...]\n"
     "\n"
     "The iCalendar of tickwell, which starts this program for:\n"
-    "  export [FILE]      the notes as one iCalendar calendar, on standard output or into\n"
-    "                     FILE (tickwell export --ics)\n"
+    "  export             the notes as one iCalendar calendar on standard output\n"
+    "                     (tickwell export --ics)\n"
     "  import [--replace] [--verbose] FILE  the events of a calendar (- reads standard\n"
     "                     input) added to the notes, or in place of them with --replace\n"
     "  --help, --version\n"
     "\n"
     "See tickwell(1).\n";
 
-// The notes as one VCALENDAR, on standard output an event at a time; a file is put in
-// place whole, in one step, so its text is gathered first. A note whose date no calendar
-// has is named and left out.
+// The notes as one VCALENDAR on standard output, an event at a time (tickwell puts it into
+// a file when asked to). A note whose date no calendar has is named and left out.
 int Export(const Words& Args) {
-  if (Args.size() > 1) {
-    Complain("usage: tickwell export [--ics] [FILE]");
+  if (!Args.empty()) {
+    Complain("usage: tickwell export --ics [FILE]");
     return ExitUsage;
   }
   cli::Installation Inst;
@@ -53,26 +51,17 @@ int Export(const Words& Args) {
   std::vector<RemRecordInfo> Recs;
   std::string Frag;
   if (!cli::ReadNotesAsTheyStand(Inst, Recs, Frag)) return ExitFailed;
-  const bool ToStdOut = Args.empty() || Args[0] == "-";
-  if (!ToStdOut && !cli::MayExportInto(Inst, Args[0])) return ExitFailed;
-
   plat::dosdate_t Today;
   plat::GetSysDate(Today);
-  std::string Text;
   std::vector<std::string> Unheld;
   const bool Written = ical::WriteCalendar(
       Recs, plat::HostClockNow(), Today.year,
-      [&](const std::string& Piece) {
-        if (!ToStdOut) {
-          Text += Piece;
-          return true;
-        }
+      [](const std::string& Piece) {
         return std::fwrite(Piece.data(), 1, Piece.size(), stdout) == Piece.size();
       },
       Unheld);
   for (const std::string& Note : Unheld)
     Complain("not exported, no calendar has its date: " + Note);
-  if (!ToStdOut) return cli::WriteExportFile(Args[0], Text);
   if (std::fflush(stdout) == 0 && Written) return ExitOk;
   Complain("cannot write the notes to standard output");
   return ExitFailed;

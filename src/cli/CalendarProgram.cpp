@@ -24,7 +24,7 @@ bool LooksLikeCalendar(const std::string& Text) {
   return true;
 }
 
-int RunCalendarProgram(const Words& Args, const std::string* Input) {
+int RunCalendarProgram(const Words& Args, const std::string* Input, FILE* Out) {
   const std::string Program = host::CalendarProgram();
   if (Program.empty()) {
     Complain(
@@ -45,7 +45,7 @@ int RunCalendarProgram(const Words& Args, const std::string* Input) {
     std::rewind(In);
   }
   plat::ProcOutcome Outcome;
-  const plat::ProcRun Ran = plat::RunProgramAt(Program, Args, In, nullptr, Outcome);
+  const plat::ProcRun Ran = plat::RunProgramAt(Program, Args, In, Out, Outcome);
   if (In) std::fclose(In);
   if (Ran == plat::PROC_RAN) return Outcome.ExitCode;
   Complain((Ran == plat::PROC_NO_MEMORY ? "no process could be made for " : "cannot start ") +

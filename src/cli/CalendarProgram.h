@@ -2,6 +2,7 @@
 // the one program that links libical and ICU, and tickwell starts it for `export --ics`
 // and for the import of a calendar, so that the other commands never load them.
 #pragma once
+#include <cstdio>
 #include <string>
 
 #include "cli/Subcommands.h"
@@ -13,8 +14,8 @@ namespace cli {
 bool LooksLikeCalendar(const std::string& Text);
 
 // Runs tickwell-calendar with Args and this process's environment (the same drives and
-// date), Input as its standard input when given, and gives its exit status; ExitFailed,
-// said, when it cannot be started.
-int RunCalendarProgram(const Words& Args, const std::string* Input = nullptr);
+// date), Input as its standard input when given, its standard output into Out when given,
+// and gives its exit status; ExitFailed, said, when it cannot be started.
+int RunCalendarProgram(const Words& Args, const std::string* Input = nullptr, FILE* Out = nullptr);
 
 }  // namespace cli

@@ -15,6 +15,7 @@
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/DosFs.h"
 #include "platform/dos/HostFile.h"
+#include "platform/dos/Process.h"
 
 namespace cli {
 
@@ -132,6 +133,38 @@ int WriteExportFile(const std::string& File, const std::string& Text) {
   return ExitFailed;
 }
 
+namespace {
+
+// The calendar as the calendar program writes it, an event at a time, into a scratch file
+// (so that neither program holds both the notes and the whole text), then put in place of
+// File in one step.
+int ExportCalendarInto(const Installation& Inst, const std::string& File) {
+  if (!MayExportInto(Inst, File)) return ExitFailed;
+  FILE* Scratch = plat::OpenScratchStream();
+  if (Scratch == nullptr) {
+    Complain(File + ": no scratch file for the calendar; nothing written");
+    return ExitFailed;
+  }
+  const int Rc = RunCalendarProgram({"export"}, nullptr, Scratch);
+  std::string Text;
+  bool Read = Rc == ExitOk && std::fflush(Scratch) == 0 && std::fseek(Scratch, 0, SEEK_END) == 0;
+  const long Size = Read ? std::ftell(Scratch) : -1;
+  if (Size >= 0) {
+    Text.resize(static_cast<size_t>(Size));
+    std::rewind(Scratch);
+    Read = std::fread(Text.data(), 1, Text.size(), Scratch) == Text.size();
+  }
+  std::fclose(Scratch);
+  if (Rc != ExitOk) return Rc;
+  if (Size < 0 || !Read) {
+    Complain(File + ": the calendar could not be read back from its scratch file; nothing written");
+    return ExitFailed;
+  }
+  return WriteExportFile(File, Text);
+}
+
+}  // namespace
+
 int CmdExport(const Words& Given) {
   bool Ics = false;
   Words Args;
@@ -145,17 +178,16 @@ int CmdExport(const Words& Given) {
     Complain("usage: tickwell export [--ics] [FILE]");
     return ExitUsage;
   }
-  if (Ics) {
-    Args.insert(Args.begin(), "export");
-    return RunCalendarProgram(Args);
-  }
+  const bool ToStdOut = Args.empty() || Args[0] == "-";
+  if (Ics && ToStdOut) return RunCalendarProgram({"export"});
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
+  if (Ics) return ExportCalendarInto(Inst, Args[0]);
   std::vector<RemRecordInfo> Recs;
   std::string Frag;
   if (!ReadNotesAsTheyStand(Inst, Recs, Frag)) return ExitFailed;
   const std::string Text = NoteListHeader(DatPathOf(Inst), Recs, Frag) + WriteNoteList(Recs, Frag);
-  if (Args.empty() || Args[0] == "-") {
+  if (ToStdOut) {
     const bool Ok = std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size();
     if (std::fflush(stdout) == 0 && Ok) return ExitOk;
     Complain("cannot write the notes to standard output");
