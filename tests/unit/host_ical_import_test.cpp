@@ -211,8 +211,8 @@ TEST_F(IcalImport, WindowsZoneNamesAreMappedAndUnknownZonesSaidOnce) {
   EXPECT_EQ(Shown(In),
             (std::vector<std::string>{"N 01/15/27 7 Call", "N 02/28/27 7 Tokyo",
                                       "N 02/01/27 7 Mars one", "N 02/02/27 7 Mars two"}));
-  EXPECT_EQ(In.Said, (std::vector<std::string>{"time zone Mars Standard Time is not known: its "
-                                               "times are taken as local time (UTC0)"}));
+  EXPECT_EQ(In.Said, (std::vector<std::string>{"Time zone Mars Standard Time is not known: its "
+                                               "times are taken as local time (UTC0)."}));
   EXPECT_TRUE(In.Changes.empty());
 }
 

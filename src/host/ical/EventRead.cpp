@@ -271,9 +271,9 @@ void EventReader::Take(icalcomponent* E) {
       Start = icaltime_set_timezone(&Start, Zone);
     } else if (ZonesSaid.insert(Tzid).second) {
       const std::string Local = LocalZoneName();
-      Out.Said.push_back("time zone " + ShownSummary(Tzid) +
+      Out.Said.push_back("Time zone " + ShownSummary(Tzid) +
                          " is not known: its times are taken as local time" +
-                         (Local.empty() ? "" : " (" + ShownSummary(Local.c_str()) + ")"));
+                         (Local.empty() ? "" : " (" + ShownSummary(Local.c_str()) + ")") + ".");
     }
   }
 
