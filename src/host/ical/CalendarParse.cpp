@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace host::ical {
@@ -112,10 +113,11 @@ class Nesting {
 };
 
 // What a parser made of the lines given it up to an END that closes its top component:
-// that component, or nothing when libical saw the nesting otherwise.
-Component Finish(icalparser* P, icalcomponent* Made) {
-  if (Made == nullptr) Made = icalparser_clean(P);  // and ready for the next
-  return Component(Made);
+// that component, or nothing when libical saw the nesting otherwise (what it made before
+// is freed as it comes).
+Component Finish(icalparser* P, Component Made) {
+  if (!Made) Made.reset(icalparser_clean(P));  // and ready for the next
+  return Made;
 }
 
 }  // namespace
@@ -135,9 +137,9 @@ CalendarWalk WalkCalendar(const std::string& Text,
       const Place P = Nest.Take(L.get(), M);
       const bool Closes = M == Mark::End && Nest.DepthNow() == 0;
       if (P == Place::Frame) {
-        icalcomponent* Made = icalparser_add_line(FrameParser.get(), L.get());
+        Component Made(icalparser_add_line(FrameParser.get(), L.get()));
         if (!Closes) continue;
-        Component Frame = Finish(FrameParser.get(), Made);
+        Component Frame = Finish(FrameParser.get(), std::move(Made));
         if (Frame && icalcomponent_isa(Frame.get()) != ICAL_VCALENDAR_COMPONENT) Frame.reset();
         if (Frame) ++Walk.Calendars;
         Frames.push_back(std::move(Frame));
@@ -155,10 +157,11 @@ CalendarWalk WalkCalendar(const std::string& Text,
     const Place P = Nest.Take(L.get(), M);
     if (P == Place::Frame && M == Mark::Begin && Nest.DepthNow() == 1) ++Calendar;
     if (P != Place::Entry) continue;
-    icalcomponent* Made = icalparser_add_line(EntryParser.get(), L.get());
+    Component Made(icalparser_add_line(EntryParser.get(), L.get()));
     if (M != Mark::End || Nest.DepthNow() != 1) continue;
-    Component E = Finish(EntryParser.get(), Made);
-    icalcomponent* Frame = Calendar <= Frames.size() ? Frames[Calendar - 1].get() : nullptr;
+    Component E = Finish(EntryParser.get(), std::move(Made));
+    icalcomponent* Frame =
+        Calendar >= 1 && Calendar <= Frames.size() ? Frames[Calendar - 1].get() : nullptr;
     if (!E || Frame == nullptr) continue;
     icalcomponent_add_component(Frame, E.get());
     Entry(E.get());
