@@ -30,7 +30,7 @@ int RunCalendarProgram(const Words& Args, const std::string* Input, FILE* Out) {
     Complain(
         "the calendar program tickwell-calendar, which reads and writes iCalendar, is not "
         "in the distribution folder (beside tickwell in dist/, or in ../lib/tickwell); "
-        "install Tickwell again");
+        "install Tickwell again. Nothing written");
     return ExitFailed;
   }
   FILE* In = nullptr;
