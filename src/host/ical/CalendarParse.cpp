@@ -67,11 +67,14 @@ class Lines {
 enum class Mark { None, Begin, End };
 
 // A BEGIN or END line and the name of its component, as libical's parser reads them: the
-// line's name runs to the first ";" or ":", and the component's name follows it.
+// line's name runs to the first ";" or ":", blanks around it left out, and the component's
+// name follows it.
 Mark MarkOf(const char* L, const char*& Name) {
-  const size_t NameLen = std::strcspn(L, ";:");
+  size_t NameLen = std::strcspn(L, ";:");
   if (L[NameLen] == '\0') return Mark::None;
   Name = L + NameLen + 1;
+  while (*L == ' ' || *L == '\t') ++L, --NameLen;
+  while (NameLen > 0 && (L[NameLen - 1] == ' ' || L[NameLen - 1] == '\t')) --NameLen;
   if (NameLen == 5 && strncasecmp(L, "BEGIN", 5) == 0) return Mark::Begin;
   if (NameLen == 3 && strncasecmp(L, "END", 3) == 0) return Mark::End;
   return Mark::None;
@@ -112,13 +115,18 @@ class Nesting {
   Place InCal = Place::Frame;
 };
 
-// What a parser made of the lines given it up to an END that closes its top component:
-// that component, or nothing when libical saw the nesting otherwise (what it made before
-// is freed as it comes).
-Component Finish(icalparser* P, Component Made) {
-  if (!Made) Made.reset(icalparser_clean(P));  // and ready for the next
-  return Made;
-}
+// A parser for one component after another. libical may read the nesting of odd lines
+// otherwise than Nesting does: what it gives back is taken as it comes, and when the END
+// that closes a component here gives nothing back, what it holds is dropped with the
+// parser (its own clean-up would leave the parser holding what it hands out).
+class ComponentParser {
+ public:
+  Component Add(char* L) { return Component(icalparser_add_line(P.get(), L)); }
+  void Drop() { P.reset(icalparser_new()); }
+
+ private:
+  Parser P{icalparser_new()};
+};
 
 }  // namespace
 
@@ -131,15 +139,17 @@ CalendarWalk WalkCalendar(const std::string& Text,
   {
     Lines In(Text);
     Nesting Nest;
-    Parser FrameParser(icalparser_new());
+    ComponentParser FrameParser;
+    Component Frame;
     while (Line L = In.Next()) {
       Mark M;
       const Place P = Nest.Take(L.get(), M);
       const bool Closes = M == Mark::End && Nest.DepthNow() == 0;
       if (P == Place::Frame) {
-        Component Made(icalparser_add_line(FrameParser.get(), L.get()));
+        Component Made = FrameParser.Add(L.get());
+        if (Closes && !Made) FrameParser.Drop();
+        if (Made && !Frame) Frame = std::move(Made);
         if (!Closes) continue;
-        Component Frame = Finish(FrameParser.get(), std::move(Made));
         if (Frame && icalcomponent_isa(Frame.get()) != ICAL_VCALENDAR_COMPONENT) Frame.reset();
         if (Frame) ++Walk.Calendars;
         Frames.push_back(std::move(Frame));
@@ -150,18 +160,18 @@ CalendarWalk WalkCalendar(const std::string& Text,
   }
   Lines In(Text);
   Nesting Nest;
-  Parser EntryParser(icalparser_new());
+  ComponentParser EntryParser;
   size_t Calendar = 0;  // the VCALENDARs begun so far
   while (Line L = In.Next()) {
     Mark M;
     const Place P = Nest.Take(L.get(), M);
     if (P == Place::Frame && M == Mark::Begin && Nest.DepthNow() == 1) ++Calendar;
     if (P != Place::Entry) continue;
-    Component Made(icalparser_add_line(EntryParser.get(), L.get()));
-    if (M != Mark::End || Nest.DepthNow() != 1) continue;
-    Component E = Finish(EntryParser.get(), std::move(Made));
+    const bool Closes = M == Mark::End && Nest.DepthNow() == 1;
+    Component E = EntryParser.Add(L.get());
     icalcomponent* Frame =
         Calendar >= 1 && Calendar <= Frames.size() ? Frames[Calendar - 1].get() : nullptr;
+    if (Closes && !E) EntryParser.Drop();
     if (!E || Frame == nullptr) continue;
     icalcomponent_add_component(Frame, E.get());
     Entry(E.get());
