@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the packages a fresh Debian machine lacks, builds Tickwell, installs the build
-# for you (tickwell and tickwell-cmd in ~/.local/bin, the distribution folder in
-# ~/.local/lib/tickwell, the man pages in ~/.local/share/man), installs Tickwell on the
+# for you, its programs stripped as a package's are (tickwell and tickwell-cmd in
+# ~/.local/bin, the distribution folder with tickwell-calendar in ~/.local/lib/tickwell, the
+# man pages in ~/.local/share/man), installs Tickwell on the
 # default drive C: when it is not installed yet, and runs the reminder check there, as a
 # PC does at every start.
 set -euo pipefail
@@ -11,11 +12,11 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 # A user's build never stops on a warning, whatever an earlier CI-style run left cached.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_WERROR=OFF >/dev/null
-cmake --build build -j"$jobs" --target tavok tavsetup tickwell-cmd tickwell starter_data docs_gz >/dev/null
+cmake --build build -j"$jobs" --target tavok tavsetup tickwell-cmd tickwell-calendar tickwell starter_data docs_gz >/dev/null
 
 : "${HOME:?HOME is not set: there is no home folder to install into}"
 prefix=$HOME/.local
-cmake --install build --prefix "$prefix" >/dev/null
+cmake --install build --prefix "$prefix" --strip >/dev/null
 tickwell=$prefix/bin/tickwell
 
 drive_c=${TICKWELL_DRIVE_C:-${XDG_DATA_HOME:-$HOME/.local/share}/tickwell/C}

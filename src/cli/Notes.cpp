@@ -1,30 +1,25 @@
 // export and import: the data file as readable text (the notes list of datafile/NoteText)
 // and back. An import adds the notes of the list to those there, or with --replace puts
 // them in their place. It is all or nothing: a bad line, a missing file or notes open in
-// the editor change nothing, and the file it replaces is kept as TAVOK.BAK first.
-#include <algorithm>
+// the editor change nothing, and the file it replaces is kept as TAVOK.BAK first. The
+// calendar program does the same with iCalendar (export --ics, the import of a calendar).
 #include <cstdio>
 
+#include "cli/CalendarProgram.h"
 #include "cli/Cli.h"
+#include "cli/ImportExport.h"
 #include "cli/NoteFile.h"
 #include "cli/Subcommands.h"
 #include "cli/WholeFiles.h"
 #include "datafile/NoteText.h"
-#include "host/ical/Calendar.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/DosFs.h"
 #include "platform/dos/HostFile.h"
-#include "platform/pc/SysDate.h"
+#include "platform/dos/Process.h"
 
 namespace cli {
 
 namespace {
-
-namespace ical = host::ical;
-
-// More than any list of 32767 notes or calendar of them can take: a larger file is refused
-// before it fills the memory.
-constexpr size_t MaxImportBytes = 64u << 20;
 
 size_t LiveNotes(const std::vector<RemRecordInfo>& Recs) {
   size_t N = 0;
@@ -33,6 +28,18 @@ size_t LiveNotes(const std::vector<RemRecordInfo>& Recs) {
 }
 
 std::string Notes(size_t N) { return std::to_string(N) + (N == 1 ? " note" : " notes"); }
+
+}  // namespace
+
+bool ReadImportFile(const std::string& File, std::string& Name, std::string& Text) {
+  const bool FromStdIn = File == "-";
+  Name = FromStdIn ? "standard input" : File;
+  std::string Why;
+  const bool Read = FromStdIn ? plat::ReadStdIn(Text, Why, MaxImportBytes)
+                              : plat::ReadHostFile(File, Text, Why, nullptr, MaxImportBytes);
+  if (!Read) Complain(Name + ": " + Why + "; nothing written");
+  return Read;
+}
 
 // The notes of the list in place of all the notes there.
 int ImportReplacing(const std::vector<RemRecordInfo>& Recs, const std::string& Frag,
@@ -76,57 +83,7 @@ int ImportAdding(const std::string& ListName, const std::vector<RemRecordInfo>& 
   return ExitOk;
 }
 
-// What became of the calendar's entries beyond the count of notes: each note changed on
-// the way in, and the entries not taken by reason (with their summaries when Verbose).
-void SayCalendarLeftovers(const ical::CalendarIn& In, bool Verbose) {
-  if (!In.Changes.empty()) {
-    Say("Changed on the way in:\n");
-    for (const ical::Changed& C : In.Changes) Say("  \"" + C.Summary + "\": " + C.What + "\n");
-  }
-  if (In.Skips.empty()) return;
-  Say("Skipped " + std::to_string(In.Skips.size()) +
-      (In.Skips.size() == 1 ? " entry" : " entries") + " of the calendar:\n");
-  std::vector<std::string> Reasons;  // in the order they first came
-  for (const ical::Skipped& S : In.Skips)
-    if (std::find(Reasons.begin(), Reasons.end(), S.Reason) == Reasons.end())
-      Reasons.push_back(S.Reason);
-  for (const std::string& Reason : Reasons) {
-    size_t Count = 0;
-    for (const ical::Skipped& S : In.Skips) Count += S.Reason == Reason ? 1 : 0;
-    Say("  " + std::to_string(Count) + "  " + Reason + "\n");
-    if (!Verbose) continue;
-    for (const ical::Skipped& S : In.Skips)
-      if (S.Reason == Reason)
-        Say("       " + (S.Summary.empty() ? "(no summary)" : S.Summary) + "\n");
-  }
-}
-
-// A calendar's events as notes, added or in place of those there.
-int ImportCalendar(const std::string& Name, const std::string& Text, const Installation& Inst,
-                   bool Replacing, bool Verbose) {
-  const std::string DatPath = DatPathOf(Inst);
-  const ical::CalendarIn In = ical::CalendarToNotes(Text);
-  if (!In.Refused.empty()) {
-    Complain(Name + ": " + In.Refused + ". Nothing written: " + DatPath + " is as it was");
-    return ExitFailed;
-  }
-  if (In.Notes.empty()) {
-    SayCalendarLeftovers(In, Verbose);
-    Complain(Name + " holds no event that a note can hold. Nothing written: " + DatPath +
-             " is as it was");
-    return ExitFailed;
-  }
-  if (In.Notes.size() > MaxRecords) {
-    Complain(Name + " holds " + std::to_string(In.Notes.size()) +
-             " events for notes; a data "
-             "file holds at most 32767. Nothing written");
-    return ExitFailed;
-  }
-  const int Rc =
-      Replacing ? ImportReplacing(In.Notes, "", Inst) : ImportAdding(Name, In.Notes, "", Inst);
-  if (Rc == ExitOk) SayCalendarLeftovers(In, Verbose);
-  return Rc;
-}
+namespace {
 
 int Import(const std::string& ListName, const std::string& Text, const Installation& Inst,
            bool Replacing) {
@@ -154,14 +111,63 @@ int Import(const std::string& ListName, const std::string& Text, const Installat
   return Replacing ? ImportReplacing(Recs, Frag, Inst) : ImportAdding(ListName, Recs, Frag, Inst);
 }
 
-// The notes as one VCALENDAR; a note whose date no calendar has is named and left out.
-std::string CalendarText(const std::vector<RemRecordInfo>& Recs) {
-  plat::dosdate_t Today;
-  plat::GetSysDate(Today);
-  const ical::CalendarOut Out = ical::NotesToCalendar(Recs, plat::HostClockNow(), Today.year);
-  for (const std::string& Note : Out.Unheld)
-    Complain("not exported, no calendar has its date: " + Note);
-  return Out.Text;
+}  // namespace
+
+bool MayExportInto(const Installation& Inst, const std::string& File) {
+  for (const char* Own : {"TAVOK.DAT", "TAVOK.BAK"}) {
+    const std::string OwnPath = std::string(Inst.ProgDir) + Own;
+    if (plat::DosIsHostFile(OwnPath.c_str(), File.c_str())) {
+      Complain(File + " is " + BothPaths(OwnPath) +
+               " itself; export into another file. "
+               "Nothing written");
+      return false;
+    }
+  }
+  return true;
+}
+
+int WriteExportFile(const std::string& File, const std::string& Text) {
+  std::string Why;
+  switch (plat::PutHostFile(File, Text, {}, Why)) {
+    case plat::HostWrite::Done:
+      return ExitOk;
+    case plat::HostWrite::Unsynced:  // in place, and said to be so
+      return ExitFailed;
+    case plat::HostWrite::Failed:
+      break;
+  }
+  Complain(File + ": " + Why + "; nothing written");
+  return ExitFailed;
+}
+
+namespace {
+
+// The calendar as the calendar program writes it, an event at a time, into a scratch file
+// (so that neither program holds both the notes and the whole text), then put in place of
+// File in one step.
+int ExportCalendarInto(const Installation& Inst, const std::string& File) {
+  if (!MayExportInto(Inst, File)) return ExitFailed;
+  FILE* Scratch = plat::OpenScratchStream();
+  if (Scratch == nullptr) {
+    Complain(File + ": no scratch file for the calendar; nothing written");
+    return ExitFailed;
+  }
+  const int Rc = RunCalendarProgram({"export"}, nullptr, Scratch);
+  std::string Text;
+  bool Read = Rc == ExitOk && std::fflush(Scratch) == 0 && std::fseek(Scratch, 0, SEEK_END) == 0;
+  const long Size = Read ? std::ftell(Scratch) : -1;
+  if (Size >= 0) {
+    Text.resize(static_cast<size_t>(Size));
+    std::rewind(Scratch);
+    Read = std::fread(Text.data(), 1, Text.size(), Scratch) == Text.size();
+  }
+  std::fclose(Scratch);
+  if (Rc != ExitOk) return Rc;
+  if (Size < 0 || !Read) {
+    Complain(File + ": the calendar could not be read back from its scratch file; nothing written");
+    return ExitFailed;
+  }
+  return WriteExportFile(File, Text);
 }
 
 }  // namespace
@@ -179,41 +185,23 @@ int CmdExport(const Words& Given) {
     Complain("usage: tickwell export [--ics] [FILE]");
     return ExitUsage;
   }
+  const bool ToStdOut = Args.empty() || Args[0] == "-";
+  if (Ics && ToStdOut) return RunCalendarProgram({"export"});
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
+  if (Ics) return ExportCalendarInto(Inst, Args[0]);
   std::vector<RemRecordInfo> Recs;
   std::string Frag;
   if (!ReadNotesAsTheyStand(Inst, Recs, Frag)) return ExitFailed;
-  const std::string Text =
-      Ics ? CalendarText(Recs)
-          : NoteListHeader(DatPathOf(Inst), Recs, Frag) + WriteNoteList(Recs, Frag);
-  if (Args.empty() || Args[0] == "-") {
+  const std::string Text = NoteListHeader(DatPathOf(Inst), Recs, Frag) + WriteNoteList(Recs, Frag);
+  if (ToStdOut) {
     const bool Ok = std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size();
     if (std::fflush(stdout) == 0 && Ok) return ExitOk;
     Complain("cannot write the notes to standard output");
     return ExitFailed;
   }
-  // The text in place of the notes, or of their backup, would lose them.
-  for (const char* Own : {"TAVOK.DAT", "TAVOK.BAK"}) {
-    const std::string OwnPath = std::string(Inst.ProgDir) + Own;
-    if (plat::DosIsHostFile(OwnPath.c_str(), Args[0].c_str())) {
-      Complain(Args[0] + " is " + BothPaths(OwnPath) +
-               " itself; export into another file. "
-               "Nothing written");
-      return ExitFailed;
-    }
-  }
-  std::string Why;
-  switch (plat::PutHostFile(Args[0], Text, {}, Why)) {
-    case plat::HostWrite::Done:
-      return ExitOk;
-    case plat::HostWrite::Unsynced:  // in place, and said to be so
-      return ExitFailed;
-    case plat::HostWrite::Failed:
-      break;
-  }
-  Complain(Args[0] + ": " + Why + "; nothing written");
-  return ExitFailed;
+  if (!MayExportInto(Inst, Args[0])) return ExitFailed;
+  return WriteExportFile(Args[0], Text);
 }
 
 int CmdImport(const Words& Args) {
@@ -235,16 +223,18 @@ int CmdImport(const Words& Args) {
   }
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
-  const bool FromStdIn = Files[0] == "-";
-  const std::string Name = FromStdIn ? "standard input" : Files[0];
-  std::string Text, Why;
-  const bool Read = FromStdIn ? plat::ReadStdIn(Text, Why, MaxImportBytes)
-                              : plat::ReadHostFile(Files[0], Text, Why, nullptr, MaxImportBytes);
-  if (!Read) {
-    Complain(Name + ": " + Why + "; nothing written");
-    return ExitFailed;
+  std::string Name, Text;
+  if (!ReadImportFile(Files[0], Name, Text)) return ExitFailed;
+  if (LooksLikeCalendar(Text)) {
+    Words Calendar = {"import"};
+    if (Replacing) Calendar.push_back("--replace");
+    if (Verbose) Calendar.push_back("--verbose");
+    Calendar.push_back(Files[0]);
+    // A file is read again there; standard input, read here already, is handed over.
+    if (Files[0] == "-") return RunCalendarProgram(Calendar, &Text);
+    std::string().swap(Text);
+    return RunCalendarProgram(Calendar);
   }
-  if (ical::LooksLikeCalendar(Text)) return ImportCalendar(Name, Text, Inst, Replacing, Verbose);
   return Import(Name, Text, Inst, Replacing);
 }
 

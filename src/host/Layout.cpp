@@ -17,6 +17,7 @@ const char BuildDist[] = "dist";            // build/dist, beside build/tickwell
 const char PackageBin[] = "bin";            // <prefix>/bin
 const char PackageDist[] = "lib/tickwell";  // <prefix>/lib/tickwell
 const char CmdName[] = "tickwell-cmd";
+const char CalendarName[] = "tickwell-calendar";
 
 std::string Join(const std::string& Folder, const char* Name) {
   // Appended, not "/" + Name: g++ 12 at -O3 warns falsely (-Wrestrict) on the insert.
@@ -57,6 +58,13 @@ std::string CmdProgram() {
     if (realpath(T.c_str(), Real) != nullptr) return Real;
   }
   return "";
+}
+
+std::string CalendarProgram() {
+  const std::string Dist = DistFolder();
+  if (Dist.empty()) return "";
+  const std::string Path = Join(Dist, CalendarName);
+  return IsProgramFile(Path) ? Path : "";
 }
 
 }  // namespace host

@@ -14,6 +14,10 @@ std::string DistFolder();
 // program: beside it, else in the distribution folder, else in the package's bin folder;
 // "" when there is none this user may run.
 std::string CmdProgram();
+// The calendar program, tickwell-calendar, of the distribution folder: the one program that
+// links libical and ICU, which tickwell starts for the commands that read or write
+// iCalendar. "" when there is none this user may run.
+std::string CalendarProgram();
 // A regular file (a symlink to one counts) that this user may run.
 bool IsProgramFile(const std::string& Path);
 

@@ -2,7 +2,8 @@
 # iCalendar in and out as a user runs it, with a private HOME and drive C:: the export read
 # by a second parser (Python's icalendar, not libical) and checked line by line; calendars
 # of the shapes the usual programs export imported, with what was skipped and why; the
-# round trip; and libical linked into tickwell alone.
+# round trip; and libical and ICU linked into the calendar program alone, which tickwell
+# starts from its distribution folder.
 set -uo pipefail
 source "$(dirname "$0")/support/testlib.bash" "$@"
 export LC_ALL=C.UTF-8
@@ -15,17 +16,23 @@ tw() { (cd "$tmp/cwd" && "${tw_env[@]}" "$BUILD/tickwell" "$@"); }
 DAT=$tmp/C/TAVO/TAVOK.DAT
 PY=/usr/bin/python3
 
-# The login path and the DOS programs never load libical (nor the ICU it brings).
-for prog in "$BUILD/dist/TAVOK.EXE" "$BUILD/dist/TAVSETUP.EXE" "$BUILD/dist/tickwell-cmd"; do
-  if readelf -d "$prog" | grep NEEDED | grep -Eq 'libical|libicu'; then
-    fail "$(basename "$prog") links libical or ICU"
-  fi
+# tickwell, the login path and the DOS programs never load libical nor the ICU it brings:
+# not shared (ldd names every library a program loads, readelf what it asks for itself),
+# and not linked in.
+for prog in "$BUILD/tickwell" "$BUILD/dist/TAVOK.EXE" "$BUILD/dist/TAVSETUP.EXE" \
+  "$BUILD/dist/tickwell-cmd"; do
+  name=$(basename "$prog")
+  { readelf -d "$prog" | grep NEEDED; ldd "$prog"; } >"$tmp/libs" 2>&1
+  grep -Eq 'libical|libicu' "$tmp/libs" && fail "$name loads libical or ICU: $(cat "$tmp/libs")"
+  nm "$prog" >"$tmp/symbols" 2>/dev/null
+  grep -Eq ' T (icalcomponent_new|u_strlen_[0-9]+)$' "$tmp/symbols" && fail "$name has libical or ICU linked in"
 done
-# tickwell has it: shared, or linked in (-DTW_STATIC_ICAL, where static ones are installed).
-# Read whole first: grep -q leaving early would cut nm off, and pipefail fail the pipe.
-nm "$BUILD/tickwell" >"$tmp/symbols" 2>/dev/null
-readelf -d "$BUILD/tickwell" | grep NEEDED | grep -q 'libical\.so' ||
-  grep -q ' T icalcomponent_new$' "$tmp/symbols" || fail "tickwell without libical"
+# The calendar program has them: shared, or linked in (-DTW_STATIC_ICAL, where static ones
+# are installed). Read whole first: grep -q leaving early would cut nm off, and pipefail
+# fail the pipe.
+nm "$BUILD/dist/tickwell-calendar" >"$tmp/symbols" 2>/dev/null
+readelf -d "$BUILD/dist/tickwell-calendar" | grep NEEDED | grep -q 'libical\.so' ||
+  grep -q ' T icalcomponent_new$' "$tmp/symbols" || fail "tickwell-calendar without libical"
 
 out=$(printf 'cY' | tw install 2>&1) || fail "install: $out"
 
@@ -36,6 +43,7 @@ Y 03/15/85 14 Anna's birthday, 40; \\o/
 N 12/29/26 0 Dentist at José's
 N 06/30/89 999 The last year a note can mean
 Y 02/29/00 1 Leap day
+Y 02/29/01 2 Leap day typed in a common year
 NOTES
 out=$(tw import --replace notes.txt 2>&1) || fail "import of the notes: $out"
 tw export >"$tmp/before.txt" || fail "export"
@@ -66,6 +74,7 @@ for e in cal.walk('VEVENT'):
     for need in ('UID', 'DTSTAMP', 'DTSTART', 'DTEND', 'SUMMARY'):
         assert need in e, 'no ' + need
     uids.add(str(e['UID']))
+    assert str(e['UID']) == 'note-%d@tickwell' % len(uids), 'UID ' + str(e['UID'])
     start, end = e['DTSTART'].dt, e['DTEND'].dt
     assert type(start) is datetime.date and end - start == datetime.timedelta(days=1)
     alarms = list(e.walk('VALARM'))
@@ -80,7 +89,8 @@ PY
 1985-03-15 FREQ=YEARLY 14 Anna's birthday, 40; \\o/
 2026-12-29 - 0 Dentist at José's
 2089-06-30 - 999 The last year a note can mean
-2000-02-29 FREQ=YEARLY 1 Leap day"
+2000-02-29 FREQ=YEARLY;BYMONTHDAY=-1;BYMONTH=2 1 Leap day
+2000-02-29 FREQ=YEARLY;BYMONTHDAY=-1;BYMONTH=2 2 Leap day typed in a common year"
   [ "$got" = "$want" ] || fail "the export as Python's icalendar reads it:
 $got"
 fi
@@ -91,18 +101,22 @@ tw import raw.txt >/dev/null 2>&1 || fail "import of a raw note"
 err=$(tw export --ics raw.ics 2>&1)
 [ $? -eq 0 ] && grep -q 'not exported, no calendar has its date: 13/01/93 Month thirteen' <<<"$err" ||
   fail "the month of 13: $err"
-[ "$(grep -c '^BEGIN:VEVENT' "$tmp/cwd/raw.ics")" = 5 ] || fail "raw.ics does not hold the other notes"
+[ "$(grep -c '^BEGIN:VEVENT' "$tmp/cwd/raw.ics")" = 6 ] || fail "raw.ics does not hold the other notes"
 
 # ----------------------------------------------------------------- the round trip ---
 out=$(tw import --replace cal.ics 2>&1) || fail "import --replace of the export: $out"
-grep -q '^Replaced 6 notes with 5$' <<<"$out" || fail "import --replace said: $out"
+grep -q '^Replaced 7 notes with 6$' <<<"$out" || fail "import --replace said: $out"
 tw export >"$tmp/after.txt"
-diff <(tail -n +2 "$tmp/before.txt") <(tail -n +2 "$tmp/after.txt") >/dev/null ||
+# The leap day typed in a common year comes back in the leap year the calendar starts it.
+diff <(tail -n +2 "$tmp/before.txt" | sed 's|02/29/01|02/29/00|') <(tail -n +2 "$tmp/after.txt") >/dev/null ||
   fail "export --ics then import --replace changed the notes: $(diff "$tmp/before.txt" "$tmp/after.txt")"
+# The same notes give the same events again, DTSTAMP apart.
+cmp -s <(nostamp "$tmp/cwd/cal.ics") <(tw export --ics | nostamp) ||
+  fail "the export of the notes imported differs from the one they came from"
 cp "$DAT" "$tmp/dat.before"
-out=$(tw import cal.ics 2>&1) || fail "import of its own export: $out"
-grep -q '^Added 0 notes; skipped 5 already there; nothing written$' <<<"$out" ||
-  fail "import of its own export said: $out"
+out=$(tw import - <"$tmp/cwd/cal.ics" 2>&1) || fail "import of its own export: $out"
+grep -q '^Added 0 notes; skipped 6 already there; nothing written$' <<<"$out" ||
+  fail "import of its own export from standard input said: $out"
 cmp -s "$DAT" "$tmp/dat.before" || fail "import of its own export changed TAVOK.DAT"
 
 # ------------------------------------------------------ calendars of other programs ---
@@ -212,6 +226,13 @@ Y 07/04/90 7 Michal's birthday
 Y 11/11/04 7 Åsa Müller (no year)"
 [ "$got" = "$want" ] || fail "the notes from the calendars:
 $got"
+
+# Without the calendar program in its distribution folder, tickwell says so.
+mkdir -p "$tmp/bare/dist"
+cp "$BUILD/tickwell" "$tmp/bare/" && ln -s "$BUILD/dist/TAVSETUP.EXE" "$tmp/bare/dist/"
+out=$(cd "$tmp/cwd" && "${tw_env[@]}" "$tmp/bare/tickwell" export --ics 2>&1)
+[ $? -eq 1 ] && grep -q 'tickwell-calendar.*install Tickwell again' <<<"$out" ||
+  fail "export --ics without the calendar program: $out"
 
 # ------------------------------------------------------------------- refused whole ---
 cp "$DAT" "$tmp/dat.before"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The package as a user gets it: installed into a staging folder (DESTDIR) and run from
-# there with a private HOME and mapped drives: --help and --version on every program, the
+# The package as a user gets it: installed stripped into a staging folder (DESTDIR), tickwell
+# under 2 MB, and run from there with a private HOME and mapped drives: --help and --version on every program, the
 # man pages, then tickwell through install, check, export, import and uninstall (which
 # leaves only the notes, still for export to read), and its refusals (bad lines, a missing
 # file, an unknown subcommand, nothing installed).
@@ -9,14 +9,21 @@ source "$(dirname "$0")/support/testlib.bash" "$@"
 export LC_ALL=C
 
 stage=$tmp/stage
-DESTDIR=$stage cmake --install "$BUILD" --prefix /usr >"$tmp/install.log" 2>&1 ||
+DESTDIR=$stage cmake --install "$BUILD" --prefix /usr --strip >"$tmp/install.log" 2>&1 ||
   { cat "$tmp/install.log"; fatal "cmake --install"; }
 for f in usr/bin/tickwell usr/bin/tickwell-cmd usr/lib/tickwell/TAVOK.EXE \
-  usr/lib/tickwell/TAVSETUP.EXE usr/lib/tickwell/TAVOK.DAT usr/share/man/man1/tickwell.1.gz \
+  usr/lib/tickwell/TAVSETUP.EXE usr/lib/tickwell/TAVOK.DAT usr/lib/tickwell/tickwell-calendar \
+  usr/share/man/man1/tickwell.1.gz \
   usr/share/man/man1/tickwell-cmd.1.gz usr/share/man/man5/tickwell-notes.5.gz \
   usr/share/doc/tickwell/copyright; do
   [ -e "$stage/$f" ] || fail "not installed: $f"
 done
+# The front command that a login may start is small: libical and ICU are the calendar
+# program's. (A sanitizer's build carries its run-time library in every program.)
+if ! grep -q '^TW_SANITIZE:BOOL=ON$' "$BUILD/CMakeCache.txt" 2>/dev/null; then
+  size=$(stat -c %s "$stage/usr/bin/tickwell")
+  [ "$size" -lt $((2 << 20)) ] || fail "the installed tickwell is $size bytes, 2 MB at most"
+fi
 if command -v man >/dev/null; then
   for page in "$stage"/usr/share/man/man*/*.gz; do
     warn=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
@@ -36,7 +43,7 @@ LIB=$stage/usr/lib/tickwell
 
 # --help and --version: printed, exit 0, nothing started or written (not even drive C:).
 for prog in "$BIN/tickwell" "$BIN/tickwell-cmd" "$LIB/TAVOK.EXE" "$LIB/TAVSETUP.EXE" \
-  "$BUILD/remdat"; do
+  "$LIB/tickwell-calendar" "$BUILD/remdat"; do
   name=$(basename "$prog")
   out=$(cd "$tmp/cwd" && "${tw_env[@]}" "$prog" --help </dev/null) || fail "$name --help status"
   grep -q '^usage: ' <<<"$out" || fail "$name --help: $out"
@@ -77,6 +84,10 @@ cmp -s "$tmp/out.txt" "$tmp/cwd/notes.txt" || fail "export: standard output and 
 grep -qx "Y 01/01/93 7 New Year's Day" "$tmp/out.txt" || fail "export lacks New Year's Day"
 head -1 "$tmp/out.txt" | grep -q '^# D:\\TAVO\\TAVOK.DAT: 5 records, 0 deleted$' ||
   fail "export header: $(head -1 "$tmp/out.txt")"
+
+# export --ics: the staged tickwell starts the staged calendar program.
+tw export --ics >"$tmp/out.ics" || fail "export --ics"
+[ "$(grep -c '^BEGIN:VEVENT' "$tmp/out.ics")" = 5 ] || fail "export --ics: $(head -c 300 "$tmp/out.ics")"
 
 # import: bad lines refused by number, a missing file refused, nothing written.
 before=$(md5sum <"$tmp/D/TAVO/TAVOK.DAT")

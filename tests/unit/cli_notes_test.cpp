@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/CalendarProgram.h"
 #include "cli/Cli.h"
 #include "platform/dos/DataLock.h"
 #include "platform/dos/DosFs.h"
@@ -189,6 +190,13 @@ TEST_F(Notes, AfterAnUninstallTheKeptNotesAreReadAndNothingRuns) {
     EXPECT_NE(Err.find("not installed yet"), std::string::npos) << Sub << Err;
     EXPECT_NE(Err.find("tickwell install"), std::string::npos) << Sub << Err;
   }
+}
+
+TEST(CalendarLooks, CalendarsAreToldByTheirFirstLine) {
+  EXPECT_TRUE(cli::LooksLikeCalendar("BEGIN:VCALENDAR\r\n"));
+  EXPECT_TRUE(cli::LooksLikeCalendar("\xEF\xBB\xBF\r\n  begin:vcalendar\n"));
+  EXPECT_FALSE(cli::LooksLikeCalendar("# notes\nY 01/01/93 7 BEGIN:VCALENDAR\n"));
+  EXPECT_FALSE(cli::LooksLikeCalendar("BEGIN:VCAL"));
 }
 
 }  // namespace

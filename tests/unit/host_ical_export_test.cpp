@@ -1,5 +1,6 @@
 // Notes to a VCALENDAR: what each live note becomes, the lines as RFC 5545 wants them, the
-// notes no calendar can hold named, and UIDs that stay from one export to the next.
+// notes no calendar can hold named, leap days, and UIDs that stay through edits and from
+// one export to the next.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,33 +122,78 @@ TEST(IcalExport, DatesNoCalendarHasAreNamedAndLeftOut) {
   const std::vector<RemRecordInfo> Recs = {
       Raw,
       Note("N", "02/30/26", "7", "February the 30th"),
-      Note("Y", "02/29/93", "7", "Leap day of a common year"),
-      Note("Y", "02/29/92", "7", "Leap day"),
+      Note("N", "02/29/93", "7", "Leap day of a common year, once"),
   };
   const host::ical::CalendarOut Out = host::ical::NotesToCalendar(Recs, Stamp, 2026);
   EXPECT_EQ(Out.Unheld,
             (std::vector<std::string>{"13/01/93 Month thirteen", "02/30/26 February the 30th",
-                                      "02/29/93 Leap day of a common year"}));
-  EXPECT_NE(Out.Text.find("DTSTART;VALUE=DATE:19920229"), std::string::npos);
-  EXPECT_EQ(Out.Text.find("thirteen"), std::string::npos);
+                                      "02/29/93 Leap day of a common year, once"}));
+  EXPECT_EQ(Out.Text.find("BEGIN:VEVENT"), std::string::npos);
 }
 
-TEST(IcalExport, UidsStayFromOneExportToTheNextAndTellTwinsApart) {
-  const RemRecordInfo A = Note("Y", "01/01/93", "7", "New Year's Day");
-  const std::vector<RemRecordInfo> Recs = {A, Note("N", "12/29/26", "7", "Other"), A};
-  auto Uids = [](const std::string& Text) {
+// A yearly note on 29 February is reminded of every year, on the 28th in common years: the
+// calendar gets the last day of February from the latest leap year not after the note's.
+TEST(IcalExport, YearlyLeapDaysAreTheLastDayOfFebruary) {
+  struct Case {
+    const char* Date;
+    const char* Start;
+  };
+  const Case Cases[] = {
+      {"02/29/01", "20000229"}, {"02/29/93", "19920229"}, {"02/29/96", "19960229"},
+      {"02/29/00", "20000229"}, {"02/29/28", "19280229"},  // 2028 has not come
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Date);
+    const host::ical::CalendarOut Out =
+        host::ical::NotesToCalendar({Note("Y", C.Date, "3", "Leap")}, Stamp, 2026);
+    EXPECT_TRUE(Out.Unheld.empty());
+    const std::vector<std::string> E = EventLines(Unfolded(Out.Text), 0);
+    EXPECT_EQ(LineOf(E, "DTSTART"), std::string("DTSTART;VALUE=DATE:") + C.Start);
+    EXPECT_EQ(LineOf(E, "RRULE"), "RRULE:FREQ=YEARLY;BYMONTHDAY=-1;BYMONTH=2");
+  }
+}
+
+// The UID says which note an event is, not what the note says: the sync of a calendar
+// keeps one event per note through an edit of its text, date, notice or flag.
+TEST(IcalExport, UidsHangOnWhereANoteIsNotOnWhatItSays) {
+  auto Uids = [](const std::vector<RemRecordInfo>& Recs) {
     std::vector<std::string> Out;
-    for (const std::string& L : Unfolded(Text))
-      if (L.rfind("UID:", 0) == 0) Out.push_back(L);
+    for (const std::string& L : Unfolded(host::ical::NotesToCalendar(Recs, Stamp, 2026).Text))
+      if (L.rfind("UID:", 0) == 0) Out.push_back(L.substr(4));
     return Out;
   };
-  const auto First = Uids(host::ical::NotesToCalendar(Recs, Stamp, 2026).Text);
-  const auto Later = Uids(host::ical::NotesToCalendar(Recs, Stamp + 86400 * 40, 2027).Text);
-  ASSERT_EQ(First.size(), 3u);
+  RemRecordInfo Named = Note("N", "12/29/26", "7", "Named");
+  std::strcpy(Named.ID, "k3x9");
+  RemRecordInfo Odd = Note("N", "12/30/26", "7", "ID not a name");
+  std::strcpy(Odd.ID, "a b");
+  RemRecordInfo Claims = Note("N", "12/31/26", "7", "Takes the name of note 2");
+  std::strcpy(Claims.ID, "note2");
+  const RemRecordInfo A = Note("Y", "01/01/93", "7", "New Year's Day");
+  const std::vector<RemRecordInfo> Recs = {A, MakeDeleted(), A, Named, Odd, Named, Claims};
+  const std::vector<std::string> Want = {"note-1@tickwell", "note-2@tickwell", "k3x9@tickwell",
+                                         "note-4@tickwell", "note-5@tickwell", "note2@tickwell"};
+  EXPECT_EQ(Uids(Recs), Want);
+
+  // Every field of every note changed: the same UIDs.
+  std::vector<RemRecordInfo> Edited = Recs;
+  for (RemRecordInfo& R : Edited) {
+    if (RecIsDeleted(R)) continue;
+    std::strcpy(R.Date, "07/04/27");
+    std::strcpy(R.Event, "Changed");
+    std::strcpy(R.AdvanceNotice, "3");
+    std::strcpy(R.RemindEveryYear, "N");
+  }
+  EXPECT_EQ(Uids(Edited), Want);
+  EXPECT_EQ(host::ical::NoteUids(Recs),
+            (std::vector<std::string>{Want[0], "", Want[1], Want[2], Want[3], Want[4], Want[5]}));
+  // Two exports at different moments differ in DTSTAMP alone.
+  std::string First = host::ical::NotesToCalendar(Recs, Stamp, 2026).Text;
+  std::string Later = host::ical::NotesToCalendar(Recs, Stamp + 86400 * 40 + 1, 2026).Text;
+  for (std::string* T : {&First, &Later}) {
+    for (size_t At = T->find("DTSTAMP:"); At != std::string::npos; At = T->find("DTSTAMP:", At + 1))
+      T->replace(At + 8, 16, 16, '-');
+  }
   EXPECT_EQ(First, Later);
-  EXPECT_NE(First[0], First[2]);
-  EXPECT_NE(First[0], First[1]);
-  EXPECT_EQ(First[0], "UID:" + host::ical::NoteUid(A, 0));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/ical/Calendar.h"
+#include "host/ical/CalendarParse.h"
 
 namespace {
 
@@ -136,12 +137,12 @@ TEST_F(IcalImport, TimesInTheirZoneBecomeTheLocalDateAndTheEarliestAlarmTheNotic
   };
   const Case Cases[] = {
       {"UTC0",
-       {"N 03/14/26 2 Winter", "N 06/30/26 1 Summer", "N 12/31/26 0 In UTC",
+       {"N 03/14/26 2 Winter", "N 06/30/26 0 Summer", "N 12/31/26 0 In UTC",
         "N 04/10/26 999 Floating"}},
       // UTC+1 all year: the summer event's 22:30 UTC is still the 30th; the winter one's
-      // 23:30 UTC is the 15th.
+      // 23:30 UTC is the 15th. Half an hour before either is still its day.
       {"<+01>-1",
-       {"N 03/15/26 2 Winter", "N 06/30/26 1 Summer", "N 01/01/27 0 In UTC",
+       {"N 03/15/26 2 Winter", "N 06/30/26 0 Summer", "N 01/01/27 0 In UTC",
         "N 04/10/26 999 Floating"}},
   };
   for (const Case& C : Cases) {
@@ -152,6 +153,159 @@ TEST_F(IcalImport, TimesInTheirZoneBecomeTheLocalDateAndTheEarliestAlarmTheNotic
     EXPECT_EQ(Shown(In), C.Notes);
     EXPECT_EQ(Said(In), (std::vector<std::string>{
                             "Floating: 5000 days of notice made 999, the most a note holds"}));
+  }
+}
+
+std::string Event(const std::string& Lines) {
+  return "BEGIN:VEVENT\nUID:e\nDTSTAMP:20260101T000000Z\n" + Lines + "END:VEVENT\n";
+}
+
+TEST_F(IcalImport, AllDayEventsWrittenWithTimesKeepTheirDateInEveryZone) {
+  // As the usual desktop and phone programs write a whole day: from midnight to midnight
+  // of one zone, or marked.
+  const std::string Text = Calendar(
+      std::string(WestEurope) +
+      Event("DTSTART;TZID=W. Europe Standard Time:20260315T000000\n"
+            "DTEND;TZID=W. Europe Standard Time:20260316T000000\n"
+            "X-MICROSOFT-CDO-ALLDAYEVENT:TRUE\nSUMMARY:Outlook\n" +
+            Alarm("TRIGGER:-PT15H")) +
+      Event("DTSTART:20260401T000000Z\nDTEND:20260403T000000Z\nSUMMARY:Two days in UTC\n") +
+      Event("DTSTART:20260501T000000\nDURATION:P1D\nSUMMARY:Floating day\n") +
+      Event("DTSTART;TZID=W. Europe Standard Time:20260610T000000\n"
+            "X-FUNAMBOL-ALLDAY:1\nSUMMARY:Marked\n") +
+      // Not whole days: a morning, and midnight to midnight of two zones.
+      Event("DTSTART;TZID=W. Europe Standard Time:20260701T000000\n"
+            "DTEND;TZID=W. Europe Standard Time:20260701T120000\nSUMMARY:Morning\n") +
+      Event("DTSTART;TZID=W. Europe Standard Time:20260801T000000\n"
+            "DTEND:20260802T000000Z\nSUMMARY:Two zones\n"));
+  struct Case {
+    const char* Tz;
+    const char* Morning;
+    const char* TwoZones;
+  };
+  const Case Cases[] = {
+      {"UTC0", "N 06/30/26 7 Morning", "N 07/31/26 7 Two zones"},
+      {"EST5EDT", "N 06/30/26 7 Morning", "N 07/31/26 7 Two zones"},
+      {"<+09>-9", "N 07/01/26 7 Morning", "N 08/01/26 7 Two zones"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Tz);
+    UseZone(C.Tz);
+    const host::ical::CalendarIn In = host::ical::CalendarToNotes(Text);
+    EXPECT_EQ(Shown(In),
+              (std::vector<std::string>{"N 03/15/26 1 Outlook", "N 04/01/26 7 Two days in UTC",
+                                        "N 05/01/26 7 Floating day", "N 06/10/26 7 Marked",
+                                        C.Morning, C.TwoZones}));
+  }
+}
+
+TEST_F(IcalImport, WindowsZoneNamesAreMappedAndUnknownZonesSaidOnce) {
+  UseZone("UTC0");
+  const std::string Text = Calendar(
+      // 18:00 in Los Angeles is 02:00 UTC the next day; Tokyo's 08:00 is 23:00 UTC before.
+      Event("DTSTART;TZID=Pacific Standard Time:20270114T180000\nSUMMARY:Call\n") +
+      Event("DTSTART;TZID=Tokyo Standard Time:20270301T080000\nSUMMARY:Tokyo\n") +
+      Event("DTSTART;TZID=Mars Standard Time:20270201T230000\nSUMMARY:Mars one\n") +
+      Event("DTSTART;TZID=Mars Standard Time:20270202T230000\nSUMMARY:Mars two\n"));
+  const host::ical::CalendarIn In = host::ical::CalendarToNotes(Text);
+  EXPECT_EQ(Shown(In),
+            (std::vector<std::string>{"N 01/15/27 7 Call", "N 02/28/27 7 Tokyo",
+                                      "N 02/01/27 7 Mars one", "N 02/02/27 7 Mars two"}));
+  EXPECT_EQ(In.Said, (std::vector<std::string>{"Time zone Mars Standard Time is not known: its "
+                                               "times are taken as local time (UTC0)."}));
+  EXPECT_TRUE(In.Changes.empty());
+}
+
+TEST_F(IcalImport, LeapDayBirthdaysAreYearlyNotesOnThe29th) {
+  struct Case {
+    const char* Lines;
+    const char* Note;  // "" when skipped as not on its own day
+  };
+  const Case Cases[] = {
+      {"DTSTART;VALUE=DATE:20000229\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1\n", "Y 02/29/00"},
+      {"DTSTART;VALUE=DATE:20010228\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1\n", "Y 02/29/00"},
+      {"DTSTART;VALUE=DATE:19960229\nRRULE:FREQ=YEARLY;BYMONTHDAY=29;BYMONTH=2\n", "Y 02/29/96"},
+      {"DTSTART;VALUE=DATE:20270228\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29\n", "Y 02/29/24"},
+      {"DTSTART;VALUE=DATE:19000228\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1\n", "Y 02/29/96"},
+      // The 28th of a leap year is not its last day; without BYMONTH the rule is every month.
+      {"DTSTART;VALUE=DATE:20240228\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1\n", ""},
+      {"DTSTART;VALUE=DATE:20000229\nRRULE:FREQ=YEARLY;BYMONTHDAY=-1\n", ""},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Lines);
+    const host::ical::CalendarIn In =
+        host::ical::CalendarToNotes(Calendar(Event(std::string(C.Lines) + "SUMMARY:Leap\n")));
+    if (*C.Note) {
+      EXPECT_EQ(Shown(In), (std::vector<std::string>{std::string(C.Note) + " 7 Leap"}));
+    } else {
+      EXPECT_EQ(
+          Reasons(In),
+          (std::vector<std::string>{"Leap: repeats yearly but not on its own day every year"}));
+    }
+  }
+}
+
+TEST_F(IcalImport, DatesAndAlarmsANoteCannotKeepAreSaid) {
+  const std::string Text =
+      Calendar(Event("DTSTART;VALUE=DATE:20260310\nRRULE:FREQ=YEARLY\n"
+                     "EXDATE;VALUE=DATE:20270310,20280310\nSUMMARY:Skips two years\n") +
+               Event("DTSTART;VALUE=DATE:20260310\nRDATE;VALUE=DATE:20260410\nSUMMARY:Twice\n") +
+               Event("DTSTART:20260310T090000\nSUMMARY:Five minutes\n" + Alarm("TRIGGER:-P300S")) +
+               Event("DTSTART:20260310T090000\nSUMMARY:One good\n" + Alarm("TRIGGER:soon") +
+                     Alarm("TRIGGER:-P2D")));
+  const host::ical::CalendarIn In = host::ical::CalendarToNotes(Text);
+  EXPECT_EQ(Shown(In),
+            (std::vector<std::string>{"Y 03/10/26 7 Skips two years", "N 03/10/26 7 Twice",
+                                      "N 03/10/26 7 Five minutes", "N 03/10/26 2 One good"}));
+  EXPECT_EQ(Said(In),
+            (std::vector<std::string>{
+                "Skips two years: 2 dates excluded in the calendar are not kept",
+                "Twice: 1 date added in the calendar is not kept",
+                "Five minutes: TRIGGER -P300S cannot be read: the note has 7 days of notice",
+                "One good: TRIGGER soon cannot be read: the note has 2 days of notice"}));
+}
+
+TEST_F(IcalImport, DaysOfNoticeAreTheLocalDaysFromTheEarliestAlarmToTheStart) {
+  struct Case {
+    const char* Start;
+    const char* Trigger;
+    const char* Days;
+  };
+  const Case Cases[] = {
+      {"DTSTART:20260310T090000", "TRIGGER:-PT15M", "0"},
+      {"DTSTART:20260310T090000", "TRIGGER:-PT9H", "0"},
+      {"DTSTART:20260310T090000", "TRIGGER:-PT9H1M", "1"},
+      {"DTSTART;VALUE=DATE:20260310", "TRIGGER:-PT15H", "1"},
+      {"DTSTART;VALUE=DATE:20260310", "TRIGGER:-P1D", "1"},
+      {"DTSTART;VALUE=DATE:20260310", "TRIGGER:-P1DT1S", "2"},
+      {"DTSTART;VALUE=DATE:20260310", "TRIGGER:PT8H", "0"},
+      // 23:30 UTC is 00:30 the next day an hour east: the alarm an hour before is the 10th.
+      {"DTSTART:20260310T233000Z", "TRIGGER:-PT1H", "1"},
+  };
+  UseZone("<+01>-1");
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Start) + " " + C.Trigger);
+    const host::ical::CalendarIn In = host::ical::CalendarToNotes(
+        Calendar(Event(std::string(C.Start) + "\nSUMMARY:x\n" + Alarm(C.Trigger))));
+    ASSERT_EQ(In.Notes.size(), 1u);
+    EXPECT_STREQ(In.Notes[0].AdvanceNotice, C.Days);
+  }
+}
+
+// The line generator finds a line's end once: one line of 8 MB is read as cheaply, byte for
+// byte, as one of 1 MB, where a generator that looks for the end afresh for every piece of
+// the line looks at its bytes some hundred thousand times.
+TEST_F(IcalImport, ALongLineIsReadInTimeLinearInItsLength) {
+  for (size_t Size : {size_t{1} << 20, size_t{8} << 20}) {
+    SCOPED_TRACE(Size);
+    const std::string Text = Calendar(Event(
+        "DTSTART;VALUE=DATE:20260601\nSUMMARY:Long\nDESCRIPTION:" + std::string(Size, 'x') + "\n"));
+    const size_t Before = host::ical::LineBytesLookedAt();
+    const host::ical::CalendarIn In = host::ical::CalendarToNotes(Text);
+    const size_t Looked = host::ical::LineBytesLookedAt() - Before;
+    EXPECT_EQ(Shown(In), (std::vector<std::string>{"N 06/01/26 7 Long"}));
+    // Both readings, each a byte once.
+    EXPECT_LE(Looked, 2 * Text.size());
   }
 }
 
@@ -255,13 +409,6 @@ TEST_F(IcalImport, FilesThatAreNoCalendarAreRefusedWhole) {
       Calendar("BEGIN:VEVENT\nDTSTART;VALUE=DATE:20260601\nSUMMARY:a\nEND:VEVENT\n") +
       Calendar("BEGIN:VEVENT\nDTSTART;VALUE=DATE:20260602\nSUMMARY:b\nEND:VEVENT\n"));
   EXPECT_EQ(Shown(Two), (std::vector<std::string>{"N 06/01/26 7 a", "N 06/02/26 7 b"}));
-}
-
-TEST(IcalLooks, CalendarsAreToldByTheirFirstLine) {
-  EXPECT_TRUE(host::ical::LooksLikeCalendar("BEGIN:VCALENDAR\r\n"));
-  EXPECT_TRUE(host::ical::LooksLikeCalendar("\xEF\xBB\xBF\r\n  begin:vcalendar\n"));
-  EXPECT_FALSE(host::ical::LooksLikeCalendar("# notes\nY 01/01/93 7 BEGIN:VCALENDAR\n"));
-  EXPECT_FALSE(host::ical::LooksLikeCalendar("BEGIN:VCAL"));
 }
 
 // Notes out and in again: the same four fields, byte for byte.

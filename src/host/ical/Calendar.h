@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,31 +13,40 @@ namespace host::ical {
 
 // ---------------------------------------------------------------------------- export ---
 
+// Takes the calendar's text piece by piece as it is made: false when it could not take a
+// piece, which ends the writing.
+using CalendarSink = std::function<bool(const std::string& Piece)>;
+
+// One VEVENT per live note, in file order; deleted records are left out, and each live note
+// whose date no calendar has is named in Unheld and left out. Each event is made, handed to
+// Sink and freed before the next is made, so a calendar of any size takes the memory of one
+// event. Stamp is the DTSTAMP of every event; ThisYear decides the century of a yearly
+// note's first year (one that reads as a year still to come starts a hundred years
+// earlier, since the check reminds of a yearly note every year whatever its year says).
+// False when Sink refused a piece.
+bool WriteCalendar(const std::vector<RemRecordInfo>& Recs, std::time_t Stamp, int ThisYear,
+                   const CalendarSink& Sink, std::vector<std::string>& Unheld);
+
 struct CalendarOut {
   std::string Text;                 // the VCALENDAR, CRLF lines as libical writes them
   std::vector<std::string> Unheld;  // each live note whose date no calendar has, named
 };
-
-// One VEVENT per live note, in file order; deleted records are left out. Stamp is the
-// DTSTAMP of every event; ThisYear decides the century of a yearly note's first year (one
-// that reads as a year still to come starts a hundred years earlier, since the check
-// reminds of a yearly note every year whatever its year says).
+// WriteCalendar into one string.
 CalendarOut NotesToCalendar(const std::vector<RemRecordInfo>& Recs, std::time_t Stamp,
                             int ThisYear);
 
-// The UID of a note: the same for the same four fields from one export to the next;
-// Nth is 0 for the first note of those fields in the file, 1 for the second alike, ...
-std::string NoteUid(const RemRecordInfo& Rec, int Nth);
+// The UID of each record of an export ("" for a deleted one). It is made from where the note
+// stands, never from what it says, so that an edit of the note keeps its event: a note whose
+// ID field holds a name of its own (1 to 10 letters and digits, not taken by a note before
+// it) is "<name>@tickwell"; any other is "note-<n>@tickwell", n its place among the file's
+// live notes from 1. The same notes in the same order give the same UIDs.
+std::vector<std::string> NoteUids(const std::vector<RemRecordInfo>& Recs);
 
 // ---------------------------------------------------------------------------- import ---
 
-// The largest file taken: libical keeps a whole calendar as a tree that takes up to some
-// 35 times the bytes of its text.
+// The largest file taken. The calendar is read one entry at a time, in time and memory
+// linear in its size, but its text is held whole.
 constexpr size_t MaxCalendarBytes = 16u << 20;
-
-// The text starts as a VCALENDAR does (after blanks and a UTF-8 mark): the way import
-// tells a calendar from a notes list.
-bool LooksLikeCalendar(const std::string& Text);
 
 struct Skipped {
   std::string Reason;   // one of a few fixed texts, for counting
@@ -52,12 +62,15 @@ struct Changed {
 struct CalendarIn {
   std::string Refused;               // not empty: the whole file is refused, and why
   std::vector<RemRecordInfo> Notes;  // one per event taken, in the calendar's order
+  std::vector<std::string> Said;     // what holds for the whole file, each said once
   std::vector<Changed> Changes;      // notes taken with a change the user should know of
   std::vector<Skipped> Skips;        // entries not taken
 };
 
-// Date-times with a zone (TZID with the file's VTIMEZONE, or UTC) become the date of the
-// host's local time zone (TZ); floating ones and dates are taken as they stand.
+// Date-times with a zone (TZID with the file's VTIMEZONE, a zone of the host's zone
+// database or a Windows zone name, or UTC) become the date of the host's local time zone
+// (TZ); floating ones, dates and all-day events written as date-times are taken as they
+// stand.
 CalendarIn CalendarToNotes(const std::string& Text);
 
 }  // namespace host::ical

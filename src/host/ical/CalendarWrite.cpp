@@ -1,7 +1,9 @@
 // Notes to one VCALENDAR: each live note an all-day event with one alarm, the date as the
-// check reads it, the text as the PC shows it (code page 437, written as UTF-8).
-#include <map>
+// check reads it, the text as the PC shows it (code page 437, written as UTF-8). The
+// calendar goes out an event at a time: its head, each event as libical writes it inside
+// the calendar, and its end.
 #include <string>
+#include <unordered_set>
 
 #include "dates/DateField.h"
 #include "dates/DateStr.h"
@@ -22,12 +24,19 @@ std::string FieldUtf8(const char* Field, size_t Width) {
   return Out;
 }
 
-// The date of a note as a calendar date, or false when no calendar has it.
-bool NoteDate(const RemRecordInfo& Rec, int ThisYear, icaltimetype& Out) {
+bool IsLeapYear(int Year) { return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0); }
+
+// The date of a note as a calendar date, or false when no calendar has it. A yearly note on
+// 29 February starts in the latest leap year not after its own, whatever year it was
+// typed with: the check reminds of it every year.
+bool NoteDate(const RemRecordInfo& Rec, int ThisYear, icaltimetype& Out, bool& LeapDay) {
   const int Mo = ReadDateField(Rec.Date, 0);
   const int Day = ReadDateField(Rec.Date, 3);
   int Year = FullYearOf(ReadDateField(Rec.Date, 6));
-  if (Rec.RemindEveryYear[0] == 'Y' && Year > ThisYear) Year -= 100;
+  const bool Yearly = Rec.RemindEveryYear[0] == 'Y';
+  if (Yearly && Year > ThisYear) Year -= 100;
+  LeapDay = Yearly && Mo == 2 && Day == 29;
+  while (LeapDay && !IsLeapYear(Year)) --Year;
   if (Mo < 1 || Mo > 12 || Day < 1 || Day > icaltime_days_in_month(Mo, Year)) return false;
   Out = icaltime_null_date();
   Out.year = Year;
@@ -50,8 +59,8 @@ icalcomponent* Alarm(int32_t Days, const std::string& Text) {
   return A;
 }
 
-icalcomponent* Event(const RemRecordInfo& Rec, icaltimetype Start, const std::string& Uid,
-                     icaltimetype Stamp) {
+icalcomponent* Event(const RemRecordInfo& Rec, icaltimetype Start, bool LeapDay,
+                     const std::string& Uid, icaltimetype Stamp) {
   const std::string Text = FieldUtf8(Rec.Event, sizeof Rec.Event);
   icalcomponent* E = icalcomponent_new_vevent();
   icalcomponent_add_property(E, icalproperty_new_uid(Uid.c_str()));
@@ -65,6 +74,14 @@ icalcomponent* Event(const RemRecordInfo& Rec, icaltimetype Start, const std::st
     icalrecurrencetype Rule;
     icalrecurrencetype_clear(&Rule);
     Rule.freq = ICAL_YEARLY_RECURRENCE;
+    if (LeapDay) {
+      // The last day of February: the 29th in a leap year, the 28th in the others, as the
+      // check reminds of the note.
+      Rule.by_month[0] = 2;
+      Rule.by_month[1] = ICAL_RECURRENCE_ARRAY_MAX;
+      Rule.by_month_day[0] = -1;
+      Rule.by_month_day[1] = ICAL_RECURRENCE_ARRAY_MAX;
+    }
     icalcomponent_add_property(E, icalproperty_new_rrule(Rule));
   }
   int32_t Days = AdvNoticeFieldToLong(Rec.AdvanceNotice);
@@ -72,33 +89,19 @@ icalcomponent* Event(const RemRecordInfo& Rec, icaltimetype Start, const std::st
   return E;
 }
 
-}  // namespace
-
-std::string NoteUid(const RemRecordInfo& Rec, int Nth) {
-  // FNV-1a over the four fields as stored, each to its terminator: a hash of the note
-  // itself, since the notes carry no identity of their own.
-  uint64_t Hash = 0xcbf29ce484222325ull;
-  auto Add = [&Hash](const char* Field, size_t Width) {
-    const size_t Len = FieldLen(Field, Width);
-    for (size_t I = 0; I <= Len; ++I) {
-      Hash ^= I < Len ? static_cast<unsigned char>(Field[I]) : 0u;
-      Hash *= 0x100000001b3ull;
-    }
-  };
-  Add(Rec.Date, sizeof Rec.Date);
-  Add(Rec.Event, sizeof Rec.Event);
-  Add(Rec.AdvanceNotice, sizeof Rec.AdvanceNotice);
-  Add(Rec.RemindEveryYear, sizeof Rec.RemindEveryYear);
-  char Hex[17];
-  for (int I = 15; I >= 0; --I, Hash >>= 4) Hex[I] = "0123456789abcdef"[Hash & 0xF];
-  Hex[16] = '\0';
-  return std::string(Hex) + (Nth > 0 ? "-" + std::to_string(Nth) : "") + "@tickwell";
+// The ID field as a name of the note's own, or "".
+std::string OwnName(const RemRecordInfo& Rec) {
+  const size_t Len = FieldLen(Rec.ID, sizeof Rec.ID);
+  for (size_t I = 0; I < Len; ++I) {
+    const char C = Rec.ID[I];
+    if (!((C >= '0' && C <= '9') || (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'))) return "";
+  }
+  return std::string(Rec.ID, Len);
 }
 
-CalendarOut NotesToCalendar(const std::vector<RemRecordInfo>& Recs, std::time_t Stamp,
-                            int ThisYear) {
-  UseLibical();
-  CalendarOut Out;
+// The calendar's lines before its first event: the calendar libical writes without events,
+// less its last line.
+std::string CalendarHead() {
   Component Cal(icalcomponent_new_vcalendar());
   icalcomponent_add_property(Cal.get(), icalproperty_new_version("2.0"));
   const std::string ProdId = std::string("-//Tickwell//Tickwell ") + host::TwVersion() + "//EN";
@@ -106,23 +109,84 @@ CalendarOut NotesToCalendar(const std::vector<RemRecordInfo>& Recs, std::time_t 
   icalproperty* Name = icalproperty_new_x("Tickwell");
   icalproperty_set_x_name(Name, "X-WR-CALNAME");
   icalcomponent_add_property(Cal.get(), Name);
+  std::string Text = ComponentText(Cal.get());
+  const size_t End = Text.rfind("END:VCALENDAR\r\n");
+  if (End != std::string::npos) Text.resize(End);
+  return Text;
+}
 
+const char CalendarTail[] = "END:VCALENDAR\r\n";
+
+// The UIDs of an export's live notes, one after the other. The names are claimed first, so
+// that a note numbered by its place never takes the UID that a note further on has a name
+// for; the numbered ones hold a "-", which no name does.
+class UidMaker {
+ public:
+  explicit UidMaker(const std::vector<RemRecordInfo>& Recs) : Named(Recs.size(), false) {
+    std::unordered_set<std::string> Taken;
+    for (size_t I = 0; I < Recs.size(); ++I) {
+      if (RecIsDeleted(Recs[I])) continue;
+      const std::string Name = OwnName(Recs[I]);
+      Named[I] = !Name.empty() && Taken.insert(Name).second;
+    }
+  }
+  // The UID of the live record at Index, asked for each live record in file order.
+  std::string Next(const RemRecordInfo& Rec, size_t Index) {
+    ++Place;
+    return (Named[Index] ? OwnName(Rec) : "note-" + std::to_string(Place)) + "@tickwell";
+  }
+
+ private:
+  std::vector<bool> Named;  // the record's name is its UID
+  size_t Place = 0;         // live notes so far
+};
+
+}  // namespace
+
+std::vector<std::string> NoteUids(const std::vector<RemRecordInfo>& Recs) {
+  UidMaker Maker(Recs);
+  std::vector<std::string> Uids(Recs.size());
+  for (size_t I = 0; I < Recs.size(); ++I)
+    if (!RecIsDeleted(Recs[I])) Uids[I] = Maker.Next(Recs[I], I);
+  return Uids;
+}
+
+bool WriteCalendar(const std::vector<RemRecordInfo>& Recs, std::time_t Stamp, int ThisYear,
+                   const CalendarSink& Sink, std::vector<std::string>& Unheld) {
+  UseLibical();
+  if (!Sink(CalendarHead())) return false;
   const icaltimetype StampTime =
       icaltime_from_timet_with_zone(Stamp, 0, icaltimezone_get_utc_timezone());
-  std::map<std::string, int> Seen;  // notes alike so far, by UID
-  for (const RemRecordInfo& Rec : Recs) {
+  UidMaker Uids(Recs);
+  for (size_t I = 0; I < Recs.size(); ++I) {
+    const RemRecordInfo& Rec = Recs[I];
     if (RecIsDeleted(Rec)) continue;
+    // Numbered among the live notes, those left out too: a note's UID does not hang on
+    // the dates of the notes before it.
+    const std::string Uid = Uids.Next(Rec, I);
     icaltimetype Start;
-    if (!NoteDate(Rec, ThisYear, Start)) {
-      Out.Unheld.push_back(FieldUtf8(Rec.Date, sizeof Rec.Date) + " " +
-                           FieldUtf8(Rec.Event, sizeof Rec.Event));
+    bool LeapDay = false;
+    if (!NoteDate(Rec, ThisYear, Start, LeapDay)) {
+      Unheld.push_back(FieldUtf8(Rec.Date, sizeof Rec.Date) + " " +
+                       FieldUtf8(Rec.Event, sizeof Rec.Event));
       continue;
     }
-    const std::string Plain = NoteUid(Rec, 0);
-    icalcomponent_add_component(Cal.get(),
-                                Event(Rec, Start, NoteUid(Rec, Seen[Plain]++), StampTime));
+    Component E(Event(Rec, Start, LeapDay, Uid, StampTime));
+    if (!Sink(ComponentText(E.get()))) return false;
   }
-  Out.Text = ComponentText(Cal.get());
+  return Sink(CalendarTail);
+}
+
+CalendarOut NotesToCalendar(const std::vector<RemRecordInfo>& Recs, std::time_t Stamp,
+                            int ThisYear) {
+  CalendarOut Out;
+  WriteCalendar(
+      Recs, Stamp, ThisYear,
+      [&Out](const std::string& Piece) {
+        Out.Text += Piece;
+        return true;
+      },
+      Out.Unheld);
   return Out;
 }
 

@@ -4,7 +4,9 @@
 
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
+#include <cstring>
 #include <memory>
 
 #include "datafile/NoteText.h"
@@ -106,6 +108,24 @@ std::string EventFromSummary(const std::string& Utf8, std::vector<std::string>& 
     Out.resize(Cut);
     Out.erase(Out.find_last_not_of(' ') + 1);
     Said.push_back("cut to " + std::to_string(Out.size()) + " characters at a word boundary");
+  }
+  return Out;
+}
+
+std::string ShownSummary(const char* Summary) {
+  std::string Out;
+  const auto* Bytes = reinterpret_cast<const uint8_t*>(Summary ? Summary : "");
+  const int32_t Len = static_cast<int32_t>(std::strlen(Summary ? Summary : ""));
+  for (int32_t I = 0; I < Len;) {
+    const int32_t Start = I;
+    UChar32 Ch;
+    U8_NEXT(Bytes, I, Len, Ch);
+    if (Ch < 0)
+      Out += '?';
+    else if (Ch < 0x20 || (Ch >= 0x7F && Ch < 0xA0))
+      Out += ' ';
+    else
+      Out.append(reinterpret_cast<const char*>(Bytes) + Start, static_cast<size_t>(I - Start));
   }
   return Out;
 }

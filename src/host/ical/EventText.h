@@ -14,4 +14,8 @@ std::string EventFromSummary(const std::string& Utf8, std::vector<std::string>& 
 
 constexpr size_t MaxEventChars = 79;
 
+// A summary to show on a terminal: no control character of it may reach one (a line
+// break, an escape sequence, the 8-bit ones), and bytes that are not UTF-8 show as "?".
+std::string ShownSummary(const char* Summary);
+
 }  // namespace host::ical
