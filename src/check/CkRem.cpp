@@ -23,10 +23,16 @@
 #include "platform/dos/HostFile.h"
 #include "platform/dos/HostMessage.h"
 #include "platform/pc/SysDate.h"
+#include "platform/term/Keyboard.h"
 #include "platform/term/Notice.h"
 #include "platform/term/Screen.h"
 
 namespace {
+
+// A notice takes no key until it has been in sight this long: a key held down, or pressed
+// just as the notice appears, would otherwise answer it unread. A key held down thus
+// answers at most one notice in this time.
+constexpr int NoticeHoldMs = 500;
 
 // A record field as a terminated text of at most the field's width. Files written by other
 // means may leave a field without its NUL; nothing here may read on into the next field.
@@ -49,7 +55,7 @@ std::string NoticeBody(const char* DateTxt, bool EveryYear, const char* OccursTx
 
 // The notice screen of one due note; returns after the user's key. A screen that no
 // terminal shows goes out before the key is awaited, so the notice is never lost; one on
-// a terminal too small for it is printed there as text and awaits no key.
+// a terminal too small for it is printed there as text, and awaits its key all the same.
 void ShowNotice(int16_t& FirstPass, const char* EventTxt, const char* DateTxt, bool EveryYear) {
   char DayStr[40];
   char OccursTxt[60];
@@ -91,7 +97,8 @@ void ShowNotice(int16_t& FirstPass, const char* EventTxt, const char* DateTxt, b
 
   DrawAnykeyPrompt();
   const std::string Body = NoticeBody(DateTxt, EveryYear, OccursTxt);
-  if (plat::DeliverNotice(EventTxt, Body.c_str()) == plat::NoticePrinted) return;
+  plat::DeliverNotice(EventTxt, Body.c_str());
+  plat::KbdHoldOffNextKey(NoticeHoldMs);
   DrawAnykeyInMsgWin();
   plat::NoticeKeyTaken();
 }

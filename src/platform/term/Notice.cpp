@@ -17,6 +17,9 @@ bool UseHost = false;
 std::string Unanswered;  // the rows of a notice on a terminal whose key is still to come
 bool (*FakeNotify)(const std::string&, const std::string&) = nullptr;
 
+// What the program said above the frame, as last printed on a terminal too small for it.
+std::string PrintedAbove;
+
 // D-Bus strings are UTF-8: every byte as its code page 437 glyph, trailing blanks cut.
 std::string GlyphText(const char* Cp437) {
   std::string Out;
@@ -29,12 +32,27 @@ std::string GlyphText(const char* Cp437) {
 // The notice's screen as plain rows, the gaps between them kept, and a line after them.
 std::string NoticeRows() { return ScreenTextLines(HostIsUtf8(), true) + "\n"; }
 
+// The notice's text for a terminal too small for its screen. What the program said before
+// the frame ("Checking for reminder notices ...") comes once, not again with each notice.
+std::string FlowedNotice() {
+  int Cols = 0, Rows = 0;
+  if (!PresTermSize(Cols, Rows)) Cols = ScrCols;
+  const FlowedText Text = ScreenTextFlowed(Cols, HostIsUtf8());
+  std::string Out;
+  if (Text.Above != PrintedAbove) Out = Text.Above;
+  PrintedAbove = Text.Above;
+  return Out + "\n" + Text.Framed;
+}
+
 }  // namespace
 
 NoticeWay DeliverNotice(const char* Summary, const char* Body) {
   if (HostHasDisplay()) {
-    if (!PresScreenFits()) {
-      PresPrintRows(NoticeRows());
+    // A screen already taken over keeps it: the line asking for a larger terminal shows
+    // until the notice can be drawn.
+    if (!PresActive() && !PresScreenFits()) {
+      PresPrintRows(FlowedNotice());
+      PresWaitOnPrinted();
       return NoticePrinted;
     }
     if (UseHost && KbdIsPiped()) Unanswered = NoticeRows();

@@ -3,7 +3,9 @@
 // login, cron, a login with no terminal), the notice goes out another way first: as a
 // desktop notification when a notification service is on the session bus, else as the
 // plain text rows of its screen on standard output, so a cron mail or a log holds it. A
-// terminal too small to show the screen gets those rows printed on it instead.
+// terminal too small to show the screen gets its text printed there instead, and the key
+// is waited for as on the screen.
+
 #pragma once
 #include <string>
 
@@ -13,9 +15,10 @@ namespace plat {
 enum NoticeWay : int {
   NoticeOnScreen,   // a terminal shows it (or the host is not in use, as in unit tests)
   NoticeOffScreen,  // no terminal: a desktop notification, or its rows on standard output
-  // The terminal is too small for the screen: its rows were printed on the terminal as
-  // plain lines, and no key is to be waited for (nobody could answer what they cannot
-  // see, and a login on a tiny terminal must not be held up).
+  // The terminal is too small for the screen: its text was printed there, flowed to the
+  // terminal's width (the first time after what the program said before its frame), and
+  // its key is waited for with the terminal left as it is; a resize that makes room for the
+  // screen draws it.
   NoticePrinted,
 };
 // Summary and Body are code page 437 text: the event, and when it occurs. A desktop
