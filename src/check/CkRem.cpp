@@ -240,6 +240,16 @@ int32_t MarkExpiredNotes(const std::vector<RemMark>& Notes) {
 
 bool CkFailed() { return Failed; }
 
+namespace {
+
+// The end of a check, however it ends: whether its notices were seen goes to the program
+// that started it, when it asked. A check that could not read the notes has seen nothing.
+void EndCheck(bool NotesRead) {
+  plat::NoticeTellStarter(NotesRead && plat::NoticesAllSeen(), plat::NoticesOnlyPrinted() > 0);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------
 // The check itself: 1 when a one-time note was marked deleted, 0 when none was, -1 when
 // today's date does not give a usable day number.
@@ -266,11 +276,13 @@ int16_t CkReminders() {
   };
 
   Failed = false;
+  plat::NoticeCountFromHere();
   // One pass over the file: the live records are counted as the check reads them, not in
   // a pass of their own first.
   UpDateRemFileSize();
   if (NoticeFile.Status == 0) {  // the data file did not open (said): nothing can be read
     Failed = true;
+    EndCheck(false);
     return 0;
   }
   plat::GetSysDate(TodayStruct);
@@ -278,6 +290,7 @@ int16_t CkReminders() {
   int32_t CurDayMoVal = ConvDayMoToLong(StrCur.CompDate);
   if (CurDayMoVal < 0) {
     UpDateNumRemRecs();  // no pass follows to count them
+    EndCheck(false);
     return -1;
   }
   int32_t CurYrVal = ConvYrToLong(StrCur.CompDate);
@@ -318,5 +331,6 @@ int16_t CkReminders() {
     ++RecNum;
   }
   WriteMarks();
+  EndCheck(true);
   return DelFlag;
 }

@@ -5,7 +5,12 @@
 // plain text rows of its screen on standard output, so a cron mail or a log holds it. A
 // terminal too small to show the screen gets its text printed there instead, and the key
 // is waited for as on the screen.
-
+//
+// Each notice is also judged seen or not: a key on a notice that a terminal showed, or a
+// notification that the service took, is a notice seen; rows on standard output, and a
+// notice whose keys ran out (a pipe, a hang-up), are not. A program that runs the check
+// to know whether a day's notices were seen (tickwell-cmd at a login or the daily timer)
+// learns it through a descriptor it names in SeenFdVar (NoticeTellStarter).
 #pragma once
 #include <string>
 
@@ -28,6 +33,21 @@ NoticeWay DeliverNotice(const char* Summary, const char* Body);
 // file, and ran out before its own, was answered by nobody: its rows are printed on the
 // terminal once the program has given it back.
 void NoticeKeyTaken();
+
+// Notices since NoticeCountFromHere (a check's start): all seen (true when there were
+// none), and how many went out only as rows on standard output (no terminal, and no
+// notification service took them).
+void NoticeCountFromHere();
+bool NoticesAllSeen();
+int NoticesOnlyPrinted();
+// The environment variable that names the descriptor of the report, and the name its
+// memory file is made with: a descriptor of any other file is never written.
+constexpr char SeenFdVar[] = "TICKWELL_SEEN_FD";
+constexpr char SeenFileName[] = "tickwell-seen";
+// Tells the program that started this one, when it asked (SeenFdVar), one line for this
+// check: "seen" when Seen; else "unshown" when Unshown (a notice went nowhere but to
+// standard output), else "unseen".
+void NoticeTellStarter(bool Seen, bool Unshown);
 
 // One desktop notification through the session bus: true when the service took it.
 // Texts are UTF-8.
