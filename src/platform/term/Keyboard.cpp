@@ -80,8 +80,7 @@ struct KbdState {
   bool TermInfoRead = false;
   // A notice's hold-off: asked for the next read (HoldNextMs), in force during it (HoldMs,
   // from HoldFrom or the screen's last showing, whichever is later).
-  int HoldNextMs = 0;
-  int HoldMs = 0;
+  int HoldNextMs = 0, HoldMs = 0;
   uint64_t HoldFrom = 0;
 };
 
@@ -295,8 +294,8 @@ void TakeInScript(bool Ahead) {
 }
 
 // As the terminal: the script's keys typed while the screen is hidden are dropped as they
-// come, and when it ends with the screen still hidden, so do the keys.
-// A timed key arrives at its time: the fake clock is moved on to it.
+// come, and when it ends with the screen still hidden, so do the keys. A timed key comes
+// at its time (the fake clock moved on to it), and is held off by it.
 uint8_t WaitScript() {
   KbdState& K = Kbd();
   while (K.ScriptPos < K.Script.size()) {
@@ -357,17 +356,13 @@ uint8_t ReadKeyByte() {
   ChooseSource();
   if (K.Source == KbdSrc::Pipe) return ReadPipe();
   TakeIn();  // the screen goes out here
-  if (Hold > 0) {
-    // Whatever has come so far came before the screen it is to answer.
-    K.Queue.clear();
-    K.HoldMs = Hold;
-    K.HoldFrom = SteadyMs();
-  }
-  uint8_t B;
-  if (!K.Queue.empty() && !PresHidesScreen())
-    B = PopQueued();
-  else
-    B = K.Source == KbdSrc::Script ? WaitScript() : WaitTerm();
+  // Held off: whatever has come so far came before the screen it is to answer.
+  if (Hold > 0) K.Queue.clear();
+  K.HoldMs = Hold;
+  K.HoldFrom = SteadyMs();
+  const uint8_t B = !K.Queue.empty() && !PresHidesScreen() ? PopQueued()
+                    : K.Source == KbdSrc::Script           ? WaitScript()
+                                                           : WaitTerm();
   K.HoldMs = 0;
   return B;
 }
