@@ -23,10 +23,16 @@
 #include "platform/dos/HostFile.h"
 #include "platform/dos/HostMessage.h"
 #include "platform/pc/SysDate.h"
+#include "platform/term/Keyboard.h"
 #include "platform/term/Notice.h"
 #include "platform/term/Screen.h"
 
 namespace {
+
+// A notice takes no key until it has been in sight this long: a key held down, or pressed
+// just as the notice appears, would otherwise answer it unread. A key held down thus
+// answers at most one notice in this time.
+constexpr int NoticeHoldMs = 500;
 
 // A record field as a terminated text of at most the field's width. Files written by other
 // means may leave a field without its NUL; nothing here may read on into the next field.
@@ -49,7 +55,7 @@ std::string NoticeBody(const char* DateTxt, bool EveryYear, const char* OccursTx
 
 // The notice screen of one due note; returns after the user's key. A screen that no
 // terminal shows goes out before the key is awaited, so the notice is never lost; one on
-// a terminal too small for it is printed there as text and awaits no key.
+// a terminal too small for it is printed there as text, and awaits its key all the same.
 void ShowNotice(int16_t& FirstPass, const char* EventTxt, const char* DateTxt, bool EveryYear) {
   char DayStr[40];
   char OccursTxt[60];
@@ -91,7 +97,8 @@ void ShowNotice(int16_t& FirstPass, const char* EventTxt, const char* DateTxt, b
 
   DrawAnykeyPrompt();
   const std::string Body = NoticeBody(DateTxt, EveryYear, OccursTxt);
-  if (plat::DeliverNotice(EventTxt, Body.c_str()) == plat::NoticePrinted) return;
+  plat::DeliverNotice(EventTxt, Body.c_str());
+  plat::KbdHoldOffNextKey(NoticeHoldMs);
   DrawAnykeyInMsgWin();
   plat::NoticeKeyTaken();
 }
@@ -233,6 +240,16 @@ int32_t MarkExpiredNotes(const std::vector<RemMark>& Notes) {
 
 bool CkFailed() { return Failed; }
 
+namespace {
+
+// The end of a check, however it ends: whether its notices were seen goes to the program
+// that started it, when it asked. A check that could not read the notes has seen nothing.
+void EndCheck(bool NotesRead) {
+  plat::NoticeTellStarter(NotesRead && plat::NoticesAllSeen(), plat::NoticesOnlyPrinted() > 0);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------
 // The check itself: 1 when a one-time note was marked deleted, 0 when none was, -1 when
 // today's date does not give a usable day number.
@@ -259,11 +276,13 @@ int16_t CkReminders() {
   };
 
   Failed = false;
+  plat::NoticeCountFromHere();
   // One pass over the file: the live records are counted as the check reads them, not in
   // a pass of their own first.
   UpDateRemFileSize();
   if (NoticeFile.Status == 0) {  // the data file did not open (said): nothing can be read
     Failed = true;
+    EndCheck(false);
     return 0;
   }
   plat::GetSysDate(TodayStruct);
@@ -271,6 +290,7 @@ int16_t CkReminders() {
   int32_t CurDayMoVal = ConvDayMoToLong(StrCur.CompDate);
   if (CurDayMoVal < 0) {
     UpDateNumRemRecs();  // no pass follows to count them
+    EndCheck(false);
     return -1;
   }
   int32_t CurYrVal = ConvYrToLong(StrCur.CompDate);
@@ -311,5 +331,6 @@ int16_t CkReminders() {
     ++RecNum;
   }
   WriteMarks();
+  EndCheck(true);
   return DelFlag;
 }

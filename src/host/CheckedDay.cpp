@@ -2,13 +2,18 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/dos/DosFs.h"
+#include "platform/dos/HostMessage.h"
 #include "platform/pc/SysDate.h"
+#include "platform/term/Notice.h"
 
 namespace host {
 
@@ -44,29 +49,84 @@ void RecordTodayChecked() {
   if (!Ok || plat::DosReplaceFile(Tmp.c_str(), CheckedDayFile) != 0) plat::DosRemove(Tmp.c_str());
 }
 
+// What the checks the boot file ran said, one word a line.
+struct ChecksSaid {
+  bool Seen = false;     // every one said "seen", and one did
+  bool Unshown = false;  // one had notices that nothing could show
+};
+
+ChecksSaid ReadChecksSaid(int Fd) {
+  std::string Said;
+  char Buf[512];
+  while (Said.size() <= 1 << 16) {  // no check says that much
+    const ssize_t N = pread(Fd, Buf, sizeof Buf, static_cast<off_t>(Said.size()));
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) break;
+    Said.append(Buf, static_cast<size_t>(N));
+  }
+  ChecksSaid Out;
+  Out.Seen = !Said.empty();
+  size_t At = 0;
+  while (At < Said.size()) {
+    size_t Eol = Said.find('\n', At);
+    if (Eol == std::string::npos) Eol = Said.size();
+    const std::string Word = Said.substr(At, Eol - At);
+    Out.Seen = Out.Seen && Word == "seen";
+    Out.Unshown = Out.Unshown || Word == "unshown";
+    At = Eol + 1;
+  }
+  return Out;
+}
+
 }  // namespace
 
-bool ClaimToday(bool OnlyFirst) {
-  const bool Noted = CheckedToday();
-  // A check that runs whatever the day says takes no lock: the note it leaves is whole
-  // (renamed into place) however it meets a claim under the lock.
-  if (!OnlyFirst) {
-    if (!Noted) RecordTodayChecked();
-    return true;
-  }
-  if (Noted) return false;
-  // The folder of the day's file: held only while the day is looked at again and noted. A
-  // folder that cannot be opened or locked leaves the day unguarded, never the check undone.
+bool DayCheck::Start(bool OnlyFirst) {
+  // The folder of the day's file, locked while the day is checked. The timer's runs wait
+  // for it, a login only takes it when it is free: a login never waits on another
+  // terminal's notice. A folder that cannot be opened or locked leaves the day unguarded,
+  // never the check undone.
   const std::string Folder = plat::DosHostPath("C:\\");
-  int Fd = Folder.empty() ? -1 : open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (Fd >= 0 && flock(Fd, LOCK_EX) != 0) {
-    close(Fd);
-    Fd = -1;
+  LockFd = Folder.empty() ? -1 : open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (LockFd >= 0) {
+    int Rc;
+    do {
+      Rc = flock(LockFd, OnlyFirst ? LOCK_EX : LOCK_EX | LOCK_NB);
+    } while (Rc != 0 && errno == EINTR);
+    if (Rc != 0) {
+      close(LockFd);
+      LockFd = -1;
+    }
   }
-  const bool Take = !CheckedToday();
-  if (Take) RecordTodayChecked();
-  if (Fd >= 0) close(Fd);  // the lock goes with the descriptor
-  return Take;
+  Desktop = OnlyFirst;
+  if (OnlyFirst && CheckedToday()) return false;
+  // Not inherited by anything but the programs the boot file runs: it is no file of a
+  // folder, and it goes when the last of them has ended.
+  SeenFd = memfd_create(plat::SeenFileName, 0);
+  if (SeenFd >= 0) setenv(plat::SeenFdVar, std::to_string(SeenFd).c_str(), 1);
+  return true;
+}
+
+void DayCheck::End() {
+  if (SeenFd < 0) return;
+  const ChecksSaid Said = ReadChecksSaid(SeenFd);
+  if (Said.Seen) {
+    if (!CheckedToday()) RecordTodayChecked();
+    return;
+  }
+  // The desktop's runs have a log that nobody reads at the time: it says why the day is
+  // not done. Their rows are in it already.
+  if (Said.Unshown && Desktop)
+    plat::HostMessage(
+        "the due notices could not be shown: there is no terminal, and no notification "
+        "service took them; the next run shows them again");
+}
+
+DayCheck::~DayCheck() {
+  if (SeenFd >= 0) {
+    unsetenv(plat::SeenFdVar);
+    close(SeenFd);
+  }
+  if (LockFd >= 0) close(LockFd);  // the lock goes with the descriptor
 }
 
 }  // namespace host

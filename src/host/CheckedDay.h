@@ -3,18 +3,43 @@
 // checked, so a day's notices are not sent twice. It belongs to the installation (the
 // same drive mappings reach it from the login line and from the timer's unit), and
 // uninstalling takes it out.
+//
+// A day counts as checked only once its notices were seen: each check the boot file runs
+// (TAVOK.EXE CK, a program of its own) tells its starter so through a memory file whose
+// descriptor the starter names in the environment (plat::SeenFdVar). A check cut short,
+// one whose notices went only to standard output or the journal, or none at all, leaves
+// the day for the next login or timer run.
 #pragma once
 
 namespace host {
 
 extern const char CheckedDayFile[];  // C:\TICKWELL.DAY
 
-// The start of a check: with OnlyFirst, false (and nothing noted) when today (the process's
-// date) is noted already; else today is noted, in one step, and true. A drive that cannot
-// take the note only means that the timer checks again that day. With OnlyFirst the look
-// and the note are one step under a lock of the drive's folder, so a desktop's autostart
-// entry and the timer's catch-up, started together at a session's start, cannot both take
-// the same day.
-bool ClaimToday(bool OnlyFirst);
+// One check of today by the boot file, from before it runs to after.
+class DayCheck {
+ public:
+  DayCheck() = default;
+  DayCheck(const DayCheck&) = delete;
+  DayCheck& operator=(const DayCheck&) = delete;
+  ~DayCheck();
+
+  // Before the boot file runs. With OnlyFirst, false (and nothing to run) when today (the
+  // process's date) is noted already; the day is then held, by a lock of the drive's
+  // folder, until the end, so that a desktop's autostart entry and the timer's catch-up,
+  // started together at a session's start, cannot both check it: the second waits, and
+  // finds it checked. Then the programs the boot file runs are asked to tell whether
+  // their notices were seen.
+  bool Start(bool OnlyFirst);
+  // After the boot file: today is noted when every check it ran says its notices were
+  // seen, and there was at least one. A drive that cannot take the note only means that
+  // the day is checked again. A desktop's run whose notices nothing could show says so on
+  // standard error, in one line.
+  void End();
+
+ private:
+  bool Desktop = false;
+  int LockFd = -1;
+  int SeenFd = -1;
+};
 
 }  // namespace host

@@ -83,13 +83,16 @@ int main(int argc, char** argv) {
   if (Boot && NamesBootFile(argc, argv, First) && host::SayLoginDamage(argv[First])) return 1;
   // A login on a terminal checks at every start. The desktop's runs (the autostart entry
   // and the daily timer, --daily) leave a day that has been checked to it: its notices
-  // were shown, and sending them again at the next login or timer run would be twice.
-  if (Boot && !host::ClaimToday(Daily)) return 0;
+  // were seen, and sending them again at the next login or timer run would be twice. A
+  // day counts as checked only once its notices were seen.
+  host::DayCheck Day;
+  if (Boot && !Day.Start(Daily)) return 0;
   std::string Line = argv[First];
   for (int i = First + 1; i < argc; ++i) {
     Line += ' ';
     Line += argv[i];
   }
-  if (shell::RunCommand(Line.c_str()) != 0) return 1;
-  return shell::CmdErrorLevel();
+  const int Rc = shell::RunCommand(Line.c_str()) != 0 ? 1 : shell::CmdErrorLevel();
+  if (Boot) Day.End();
+  return Rc;
 }

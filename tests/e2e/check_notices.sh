@@ -120,15 +120,15 @@ send "bash $tmp/run1.sh" Enter
 
 wait_for "New Year's Day"
 check_notice "New Year's Day" "Friday  January 1, 1993"
-send x
+notice_key x
 wait_for "Dentist at nine"
 check_notice "Dentist at nine" "Sunday  January 2, 1994"
-send F1 # an extended key answers one prompt only
+notice_key F1 # an extended key answers one prompt only
 wait_for "Escape"
 # Control bytes of the event are glyphs, never sequences for the terminal.
 check_notice "Escape ←[2J and ←]0;pwned• bytes" "Wednesday  December 31, 1980"
 [ "$(tmux -L "$sock" display -p '#{pane_title}')" != pwned ] || fail "event set the title"
-send Enter
+notice_key Enter
 
 wait_until '[ -s "$tmp/rc1" ]'
 wait_for AFTER

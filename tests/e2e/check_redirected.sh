@@ -20,10 +20,10 @@ send "stty -g >'$tmp/before'; TICKWELL_DRIVE_C='$tmp/C' TICKWELL_TODAY=1993-12-3
 wait_for "New Year's Day"
 wait_for "Press any key to check for additional reminder messages ..."
 wait_idle "$(program_pid TAVOK.EXE)"
-send x
+notice_key x
 wait_for "Old Year"
 wait_idle "$(program_pid TAVOK.EXE)"
-send x
+notice_key x
 wait_for "rc=0"
 wait_until '[ -s "$tmp/after" ]'
 

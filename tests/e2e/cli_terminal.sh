@@ -27,7 +27,7 @@ run "'$TW' check"
 wait_for "New Year's Day"
 screen | grep -qF '≡ Tickwell Note ≡' || fail "the notice is not framed"
 screen | grep -qF 'Today is Friday January 1, 2027' || fail "the notice's date line"
-send Space
+notice_key Space
 wait_for 'rc='
 screen | grep -q 'rc=0' || fail "check ended with $(screen | grep rc=)"
 

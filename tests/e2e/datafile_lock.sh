@@ -125,7 +125,7 @@ run_in1 "clear; $ENVS '$TAVOK' CK 'C:\\TAVO\\'; echo rc=\$? >rc1"
 wait_for1 "Due today"
 rm -f "$WORK/rc1"
 ready1
-send -t "$W1" Space
+notice_key -t "$W1" Space
 wait_rc "$WORK/rc1"
 expect_eq "$(cat "$WORK/rc1")" "rc=0" "the check beside an editor"
 cmp -s "$DAT" "$WORK/before.dat" || fail "the check marked a note beside an open editor"
@@ -145,7 +145,7 @@ expect_eq "$RC" "0" "an editor opened beside a waiting check"
 expect_eq "$(cat "$WORK/out")" "$SORTED" "its quit lines"
 rm -f "$WORK/rc1"
 ready1
-send -t "$W1" Space
+notice_key -t "$W1" Space
 wait_rc "$WORK/rc1"
 expect_eq "$(cat "$WORK/rc1")" "rc=0" "the check went on"
 expect_eq "$(records "$DAT")" "Y 06/15/80 0 Due today
@@ -162,7 +162,7 @@ run_piped "$F4$F2$F2"" moved\r$F4$F5"
 expect_eq "$RC" "0" "a Modify beside a waiting check"
 rm -f "$WORK/rc1"
 ready1
-send -t "$W1" Space
+notice_key -t "$W1" Space
 wait_rc "$WORK/rc1"
 expect_eq "$(records "$DAT")" "Y 06/15/80 0 Due today
 N 07/01/92 0 Long past moved" "the changed note is not marked"

@@ -45,7 +45,7 @@ wait_for "New Year's Day"
 wait_for 'Today is Friday January 1, 2027'
 wait_for 'Press any key to check for additional reminder messages ...'
 wait_idle "$(program_pid TAVOK.EXE)"
-send Space
+notice_key Space
 wait_for 'rc='
 screen | grep -qx 'rc=0' || fail "REMCK exit: $(screen | grep rc=)"
 screen | grep -qF "New Year's Day" && fail "the notice stayed on the screen"

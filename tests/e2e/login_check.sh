@@ -108,7 +108,7 @@ login_checks() {  # label, command
   notes
   go "$2"
   wait_for "Christmas Eve" || return 1
-  send Space
+  notice_key Space
   wait_for 'login$' || return 1
   send "printf 'in-%s\\n' 42" Enter
   wait_for "in-42" || return 1
@@ -133,7 +133,7 @@ for sh in bash zsh ${have_fish:+fish}; do login_checks "$sh -l" "XDG_DATA_HOME='
 # A login shell inside a checked login (a tmux window, bash -l typed by hand) checks no more.
 notes
 go "bash -l"
-wait_for "Christmas Eve" && send Space
+wait_for "Christmas Eve" && notice_key Space
 wait_for 'login$'
 send "bash -l" Enter
 send "printf 'nested-%s\\n' 42" Enter

@@ -59,6 +59,6 @@ send "clear; sh '$WORK/piped-login.sh'" Enter
 wait_for 'Christmas morning'
 wait_idle "$(program_pid TAVOK.EXE)" # the notice waits for its key
 screen | grep -qF 'shell-kept-its-input' && fail "the notice did not wait for a key"
-send x
+notice_key x
 wait_for 'shell-kept-its-input'
 finish

@@ -89,7 +89,7 @@ touch "$WORK/go"
 wait_for "Press any key to check for additional reminder messages"
 ready # the key typed before has been taken in
 screen | grep -qF "check-ended" && fail "the key typed before the notice answered it"
-send Space
+notice_key Space
 wait_for "check-ended"
 # The check never shows the block, so it leaves the user's own cursor shape alone.
 expect_eq "$(shapes | wc -l)" "$shapes_before" "cursor shapes sent by a check"
@@ -108,18 +108,20 @@ screen | grep -q "[║╔═]" && fail "frame pieces on a terminal too small for
 tmux -L "$sock" resize-window -x 80 -y 25
 wait_for "Dentist at nine"
 ready
-send Space
+notice_key Space
 wait_for "size-ended"
 screen | grep -q "[║╔═]" && fail "frame lines left on the shell's screen after the resize"
 
 # ---- line mode: TERM=dumb gets the screens as plain text and not one escape byte
 "$REMDAT" write "$WORK/due.txt" "$WORK/CHK/TAVOK.DAT"
-# The key goes in once the program waits for it (its process id in $WORK/pid).
+# The key goes in once the program waits for it (its process id in $WORK/pid), and a notice
+# has been in sight for longer than the half second in which it takes no key.
 in_line_mode() {  # key bytes, output file, program arguments
   local keys=$1 out=$2
   shift 2
   rm -f "$WORK/pid"
-  { wait_until '[ -s "$WORK/pid" ]' >&2 && wait_idle "$(cat "$WORK/pid")" >&2 && printf "$keys"; } |
+  { wait_until '[ -s "$WORK/pid" ]' >&2 && wait_idle "$(cat "$WORK/pid")" >&2 && sleep 0.6 &&
+    printf "$keys"; } |
     TERM=dumb TICKWELL_TODAY=$TODAY TICKWELL_DRIVE_C=$WORK timeout 60 \
       script -q -e -c "echo \$\$ >'$WORK/pid'; exec '$TAVOK' $*" /dev/null >"$WORK/$out" 2>&1
 }

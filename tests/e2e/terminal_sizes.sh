@@ -2,7 +2,7 @@
 # Terminals smaller than 80 x 25: the check and the editor shown whole, every cell as on
 # 80 x 25 at its place in the view; a terminal too small for the part in use told the size
 # it needs, the keys typed meanwhile answering nothing; a check that cannot show its
-# notice printing it and going on.
+# notice printing its text to the terminal's width and waiting for its key.
 source "$(dirname "$0")/support/editor.bash" "$@"
 export LC_ALL=C.UTF-8
 unset NO_COLOR
@@ -43,10 +43,10 @@ for size in "80 25" "80 24" "76 20"; do
   wait_for "$PROMPT"
   grab "check-${size/ /x}"
   ready
-  send Space
+  notice_key Space
   wait_for "Choir on Sunday"
   ready
-  send Space
+  notice_key Space
   wait_for "check-ended"
   expect_eq "$(cat "$WORK/rc")" "rc=0" "check at $size"
 done
@@ -95,24 +95,43 @@ resize 80 25
 wait_for "$PROMPT"
 screen | grep -qF "Dentist at nine" || fail "a key typed at the hint answered the notice"
 ready
-send Space
+notice_key Space
 wait_for "Choir on Sunday"
 ready
-send Space
+notice_key Space
 wait_for "check-ended"
 
-# ---- a check on a terminal too small for its notice: printed, and no key waited for ----
-resize 76 18
+# ---- a check on a terminal too small for its notice: its text flowed to the width ------
+# Each notice waits for its key as on the screen; a resize that makes room draws the frame.
+resize 60 15
 rm -f "$WORK/rc"
 run_check
-wait_for "check-ended"
-expect_eq "$(cat "$WORK/rc")" "rc=0" "check on 76 x 18"
-out=$(tmux -L "$sock" capture-pane -p -S -100)
+wait_for "Dentist at nine"
+wait_for "$PROMPT"
+ready
+screen | grep -qF "check-ended" && fail "60 x 15: the first notice did not wait for its key"
+notice_key Space
+wait_for "Choir on Sunday"
+ready
+screen | grep -qF "check-ended" && fail "60 x 15: the second notice did not wait for its key"
+# Lines the terminal wrapped are joined again: a line wider than the terminal shows so.
+out=$(tmux -L "$sock" capture-pane -p -J -S -100 | sed 's/ *$//')
 rows=$(sed -n '/^Checking for reminder notices/,$p' <<<"$out")
-expect_grep "║ Dentist at nine" "$rows" "the first notice printed"
-expect_grep "║ Choir on Sunday" "$rows" "the second notice printed"
-expect_grep "║$PROMPT" "$rows" "the notice's rows whole"
-grep -qF "at least" <<<"$out" && fail "the line asking for a larger terminal was left behind"
+expect_eq "$(grep -c "Checking for reminder notices" <<<"$out")" 1 "60 x 15: the line before the notices"
+expect_grep "^Dentist at nine$" "$rows" "the first notice printed"
+expect_grep "^Choir on Sunday$" "$rows" "the second notice printed"
+expect_grep "^That occurs on Sunday  June 20, 1993$" "$rows" "the second notice's date"
+expect_grep "^$PROMPT" "$rows" "the notice's prompt"
+grep -q "[║╔═]" <<<"$rows" && fail "60 x 15: frame pieces printed"
+widest=$(wc -L <<<"$out")
+[ "$widest" -le 60 ] || fail "60 x 15: a line of $widest columns: $(awk 'length > 60' <<<"$out")"
 [ "$(grep -n 'Dentist at nine' <<<"$rows" | head -1 | cut -d: -f1)" -lt \
   "$(grep -n 'Choir on Sunday' <<<"$rows" | head -1 | cut -d: -f1)" ] || fail "notices out of order"
+resize 80 25
+wait_for "╔═══"
+screen | grep -qF "║ Choir on Sunday" || fail "the framed notice after the resize: $(screen)"
+ready
+notice_key Space
+wait_for "check-ended"
+expect_eq "$(cat "$WORK/rc")" "rc=0" "check on 60 x 15"
 finish

@@ -515,28 +515,11 @@ TEST_F(CheckRun, NoticesWithoutATerminalReachTheUser) {
   EXPECT_EQ(ReadFile().substr(115, 9), std::string("////////\0", 9));
 }
 
-// A terminal too small for the notice screen: every notice printed there as its rows, no
-// key waited for (the keys stay where they are), the expired note marked all the same. One
-// that holds the screen shows it and takes a key per notice.
-TEST_F(CheckRun, ATerminalTooSmallForTheNoticeGetsItsRowsAndNoWait) {
-  const std::vector<RemRecordInfo> Notes = {Note("Y", "01/01/93", "7", "New Year"),
-                                            Note("N", "11/11/93", "0", "Expired"),
-                                            Note("N", "01/02/94", "9", "Dentist")};
-  WriteNotes(Notes);
-  plat::PresSetFakeTerm(72, 24);
-  EXPECT_EQ(RunCheck(1993, 12, 30, "xy"), 1);
-  EXPECT_EQ(plat::KbdScriptLeft(), 2u);
-  const std::string Rows = plat::PresTakeFakePrinted();
-  const size_t First = Rows.find("New Year");
-  ASSERT_NE(First, std::string::npos);
-  EXPECT_LT(First, Rows.find("Dentist"));
-  EXPECT_NE(Rows.find("Press any key to check for additional reminder messages"),
-            std::string::npos);
-  EXPECT_EQ(Rows.find('\x1b'), std::string::npos);
-  EXPECT_EQ(ReadFile().substr(115, 9), std::string("////////\0", 9));
-
-  WriteNotes(Notes);
-  ResetStoreGlobals();
+// A terminal that just holds the notice screen shows it, prints nothing, and takes a key
+// per notice (one too small for it: check_notice_test).
+TEST_F(CheckRun, ATerminalThatHoldsTheNoticeShowsIt) {
+  WriteNotes({Note("Y", "01/01/93", "7", "New Year"), Note("N", "11/11/93", "0", "Expired"),
+              Note("N", "01/02/94", "9", "Dentist")});
   plat::PresSetFakeTerm(73, 17);
   EXPECT_EQ(RunCheck(1993, 12, 30, "xyz"), 1);
   EXPECT_EQ(plat::KbdScriptLeft(), 1u);

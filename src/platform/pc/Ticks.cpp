@@ -22,6 +22,16 @@ FakeTicks& Fake() {
   return F;
 }
 
+struct FakeSteady {
+  bool On = false;
+  uint64_t Ms = 0;
+};
+
+FakeSteady& SteadyFake() {
+  static FakeSteady F;
+  return F;
+}
+
 constexpr uint64_t MsPerDay = 86400000u;
 
 // Milliseconds since local midnight; false when the clock cannot be read.
@@ -85,6 +95,25 @@ void TicksSetFake(const std::vector<uint32_t>& Values) {
 
 size_t TicksFakeReads() { return Fake().Reads; }
 
-void ResetTicks() { Fake() = FakeTicks(); }
+void ResetTicks() {
+  Fake() = FakeTicks();
+  SteadyFake() = FakeSteady();
+}
+
+uint64_t SteadyMs() {
+  if (SteadyFake().On) return SteadyFake().Ms;
+  struct timespec Now;
+  if (clock_gettime(CLOCK_MONOTONIC, &Now) != 0) return 0;
+  return static_cast<uint64_t>(Now.tv_sec) * 1000 + static_cast<uint64_t>(Now.tv_nsec / 1000000);
+}
+
+void SteadySetFake(uint64_t Ms) { SteadyFake() = FakeSteady{true, Ms}; }
+
+void SteadyFakeTo(uint64_t Ms) {
+  FakeSteady& F = SteadyFake();
+  if (F.On && Ms > F.Ms) F.Ms = Ms;
+}
+
+bool SteadyIsFake() { return SteadyFake().On; }
 
 }  // namespace plat

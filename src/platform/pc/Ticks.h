@@ -19,6 +19,15 @@ void SleepTillNextTick();
 // can hang. An empty list starts at 0.
 void TicksSetFake(const std::vector<uint32_t>& Values);
 size_t TicksFakeReads();  // reads of the fake counter since it was set
-void ResetTicks();        // back to the host clock
+void ResetTicks();        // back to the host clock (and the steady clock too)
+
+// Milliseconds of a clock that only moves forward (not the time of day): for the
+// platform's own waits that a change of the host's clock must not lengthen or cut short.
+uint64_t SteadyMs();
+// Test seam: the steady clock stands still at Ms until moved on. SteadyFakeTo moves it
+// on to Ms (never back); it does nothing while the host clock is in use.
+void SteadySetFake(uint64_t Ms);
+void SteadyFakeTo(uint64_t Ms);
+bool SteadyIsFake();
 
 }  // namespace plat

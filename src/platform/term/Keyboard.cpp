@@ -16,12 +16,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <vector>
 
+#include "platform/pc/Ticks.h"
 #include "platform/term/KeyDecoder.h"
 #include "platform/term/Presenter.h"
 
@@ -71,11 +73,16 @@ struct KbdState {
   // Script source: Arrived stands for the terminal's input buffer (bytes that have reached
   // the host and wait to be taken in); Script comes only while the program waits.
   std::string Script;
+  std::vector<uint64_t> ScriptAt;  // per byte: when it reaches the host, 0 when waited for
   size_t ScriptPos = 0;
   std::string Arrived;
   // Terminal source.
   KeyDecoder Dec;
   bool TermInfoRead = false;
+  // A notice's hold-off: asked for the next read (HoldNextMs), in force during it (HoldMs,
+  // from HoldFrom or the screen's last showing, whichever is later).
+  int HoldNextMs = 0, HoldMs = 0;
+  uint64_t HoldFrom = 0;
 };
 
 KbdState& Kbd() {
@@ -104,11 +111,20 @@ uint8_t EndOfInput() {
   return KbdEndByte;
 }
 
+// A key that reaches the program now is too soon after its notice was shown.
+bool HeldOff() {
+  const KbdState& K = Kbd();
+  if (K.HoldMs <= 0) return false;
+  const uint64_t From = std::max(K.HoldFrom, PresShownAt());
+  return SteadyMs() < From + static_cast<uint64_t>(K.HoldMs);
+}
+
 // ---------------------------------------------------------------------------------------
 // The key queue (terminal and script)
 
 void QueueKeys(const std::vector<uint8_t>& Bytes, bool Ahead) {
   KbdState& K = Kbd();
+  if (HeldOff()) return;
   for (size_t I = 0; I < Bytes.size(); ++I) {
     // The decoder gives a 0 and its scan code together: both go in, or neither.
     const bool Pair = Bytes[I] == 0 && I + 1 < Bytes.size();
@@ -281,13 +297,18 @@ void TakeInScript(bool Ahead) {
 }
 
 // As the terminal: the script's keys typed while the screen is hidden are dropped as they
-// come, and when it ends with the screen still hidden, so do the keys.
+// come, and when it ends with the screen still hidden, so do the keys. A timed key comes
+// at its time (the fake clock moved on to it), and is held off by it.
 uint8_t WaitScript() {
   KbdState& K = Kbd();
-  while (PresHidesScreen() && K.ScriptPos < K.Script.size()) {
+  while (K.ScriptPos < K.Script.size()) {
+    const uint64_t At = K.ScriptAt[K.ScriptPos];
+    if (At != 0) SteadyFakeTo(At);
+    const bool Hidden = PresHidesScreen();
+    if (!Hidden && (At == 0 || !HeldOff())) break;
     const bool Extended = K.Script[K.ScriptPos] == '\0';
     K.ScriptPos += Extended && K.ScriptPos + 1 < K.Script.size() ? 2 : 1;
-    PresPoll();
+    if (Hidden) PresPoll();
   }
   if (PresHidesScreen()) return EndOfInput();
   if (!K.Queue.empty()) return PopQueued();
@@ -329,15 +350,24 @@ uint8_t ReadKeyByte() {
     K.HasPendingScan = false;
     return K.PendingScan;
   }
+  const int Hold = K.HoldNextMs;
+  K.HoldNextMs = 0;
   if (K.AtEnd) return KbdEndByte;
   // A hang-up ends the keys, typed ones still waiting included: nobody is there any more to
   // see what they would do.
   if (HangUpEndsKeys()) return EndOfInput();
   ChooseSource();
   if (K.Source == KbdSrc::Pipe) return ReadPipe();
-  TakeIn();
-  if (!K.Queue.empty() && !PresHidesScreen()) return PopQueued();
-  return K.Source == KbdSrc::Script ? WaitScript() : WaitTerm();
+  TakeIn();  // the screen goes out here
+  // Held off: whatever has come so far came before the screen it is to answer.
+  if (Hold > 0) K.Queue.clear();
+  K.HoldMs = Hold;
+  K.HoldFrom = SteadyMs();
+  const uint8_t B = !K.Queue.empty() && !PresHidesScreen() ? PopQueued()
+                    : K.Source == KbdSrc::Script           ? WaitScript()
+                                                           : WaitTerm();
+  K.HoldMs = 0;
+  return B;
 }
 
 void DiscardTypeAhead() {
@@ -355,6 +385,8 @@ void DiscardTypeAhead() {
 }
 
 void KbdMarkBusy() { Kbd().Busy = true; }
+
+void KbdHoldOffNextKey(int Ms) { Kbd().HoldNextMs = Ms; }
 
 bool KbdIsPiped() {
   ChooseSource();
@@ -379,6 +411,7 @@ void KbdSetScript(const std::string& Bytes) {
   K.AtEnd = false;
   K.HasPendingScan = false;
   K.Script = Bytes;
+  K.ScriptAt.assign(Bytes.size(), 0);
   K.ScriptPos = 0;
 }
 
@@ -388,6 +421,7 @@ void UseScript() {
   if (K.Source != KbdSrc::Script) {
     K.Source = KbdSrc::Script;
     K.Script.clear();
+    K.ScriptAt.clear();
     K.ScriptPos = 0;
   }
   K.AtEnd = false;
@@ -402,6 +436,13 @@ void KbdAddTypeAhead(const std::string& Bytes) {
 void KbdArrive(const std::string& Bytes) {
   UseScript();
   Kbd().Arrived += Bytes;
+}
+
+void KbdScriptAt(uint64_t Ms, const std::string& Bytes) {
+  UseScript();
+  KbdState& K = Kbd();
+  K.Script += Bytes;
+  K.ScriptAt.insert(K.ScriptAt.end(), Bytes.size(), Ms);
 }
 
 size_t KbdScriptLeft() {

@@ -23,6 +23,13 @@ void DiscardTypeAhead();
 // The program is busy (a pause, a save) until its next key read or discard: keys that come
 // meanwhile are type-ahead.
 void KbdMarkBusy();
+// The next key read answers a notice just put on the screen: it takes no key that came
+// before, nor one that comes within Ms of the terminal last being given the screen (drawn,
+// printed, or drawn again after a resize), so that a key held down, or pressed as the
+// notice appears, answers nothing its user has not seen. Keys from a pipe are a script and
+// are all kept, as are the in-process script's untimed keys. Only that read: the scan code
+// of an extended key it returns follows as ever.
+void KbdHoldOffNextKey(int Ms);
 bool KbdIsPiped();  // keys come from a pipe or a file: a script, not typing
 bool KbdAtEnd();    // the source has ended (a read returned KbdEndByte for it)
 
@@ -50,6 +57,9 @@ void KbdAddSequence(const std::string& Seq, uint8_t ScanCode);
 void KbdSetScript(const std::string& Bytes);
 void KbdAddTypeAhead(const std::string& Bytes);
 void KbdArrive(const std::string& Bytes);
+// Script bytes that reach the host at Ms of the fake steady clock (SteadySetFake): a wait
+// that comes to them moves the clock on to Ms, and a hold-off judges them by it.
+void KbdScriptAt(uint64_t Ms, const std::string& Bytes);
 size_t KbdScriptLeft();  // script and type-ahead bytes not read yet
 // Test seam: read from this host file descriptor (a pipe, or a pseudo-terminal, which is
 // then treated exactly like the controlling terminal) instead of standard input.

@@ -17,6 +17,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/pc/Ticks.h"
+#include "platform/term/Keyboard.h"
 #include "platform/term/PresDraw.h"
 #include "platform/term/PresLook.h"
 #include "platform/term/Screen.h"
@@ -79,6 +81,9 @@ int TermColours = PresMono;
 uint32_t DrawnGen = 0;
 bool ForceDraw = true;
 
+uint64_t ShownAt = 0;    // see PresShownAt
+bool OnPrinted = false;  // see PresWaitOnPrinted
+
 void WriteAllToHost(const std::string& Text) {
   const char* P = Text.data();
   size_t Left = Text.size();
@@ -108,6 +113,9 @@ void TakeOver() {
     LineMode = true;  // the keyboard sets raw mode itself; nothing here is drawn
     return;
   }
+  // Raw mode the keyboard set for a wait on printed rows is not the terminal's own: the
+  // modes kept for the end are those from before it.
+  KbdRestoreTerm();
   HaveSavedModes = tcgetattr(DispFd, &SavedModes) == 0;
   Term = newterm(nullptr, DispFile, stdin);
   // A terminal type the system does not know: most terminals understand the plain ANSI
@@ -161,6 +169,7 @@ void PrintLineMode() {
   LinePrintedGen = Gen;
   const std::string Rows = ScreenTextLines(LocaleUtf8);
   if (!Rows.empty()) WriteAllToHost(Rows + "\n");
+  ShownAt = SteadyMs();
 }
 
 void TakeResize() {
@@ -184,6 +193,7 @@ void Refresh() {
   PlaceTermCursor(Placed, !ShapeBlock.empty());
   refresh();
   SendCursorShape();
+  ShownAt = SteadyMs();
 }
 
 bool TermStillThere() {
@@ -234,6 +244,8 @@ void PresUpdate(bool WillWait) {
   if (DispFd < 0 || ShutDone) return;
   if (!Active && !LineMode) {
     if (TakeFailed) return;
+    if (OnPrinted && !PresScreenFits()) return;
+    OnPrinted = false;
     TakeOver();
   }
   if (LineMode) {
@@ -245,6 +257,11 @@ void PresUpdate(bool WillWait) {
 
 void PresPoll() {
   if (Active && !ShutDone) Refresh();
+  // Printed rows wait in place of the screen: a resize may have made room for it.
+  if (OnPrinted && Resized && !Active && !ShutDone) {
+    Resized = 0;
+    if (PresScreenFits()) PresUpdate();
+  }
 }
 
 namespace {
@@ -280,7 +297,7 @@ bool PresScreenFits() {
 }
 
 bool PresHidesScreen() {
-  if (FakeCols > 0) return !PresScreenFits();
+  if (FakeCols > 0) return !OnPrinted && !PresScreenFits();
   return Active && !ShutDone && Placed.TooSmall;
 }
 
@@ -291,6 +308,7 @@ void PresKeepRowsForAfter(const std::string& Rows) { RowsForAfter += Rows; }
 void PresPrintRows(const std::string& Rows) {
   if (FakeCols > 0) {
     FakePrinted += Rows;
+    ShownAt = SteadyMs();
     return;
   }
   if (ShutDone) return;
@@ -299,13 +317,25 @@ void PresPrintRows(const std::string& Rows) {
     RowsForAfter += Rows;
     return;
   }
-  if (DispFd >= 0) WriteAllToHost(Rows);
+  if (DispFd < 0) return;
+  WriteAllToHost(Rows);
+  ShownAt = SteadyMs();
 }
+
+void PresWaitOnPrinted() {
+  if (!Active) OnPrinted = true;
+}
+
+bool PresTermSize(int& Cols, int& Rows) { return GetTermSize(Cols, Rows); }
+
+uint64_t PresShownAt() { return ShownAt; }
 
 void PresSetFakeTerm(int Cols, int Rows) {
   FakeCols = Cols > 0 && Rows > 0 ? Cols : 0;
   FakeRows = FakeCols > 0 ? Rows : 0;
   FakePrinted.clear();
+  OnPrinted = false;
+  ShownAt = 0;
 }
 
 std::string PresTakeFakePrinted() {

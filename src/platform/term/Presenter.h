@@ -3,6 +3,7 @@
 // when the program first waits for a key or asks to be presented; a run that presents
 // nothing never starts the terminal library.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace plat {
@@ -43,6 +44,16 @@ bool PresHidesScreen();
 // Rows of a screen that cannot be shown, printed on the terminal as plain lines: at once,
 // or once it is given back when the program has taken it over.
 void PresPrintRows(const std::string& Rows);
+// The rows just printed stand for the screen while it does not fit: until it does, waiting
+// for a key neither takes the terminal over nor hides the screen, so the rows stay in
+// sight and a key answers them; a resize that makes room draws the screen. Ends when the
+// terminal is taken over.
+void PresWaitOnPrinted();
+// The terminal's size now, asked of the terminal (or the fake one); false without one.
+bool PresTermSize(int& Cols, int& Rows);
+// When the terminal was last given something new to show (a frame drawn, rows printed),
+// on the steady clock; 0 before that.
+uint64_t PresShownAt();
 
 // For PlatInit and its signal handlers.
 void PresSetHost(bool OutIsTerm, bool InIsTerm, bool Utf8);

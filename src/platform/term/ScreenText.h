@@ -24,4 +24,15 @@ std::string ScreenTextLines(bool Utf8, bool KeepGaps = false);
 // The same with the glyphs of the host's locale (as decided at start).
 std::string ScreenTextLines();
 
+// The screen for a terminal Cols wide that cannot show it: the frame dropped (the box
+// drawing glyphs), each shown row's text without its blanks at either end, wrapped at
+// blanks to lines of at most Cols characters (a word longer than that is cut), and each
+// run of blank rows between shown ones one empty line. Above holds the rows above the
+// first row of the frame (what the program said before it drew one), Framed the rest;
+// all of it is Framed on a screen without a frame. Each line ends with "\n".
+struct FlowedText {
+  std::string Above, Framed;
+};
+FlowedText ScreenTextFlowed(int Cols, bool Utf8);
+
 }  // namespace plat

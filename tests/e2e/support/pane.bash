@@ -17,6 +17,13 @@ send() { tmux -L "$sock" send-keys "$@"; }
 # A command line for the shell in the pane; "rc=" and its exit status show when it ends.
 run() { send "clear; $1; echo \"rc=\$?\"" Enter; }
 
+# Sends keys that answer a notice on the screen now: a notice takes no key in its first half
+# second in sight, so they go once it has been there longer than that.
+notice_key() {
+  sleep 0.6
+  send "$@"
+}
+
 # Waits (up to 20 s) until the screen holds TEXT.
 wait_for() {
   local i
