@@ -1,7 +1,10 @@
 #include "cli/NoteLines.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "cli/Cli.h"
+#include "cli/Subcommands.h"
 #include "dates/NoteWhen.h"
 #include "platform/pc/Cp437.h"
 #include "platform/term/Equip.h"
@@ -9,6 +12,22 @@
 #include "platform/term/StdOut.h"
 
 namespace cli {
+
+void SortByDay(std::vector<ListedNote>& Notes) {
+  std::stable_sort(Notes.begin(), Notes.end(), [](const ListedNote& A, const ListedNote& B) {
+    if (!A.When || !B.When) return A.When.has_value() && !B.When.has_value();
+    return *A.When < *B.When;
+  });
+}
+
+int SayNotes(const std::vector<ListedNote>& Notes, std::chrono::sys_days Today) {
+  std::string Text;
+  for (const ListedNote& N : Notes) Text += NoteLine(*N.Rec, N.When, Today);
+  SayOwnLines(Text);
+  if (std::ferror(stdout) == 0) return ExitOk;
+  Complain("cannot write the notes to standard output");
+  return ExitFailed;
+}
 
 bool IsYearly(const RemRecordInfo& Rec) { return Rec.RemindEveryYear[0] == 'Y'; }
 

@@ -35,11 +35,8 @@ bool Nameable(const std::string& HostPath) {
 // A command file run as from the DOS prompt, but with echo off from its first line: the
 // user sees what its programs print, not "C:\>echo off" before them. The interpreter's
 // own messages (a program that is gone, say) still show.
-int RunCommandFile(const Words& Args, const char* CmdFile) {
-  if (!Args.empty()) {
-    Complain("this command takes no arguments (see tickwell --help)");
-    return ExitUsage;
-  }
+int RunCommandFile(const CommandSpec& Cmd, const Words& Args, const char* CmdFile) {
+  if (int Rc = NoOperands(Cmd, Args); Rc >= 0) return Rc;
   Installation Inst;
   if (!NeedInstallation(Inst, false)) return ExitFailed;
   // Else the interpreter would say only "Bad command or file name", and the run end as one
@@ -61,8 +58,24 @@ int RunCommandFile(const Words& Args, const char* CmdFile) {
 
 }  // namespace
 
+const CommandSpec CheckSpec = {
+    "check",          "",      "check for due reminders now (C:\\REMCK.BAT)",
+    "tickwell check", {},      Fill::None,
+    nullptr,          CmdCheck};
+const CommandSpec EditSpec = {"edit",          "",     "open the reminder editor (C:\\REMADD.BAT)",
+                              "tickwell edit", {},     Fill::None,
+                              nullptr,         CmdEdit};
+const CommandSpec InstallSpec = {"install",
+                                 "",
+                                 "run the installer, TAVSETUP, from the distribution folder",
+                                 "tickwell install",
+                                 {},
+                                 Fill::None,
+                                 nullptr,
+                                 CmdInstall};
+
 int CmdCheck(const Words& Args) {
-  const int Rc = RunCommandFile(Args, "C:\\REMCK.BAT");
+  const int Rc = RunCommandFile(CheckSpec, Args, "C:\\REMCK.BAT");
   // The check's own warning asks for a database and names no way to make one.
   Installation Inst;
   plat::ffblk Dat;
@@ -74,13 +87,10 @@ int CmdCheck(const Words& Args) {
   return Rc;
 }
 
-int CmdEdit(const Words& Args) { return RunCommandFile(Args, "C:\\REMADD.BAT"); }
+int CmdEdit(const Words& Args) { return RunCommandFile(EditSpec, Args, "C:\\REMADD.BAT"); }
 
 int CmdInstall(const Words& Args) {
-  if (!Args.empty()) {
-    Complain("install takes no arguments (see tickwell --help)");
-    return ExitUsage;
-  }
+  if (int Rc = NoOperands(InstallSpec, Args); Rc >= 0) return Rc;
   const std::string Dist = host::DistFolder();
   if (Dist.empty()) {
     Complain(
