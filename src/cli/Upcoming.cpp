@@ -23,6 +23,11 @@ using Day = std::chrono::sys_days;
 
 const OptionSpec UpcomingOptions[] = {
     {"all", nullptr, Fill::None, "every note still to come, with no limit of days"},
+    {"json", nullptr, Fill::None, "as one JSON array, an object a note"},
+};
+
+const OptionSpec SearchOptions[] = {
+    {"json", nullptr, Fill::None, "as one JSON array, an object a note"},
 };
 
 bool ReadDays(const std::string& Word, long& Days) {
@@ -74,7 +79,7 @@ std::string Nothing(bool All, Day Today, Day Last) {
 
 const CommandSpec UpcomingSpec = {
     "upcoming",
-    "[DAYS|DATE|--all]",
+    "[DAYS|DATE|--all] [--json]",
     "the notes coming today and in the next DAYS days (14),\nor up to DATE",
     "tickwell upcoming 30",
     UpcomingOptions,
@@ -83,10 +88,10 @@ const CommandSpec UpcomingSpec = {
     CmdUpcoming};
 
 const CommandSpec SearchSpec = {"search",
-                                "TEXT",
+                                "TEXT [--json]",
                                 "the notes whose text holds TEXT, in any case",
                                 "tickwell search dentist",
-                                {},
+                                SearchOptions,
                                 Fill::Text,
                                 nullptr,
                                 CmdSearch};
@@ -111,12 +116,12 @@ int CmdUpcoming(const Words& Args) {
     const std::optional<Day> When = NoteDay(R.Date, sizeof R.Date, IsYearly(R), Today);
     if (When && *When >= Today && (All || *When <= Last)) Coming.push_back({&R, When});
   }
-  if (Coming.empty()) {
+  if (Coming.empty() && !A.Has("json")) {
     Say(Nothing(All, Today, Last));
     return ExitOk;
   }
   SortByDay(Coming);
-  return SayNotes(Coming, Today);
+  return SayNotes(Coming, Today, A.Has("json"));
 }
 
 int CmdSearch(const Words& Args) {
@@ -138,12 +143,14 @@ int CmdSearch(const Words& Args) {
   if (!ReadInstalledNotes(Inst, Recs)) return ExitFailed;
 
   const std::vector<ListedNote> Found = ListedByDay(PickedNotes(Pick, Recs), Recs, Today);
-  // As grep: 1 when nothing matches, and nothing on standard output then.
+  // As grep: 1 when nothing matches, and nothing on standard output then (but the empty
+  // array of --json).
   if (Found.empty()) {
+    if (A.Has("json")) SayNotes(Found, Today, true);
     Complain("no note holds \"" + Text + "\"");
     return ExitFailed;
   }
-  return SayNotes(Found, Today);
+  return SayNotes(Found, Today, A.Has("json"));
 }
 
 }  // namespace cli
