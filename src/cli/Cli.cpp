@@ -18,8 +18,8 @@ namespace cli {
 namespace {
 
 const CommandSpec* const CommandList[] = {
-    &UpcomingSpec, &SearchSpec, &DueSpec,    &AddSpec,   &CheckSpec,     &EditSpec,
-    &InstallSpec,  &ExportSpec, &ImportSpec, &LoginSpec, &UninstallSpec,
+    &UpcomingSpec, &SearchSpec,  &DueSpec,    &AddSpec,    &RemoveSpec, &ChangeSpec,    &CheckSpec,
+    &EditSpec,     &InstallSpec, &ExportSpec, &ImportSpec, &LoginSpec,  &UninstallSpec,
 };
 
 const char UsageEnd[] =
@@ -30,8 +30,8 @@ const char UsageEnd[] =
 
 const char ExitText[] =
     "\n"
-    "Exit status: 0 done, 1 refused or failed (nothing is half done; for search and due: no\n"
-    "note found), 2 a command line tickwell does not know. check, edit and install\n"
+    "Exit status: 0 done, 1 refused or failed (nothing is half done; for search, due and\n"
+    "remove: no note found), 2 a command line tickwell does not know. check, edit and install\n"
     "end with the status of the program they run (99 when it refuses to start or the\n"
     "installation fails). See tickwell(1).\n";
 
