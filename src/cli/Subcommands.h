@@ -21,13 +21,14 @@ int CmdDue(const Words& Args);
 int CmdAdd(const Words& Args);
 int CmdRemove(const Words& Args);
 int CmdChange(const Words& Args);
+int CmdMonth(const Words& Args);
 int CmdLogin(const Words& Args);
 int CmdUninstall(const Words& Args);
 
 // Each subcommand's spec, beside its function. The usage lists them in the order of
 // Commands().
 extern const CommandSpec UpcomingSpec, SearchSpec, DueSpec, AddSpec, RemoveSpec, ChangeSpec,
-    CheckSpec, EditSpec, InstallSpec, ExportSpec, ImportSpec, LoginSpec, UninstallSpec;
+    MonthSpec, CheckSpec, EditSpec, InstallSpec, ExportSpec, ImportSpec, LoginSpec, UninstallSpec;
 std::span<const CommandSpec* const> Commands();
 const CommandSpec* FindCommand(const std::string& Name);  // nullptr for none
 
