@@ -194,6 +194,7 @@ int RunTickwell(int Argc, char** Argv) {
   const Words Args(Argv + 2, Argv + Argc);
   if (const CommandSpec* C = FindCommand(Name)) return C->Run(Args);
   if (Name == "help") return Help(Args);
+  if (Name == "__complete") return CmdComplete(Args);
   if (Name.rfind('-', 0) == 0) {
     Complain("unknown option " + Name + "; see tickwell --help");
     return ExitUsage;

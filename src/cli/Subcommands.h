@@ -24,6 +24,8 @@ int CmdChange(const Words& Args);
 int CmdMonth(const Words& Args);
 int CmdLogin(const Words& Args);
 int CmdUninstall(const Words& Args);
+// The hidden "__complete WORD...": what the shells' completion offers (cli/Complete.cpp).
+int CmdComplete(const Words& Args);
 
 // Each subcommand's spec, beside its function. The usage lists them in the order of
 // Commands().
