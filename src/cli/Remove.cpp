@@ -5,6 +5,7 @@
 // while the file still holds exactly the notes listed. Every other record stays as it was,
 // byte for byte and in its order, and the former file is kept as TAVOK.BAK.
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,12 +38,22 @@ bool SameRecords(const std::vector<RemRecordInfo>& A, const std::vector<size_t>&
   return true;
 }
 
+// The dialogue goes to standard error, where the person at the terminal sees it even when
+// the list goes into a file or a pipe.
+void Tell(const std::string& Text) {
+  std::fflush(stdout);
+  std::fputs(Text.c_str(), stderr);
+  std::fflush(stderr);
+}
+
 // The one question, answered with one key: y removes, anything else keeps them.
 bool Asked(size_t Count) {
-  Say(Count == 1 ? "Remove this note? [y/N] " : "Remove these " + Notes(Count) + "? [y/N] ");
+  Tell(Count == 1 ? "Remove this note? [y/N] " : "Remove these " + Notes(Count) + "? [y/N] ");
   const int Key = plat::TeleReadKey();
-  Say(Key > ' ' && Key < 127 ? std::string(1, static_cast<char>(Key)) + "\n" : "\n");
-  return Key == 'y' || Key == 'Y';
+  Tell(Key > ' ' && Key < 127 ? std::string(1, static_cast<char>(Key)) + "\n" : "\n");
+  const bool Yes = Key == 'y' || Key == 'Y';
+  if (!Yes) Tell("Nothing removed.\n");
+  return Yes;
 }
 
 }  // namespace
@@ -92,10 +103,7 @@ int CmdRemove(const Words& Args) {
           std::string(Picked.size() == 1 ? "it" : "them") + ". Nothing removed");
       return ExitFailed;
     }
-    if (!Asked(Picked.size())) {
-      Say("Nothing removed.\n");
-      return ExitFailed;
-    }
+    if (!Asked(Picked.size())) return ExitFailed;
   }
 
   bool KeptBak = false;

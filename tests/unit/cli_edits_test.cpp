@@ -63,17 +63,18 @@ TEST_F(Edits, RemoveListsAsksOnceAndTakesOutOnlyWhatItListed) {
   // At a terminal one question for both; no is no.
   plat::TeleSetFake(true, "n");
   EXPECT_EQ(Tickwell({"remove", "DENTIST"}), 1);
-  EXPECT_NE(Out.find("Remove these 2 notes? [y/N] n\nNothing removed.\n"), std::string::npos)
-      << Out;
+  EXPECT_EQ(Err, "Remove these 2 notes? [y/N] n\nNothing removed.\n");
   EXPECT_EQ(Slurp(Dat), Before);
   EXPECT_FALSE(fs::exists(Bak));
 
   // --date narrows the two to one; the rest stays byte for byte, in its order.
   plat::TeleSetFake(true, "y");
   EXPECT_EQ(Tickwell({"remove", "dentist", "--date", "1/5/27"}), 0) << Err;
-  EXPECT_NE(Out.find("Tue 2027-01-05  in 11 days  Dentist\nRemove this note? [y/N] y\n"
-                     "Removed 1 note; the notes before are in C:\\TAVO\\TAVOK.BAK"),
-            std::string::npos)
+  EXPECT_EQ(Err, "Remove this note? [y/N] y\n");
+  EXPECT_EQ(Out.rfind("Tue 2027-01-05  in 11 days  Dentist\n"
+                      "Removed 1 note; the notes before are in C:\\TAVO\\TAVOK.BAK",
+                      0),
+            0u)
       << Out;
   std::string Want = Before;
   Want.erase(3 * 115, 115);
