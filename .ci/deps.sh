@@ -2,12 +2,14 @@
 # Installs the Debian packages that building and testing Tickwell need, when missing.
 # Packages named as arguments are wanted too (CI asks for its compilers this way).
 set -euo pipefail
-# To build (libical-dev for the iCalendar of tickwell export --ics and import), then to test
-# (python3-icalendar reads the exported calendars as a parser other than libical).
+# To build (libical-dev for the iCalendar of tickwell export --ics and import,
+# nlohmann-json3-dev for the --json of the daily commands), then to test (python3-icalendar
+# reads the exported calendars as a parser other than libical; zsh and fish load the
+# completion scripts).
 build_packages=(g++ cmake make pkg-config libncurses-dev libglib2.0-dev libical-dev
-                libgtest-dev libgmock-dev libbenchmark-dev)
-test_packages=(tmux strace dbus-daemon python3-gi python3-icalendar zsh systemd man-db groff-base
-               dpkg-dev file lintian)
+                nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev)
+test_packages=(tmux strace dbus-daemon python3-gi python3-icalendar zsh fish systemd man-db
+               groff-base dpkg-dev file lintian)
 packages=("${build_packages[@]}" "${test_packages[@]}" "$@")
 missing=()
 for p in "${packages[@]}"; do

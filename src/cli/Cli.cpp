@@ -2,8 +2,11 @@
 // of them share.
 #include "cli/Cli.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "cli/Subcommands.h"
 #include "host/HelpVersion.h"
@@ -14,50 +17,100 @@ namespace cli {
 
 namespace {
 
-const char UsageText[] =
-    "usage: tickwell COMMAND [ARGUMENT...]\n"
-    "\n"
-    "  upcoming [DAYS|--all]  the notes coming today and in the next DAYS days (14)\n"
-    "                     tickwell upcoming 30\n"
-    "  search TEXT        the notes whose text holds TEXT, in any case\n"
-    "                     tickwell search dentist\n"
-    "  add DATE TEXT... [--notice DAYS] [--yearly]\n"
-    "                     add a note; DATE is MM/DD/YY, MM/DD/YYYY or YYYY-MM-DD\n"
-    "                     tickwell add 12/29/26 \"Anna's birthday\" --yearly\n"
-    "  check              check for due reminders now (C:\\REMCK.BAT)\n"
-    "  edit               open the reminder editor (C:\\REMADD.BAT); Alt+1 to Alt+0\n"
-    "                     stand for F1 to F10 (tickwell edit --help: its keys)\n"
-    "  install            run the installer, TAVSETUP, from the distribution folder\n"
-    "  export [--ics] [FILE]  the notes as readable text, on standard output or into\n"
-    "                     FILE; --ics: as an iCalendar file for calendar programs\n"
-    "                     tickwell export notes.txt\n"
-    "  import [--replace] [--verbose] FILE  add the notes of such text (- reads\n"
-    "                     standard input) or of an iCalendar file, skipping those already\n"
-    "                     there; --replace puts them in place of all the notes. The\n"
-    "                     former file is kept as TAVOK.BAK\n"
-    "                     tickwell import birthdays.ics\n"
-    "  login on [--at HH:MM]|off|status  the check at every login and every day (at\n"
-    "                     09:00 unless --at): put it in, take it out, show it\n"
-    "  uninstall          take the installation out again; the notes are kept\n"
-    "  help, -h, --help   this text\n"
+const CommandSpec* const CommandList[] = {
+    &UpcomingSpec, &SearchSpec, &DueSpec,     &AddSpec,    &RemoveSpec, &ChangeSpec, &MonthSpec,
+    &CheckSpec,    &EditSpec,   &InstallSpec, &ExportSpec, &ImportSpec, &LoginSpec,  &UninstallSpec,
+};
+
+const char UsageEnd[] =
+    "  help [COMMAND], -h, --help\n"
+    "                     this text, or one command's (also tickwell COMMAND --help)\n"
     "  --version          the version\n"
+    "\n";
+
+const char ExitText[] =
     "\n"
-    "Exit status: 0 done, 1 refused or failed (nothing is half done; for search: no note\n"
-    "found), 2 a command line tickwell does not know. check, edit and install end with the\n"
-    "status of the program they run (99 when it refuses to start or the installation\n"
-    "fails). See tickwell(1).\n";
+    "Exit status: 0 done, 1 refused or failed (nothing is half done; for search, due and\n"
+    "remove: no note found), 2 a command line tickwell does not know. check, edit and install\n"
+    "end with the status of the program they run (99 when it refuses to start or the\n"
+    "installation fails). See tickwell(1).\n";
 
-struct SubCommand {
-  const char* Name;
-  int (*Run)(const Words& Args);
-};
+constexpr size_t TextColumn = 21;  // where the words of each command start
 
-const SubCommand SubCommands[] = {
-    {"upcoming", CmdUpcoming},   {"search", CmdSearch}, {"add", CmdAdd},
-    {"check", CmdCheck},         {"edit", CmdEdit},     {"install", CmdInstall},
-    {"export", CmdExport},       {"import", CmdImport}, {"login", CmdLogin},
-    {"uninstall", CmdUninstall},
-};
+// One command's lines of the usage: its synopsis, then what it does and its example in
+// the column of their own.
+std::string UsageOf(const CommandSpec& C) {
+  std::string Out = std::string("  ") + C.Name + (*C.Synopsis ? " " : "");
+  const std::string Under(Out.size(), ' ');  // a synopsis of two lines goes on under its start
+  for (const char* P = C.Synopsis; *P; ++P) Out += *P == '\n' ? "\n" + Under : std::string(1, *P);
+  const std::string Indent(TextColumn, ' ');
+  if (Out.size() + 2 <= TextColumn)
+    Out.resize(TextColumn, ' ');
+  else
+    Out += "\n" + Indent;
+  for (const char* P = C.Summary; *P; ++P) Out += *P == '\n' ? "\n" + Indent : std::string(1, *P);
+  return Out + "\n" + Indent + C.Example + "\n";
+}
+
+const std::string& UsageText() {
+  static const std::string Text = [] {
+    std::string T = "usage: tickwell COMMAND [ARGUMENT...]\n\n";
+    for (const CommandSpec* C : CommandList) T += UsageOf(*C);
+    return T + UsageEnd + DatesHelp + ExitText;
+  }();
+  return Text;
+}
+
+// The edits (a letter put in, left out, changed, or two swapped) that make A into B.
+size_t Edits(const std::string& A, const std::string& B) {
+  std::vector<std::vector<size_t>> D(A.size() + 1, std::vector<size_t>(B.size() + 1));
+  for (size_t I = 0; I <= A.size(); ++I) D[I][0] = I;
+  for (size_t J = 0; J <= B.size(); ++J) D[0][J] = J;
+  for (size_t I = 1; I <= A.size(); ++I) {
+    for (size_t J = 1; J <= B.size(); ++J) {
+      const size_t Change = (A[I - 1] | 0x20) == (B[J - 1] | 0x20) ? 0 : 1;
+      D[I][J] = std::min({D[I - 1][J] + 1, D[I][J - 1] + 1, D[I - 1][J - 1] + Change});
+      if (I > 1 && J > 1 && A[I - 1] == B[J - 2] && A[I - 2] == B[J - 1])
+        D[I][J] = std::min(D[I][J], D[I - 2][J - 2] + 1);
+    }
+  }
+  return D[A.size()][B.size()];
+}
+
+// The command a mistyped word was meant to be: the only one it starts, or the nearest
+// within one edit for a short word and two for a longer one; "" when none is near.
+std::string NearestCommand(const std::string& Word) {
+  std::vector<std::string> Names;
+  for (const CommandSpec* C : CommandList) Names.emplace_back(C->Name);
+  Names.emplace_back("help");
+  std::string Starts;
+  size_t StartCount = 0;
+  for (const std::string& N : Names)
+    if (Word.size() >= 2 && N.rfind(Word, 0) == 0) Starts = N, ++StartCount;
+  if (StartCount == 1) return Starts;
+  const size_t Most = Word.size() >= 6 ? 2 : 1;
+  std::string Best;
+  size_t BestEdits = Most + 1;
+  for (const std::string& N : Names) {
+    const size_t E = Edits(Word, N);
+    if (E < BestEdits) Best = N, BestEdits = E;
+  }
+  return Best;
+}
+
+int Help(const Words& Args) {
+  if (Args.size() > 1) {
+    Complain("help takes at most one command; see tickwell --help");
+    return ExitUsage;
+  }
+  const CommandSpec* C = Args.empty() ? nullptr : FindCommand(Args[0]);
+  if (!Args.empty() && C == nullptr) {
+    Complain("no command is called \"" + Args[0] + "\"; see tickwell --help");
+    return ExitUsage;
+  }
+  std::fputs(C ? CommandHelp(*C).c_str() : UsageText().c_str(), stdout);
+  return std::fflush(stdout) == 0 ? ExitOk : ExitFailed;
+}
 
 }  // namespace
 
@@ -115,27 +168,41 @@ bool NeedInstallation(Installation& Out, bool KeptNotesDo) {
   return false;
 }
 
+std::span<const CommandSpec* const> Commands() { return CommandList; }
+
+const CommandSpec* FindCommand(const std::string& Name) {
+  for (const CommandSpec* C : CommandList)
+    if (Name == C->Name) return C;
+  return nullptr;
+}
+
 int AnswerHelp(int Argc, char** Argv) {
   if (Argc == 2 && (std::strcmp(Argv[1], "help") == 0 || std::strcmp(Argv[1], "-h") == 0)) {
-    std::fputs(UsageText, stdout);
+    std::fputs(UsageText().c_str(), stdout);
     return std::fflush(stdout) == 0 ? ExitOk : ExitFailed;
   }
-  return host::AnswerHelpVersion(Argc, Argv, "tickwell", UsageText);
+  return host::AnswerHelpVersion(Argc, Argv, "tickwell", UsageText().c_str());
 }
 
 int RunTickwell(int Argc, char** Argv) {
   if (int Rc = AnswerHelp(Argc, Argv); Rc >= 0) return Rc;
   if (Argc < 2) {
-    std::fputs(UsageText, stderr);
+    std::fputs(UsageText().c_str(), stderr);
     return ExitUsage;
   }
-  for (const SubCommand& Sub : SubCommands) {
-    if (std::strcmp(Argv[1], Sub.Name) != 0) continue;
-    Words Args(Argv + 2, Argv + Argc);
-    return Sub.Run(Args);
+  const std::string Name = Argv[1];
+  const Words Args(Argv + 2, Argv + Argc);
+  if (const CommandSpec* C = FindCommand(Name)) return C->Run(Args);
+  if (Name == "help") return Help(Args);
+  if (Name == "__complete") return CmdComplete(Args);
+  if (Name.rfind('-', 0) == 0) {
+    Complain("unknown option " + Name + "; see tickwell --help");
+    return ExitUsage;
   }
-  Complain(std::string("unknown command \"") + Argv[1] + "\"");
-  std::fputs(UsageText, stderr);
+  // One line, not the whole usage: the command it was nearly, or where the list is.
+  const std::string Near = NearestCommand(Name);
+  Complain("unknown command \"" + Name + "\"" +
+           (Near.empty() ? "; see tickwell --help" : "; did you mean " + Near + "?"));
   return ExitUsage;
 }
 

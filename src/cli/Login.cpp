@@ -30,46 +30,49 @@ int RunRealLogin(const char* Verb, const std::string& At) {
 
 }  // namespace
 
+const OptionSpec LoginOptions[] = {
+    {"at", "HH:MM", Fill::None, "with on: the time of the daily check (09:00)"},
+};
+
+const CommandSpec LoginSpec = {"login",
+                               "on [--at HH:MM]|off|status",
+                               "the check at every login and every day (at 09:00\n"
+                               "unless --at): put it in, take it out, show it",
+                               "tickwell login on --at 07:30",
+                               LoginOptions,
+                               Fill::Choice,
+                               "on off status",
+                               CmdLogin};
+
 void SetLoginRunner(LoginRunner Runner) { Login = Runner; }
 
-int RunLogin(const char* Verb) { return Login ? Login(Verb) : RunRealLogin(Verb, ""); }
+int RunLogin(const char* Verb, const std::string& At) {
+  return Login ? Login(Verb) : RunRealLogin(Verb, At);
+}
 
-int CmdLogin(const Words& Given) {
-  // on --at HH:MM (or --at=HH:MM): the time of day of the daily timer.
-  Words Args;
-  std::string At, AtWord;
-  bool HasAt = false;
-  for (size_t I = 0; I < Given.size(); ++I) {
-    if (Given[I] == "--at" && I + 1 < Given.size()) {
-      HasAt = true;
-      AtWord = Given[++I];
-    } else if (Given[I].rfind("--at=", 0) == 0) {
-      HasAt = true;
-      AtWord = Given[I].substr(5);
-    } else {
-      Args.push_back(Given[I]);
-    }
-  }
-  if (Args.size() != 1 || (Args[0] != "on" && Args[0] != "off" && Args[0] != "status") ||
-      (HasAt && Args[0] != "on")) {
-    Complain("usage: tickwell login on [--at HH:MM]|off|status");
-    return ExitUsage;
-  }
-  if (HasAt && !host::hook::TimerTimeOf(AtWord, At)) {
+int CmdLogin(const Words& Args) {
+  ParsedArgs A;
+  if (int Rc = ParseArgs(LoginSpec, Args, A); Rc >= 0) return Rc;
+  const Words& Verb = A.Operands;
+  if (Verb.size() != 1 || (Verb[0] != "on" && Verb[0] != "off" && Verb[0] != "status"))
+    return UsageError(LoginSpec, "login takes one of on, off and status");
+  std::string At;
+  if (A.Has("at") && Verb[0] != "on") return UsageError(LoginSpec, "--at goes with on");
+  if (A.Has("at") && !host::hook::TimerTimeOf(A.Value("at"), At)) {
     Complain(
         "--at takes the time of day of the daily check, 00:00 to 23:59 (for example "
         "--at 09:00); not \"" +
-        AtWord + "\"");
+        A.Value("at") + "\"");
     return ExitUsage;
   }
   // A line without the drive of the installation would run nothing at every login, and
   // quietly: the boot run says nothing of a program it cannot find.
   Installation Inst;
-  if (Args[0] == "on" && FindInstallation(Inst) == Found::Installed && !DriveAnswers(Inst)) {
+  if (Verb[0] == "on" && FindInstallation(Inst) == Found::Installed && !DriveAnswers(Inst)) {
     Complain(DriveMissingText(Inst));
     return ExitFailed;
   }
-  return Login ? Login(Args[0].c_str()) : RunRealLogin(Args[0].c_str(), At);
+  return RunLogin(Verb[0].c_str(), At);
 }
 
 }  // namespace cli

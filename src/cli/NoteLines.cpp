@@ -1,7 +1,12 @@
 #include "cli/NoteLines.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
+#include "cli/Cli.h"
+#include "cli/Subcommands.h"
+#include "dates/DateStr.h"
 #include "dates/NoteWhen.h"
 #include "platform/pc/Cp437.h"
 #include "platform/term/Equip.h"
@@ -9,6 +14,64 @@
 #include "platform/term/StdOut.h"
 
 namespace cli {
+
+namespace {
+
+// A field's bytes as the glyphs the PC shows for them, in UTF-8 whatever the locale.
+std::string FieldUtf8(const char* Field, size_t Width) {
+  std::string Out;
+  for (size_t I = 0; I < FieldLen(Field, Width); ++I)
+    plat::AppendCp437Glyph(Out, static_cast<uint8_t>(Field[I]), true);
+  return Out;
+}
+
+std::string NotesJson(const std::vector<ListedNote>& Notes, std::chrono::sys_days Today) {
+  nlohmann::ordered_json List = nlohmann::ordered_json::array();
+  for (const ListedNote& N : Notes) {
+    nlohmann::ordered_json Note;
+    if (N.When) {
+      const std::chrono::year_month_day Ymd{*N.When};
+      char Iso[16];
+      std::snprintf(Iso, sizeof Iso, "%04d-%02u-%02u", static_cast<int>(Ymd.year()),
+                    static_cast<unsigned>(Ymd.month()), static_cast<unsigned>(Ymd.day()));
+      Note["date"] = Iso;
+    } else {
+      Note["date"] = nullptr;
+    }
+    Note["stored"] = FieldUtf8(N.Rec->Date, sizeof N.Rec->Date);
+    Note["text"] = FieldUtf8(N.Rec->Event, sizeof N.Rec->Event);
+    Note["notice"] = AdvNoticeFieldToLong(N.Rec->AdvanceNotice);
+    Note["yearly"] = IsYearly(*N.Rec);
+    if (N.When)
+      Note["days_left"] = (*N.When - Today).count();
+    else
+      Note["days_left"] = nullptr;
+    List.push_back(std::move(Note));
+  }
+  return List.dump(2) + "\n";
+}
+
+}  // namespace
+
+void SortByDay(std::vector<ListedNote>& Notes) {
+  std::stable_sort(Notes.begin(), Notes.end(), [](const ListedNote& A, const ListedNote& B) {
+    if (!A.When || !B.When) return A.When.has_value() && !B.When.has_value();
+    return *A.When < *B.When;
+  });
+}
+
+int SayNotes(const std::vector<ListedNote>& Notes, std::chrono::sys_days Today, bool Json) {
+  std::string Text;
+  if (Json) {
+    Text = NotesJson(Notes, Today);
+  } else {
+    for (const ListedNote& N : Notes) Text += NoteLine(*N.Rec, N.When, Today);
+  }
+  SayOwnLines(Text);
+  if (std::ferror(stdout) == 0) return ExitOk;
+  Complain("cannot write the notes to standard output");
+  return ExitFailed;
+}
 
 bool IsYearly(const RemRecordInfo& Rec) { return Rec.RemindEveryYear[0] == 'Y'; }
 

@@ -170,21 +170,46 @@ int ExportCalendarInto(const Installation& Inst, const std::string& File) {
   return WriteExportFile(File, Text);
 }
 
+const OptionSpec ExportOptions[] = {
+    {"ics", nullptr, Fill::None, "as an iCalendar file for calendar programs"},
+};
+
+const OptionSpec ImportOptions[] = {
+    {"replace", nullptr, Fill::None, "the notes of FILE in place of all the notes"},
+    {"verbose", nullptr, Fill::None, "name each entry of a calendar that is skipped"},
+};
+
 }  // namespace
 
+const CommandSpec ExportSpec = {
+    "export",
+    "[--ics] [FILE]",
+    "the notes as readable text, on standard output or into\nFILE; --ics: as an iCalendar file "
+    "for calendar programs",
+    "tickwell export notes.txt",
+    ExportOptions,
+    Fill::File,
+    nullptr,
+    CmdExport};
+
+const CommandSpec ImportSpec = {
+    "import",
+    "[--replace] [--verbose] FILE",
+    "add the notes of such text (- reads standard input) or\nof an iCalendar file, skipping "
+    "those already there;\n--replace puts them in place of all the notes. The\nformer file is "
+    "kept as TAVOK.BAK",
+    "tickwell import birthdays.ics",
+    ImportOptions,
+    Fill::File,
+    nullptr,
+    CmdImport};
+
 int CmdExport(const Words& Given) {
-  bool Ics = false;
-  Words Args;
-  for (const std::string& A : Given) {
-    if (A == "--ics")
-      Ics = true;
-    else
-      Args.push_back(A);
-  }
-  if (Args.size() > 1) {
-    Complain("usage: tickwell export [--ics] [FILE]");
-    return ExitUsage;
-  }
+  ParsedArgs A;
+  if (int Rc = ParseArgs(ExportSpec, Given, A); Rc >= 0) return Rc;
+  const bool Ics = A.Has("ics");
+  const Words& Args = A.Operands;
+  if (Args.size() > 1) return UsageError(ExportSpec, "export writes one FILE");
   const bool ToStdOut = Args.empty() || Args[0] == "-";
   if (Ics && ToStdOut) return RunCalendarProgram({"export"});
   Installation Inst;
@@ -205,22 +230,14 @@ int CmdExport(const Words& Given) {
 }
 
 int CmdImport(const Words& Args) {
-  bool Replacing = false, Verbose = false;
-  Words Files;
-  for (const std::string& A : Args) {
-    if (A == "--replace")
-      Replacing = true;
-    else if (A == "--verbose")
-      Verbose = true;
-    else
-      Files.push_back(A);
-  }
-  if (Files.size() != 1) {
-    Complain(
-        "usage: tickwell import [--replace] [--verbose] FILE   (FILE as `tickwell export` "
-        "writes it, an iCalendar .ics file, or - for standard input)");
-    return ExitUsage;
-  }
+  ParsedArgs A;
+  if (int Rc = ParseArgs(ImportSpec, Args, A); Rc >= 0) return Rc;
+  const bool Replacing = A.Has("replace"), Verbose = A.Has("verbose");
+  const Words& Files = A.Operands;
+  if (Files.size() != 1)
+    return UsageError(ImportSpec,
+                      "import reads one FILE (as tickwell export writes it, an iCalendar .ics "
+                      "file, or - for standard input)");
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
   std::string Name, Text;

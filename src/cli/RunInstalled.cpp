@@ -35,11 +35,8 @@ bool Nameable(const std::string& HostPath) {
 // A command file run as from the DOS prompt, but with echo off from its first line: the
 // user sees what its programs print, not "C:\>echo off" before them. The interpreter's
 // own messages (a program that is gone, say) still show.
-int RunCommandFile(const Words& Args, const char* CmdFile) {
-  if (!Args.empty()) {
-    Complain("this command takes no arguments (see tickwell --help)");
-    return ExitUsage;
-  }
+int RunCommandFile(const CommandSpec& Cmd, const Words& Args, const char* CmdFile) {
+  if (int Rc = NoOperands(Cmd, Args); Rc >= 0) return Rc;
   Installation Inst;
   if (!NeedInstallation(Inst, false)) return ExitFailed;
   // Else the interpreter would say only "Bad command or file name", and the run end as one
@@ -61,8 +58,43 @@ int RunCommandFile(const Words& Args, const char* CmdFile) {
 
 }  // namespace
 
+const CommandSpec CheckSpec = {
+    "check",          "",      "check for due reminders now (C:\\REMCK.BAT)",
+    "tickwell check", {},      Fill::None,
+    nullptr,          CmdCheck};
+// The editor's keys, for a user whose terminal takes some of the function keys itself.
+const char EditKeys[] =
+    "Its keys:\n"
+    "  F1 to F5         the choices of the menu line at the foot of the screen\n"
+    "  Alt+1 to Alt+0   F1 to F10, where the terminal keeps function keys for itself\n"
+    "                   (F1 for its help, F10 for its menu): Alt+1 Add, Alt+5 Quit\n"
+    "  ENTER            accepts a field\n"
+    "  BACKSPACE        takes back the last character of a field\n"
+    "  ESC              on its own: cancels a field and the note being entered\n"
+    "The event takes the blank to } and the letters of code page 437 (\u00c7 to \u00d1,\n"
+    "\u00df) as typed at a UTF-8 terminal; other characters are ignored. See tickwell(1).\n";
+
+const CommandSpec EditSpec = {"edit",
+                              "",
+                              "open the reminder editor (C:\\REMADD.BAT); Alt+1 to\n"
+                              "Alt+0 stand for F1 to F10 (tickwell edit --help: its keys)",
+                              "tickwell edit",
+                              {},
+                              Fill::None,
+                              nullptr,
+                              CmdEdit,
+                              EditKeys};
+const CommandSpec InstallSpec = {"install",
+                                 "",
+                                 "run the installer, TAVSETUP, from the distribution folder",
+                                 "tickwell install",
+                                 {},
+                                 Fill::None,
+                                 nullptr,
+                                 CmdInstall};
+
 int CmdCheck(const Words& Args) {
-  const int Rc = RunCommandFile(Args, "C:\\REMCK.BAT");
+  const int Rc = RunCommandFile(CheckSpec, Args, "C:\\REMCK.BAT");
   // The check's own warning asks for a database and names no way to make one.
   Installation Inst;
   plat::ffblk Dat;
@@ -74,35 +106,10 @@ int CmdCheck(const Words& Args) {
   return Rc;
 }
 
-// The editor's keys, for a user whose terminal takes some of the function keys itself.
-const char EditHelp[] =
-    "usage: tickwell edit\n"
-    "\n"
-    "Opens the reminder editor on the installed notes (C:\\REMADD.BAT). Its keys:\n"
-    "\n"
-    "  F1 to F5         the choices of the menu line at the foot of the screen\n"
-    "  Alt+1 to Alt+0   F1 to F10, where the terminal keeps function keys for itself\n"
-    "                   (F1 for its help, F10 for its menu): Alt+1 Add, Alt+5 Quit\n"
-    "  ENTER            accepts a field\n"
-    "  BACKSPACE        takes back the last character of a field\n"
-    "  ESC              on its own: cancels a field and the note being entered\n"
-    "\n"
-    "The event takes the blank to } and the letters of code page 437 (Ç to Ñ, ß) as\n"
-    "typed at a UTF-8 terminal; other characters are ignored. See tickwell(1).\n";
-
-int CmdEdit(const Words& Args) {
-  if (Args.size() == 1 && (Args[0] == "--help" || Args[0] == "-h")) {
-    std::fputs(EditHelp, stdout);
-    return std::fflush(stdout) == 0 ? ExitOk : ExitFailed;
-  }
-  return RunCommandFile(Args, "C:\\REMADD.BAT");
-}
+int CmdEdit(const Words& Args) { return RunCommandFile(EditSpec, Args, "C:\\REMADD.BAT"); }
 
 int CmdInstall(const Words& Args) {
-  if (!Args.empty()) {
-    Complain("install takes no arguments (see tickwell --help)");
-    return ExitUsage;
-  }
+  if (int Rc = NoOperands(InstallSpec, Args); Rc >= 0) return Rc;
   const std::string Dist = host::DistFolder();
   if (Dist.empty()) {
     Complain(

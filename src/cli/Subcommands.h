@@ -1,14 +1,14 @@
-// The subcommands of tickwell, one function each; Args are the words after the subcommand.
-// Each returns the exit code and says what went wrong in plain words on standard error.
+// The subcommands of tickwell, one function each; Args are the words after the subcommand,
+// which each parses with its own spec (cli/Options.h). Each returns the exit code and says
+// what went wrong in plain words on standard error.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "cli/Installation.h"
+#include "cli/Options.h"
 
 namespace cli {
-
-using Words = std::vector<std::string>;
 
 int CmdCheck(const Words& Args);
 int CmdEdit(const Words& Args);
@@ -17,9 +17,22 @@ int CmdExport(const Words& Args);
 int CmdImport(const Words& Args);
 int CmdUpcoming(const Words& Args);
 int CmdSearch(const Words& Args);
+int CmdDue(const Words& Args);
 int CmdAdd(const Words& Args);
+int CmdRemove(const Words& Args);
+int CmdChange(const Words& Args);
+int CmdMonth(const Words& Args);
 int CmdLogin(const Words& Args);
 int CmdUninstall(const Words& Args);
+// The hidden "__complete WORD...": what the shells' completion offers (cli/Complete.cpp).
+int CmdComplete(const Words& Args);
+
+// Each subcommand's spec, beside its function. The usage lists them in the order of
+// Commands().
+extern const CommandSpec UpcomingSpec, SearchSpec, DueSpec, AddSpec, RemoveSpec, ChangeSpec,
+    MonthSpec, CheckSpec, EditSpec, InstallSpec, ExportSpec, ImportSpec, LoginSpec, UninstallSpec;
+std::span<const CommandSpec* const> Commands();
+const CommandSpec* FindCommand(const std::string& Name);  // nullptr for none
 
 // Messages: Say on standard output, Complain on standard error after "tickwell: ".
 void Say(const std::string& Text);

@@ -49,12 +49,18 @@ bool OnlyTheCheck(const std::string& DosPath, const std::string& CheckLine) {
 
 }  // namespace
 
+const CommandSpec UninstallSpec = {"uninstall",
+                                   "",
+                                   "take the installation out again; the notes are kept",
+                                   "tickwell uninstall",
+                                   {},
+                                   Fill::None,
+                                   nullptr,
+                                   CmdUninstall};
+
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): each step refuses before any change
 int CmdUninstall(const Words& Args) {
-  if (!Args.empty()) {
-    Complain("uninstall takes no arguments (see tickwell --help)");
-    return ExitUsage;
-  }
+  if (int Rc = NoOperands(UninstallSpec, Args); Rc >= 0) return Rc;
   Installation Inst;
   const Found State = FindInstallation(Inst);
   if (State == Found::NotInstalled) {

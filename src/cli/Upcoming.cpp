@@ -1,7 +1,6 @@
 // upcoming and search: the notes on the real calendar, one line each, by the day they stand
 // for and then in file order. Deleted records are no notes; a one-time note whose day has
 // passed is not coming (the next check removes it), but search still finds it.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -11,9 +10,10 @@
 #include "cli/Cli.h"
 #include "cli/NoteFile.h"
 #include "cli/NoteLines.h"
+#include "cli/NotePick.h"
 #include "cli/Subcommands.h"
+#include "dates/DateWords.h"
 #include "dates/NoteWhen.h"
-#include "platform/pc/Cp437.h"
 
 namespace cli {
 
@@ -21,29 +21,14 @@ namespace {
 
 using Day = std::chrono::sys_days;
 
-struct Listed {
-  const RemRecordInfo* Rec;
-  std::optional<Day> When;
+const OptionSpec UpcomingOptions[] = {
+    {"all", nullptr, Fill::None, "every note still to come, with no limit of days"},
+    {"json", nullptr, Fill::None, "as one JSON array, an object a note"},
 };
 
-// By day, notes with no day of the calendar last; equal days keep the file's order.
-void SortByDay(std::vector<Listed>& Notes) {
-  std::stable_sort(Notes.begin(), Notes.end(), [](const Listed& A, const Listed& B) {
-    if (!A.When || !B.When) return A.When.has_value() && !B.When.has_value();
-    return *A.When < *B.When;
-  });
-}
-
-// ExitOk, or ExitFailed when standard output did not take them all (a full disk, a
-// closed pipe): a list cut short must not pass for the whole.
-int SayNotes(const std::vector<Listed>& Notes, Day Today) {
-  std::string Text;
-  for (const Listed& N : Notes) Text += NoteLine(*N.Rec, N.When, Today);
-  SayOwnLines(Text);
-  if (std::ferror(stdout) == 0) return ExitOk;
-  Complain("cannot write the notes to standard output");
-  return ExitFailed;
-}
+const OptionSpec SearchOptions[] = {
+    {"json", nullptr, Fill::None, "as one JSON array, an object a note"},
+};
 
 bool ReadDays(const std::string& Word, long& Days) {
   if (Word.empty() || Word.size() > 5 || Word.find_first_not_of("0123456789") != std::string::npos)
@@ -52,70 +37,104 @@ bool ReadDays(const std::string& Word, long& Days) {
   return true;
 }
 
-// A letter's code point with case set aside: ASCII, Latin-1 and Greek capitals as their
-// small letters.
-uint32_t Folded(uint32_t C) {
-  if ((C >= 'A' && C <= 'Z') || (C >= 0xC0 && C <= 0xDE && C != 0xD7) || (C >= 0x391 && C <= 0x3A9))
-    return C + 0x20;
-  return C;
+// The last day of the listing from its one word: DAYS from today, or a DATE (the next such
+// day for a month and day without a year). False, said, for anything else.
+bool LastDay(const std::string& Word, Day Today, Day& Last) {
+  long Days = 0;
+  if (ReadDays(Word, Days)) {
+    Last = Today + std::chrono::days{Days};
+    return true;
+  }
+  DateWord Date;
+  std::string Why;
+  if (!ReadDateWord(Word, Today, Date, Why)) {
+    UsageError(UpcomingSpec, Why + "; or DAYS, 0 to 99999");
+    return false;
+  }
+  if (!Date.HasYear && RealDay(Date, Last) && Last < Today) ++Date.Year;
+  if (!RealDay(Date, Last)) {
+    if (Date.HasYear) {
+      UsageError(UpcomingSpec, Word + " is not a day of the calendar");
+      return false;
+    }
+    Date.Day = 28;  // 02/29 in a common year: the year's last day of February
+    RealDay(Date, Last);
+  }
+  if (Last < Today) {
+    UsageError(UpcomingSpec, Word + " has passed (" + DayAndDate(Last) + ")");
+    return false;
+  }
+  return true;
 }
 
-std::u32string FoldedText(const char* Bytes, size_t Len) {
-  std::u32string Out;
-  for (size_t I = 0; I < Len; ++I)
-    Out += static_cast<char32_t>(Folded(plat::Cp437ToUnicode(static_cast<uint8_t>(Bytes[I]))));
-  return Out;
+std::string Nothing(bool All, Day Today, Day Last) {
+  if (All) return "No note is coming.\n";
+  const long Days = static_cast<long>((Last - Today).count());
+  if (Days == 0) return "Nothing is coming today.\n";
+  return "Nothing is coming today or in the next " +
+         (Days == 1 ? std::string("day") : std::to_string(Days) + " days") + ".\n";
 }
 
 }  // namespace
 
+const CommandSpec UpcomingSpec = {
+    "upcoming",
+    "[DAYS|DATE|--all] [--json]",
+    "the notes coming today and in the next DAYS days (14),\nor up to DATE",
+    "tickwell upcoming 30",
+    UpcomingOptions,
+    Fill::Date,
+    nullptr,
+    CmdUpcoming};
+
+const CommandSpec SearchSpec = {"search",
+                                "TEXT [--json]",
+                                "the notes whose text holds TEXT, in any case",
+                                "tickwell search dentist",
+                                SearchOptions,
+                                Fill::Text,
+                                nullptr,
+                                CmdSearch};
+
 int CmdUpcoming(const Words& Args) {
-  long Days = 14;
-  bool All = false;
-  if (Args.size() == 1 && Args[0] == "--all") {
-    All = true;
-  } else if (Args.size() > 1 || (Args.size() == 1 && !ReadDays(Args[0], Days))) {
-    Complain("usage: tickwell upcoming [DAYS | --all]   (DAYS 0 to 99999, 14 when not given)");
-    return ExitUsage;
-  }
+  ParsedArgs A;
+  if (int Rc = ParseArgs(UpcomingSpec, Args, A); Rc >= 0) return Rc;
+  const bool All = A.Has("all");
+  if (A.Operands.size() > 1 || (All && !A.Operands.empty()))
+    return UsageError(UpcomingSpec, "upcoming takes DAYS, a DATE or --all, one of them");
+  const Day Today = TodayOnCalendar();
+  Day Last = Today + std::chrono::days{14};
+  if (!A.Operands.empty() && !LastDay(A.Operands[0], Today, Last)) return ExitUsage;
+
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
   std::vector<RemRecordInfo> Recs;
   if (!ReadInstalledNotes(Inst, Recs)) return ExitFailed;
-
-  const Day Today = TodayOnCalendar();
-  const Day Last = Today + std::chrono::days{Days};
-  std::vector<Listed> Coming;
+  std::vector<ListedNote> Coming;
   for (const RemRecordInfo& R : Recs) {
     if (RecIsDeleted(R)) continue;
     const std::optional<Day> When = NoteDay(R.Date, sizeof R.Date, IsYearly(R), Today);
     if (When && *When >= Today && (All || *When <= Last)) Coming.push_back({&R, When});
   }
-  if (Coming.empty()) {
-    if (All)
-      Say("No note is coming.\n");
-    else if (Days == 0)
-      Say("Nothing is coming today.\n");
-    else
-      Say("Nothing is coming today or in the next " +
-          (Days == 1 ? std::string("day") : std::to_string(Days) + " days") + ".\n");
+  if (Coming.empty() && !A.Has("json")) {
+    Say(Nothing(All, Today, Last));
     return ExitOk;
   }
   SortByDay(Coming);
-  return SayNotes(Coming, Today);
+  return SayNotes(Coming, Today, A.Has("json"));
 }
 
 int CmdSearch(const Words& Args) {
+  ParsedArgs A;
+  if (int Rc = ParseArgs(SearchSpec, Args, A); Rc >= 0) return Rc;
   std::string Text;
-  for (const std::string& A : Args) Text += (Text.empty() ? "" : " ") + A;
-  if (Text.empty()) {
-    Complain("usage: tickwell search TEXT   (the notes whose event holds TEXT, in any case)");
-    return ExitUsage;
-  }
-  // ø is looked for as the o that add and a calendar's import store for it.
-  std::string Bytes, Why, StoodIn;
-  if (!TextToCp437(Text, Bytes, Why, &StoodIn)) {
-    Complain(Why + "; no note holds it");
+  for (const std::string& W : A.Operands) Text += (Text.empty() ? "" : " ") + W;
+  if (Text.empty()) return UsageError(SearchSpec, "search needs the TEXT to look for");
+  const Day Today = TodayOnCalendar();
+  NotePick Pick;
+  std::string Why;
+  if (!MakePick(Text, nullptr, Today, Pick, Why)) {
+    Complain(Why);
     return ExitFailed;
   }
   Installation Inst;
@@ -123,22 +142,15 @@ int CmdSearch(const Words& Args) {
   std::vector<RemRecordInfo> Recs;
   if (!ReadInstalledNotes(Inst, Recs)) return ExitFailed;
 
-  const Day Today = TodayOnCalendar();
-  const std::u32string Wanted = FoldedText(Bytes.data(), Bytes.size());
-  std::vector<Listed> Found;
-  for (const RemRecordInfo& R : Recs) {
-    if (RecIsDeleted(R)) continue;
-    if (FoldedText(R.Event, FieldLen(R.Event, sizeof R.Event)).find(Wanted) == std::u32string::npos)
-      continue;
-    Found.push_back({&R, NoteDay(R.Date, sizeof R.Date, IsYearly(R), Today)});
-  }
-  // As grep: 1 when nothing matches, and nothing on standard output then.
+  const std::vector<ListedNote> Found = ListedByDay(PickedNotes(Pick, Recs), Recs, Today);
+  // As grep: 1 when nothing matches, and nothing on standard output then (but the empty
+  // array of --json).
   if (Found.empty()) {
+    if (A.Has("json")) SayNotes(Found, Today, true);
     Complain("no note holds \"" + Text + "\"");
     return ExitFailed;
   }
-  SortByDay(Found);
-  return SayNotes(Found, Today);
+  return SayNotes(Found, Today, A.Has("json"));
 }
 
 }  // namespace cli

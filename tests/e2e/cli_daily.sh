@@ -34,7 +34,7 @@ out=$(tw add 12/29/26 "Anna's birthday, Müller" --yearly) || fail "add: $out"
 out=$(tw add 2026-12-24 x 2>&1)
 [ $? -eq 1 ] && grep -q 'has passed' <<<"$out" || fail "a past one-time date: $out"
 out=$(tw add 2026-13-01 x 2>&1)
-[ $? -eq 1 ] && grep -q 'dates are MM/DD/YY or YYYY-MM-DD, for example 12/29/80' <<<"$out" ||
+[ $? -eq 1 ] && grep -q 'a month is 1 to 12 and a day 1 to 31' <<<"$out" ||
   fail "a bad date: $out"
 out=$(tw search MÜLLER) || fail "search: $out"
 grep -q "^Tue 2026-12-29  in 4 days  Anna's birthday, Müller (yearly)$" <<<"$out" || fail "search said: $out"

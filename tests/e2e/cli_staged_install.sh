@@ -59,7 +59,7 @@ out=$(tw check 2>&1 </dev/null)
 out=$(tw uninstall 2>&1)
 [ $? -eq 0 ] && grep -q 'not installed' <<<"$out" || fail "uninstall before install: $out"
 out=$(tw frobnicate 2>&1)
-[ $? -eq 2 ] && grep -q 'unknown command "frobnicate"' <<<"$out" && grep -q '^usage:' <<<"$out" ||
+[ $? -eq 2 ] && [ "$out" = 'tickwell: unknown command "frobnicate"; see tickwell --help' ] ||
   fail "an unknown subcommand: $out"
 
 # install: the staged TAVSETUP copies the staged files, whatever the current folder.

@@ -2,7 +2,7 @@
 # The editor where the terminal keeps F1 and F10 for itself: Alt and a digit are the
 # function keys, an ESC pressed alone still cancels a field, and a letter typed in UTF-8
 # is stored as its code page 437 byte.
-source "$(dirname "$0")/editor_lib.bash"
+source "$(dirname "$0")/support/editor.bash" "$@"
 export LC_ALL=C.UTF-8
 
 printf 'Y 07/01/93 7 Note one\n' >"$WORK/start.txt"
@@ -31,4 +31,4 @@ key_for M-5 "ended"
 expect_eq "$(cat "$WORK/rc")" "rc=0" "Alt+5 quits"
 expect_grep "^Y 06/15/93 7 Café$" "$(records "$WORK/TAVO/TAVOK.DAT")" "the note on disk"
 LC_ALL=C grep -q $'Caf\x82' "$WORK/TAVO/TAVOK.DAT" || fail "é is not stored as 0x82"
-echo "editor alt keys: ok"
+finish

@@ -5,15 +5,10 @@
 # leaves it as it is (its size, sparse). The installer refuses with 99 before it writes
 # anything; a login's check runs nothing else. The time of each run is noted, not judged.
 set -uo pipefail
-BUILD=$(cd "$1" && pwd)
+source "$(dirname "$0")/support/testlib.bash" "$@"
 DIST=$BUILD/dist
 TICKWELL=$BUILD/tickwell
 export LC_ALL=C
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 home=$tmp/home
 C=$tmp/C
 mkdir -p "$home" "$C"
@@ -31,7 +26,7 @@ as_user() {
       </dev/null >"$tmp/out" 2>"$tmp/err"
   )
 }
-(cd "$DIST" && as_user ./TAVSETUP.EXE) || { fail "installation: $(cat "$tmp/out")"; exit 1; }
+(cd "$DIST" && as_user ./TAVSETUP.EXE) || fatal "installation: $(cat "$tmp/out")"
 as_user "$TICKWELL" export && cp "$tmp/out" "$tmp/notes.txt" || fail "export: $(cat "$tmp/err")"
 
 # name | host path | commands that read it (;-separated) | the exit status wanted of each
@@ -66,7 +61,7 @@ for c in "${cases[@]}"; do
   [ -f "$path" ] && cp "$path" "$tmp/kept"
   mkdir -p "$(dirname "$path")"
   rm -f "$path"
-  truncate -s 3G "$path" || { echo "FAIL: no sparse file here"; exit 1; }
+  truncate -s 3G "$path" || fatal "no sparse file here"
   shown=$(basename "$path")
   case $path in "$C"/*) shown="C:\\\\$shown \\($path\\)" ;; *) shown=$path ;; esac
   for i in "${!cmds[@]}"; do
@@ -103,5 +98,4 @@ grep -q 'Installation failed: C:.AUTOEXEC.BAT is 3221225472 bytes, more than the
 find "$C" "$home" -printf '%p %s %T@\n' | sort >"$tmp/after"
 cmp -s "$tmp/before" "$tmp/after" || fail "install wrote: $(diff "$tmp/before" "$tmp/after")"
 
-[ $fails = 0 ] && echo "all passed"
-exit $((fails > 0))
+finish

@@ -3,11 +3,7 @@
 # "tickwell login on --at HH:MM" names another, kept when the check is put in again, said
 # by "login status"; a time that is none is refused in one line, and the units verify.
 set -uo pipefail
-BUILD=$(cd "$1" && pwd)
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+source "$(dirname "$0")/support/testlib.bash" "$@"
 
 home=$tmp/home
 units=$home/.config/systemd/user
@@ -59,5 +55,4 @@ tw login status --at 10:00 >/dev/null 2>&1
 tw login off >/dev/null || fail "off"
 [ ! -e "$units/tickwell-check.timer" ] || fail "off left the timer"
 
-[ "$fails" -eq 0 ] && echo "login_timer: all passed"
-[ "$fails" -eq 0 ]
+finish

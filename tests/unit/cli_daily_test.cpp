@@ -19,7 +19,6 @@
 
 namespace fs = std::filesystem;
 using twtest::Slurp;
-using twtest::Spit;
 
 namespace {
 
@@ -35,14 +34,6 @@ class Daily : public twtest::InstalledDrive {
     plat::ResetSysDate();
     std::setlocale(LC_CTYPE, "C");
     InstalledDrive::TearDown();
-  }
-
-  void PutNotes(const std::string& List) {
-    std::vector<RemRecordInfo> Recs;
-    std::string Frag;
-    std::vector<std::string> Errors;
-    ASSERT_TRUE(ReadNoteList(List, Recs, Frag, Errors)) << Errors.front();
-    Spit(Dat, JoinDataBytes(Recs, Frag));
   }
 
   std::string Notes() {
@@ -204,9 +195,9 @@ TEST_F(Daily, AddRefusesWhatTheEditorWouldRefuseAndWritesNothing) {
   PutNotes("Y 01/01/93 7 New Year\n");
   const std::string Before = Slurp(Dat);
   const std::vector<std::pair<std::vector<std::string>, const char*>> Bad = {
-      {{"add", "13/01/26", "x"}, "dates are MM/DD/YY or YYYY-MM-DD, for example 12/29/80"},
-      {{"add", "2026-12-32", "x"}, "dates are MM/DD/YY or YYYY-MM-DD, for example 12/29/80"},
-      {{"add", "12/29", "x"}, "dates are MM/DD/YY or YYYY-MM-DD, for example 12/29/80"},
+      {{"add", "13/01/26", "x"}, "the month comes first, as in 01/13/26"},
+      {{"add", "2026-12-32", "x"}, "a month is 1 to 12 and a day 1 to 31"},
+      {{"add", "12-29", "x"}, "dates are M/D/YY, MM/DD/YYYY, YYYY-M-D, M/D (every year)"},
       {{"add", "2027-02-29", "x"}, "not a day of the calendar"},
       {{"add", "2026-12-24", "x"}, "has passed"},
       {{"add", "2095-01-01", "x"}, "1990 to 2089"},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "datafile/NoteText.h"
 #include "platform/dos/DosFs.h"
 #include "support/HostFiles.h"
 #include "support/TempDrives.h"
@@ -44,6 +45,15 @@ class InstalledDrive : public ::testing::Test {
 
   int Tickwell(std::vector<std::string> Words) {
     return RunTickwellCaught(std::move(Words), Out, Err);
+  }
+
+  // TAVOK.DAT made of a notes list (the form of tickwell export).
+  void PutNotes(const std::string& List) {
+    std::vector<RemRecordInfo> Recs;
+    std::string Frag;
+    std::vector<std::string> Errors;
+    ASSERT_TRUE(ReadNoteList(List, Recs, Frag, Errors)) << Errors.front();
+    Spit(Dat, JoinDataBytes(Recs, Frag));
   }
 };
 

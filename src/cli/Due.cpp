@@ -1,0 +1,74 @@
+// due: the notes that the check would show today, judged by the check's own window (its
+// 365-day arithmetic, a yearly note's window over New Year included), printed and done:
+// no screen, no key, no mark, no day noted. For status bars and scripts: exit 0 with a
+// note due, 1 with none, so that `tickwell due && ...` reads as it says.
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "check/CkRem.h"
+#include "cli/Cli.h"
+#include "cli/NoteFile.h"
+#include "cli/NoteLines.h"
+#include "cli/Subcommands.h"
+#include "dates/DateStr.h"
+#include "dates/NoteWhen.h"
+#include "platform/term/StdOut.h"
+
+namespace cli {
+
+namespace {
+
+const OptionSpec DueOptions[] = {
+    {"json", nullptr, Fill::None, "as one JSON array, an object a note ([] when none is due)"},
+};
+
+}  // namespace
+
+const CommandSpec DueSpec = {"due",
+                             "[--json]",
+                             "the notes the check would show today, and done; exit 1\nwhen "
+                             "none is due",
+                             "tickwell due && tickwell check",
+                             DueOptions,
+                             Fill::None,
+                             nullptr,
+                             CmdDue};
+
+int CmdDue(const Words& Args) {
+  ParsedArgs A;
+  if (int Rc = NoOperands(DueSpec, Args, &A); Rc >= 0) return Rc;
+  Installation Inst;
+  if (!NeedInstallation(Inst)) return ExitFailed;
+  std::vector<RemRecordInfo> Recs;
+  if (!ReadInstalledNotes(Inst, Recs)) return ExitFailed;
+
+  // Today as the check reads the system date: its MM/DD/YY and their day numbers.
+  const std::chrono::sys_days Today = TodayOnCalendar();
+  const std::chrono::year_month_day Ymd{Today};
+  char Now[16];
+  std::snprintf(Now, sizeof Now, "%02u/%02u/%02d", static_cast<unsigned>(Ymd.month()),
+                static_cast<unsigned>(Ymd.day()), static_cast<int>(Ymd.year()) % 100);
+  int32_t CurDayMoVal = 0, CurYrVal = 0;
+  ConvDateToLongs(Now, CurDayMoVal, CurYrVal);
+
+  std::vector<ListedNote> Due;
+  for (const RemRecordInfo& R : Recs) {
+    if (RecIsDeleted(R)) continue;
+    int32_t AlertDayMoVal = 0, AlertYrVal = 0, AdvNotice = 0;
+    GetNoteDayNums(R, AlertDayMoVal, AlertYrVal, AdvNotice);
+    if (JudgeNote(CurDayMoVal, CurYrVal, AlertDayMoVal, AlertYrVal, AdvNotice, IsYearly(R))
+            .InWindowFlag == 1)
+      Due.push_back({&R, NoteDay(R.Date, sizeof R.Date, IsYearly(R), Today)});
+  }
+  if (Due.empty() && !A.Has("json")) {
+    // Said to a person at a terminal; a script has the exit status and an empty output.
+    if (plat::StdIsTerminal()) Say("Nothing is due today.\n");
+    return ExitFailed;
+  }
+  SortByDay(Due);
+  const int Rc = SayNotes(Due, Today, A.Has("json"));
+  return Rc == ExitOk && Due.empty() ? ExitFailed : Rc;
+}
+
+}  // namespace cli

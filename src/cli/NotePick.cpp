@@ -1,0 +1,100 @@
+#include "cli/NotePick.h"
+
+#include <cstdint>
+
+#include "cli/NoteLines.h"
+#include "dates/NoteWhen.h"
+#include "platform/pc/Cp437.h"
+
+namespace cli {
+
+namespace {
+
+namespace chr = std::chrono;
+
+// A letter's code point with case set aside: ASCII, Latin-1 and Greek capitals as their
+// small letters.
+uint32_t Folded(uint32_t C) {
+  if ((C >= 'A' && C <= 'Z') || (C >= 0xC0 && C <= 0xDE && C != 0xD7) || (C >= 0x391 && C <= 0x3A9))
+    return C + 0x20;
+  return C;
+}
+
+std::u32string FoldedText(const char* Bytes, size_t Len) {
+  std::u32string Out;
+  for (size_t I = 0; I < Len; ++I)
+    Out += static_cast<char32_t>(Folded(plat::Cp437ToUnicode(static_cast<uint8_t>(Bytes[I]))));
+  return Out;
+}
+
+std::u32string FoldedEvent(const RemRecordInfo& Rec) {
+  return FoldedText(Rec.Event, FieldLen(Rec.Event, sizeof Rec.Event));
+}
+
+// The day a note stands for in the year of Day: a yearly note's month and day then, a
+// one-time note's own date.
+std::optional<chr::sys_days> DayInYearOf(const RemRecordInfo& Rec, chr::sys_days Day) {
+  const chr::sys_days NewYear{chr::year_month_day{Day}.year() / chr::January / 1};
+  return NoteDay(Rec.Date, sizeof Rec.Date, IsYearly(Rec), NewYear);
+}
+
+bool OnDay(const NotePick& Pick, const RemRecordInfo& Rec) {
+  if (!Pick.Dated) return true;
+  if (Pick.On.HasYear) return DayInYearOf(Rec, Pick.Day) == Pick.Day;
+  // Any year: the note's month and day in a leap year, where a yearly 02/29 is itself.
+  const auto When = DayInYearOf(Rec, chr::sys_days{chr::year{2000} / 1 / 1});
+  if (!When) return false;
+  const chr::year_month_day Ymd{*When};
+  return static_cast<unsigned>(Ymd.month()) == Pick.On.Mo &&
+         static_cast<unsigned>(Ymd.day()) == Pick.On.Day;
+}
+
+}  // namespace
+
+bool MakePick(const std::string& Text, const std::string* Date, chr::sys_days Today, NotePick& Out,
+              std::string& Why) {
+  Out = NotePick{};
+  // ø is looked for as the o that add and a calendar's import store for it.
+  std::string Bytes, StoodIn;
+  if (!TextToCp437(Text, Bytes, Why, &StoodIn)) {
+    Why += "; no note holds it";
+    return false;
+  }
+  Out.Wanted = FoldedText(Bytes.data(), Bytes.size());
+  if (Date == nullptr) return true;
+  Out.Dated = true;
+  if (!ReadDateWord(*Date, Today, Out.On, Why)) return false;
+  if (Out.On.HasYear && !RealDay(Out.On, Out.Day)) {
+    Why = *Date + " is not a day of the calendar";
+    return false;
+  }
+  return true;
+}
+
+bool Picks(const NotePick& Pick, const RemRecordInfo& Rec) {
+  return !RecIsDeleted(Rec) && FoldedEvent(Rec).find(Pick.Wanted) != std::u32string::npos &&
+         OnDay(Pick, Rec);
+}
+
+bool PicksWhole(const NotePick& Pick, const RemRecordInfo& Rec) {
+  return FoldedEvent(Rec) == Pick.Wanted;
+}
+
+std::vector<size_t> PickedNotes(const NotePick& Pick, const std::vector<RemRecordInfo>& Recs) {
+  std::vector<size_t> Out;
+  for (size_t I = 0; I < Recs.size(); ++I)
+    if (Picks(Pick, Recs[I])) Out.push_back(I);
+  return Out;
+}
+
+std::vector<ListedNote> ListedByDay(const std::vector<size_t>& Picked,
+                                    const std::vector<RemRecordInfo>& Recs, chr::sys_days Today) {
+  std::vector<ListedNote> Out;
+  Out.reserve(Picked.size());
+  for (size_t I : Picked)
+    Out.push_back({&Recs[I], NoteDay(Recs[I].Date, sizeof Recs[I].Date, IsYearly(Recs[I]), Today)});
+  SortByDay(Out);
+  return Out;
+}
+
+}  // namespace cli

@@ -1,0 +1,140 @@
+// remove: the notes whose text holds TEXT (as search finds them), narrowed by --date, out
+// of the file. They are listed first; on a terminal one question asks for them all, and
+// without one --yes must say so. Nobody is kept waiting on the lock while the question
+// waits: the file is read, the question asked, and then, under the lock, the notes go only
+// while the file still holds exactly the notes listed. Every other record stays as it was,
+// byte for byte and in its order, and the former file is kept as TAVOK.BAK.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/Cli.h"
+#include "cli/NoteFile.h"
+#include "cli/NoteLines.h"
+#include "cli/NotePick.h"
+#include "cli/Subcommands.h"
+#include "datafile/NoteText.h"
+#include "dates/NoteWhen.h"
+#include "platform/term/Teletype.h"
+
+namespace cli {
+
+namespace {
+
+const OptionSpec RemoveOptions[] = {
+    {"date", "DATE", Fill::Date, "only the notes on DATE (M/D: on that day of any year)"},
+    {"yes", nullptr, Fill::None, "without the question (which needs a terminal)"},
+};
+
+std::string Notes(size_t N) { return std::to_string(N) + (N == 1 ? " note" : " notes"); }
+
+bool SameRecords(const std::vector<RemRecordInfo>& A, const std::vector<size_t>& InA,
+                 const std::vector<RemRecordInfo>& B, const std::vector<size_t>& InB) {
+  if (InA.size() != InB.size()) return false;
+  for (size_t I = 0; I < InA.size(); ++I)
+    if (std::memcmp(&A[InA[I]], &B[InB[I]], sizeof(RemRecordInfo)) != 0) return false;
+  return true;
+}
+
+// The dialogue goes to standard error, where the person at the terminal sees it even when
+// the list goes into a file or a pipe.
+void Tell(const std::string& Text) {
+  std::fflush(stdout);
+  std::fputs(Text.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+// The one question, answered with one key: y removes, anything else keeps them.
+bool Asked(size_t Count) {
+  Tell(Count == 1 ? "Remove this note? [y/N] " : "Remove these " + Notes(Count) + "? [y/N] ");
+  const int Key = plat::TeleReadKey();
+  Tell(Key > ' ' && Key < 127 ? std::string(1, static_cast<char>(Key)) + "\n" : "\n");
+  const bool Yes = Key == 'y' || Key == 'Y';
+  if (!Yes) Tell("Nothing removed.\n");
+  return Yes;
+}
+
+}  // namespace
+
+const CommandSpec RemoveSpec = {
+    "remove",
+    "TEXT [--date DATE] [--yes]",
+    "remove the notes whose text holds TEXT (on DATE); they\nare listed, and a terminal asks "
+    "first. TAVOK.BAK is kept",
+    "tickwell remove dentist --date fri",
+    RemoveOptions,
+    Fill::Text,
+    nullptr,
+    CmdRemove};
+
+int CmdRemove(const Words& Args) {
+  ParsedArgs A;
+  if (int Rc = ParseArgs(RemoveSpec, Args, A); Rc >= 0) return Rc;
+  std::string Text;
+  for (const std::string& W : A.Operands) Text += (Text.empty() ? "" : " ") + W;
+  if (Text.empty()) return UsageError(RemoveSpec, "remove needs the TEXT of the notes");
+  const std::chrono::sys_days Today = TodayOnCalendar();
+  const std::string Date = A.Value("date");
+  NotePick Pick;
+  std::string Why;
+  if (!MakePick(Text, A.Has("date") ? &Date : nullptr, Today, Pick, Why)) {
+    Complain(Why + ". Nothing removed");
+    return ExitFailed;
+  }
+  Installation Inst;
+  if (!NeedInstallation(Inst)) return ExitFailed;
+  std::vector<RemRecordInfo> Recs;
+  if (!ReadInstalledNotes(Inst, Recs)) return ExitFailed;
+  const std::vector<size_t> Picked = PickedNotes(Pick, Recs);
+  if (Picked.empty()) {
+    Complain("no note holds \"" + Text + "\"" + (A.Has("date") ? " on " + Date : "") +
+             ". Nothing removed");
+    return ExitFailed;
+  }
+
+  if (SayNotes(ListedByDay(Picked, Recs, Today), Today, false) != ExitOk) return ExitFailed;
+  if (!A.Has("yes")) {
+    if (!plat::TeleInIsTerm()) {
+      Complain(
+          "remove asks before it removes, and there is no terminal to ask on: give --yes "
+          "to remove " +
+          std::string(Picked.size() == 1 ? "it" : "them") + ". Nothing removed");
+      return ExitFailed;
+    }
+    if (!Asked(Picked.size())) return ExitFailed;
+  }
+
+  bool KeptBak = false;
+  const int Rc = ChangeInstalledNotes(
+      Inst, "remove",
+      [&](const std::vector<RemRecordInfo>& Former, const std::string& Fragment,
+          std::string& Bytes) {
+        const std::vector<size_t> Now = PickedNotes(Pick, Former);
+        if (!SameRecords(Former, Now, Recs, Picked)) {
+          Complain(
+              "the notes were changed meanwhile, elsewhere; run remove again to see them "
+              "as they are now. Nothing removed");
+          return NotesStep::Refuse;
+        }
+        std::vector<RemRecordInfo> Kept;
+        size_t Next = 0;
+        for (size_t I = 0; I < Former.size(); ++I) {
+          if (Next < Now.size() && Now[Next] == I)
+            ++Next;
+          else
+            Kept.push_back(Former[I]);
+        }
+        Bytes = JoinDataBytes(Kept, Fragment);
+        return NotesStep::Write;
+      },
+      KeptBak);
+  if (Rc != ExitOk) return Rc;
+  Say("Removed " + Notes(Picked.size()) +
+      (KeptBak ? "; the notes before are in " + BothPaths(BakPathOf(Inst)) : std::string()) +
+      ".\n");
+  return ExitOk;
+}
+
+}  // namespace cli
