@@ -19,16 +19,8 @@ F1='\0;' F4='\0>' F5='\0?'
 ADD="$F1$F1\rn\0<Added\r$F4$F5"  # a new one-time note for today, then the quit
 
 put_notes() { printf '%s\n' "${@:2}" >"$WORK/notes.txt"; "$REMDAT" write "$WORK/notes.txt" "$1"; }
-# Runs a command line with a guard against a hang; its status in RC, output in out and err.
-run() {
-  set +e
-  timeout 20 "$@" >"$WORK/out" 2>"$WORK/err"
-  RC=$?
-  set -e
-  [ "$RC" != 124 ] || fail "it hung: $*"
-}
 keys() { printf "$1" >"$WORK/keys.in"; }  # key bytes (printf format) for the next run
-editor() { keys "$1"; run "$TAVOK" ADDDEL "${2:-C:\\TAVO\\}" <"$WORK/keys.in"; }
+editor() { keys "$1"; run_guarded "$TAVOK" ADDDEL "${2:-C:\\TAVO\\}" <"$WORK/keys.in"; }
 err() { cat "$WORK/err"; }
 
 # ---- a FIFO at the data file's name, and a link to one ---------------------------------
@@ -38,7 +30,7 @@ for how in fifo link; do
   if [ $how = fifo ]; then mkfifo "$DAT"; else ln -s "$WORK/fifo" "$DAT"; fi
   what="is a FIFO"
   [ $how = fifo ] || what="is a link to a FIFO, $WORK/fifo"
-  run "$TAVOK" CK 'C:\TAVO\' </dev/null
+  run_guarded "$TAVOK" CK 'C:\TAVO\' </dev/null
   expect_eq "$RC" 99 "$how: the check's status"
   expect_grep "Tickwell Warning" "$(cat "$WORK/out")" "$how: the check finds no database"
   expect_grep "TAVOK.EXE: C:.TAVO.TAVOK.DAT \($DAT\) $what, not (to )?a regular file" "$(err)" \
@@ -48,12 +40,12 @@ for how in fifo link; do
   expect_grep "$what" "$(err)" "$how: the editor names what is there"
   expect_grep "a change to the notes in C:.TAVO.TAVOK.DAT .* could not be saved" "$(err)" \
     "$how: the editor says the note is not saved"
-  run "$TICKWELL" export
+  run_guarded "$TICKWELL" export
   expect_eq "$RC" 1 "$how: export"
   expect_grep "tickwell: C:.TAVO.TAVOK.DAT .*$what" "$(err)" "$how: export names it"
   put_notes "$WORK/list.dat" 'Y 12/25/93 3 Christmas'
   "$REMDAT" print "$WORK/list.dat" >"$WORK/list.txt"
-  run "$TICKWELL" import "$WORK/list.txt"
+  run_guarded "$TICKWELL" import "$WORK/list.txt"
   expect_eq "$RC" 1 "$how: import"
   [ -p "$WORK/fifo" ] && [ -p "$DAT" ] || fail "$how: the FIFO was replaced"
 done
@@ -61,7 +53,7 @@ done
 # TYPE and redirections in a batch file: DOS's own words, and the host says what it is.
 printf 'echo off\r\ntype C:\\TAVO\\TAVOK.DAT\r\necho lost > C:\\TAVO\\TAVOK.DAT\r\nrem < C:\\TAVO\\TAVOK.DAT\r\ncopy C:\\REMCK.BAT C:\\TAVO\\TAVOK.DAT\r\nren C:\\TAVO\\TAVOK.EXE TAVOK.DAT\r\necho on\r\n' \
   >"$C/FIFO.BAT"
-run "$CMD" 'C:\FIFO.BAT'
+run_guarded "$CMD" 'C:\FIFO.BAT'
 expect_grep "File not found - C:.TAVO.TAVOK.DAT" "$(cat "$WORK/out")" "TYPE of a FIFO"
 expect_grep "File creation error" "$(cat "$WORK/out")" "> onto a FIFO"
 expect_grep "Duplicate file name or file not found" "$(cat "$WORK/out")" "REN onto a FIFO"
@@ -83,7 +75,7 @@ for name in REMCK REMADD; do
       folder) mkdir "$C/$name.BAT"; said="is a folder, not a command file" ;;
       gone) said="is not there" ;;
     esac
-    run "$TICKWELL" $sub </dev/null
+    run_guarded "$TICKWELL" $sub </dev/null
     expect_eq "$RC" 1 "$sub with $what at $name.BAT"
     expect_eq "$(cat "$WORK/err")" "tickwell: C:\\$name.BAT ($C/$name.BAT) $said, so nothing was run; $([ $what = gone ] || echo 'remove it and ')install again to write it: tickwell install" \
       "$sub names $what at $name.BAT"
@@ -96,7 +88,7 @@ done
 mv "$C/REMADD.BAT" "$WORK/REMADD.sav"
 rm "$C/REMCK.BAT"
 mkfifo "$C/REMCK.BAT"
-run "$TICKWELL" check </dev/null
+run_guarded "$TICKWELL" check </dev/null
 expect_eq "$RC" 1 "check with a FIFO for the only command file"
 expect_grep "C:.REMCK.BAT .* is a FIFO, not a command file, so it names no program folder" \
   "$(err)" "check names the FIFO"
@@ -107,7 +99,7 @@ mv "$WORK/REMADD.sav" "$C/REMADD.BAT"
 printf 'echo off\r\ncall C:\\NESTED\r\necho after\r\n' >"$C/OUTER.BAT"
 printf 'echo in\r\n' >"$C/NESTED.BAT"
 truncate -s 2M "$C/NESTED.BAT"
-run "$CMD" 'C:\OUTER.BAT'
+run_guarded "$CMD" 'C:\OUTER.BAT'
 expect_eq "$RC" 1 "tickwell-cmd with a batch file it cannot read"
 expect_grep "C:.NESTED.BAT .* more than the 1 MB" "$(cat "$WORK/err")" "the one line on the file past the bound"
 expect_grep "after" "$(cat "$WORK/out")" "the lines after the call"
@@ -122,7 +114,7 @@ if [ "$(id -u)" = 0 ]; then
   editor "$ADD"
   expect_eq "$RC" 99 "an editor on a link to a device"
   is_node "the editor"
-  run "$TICKWELL" import "$WORK/list.txt"
+  run_guarded "$TICKWELL" import "$WORK/list.txt"
   expect_eq "$RC" 1 "import onto a link to a device"
   is_node "import"
   rm "$DAT"
@@ -139,7 +131,7 @@ N 06/15/93 7 Added" "the note added beside a device at TAVOK.BAK, kept unsorted"
   # A note not there yet: an import of notes all there already writes nothing at all.
   put_notes "$WORK/new.dat" 'N 07/04/93 2 Picnic'
   "$REMDAT" print "$WORK/new.dat" >"$WORK/new.txt"
-  run "$TICKWELL" import "$WORK/new.txt"
+  run_guarded "$TICKWELL" import "$WORK/new.txt"
   expect_eq "$RC" 1 "import with a device at TAVOK.BAK"
   is_node "import's backup"
   rm "$C/TAVO/TAVOK.BAK"
@@ -147,7 +139,7 @@ N 06/15/93 7 Added" "the note added beside a device at TAVOK.BAK, kept unsorted"
     cp "$C/REMCK.BAT" "$WORK/remck.bat"
     [ $name = REMCK.BAT ] && rm "$C/REMCK.BAT"
     ln -s "$WORK/null" "$C/$name"
-    run "$TICKWELL" install </dev/null
+    run_guarded "$TICKWELL" install </dev/null
     expect_eq "$RC" 99 "install with a device at $name"
     expect_grep "Installation failed: C:.$name is a device, not a regular file" \
       "$(cat "$WORK/out")" "install names the device at $name"
@@ -170,14 +162,14 @@ N 06/15/93 7 Added" "the quit's backup, in the file the link leads to"
 cp "$DAT" "$WORK/former.dat"
 put_notes "$WORK/new.dat" 'N 07/04/93 2 Picnic'
 "$REMDAT" print "$WORK/new.dat" >"$WORK/new.txt"
-run "$TICKWELL" import "$WORK/new.txt"
+run_guarded "$TICKWELL" import "$WORK/new.txt"
 expect_eq "$RC" 0 "import through a TAVOK.BAK link"
 [ -L "$C/TAVO/TAVOK.BAK" ] && cmp -s "$WORK/elsewhere/bak" "$WORK/former.dat" ||
   fail "import did not keep the link at TAVOK.BAK"
 printf 'PATH C:\\DOS\r\n' >"$C/AUTOEXEC.BAT"
 echo "an older boot file" >"$WORK/elsewhere/rem"
 ln -s "$WORK/elsewhere/rem" "$C/AUTOEXEC.REM"
-run "$TICKWELL" install </dev/null
+run_guarded "$TICKWELL" install </dev/null
 expect_eq "$RC" 0 "install through an AUTOEXEC.REM link"
 [ -L "$C/AUTOEXEC.REM" ] && [ "$(cat "$WORK/elsewhere/rem")" = $'PATH C:\\DOS\r' ] ||
   fail "install did not keep the link at AUTOEXEC.REM"
@@ -224,19 +216,19 @@ put_notes "$U/TAVO/TAVOK.DAT" 'Y 06/15/80 0 Due today'
 chmod 0755 "$WORK"
 [ ${#as_user[@]} = 0 ] || chown -R nobody "$U"
 chmod 0000 "$U/TAVO/TAVOK.DAT"
-run "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TAVOK" CK 'C:\TAVO\' </dev/null
+run_guarded "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TAVOK" CK 'C:\TAVO\' </dev/null
 expect_eq "$RC" 99 "a check of unreadable notes"
 expect_eq "$(err)" "TAVOK.EXE: the notes in C:\\TAVO\\TAVOK.DAT ($U/TAVO/TAVOK.DAT) could not be read: Permission denied" \
   "the check says why it shows nothing, in one line"
 keys "$ADD"
-run "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TAVOK" ADDDEL 'C:\TAVO\' <"$WORK/keys.in"
+run_guarded "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TAVOK" ADDDEL 'C:\TAVO\' <"$WORK/keys.in"
 expect_eq "$RC" 99 "a piped editor on unreadable notes"
 expect_grep "could not be read: Permission denied" "$(err)" "the editor says why"
 # Write-protected notes are shown, but a past note in them cannot be marked.
 put_notes "$WORK/past.dat" 'Y 06/15/80 0 Due today' 'N 05/05/92 7 Long past'
 cp "$WORK/past.dat" "$U/TAVO/TAVOK.DAT"
 chmod 0444 "$U/TAVO/TAVOK.DAT"
-run "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TAVOK" CK 'C:\TAVO\' </dev/null
+run_guarded "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TAVOK" CK 'C:\TAVO\' </dev/null
 expect_eq "$RC" 99 "a check that cannot mark write-protected notes"
 expect_grep "Due today" "$(cat "$WORK/out")" "the due note is shown all the same"
 expect_eq "$(err)" "TAVOK.EXE: the past notes in C:\\TAVO\\TAVOK.DAT ($U/TAVO/TAVOK.DAT) could not be marked deleted (the file may not be written); the next check tries again" \
@@ -249,14 +241,14 @@ cp "$WORK/due.dat" "$U/TAVO/TAVOK.DAT"  # in place: the file stays the user's
 printf 'echo off\r\nC:\\TAVO\\TAVOK CK C:\\TAVO\\\r\necho on\r\n' >"$U/REMCK.BAT"
 printf 'echo off\r\nC:\\TAVO\\TAVOK ADDDEL C:\\TAVO\\\r\necho on\r\n' >"$U/REMADD.BAT"
 chmod 0000 "$U/REMCK.BAT"
-run "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TICKWELL" check </dev/null
+run_guarded "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TICKWELL" check </dev/null
 expect_eq "$RC" 1 "check with a command file that cannot be read"
 expect_eq "$(err)" "tickwell: C:\\REMCK.BAT ($U/REMCK.BAT) cannot be read (Permission denied), so nothing was run; remove it and install again to write it: tickwell install" \
   "check names the command file it cannot read"
 rm "$U/REMCK.BAT" "$U/REMADD.BAT"
 chmod 0555 "$U/TAVO"
 keys "$ADD"
-run "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TAVOK" ADDDEL 'C:\TAVO\' <"$WORK/keys.in"
+run_guarded "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TAVOK" ADDDEL 'C:\TAVO\' <"$WORK/keys.in"
 expect_eq "$RC" 99 "the status of the quit in a read-only program folder"
 expect_eq "$(cat "$WORK/out")" $'Please wait while I put your reminder notes in order ...\nYour reminder notes could not be put in order; every note you saved is kept.' \
   "the quit in a read-only program folder"
@@ -271,14 +263,14 @@ put_notes "$WORK/list.dat" 'Y 12/25/93 3 Christmas'
 "$REMDAT" print "$WORK/list.dat" >"$WORK/list.txt"
 writers() {  # $1: what stands in the way; $2: how each says it
   cp "$U/TAVO/TAVOK.DAT" "$WORK/before.dat"
-  run "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TICKWELL" add 12/29/80 Anna --yearly
+  run_guarded "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TICKWELL" add 12/29/80 Anna --yearly
   expect_eq "$RC" 1 "$1: add"
   expect_grep "tickwell: C:.TAVO.TAVOK.DAT \($U/TAVO/TAVOK.DAT\) $2\. Nothing written" "$(err)" \
     "$1: add says why"
-  run "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TICKWELL" import "$WORK/list.txt"
+  run_guarded "${as_user[@]}" env TICKWELL_DRIVE_C="$U" "$TICKWELL" import "$WORK/list.txt"
   expect_eq "$RC" 1 "$1: import"
   expect_grep "$2\. Nothing written" "$(err)" "$1: import says why"
-  run "${as_user[@]}" "$REMDAT" write "$WORK/list.txt" "$U/TAVO/TAVOK.DAT"
+  run_guarded "${as_user[@]}" "$REMDAT" write "$WORK/list.txt" "$U/TAVO/TAVOK.DAT"
   expect_eq "$RC" 2 "$1: remdat write"
   expect_grep "remdat: $U/TAVO/TAVOK.DAT: it $2; nothing written" "$(err)" "$1: remdat says why"
   cmp -s "$U/TAVO/TAVOK.DAT" "$WORK/before.dat" || fail "$1: the notes were changed"

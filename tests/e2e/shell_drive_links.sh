@@ -17,22 +17,15 @@ printf 'Y 06/15/80 0 Due today\n' >"$WORK/notes.txt"
 ln -s "$SYNC/REMCK.BAT" "$C/REMCK.BAT"
 ln -s "$SYNC/REMADD.BAT" "$C/REMADD.BAT"
 ln -s "$SYNC/TAVOK.DAT" "$C/TAVO/TAVOK.DAT"
-run() {
-  set +e
-  timeout 20 "$@" >"$WORK/out" 2>"$WORK/err"
-  RC=$?
-  set -e
-  [ "$RC" != 124 ] || fail "it hung: $*"
-}
 
-run "$BUILD/tickwell" check </dev/null
+run_guarded "$BUILD/tickwell" check </dev/null
 expect_eq "$RC" 0 "the check through the links"
 expect_grep "Due today" "$(cat "$WORK/out")" "the check shows the note kept outside"
 [ -s "$WORK/err" ] && fail "the check said: $(cat "$WORK/err")"
 
 F1='\0;' F4='\0>' F5='\0?'
 printf "$F1$F1\rn\0<Added\r$F4$F5" >"$WORK/keys"
-run "$BUILD/tickwell" edit <"$WORK/keys"
+run_guarded "$BUILD/tickwell" edit <"$WORK/keys"
 expect_eq "$RC" 0 "the editor through the links"
 [ -L "$C/TAVO/TAVOK.DAT" ] || fail "the editor replaced the link at TAVOK.DAT"
 expect_eq "$(records "$SYNC/TAVOK.DAT")" "Y 06/15/80 0 Due today
@@ -44,7 +37,7 @@ echo "keep me" >"$WORK/outside/victim.txt"
 ln -s "$WORK/outside" "$C/OUTLINK"
 printf '@echo off\r\ndel C:\\OUTLINK\\victim.txt\r\necho x > C:\\OUTLINK\\new.txt\r\n' \
   >"$C/AUTOEXEC.BAT"
-run "$BUILD/dist/tickwell-cmd" 'C:\AUTOEXEC.BAT'
+run_guarded "$BUILD/dist/tickwell-cmd" 'C:\AUTOEXEC.BAT'
 expect_eq "$(cat "$WORK/out")" $'Access denied\nAccess denied' "the boot file's lines"
 expect_eq "$(ls "$WORK/outside")" "victim.txt" "the folder outside"
 expect_eq "$(cat "$WORK/outside/victim.txt")" "keep me" "the file outside"

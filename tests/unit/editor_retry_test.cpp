@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "platform/term/Keyboard.h"
 #include "platform/term/Screen.h"
 #include "platform/term/StdOut.h"
+#include "support/TempDrives.h"
 
 namespace fs = std::filesystem;
 
@@ -62,14 +62,12 @@ struct RetryCase {
 
 class EditorRetry : public ::testing::Test {
  protected:
-  fs::path Dir;
+  twtest::TempDrives Tmp{"edretry"};
 
   void SetUp() override {
-    std::random_device Rd;
-    Dir = fs::temp_directory_path() / ("tw-edretry-" + std::to_string(Rd()) + std::to_string(Rd()));
+    const fs::path Dir = Tmp.Map('C');
     fs::create_directories(Dir / "TAVO");
     DatHost = Dir / "TAVO" / "TAVOK.DAT";
-    plat::SetDriveMap('C', Dir.string());
     plat::ResetScreen();
     plat::ResetKeyboard();
     plat::TicksSetFake({0});
@@ -93,9 +91,6 @@ class EditorRetry : public ::testing::Test {
     plat::ResetKeyboard();
     plat::ResetTicks();
     plat::EquipSetFake(-1);
-    plat::ResetDosFs();
-    std::error_code Ec;
-    fs::remove_all(Dir, Ec);
   }
 };
 

@@ -88,6 +88,16 @@ run_editor() {
 }
 
 # The records of a data file as the data-file tool prints them, comments left out.
+# A command line with a guard against a hang: its status in RC, its output in $WORK/out and
+# $WORK/err.
+run_guarded() {
+  set +e
+  timeout 20 "$@" >"$WORK/out" 2>"$WORK/err"
+  RC=$?
+  set -e
+  [ "$RC" != 124 ] || fail "it hung: $*"
+}
+
 records() { "$REMDAT" print "$1" | grep -v '^#' | grep -v '^[[:space:]]*$' || true; }
 
 expect_eq() {
