@@ -5,6 +5,7 @@
 
 #include "platform/dos/DosFs.h"
 #include "platform/dos/FixedText.h"
+#include "platform/dos/FolderListings.h"
 #include "platform/term/Teletype.h"
 #include "shell/CmdState.h"
 
@@ -115,6 +116,7 @@ void SetEcho(bool On) {
 bool EchoIsOn() { return InBatch() ? St().Batches.back().EchoOn : !St().BootMode; }
 
 void AskTerminate() {
+  plat::ForgetFolderListings();  // the person may change a folder while the batch waits
   Interp& S = St();
   CmdTell("\nTerminate batch job (Y/N)? ");
   for (;;) {
@@ -204,7 +206,11 @@ int StartBatchText(const std::string& Text, const std::string& Name, const std::
 int StartBatch(const std::string& DosPath, const std::string& Typed, const std::string& Args,
                bool Called) {
   if (!BatchMayGoOn(100)) return 1;
-  FILE* Bat = plat::DosOpen(DosPath.c_str(), "rt");
+  FILE* Bat = nullptr;
+  {
+    plat::ListedLookups Listed;
+    Bat = plat::DosOpen(DosPath.c_str(), "rt");
+  }
   if (!Bat) {
     St().BatchUnread = true;
     CmdMsg("Batch file missing\n");

@@ -6,6 +6,7 @@
 
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/DosFs.h"
+#include "platform/dos/FolderListings.h"
 #include "platform/term/Teletype.h"
 #include "shell/CmdState.h"
 #include "shell/Commands.h"
@@ -48,6 +49,7 @@ int CmdCls(const std::string&, const std::string&) {
 }
 
 int CmdPause(const std::string&, const std::string&) {
+  plat::ForgetFolderListings();  // the person may change a folder while the batch waits
   bool AtTerminal = plat::TeleInIsTerm();
   if (St().BootMode && !AtTerminal) return 0;  // nobody there to press a key
   // At login a key typed ahead was meant for the shell: it answers no prompt not yet shown.

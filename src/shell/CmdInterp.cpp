@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/dos/DosFs.h"
+#include "platform/dos/FolderListings.h"
 #include "platform/dos/Process.h"
 #include "shell/CmdState.h"
 
@@ -61,6 +62,7 @@ FILE* OpenRedirection(const std::string& Name, bool Output, bool Append) {
     if (!In) CmdMsg("File not found\n");
     return In;
   }
+  plat::ForgetFolderListings();  // the file it makes is there for the command it serves
   FILE* Out = plat::DosOpen(Path.c_str(), Append ? "at" : "wt");
   if (!Out) CmdMsg("File creation error\n");
   return Out;
@@ -165,9 +167,11 @@ namespace {
 void StartRun() {
   St().StopBatch = false;
   St().BatchUnread = false;
+  plat::ForgetFolderListings();  // folders are read afresh for each run
 }
 
 int EndRun(int Res) {
+  plat::ForgetFolderListings();
   St().StopBatch = false;
   return St().BatchUnread && Res == 0 ? 1 : Res;
 }

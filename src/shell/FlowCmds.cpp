@@ -1,6 +1,7 @@
 // GOTO, SHIFT, CALL, IF and FOR: the commands that steer a batch file.
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/DosFs.h"
+#include "platform/dos/FolderListings.h"
 #include "shell/CmdState.h"
 #include "shell/Commands.h"
 
@@ -67,7 +68,8 @@ int CmdIf(const std::string&, const std::string& Args) {
     std::string Abs = AbsPath(Path);
     std::string Name = Abs.substr(NameStart(Abs));
     plat::ffblk Found;
-    if (EqNoCase(Name, "NUL"))  // DOS's way to ask for a folder
+    plat::ListedLookups Listed;  // a boot file asks about the same few folders again and again
+    if (EqNoCase(Name, "NUL"))   // DOS's way to ask for a folder
       Holds = plat::DosIsDir(Abs.substr(0, NameStart(Abs)).c_str());
     else
       Holds = plat::FindFirst(Abs.c_str(), Found, plat::FA_NORMAL) == 0;

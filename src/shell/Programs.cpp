@@ -5,8 +5,10 @@
 // path runs only when it is really on the drives.
 #include <cstdio>
 
+#include "platform/Platform.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/DosFs.h"
+#include "platform/dos/FolderListings.h"
 #include "platform/dos/Process.h"
 #include "platform/term/Teletype.h"
 #include "shell/CmdState.h"
@@ -77,6 +79,8 @@ Found FindCommand(const std::string& Word) {
       From = Semi + 1;
     }
   }
+  // The folders are read once each for the names looked for in them.
+  plat::ListedLookups Listed;
   for (const std::string& Folder : Folders) {
     for (const std::string& Name : Names) {
       std::string Path =

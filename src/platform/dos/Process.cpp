@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "platform/dos/DosPaths.h"
+#include "platform/dos/FolderListings.h"
 #include "platform/dos/HostFile.h"
 
 namespace plat {
@@ -187,6 +188,8 @@ ProcRun RunProgramAt(const std::string& Path, const std::vector<std::string>& Ar
   }
   if (OutPipe[0] >= 0) close(OutPipe[0]);
   RestoreSignals(Saved);
+  // Whatever the program did to the folders, the interpreter looks at them afresh.
+  ForgetFolderListings();
   return Res;
 }
 
