@@ -22,6 +22,15 @@ struct ProcOutcome {
 
 // True when the file at DosPath is a regular file this user may execute.
 bool IsHostProgram(const char* DosPath);
+
+enum class ProgramFile {
+  DosProgram,   // it begins as a DOS program does, with "MZ"
+  HostProgram,  // a regular file this user may execute, and no DOS program
+  NotAProgram,
+};
+// What the file at DosPath is to the interpreter, read once; HostPath gets its host path,
+// for RunProgramAt.
+ProgramFile KindOfProgramFile(const char* DosPath, std::string& HostPath);
 // Runs the program at DosPath. In, when given, is read to its end first and becomes the
 // program's standard input; Out, when given, receives what the program writes to its
 // standard output. While the program runs, Ctrl-C and Ctrl-\ at the terminal are its own.
