@@ -70,15 +70,18 @@ bool NextLine(BatchFile& B, std::string& Line) {
 
 void RunOneLine(size_t Index, const std::string& Raw) {
   Interp& S = St();
-  std::string Line = TrimLeft(Raw);
-  if (Line.empty() || Line[0] == ':') return;  // labels, and "::" comments
-  Line = TrimLeft(ExpandLine(Line, &S.Batches[Index]));
+  size_t From = 0;
+  while (From < Raw.size() && IsBlank(Raw[From])) ++From;
+  if (From == Raw.size() || Raw[From] == ':') return;  // labels, and "::" comments
+  std::string Line = ExpandLine(Raw.substr(From), &S.Batches[Index]);
+  DropLeadingBlanks(Line);
   bool Shown = S.Batches[Index].EchoOn && !S.BootMode;
   if (!Line.empty() && Line[0] == '@') {
     Shown = false;
-    Line = TrimLeft(Line.substr(1));
+    Line.erase(0, 1);
+    DropLeadingBlanks(Line);
   }
-  if (TrimBlanks(Line).empty()) return;
+  if (AllBlank(Line)) return;
   if (Shown) ShowCommand(Line);
   RunPipeline(Line);
 }

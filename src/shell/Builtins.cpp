@@ -68,7 +68,7 @@ int CmdSet(const std::string&, const std::string& Args) {
   // X the value "a=b  ".
   std::string Text = TrimLeft(Args);
   while (!Text.empty() && (Text.back() == '\r' || Text.back() == '\n')) Text.pop_back();
-  if (TrimBlanks(Text).empty()) {
+  if (AllBlank(Text)) {
     for (const auto& [Name, Value] : St().Env) CmdOut(Name + "=" + Value + "\n");
     return 0;
   }
@@ -181,7 +181,7 @@ BuiltinFn FindBuiltin(const std::string& Line, std::string& Word, std::string& A
   std::string Rest;
   TakeWord(Line, Word, Rest);
   for (const Builtin& B : Builtins) {
-    if (EqNoCase(Word, B.Name)) {
+    if (Word.size() == std::char_traits<char>::length(B.Name) && EqNoCase(Word, B.Name)) {
       Args = Rest;
       return B.Fn;
     }
@@ -190,8 +190,8 @@ BuiltinFn FindBuiltin(const std::string& Line, std::string& Word, std::string& A
   // argument at one of these characters.
   for (const Builtin& B : Builtins) {
     size_t Len = strlen(B.Name);
-    if (Word.size() > Len && EqNoCase(Word.substr(0, Len), B.Name) &&
-        strchr(".\\/:[]+\"", Word[Len]) != nullptr) {
+    if (Word.size() > Len && strchr(".\\/:[]+\"", Word[Len]) != nullptr &&
+        EqNoCase(Word.substr(0, Len), B.Name)) {
       Args = Word.substr(Len) + Rest;
       Word = Word.substr(0, Len);
       return B.Fn;

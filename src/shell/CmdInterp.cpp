@@ -119,6 +119,7 @@ Interp& St() {
 void ResetInterp() { St() = StartState(); }
 
 int RunPipeline(const std::string& Line) {
+  if (Line.find('|') == std::string::npos) return RunRedirected(Line, nullptr, nullptr);
   std::vector<std::string> Parts = SplitPipes(Line);
   if (Parts.size() == 1) return RunRedirected(Parts[0], nullptr, nullptr);
   // DOS ran a pipe through temporary files, one command after the other; so do we.

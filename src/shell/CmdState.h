@@ -52,7 +52,9 @@ char Upper(char Ch);
 std::string UpperText(const std::string& Text);
 bool EqNoCase(const std::string& A, const char* B);
 std::string TrimBlanks(const std::string& Text);
+bool AllBlank(const std::string& Text);  // TrimBlanks would leave nothing
 std::string TrimLeft(const std::string& Text);
+void DropLeadingBlanks(std::string& Text);       // TrimLeft in place
 std::string TrimRight(const std::string& Text);  // blanks and line breaks at the end
 std::vector<std::string> SplitWords(const std::string& Text);
 // The first word (up to a DOS delimiter) and the text after it, blanks before it dropped.

@@ -33,6 +33,12 @@ std::string TrimBlanks(const std::string& Text) {
   return Text.substr(From, To - From);
 }
 
+bool AllBlank(const std::string& Text) {
+  for (char Ch : Text)
+    if (!IsBlank(Ch) && Ch != '\r' && Ch != '\n') return false;
+  return true;
+}
+
 std::string TrimRight(const std::string& Text) {
   size_t To = Text.size();
   while (To > 0 && (IsBlank(Text[To - 1]) || Text[To - 1] == '\r' || Text[To - 1] == '\n')) --To;
@@ -43,6 +49,12 @@ std::string TrimLeft(const std::string& Text) {
   size_t From = 0;
   while (From < Text.size() && IsBlank(Text[From])) ++From;
   return Text.substr(From);
+}
+
+void DropLeadingBlanks(std::string& Text) {
+  size_t From = 0;
+  while (From < Text.size() && IsBlank(Text[From])) ++From;
+  Text.erase(0, From);
 }
 
 std::vector<std::string> SplitWords(const std::string& Text) {

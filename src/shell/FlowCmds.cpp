@@ -89,7 +89,7 @@ int CmdIf(const std::string&, const std::string& Args) {
     Holds = Left == Right;
   }
   std::string Command = TrimLeft(Rest);  // its blanks at the end are the command's own
-  if (TrimBlanks(Command).empty()) {
+  if (AllBlank(Command)) {
     CmdMsg("Syntax error\n");
     return 1;
   }
@@ -113,7 +113,7 @@ int CmdFor(const std::string&, const std::string& Args) {
     std::string After = TrimLeft(Text.substr(Close + 1));
     Ok = After.size() > 2 && EqNoCase(After.substr(0, 2), "DO") && IsBlank(After[2]);
     if (Ok) Command = TrimLeft(After.substr(2));
-    Ok = Ok && !TrimBlanks(Command).empty();
+    Ok = Ok && !AllBlank(Command);
   }
   if (!Ok) {
     CmdMsg("Syntax error\n");
