@@ -162,6 +162,49 @@ constexpr Builtin Builtins[] = {
 
 }  // namespace
 
+bool CommandIsInert(const std::string& Line, bool& EchoOn, size_t& EnvGrowth) {
+  std::string Text = TrimLeft(Line);
+  while (!Text.empty() && (Text.back() == '\r' || Text.back() == '\n')) Text.pop_back();
+  while (!Text.empty() && Text[0] == '@') Text = TrimLeft(Text.substr(1));
+  if (Text.empty() || Text[0] == ':') return true;
+  std::string Word;
+  std::string Args;
+  const BuiltinFn Fn = FindBuiltin(Text, Word, Args);
+  if (Fn == CmdRem) return true;
+  if (Fn == CmdEcho) {
+    // Only ECHO ON and ECHO OFF print nothing.
+    const std::string Said = TrimRight(Args);
+    if (Said.empty() || !IsBlank(Said[0])) return false;
+    const std::string Switch = TrimBlanks(Said);
+    if (!EqNoCase(Switch, "on") && !EqNoCase(Switch, "off")) return false;
+    EchoOn = EqNoCase(Switch, "on");
+    return true;
+  }
+  if (Fn == CmdSet) {
+    std::string Set = TrimLeft(Args);
+    while (!Set.empty() && (Set.back() == '\r' || Set.back() == '\n')) Set.pop_back();
+    const size_t Eq = Set.find('=');
+    if (AllBlank(Set) || Eq == std::string::npos || Eq == 0) return false;  // a list, a message
+    // Every variable set from here on added to all there are now: within the bound, no SET
+    // can say it is out of space.
+    EnvGrowth += Set.size() + 1;
+    size_t Used = EnvGrowth;
+    for (const auto& [N, V] : St().Env) Used += N.size() + V.size() + 2;
+    return Used <= MaxEnvBytes;
+  }
+  if (Fn == CmdPath) {
+    std::string Path = TrimBlanks(Args);
+    while (!Path.empty() && (Path[0] == '=' || IsBlank(Path[0]))) Path.erase(0, 1);
+    return !Path.empty();  // a bare PATH prints the path
+  }
+  if (Fn == CmdPrompt) return true;
+  if (Fn == CmdBreak || Fn == CmdVerify) {
+    const std::string Switch = ArgText(Args);
+    return EqNoCase(Switch, "on") || EqNoCase(Switch, "off");
+  }
+  return false;
+}
+
 std::string GetVar(const std::string& Name) {
   for (const auto& [N, V] : St().Env)
     if (N == Name) return V;

@@ -204,6 +204,10 @@ void SetCmdDirectOut(bool On) { St().DirectOut = On; }
 
 void SetBootMode(bool On) { St().BootMode = On; }
 
+void AllowHandOver(bool On) { St().HandOverAllowed = On; }
+
+void SetRunEndsProcess(bool On) { St().RunEndsProcess = On; }
+
 void StartInDosDir() {
   St().DosCwd = true;
   St().CurDrive = 'C';

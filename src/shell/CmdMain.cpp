@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--login") == 0)
     return LoginCommand(argc == 3 ? argv[2] : "");
   shell::StartInDosDir();
+  // Nothing here follows the run: its last program may take this process's place.
+  shell::AllowHandOver(true);
+  shell::SetRunEndsProcess(true);
   plat::TeleCatchBreak();  // Ctrl-C asks "Terminate batch job (Y/N)?"
   int First = 1;
   const bool Daily = argc > 1 && std::strcmp(argv[1], "--daily") == 0;

@@ -40,6 +40,9 @@ struct Interp {
   bool EndBlanksKept = false;
   bool BreakOn = false;  // BREAK and VERIFY: kept and reported, they change nothing here
   bool VerifyOn = false;
+  // The process may end in a program the run starts last (AllowHandOver, SetRunEndsProcess).
+  bool HandOverAllowed = false;
+  bool RunEndsProcess = false;
 };
 
 Interp& St();
@@ -139,6 +142,14 @@ void AskTerminate();  // "Terminate batch job (Y/N)?"
 int GotoLabel(const std::string& Label);
 int ShiftArgs();
 bool InBatch();
+// The batch files running hold nothing after the line that runs now that would show or
+// change anything outside the interpreter: lines that are blank, labels, REM, ECHO ON and
+// OFF, SET, PATH and PROMPT with a value, none of them shown.
+bool NothingFollows();
+// Line, a command as RunSimple takes it, shows nothing and changes nothing outside the
+// interpreter (Builtins.cpp). EchoOn follows an ECHO ON or OFF; EnvGrowth adds up what SET
+// would add to the environment, which must stay in its bound.
+bool CommandIsInert(const std::string& Line, bool& EchoOn, size_t& EnvGrowth);
 void SetEcho(bool On);
 bool EchoIsOn();
 // A command as echo shows it before it runs: a blank line, the prompt, the command.

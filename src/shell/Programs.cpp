@@ -5,6 +5,7 @@
 // path runs only when it is really on the drives.
 #include <cstdio>
 
+#include "platform/Platform.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/DosFs.h"
 #include "platform/dos/FolderListings.h"
@@ -102,6 +103,14 @@ Found FindCommand(const std::string& Word) {
   return Found{};
 }
 
+// The program about to run is the last thing of the run, and the run the last of the
+// process: it may take the process's place.
+bool EndsTheProcess() {
+  const Interp& S = St();
+  return S.HandOverAllowed && S.RunEndsProcess && S.In == nullptr && S.Out == nullptr &&
+         S.ForDepth == 0 && !S.BatchUnread && !S.StopBatch && NothingFollows();
+}
+
 }  // namespace
 
 int RunProgramLine(const std::string& Word, const std::string& Args, bool Called) {
@@ -125,7 +134,14 @@ int RunProgramLine(const std::string& Word, const std::string& Args, bool Called
   }
   if (!BatchMayGoOn(100)) return 1;
   plat::ProcOutcome Outcome;
-  switch (plat::RunProgramAt(F.HostPath, SplitWords(Args), S.In, S.Out, Outcome)) {
+  plat::ProcRun Ran = plat::PROC_NOT_STARTED;
+  if (EndsTheProcess()) {
+    plat::EndBeforeExec();
+    Ran = plat::BecomeProgram(F.HostPath, SplitWords(Args));  // back only when it cannot run
+  } else {
+    Ran = plat::RunProgramAt(F.HostPath, SplitWords(Args), S.In, S.Out, Outcome);
+  }
+  switch (Ran) {
     case plat::PROC_RAN:
       S.ErrorLevel = Outcome.ExitCode;
       if (Outcome.Interrupted) plat::TeleMarkBreak();  // Ctrl-C in the program stops the batch too

@@ -55,13 +55,15 @@ struct SavedSignals {
   struct sigaction Quit = {};
 };
 
-void IgnoreTerminalSignals(SavedSignals& Saved) {
-  struct sigaction Ignore = {};
-  Ignore.sa_handler = SIG_IGN;
-  sigemptyset(&Ignore.sa_mask);
-  sigaction(SIGINT, &Ignore, &Saved.Int);
-  sigaction(SIGQUIT, &Ignore, &Saved.Quit);
+void SetTerminalSignals(SavedSignals& Saved, void (*To)(int)) {
+  struct sigaction Act = {};
+  Act.sa_handler = To;
+  sigemptyset(&Act.sa_mask);
+  sigaction(SIGINT, &Act, &Saved.Int);
+  sigaction(SIGQUIT, &Act, &Saved.Quit);
 }
+
+void IgnoreTerminalSignals(SavedSignals& Saved) { SetTerminalSignals(Saved, SIG_IGN); }
 
 void RestoreSignals(const SavedSignals& Saved) {
   sigaction(SIGINT, &Saved.Int, nullptr);
@@ -233,6 +235,28 @@ ProcRun RunProgramAt(const std::string& Path, const std::vector<std::string>& Ar
   // Whatever the program did to the folders, the interpreter looks at them afresh.
   ForgetFolderListings();
   return Res;
+}
+
+ProcRun BecomeProgram(const std::string& Path, const std::vector<std::string>& Args) {
+  std::string HostPath = Path;
+  std::vector<std::string> Words = Args;
+  std::vector<char*> Argv = ArgvOf(HostPath, Words);
+  fflush(nullptr);
+  // The program starts as RunProgramAt starts it: handlers end with the exec, Ctrl-C and
+  // Ctrl-\ are its own even where they were ignored, and no signal is blocked.
+  sigset_t All, Before, None;
+  sigfillset(&All);
+  sigemptyset(&None);
+  pthread_sigmask(SIG_SETMASK, &All, &Before);
+  SavedSignals Saved;
+  SetTerminalSignals(Saved, SIG_DFL);
+  pthread_sigmask(SIG_SETMASK, &None, nullptr);
+  execv(HostPath.c_str(), Argv.data());
+  const int Err = errno;
+  pthread_sigmask(SIG_SETMASK, &All, nullptr);
+  RestoreSignals(Saved);
+  pthread_sigmask(SIG_SETMASK, &Before, nullptr);
+  return NotRun(Err);
 }
 
 ProgramFile KindOfProgramFile(const char* DosPath, std::string& HostPath) {

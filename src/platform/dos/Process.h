@@ -40,6 +40,10 @@ ProcRun RunHostProgram(const char* DosPath, const std::vector<std::string>& Args
 // folding): the front command's own programs, found beside it.
 ProcRun RunProgramAt(const std::string& HostPath, const std::vector<std::string>& Args, FILE* In,
                      FILE* Out, ProcOutcome& Outcome);
+// The program at HostPath takes this process's place, started as RunProgramAt starts it
+// with the process's own standard input and output: for a caller that would only wait for
+// it and end with its exit status. Returns only when it could not be started.
+ProcRun BecomeProgram(const std::string& HostPath, const std::vector<std::string>& Args);
 // A temporary stream of the program's own, read and write, that leaves no name behind (the
 // folder is TMPDIR or /tmp). nullptr when none can be made.
 FILE* OpenScratchStream();
