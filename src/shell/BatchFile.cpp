@@ -94,8 +94,11 @@ void RunOneLine(size_t Index, const std::string& Raw) {
   size_t From = 0;
   while (From < Raw.size() && IsBlank(Raw[From])) ++From;
   if (From == Raw.size() || Raw[From] == ':') return;  // labels, and "::" comments
-  std::string Line = ExpandLine(Raw.substr(From), &S.Batches[Index]);
-  DropLeadingBlanks(Line);
+  std::string Line = Raw.substr(From);
+  if (Line.find('%') != std::string::npos) {
+    Line = ExpandLine(Line, &S.Batches[Index]);
+    DropLeadingBlanks(Line);
+  }
   bool Shown = S.Batches[Index].EchoOn && !S.BootMode;
   if (!Line.empty() && Line[0] == '@') {
     Shown = false;

@@ -79,14 +79,19 @@ int CmdSet(const std::string&, const std::string& Args) {
   }
   std::string Name = UpperText(Text.substr(0, Eq));
   std::string Value = Text.substr(Eq + 1);
+  auto& Env = St().Env;
+  const auto Old =
+      std::find_if(Env.begin(), Env.end(), [&](const auto& E) { return E.first == Name; });
   size_t Used = 0;
-  for (const auto& [N, V] : St().Env)
-    if (N != Name) Used += N.size() + V.size() + 2;
+  for (const auto& [N, V] : Env) Used += N.size() + V.size() + 2;
+  if (Old != Env.end()) Used -= Old->first.size() + Old->second.size() + 2;
   if (!Value.empty() && Used + Name.size() + Value.size() + 2 > MaxEnvBytes) {
     CmdMsg("Out of environment space\n");
     return 1;
   }
-  SetVar(Name, Value);
+  // As DOS does it: the old entry goes, and the new one is added at the end.
+  if (Old != Env.end()) Env.erase(Old);
+  if (!Value.empty()) Env.emplace_back(std::move(Name), std::move(Value));
   return 0;
 }
 
@@ -225,7 +230,7 @@ BuiltinFn FindBuiltin(const std::string& Line, std::string& Word, std::string& A
   TakeWord(Line, Word, Rest);
   for (const Builtin& B : Builtins) {
     if (Word.size() == std::char_traits<char>::length(B.Name) && EqNoCase(Word, B.Name)) {
-      Args = Rest;
+      Args = std::move(Rest);
       return B.Fn;
     }
   }

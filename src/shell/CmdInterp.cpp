@@ -2,6 +2,7 @@
 // or a program. The interpreter's state lives here.
 #include "shell/CmdInterp.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/dos/DosFs.h"
@@ -71,6 +72,20 @@ FILE* OpenRedirection(const std::string& Name, bool Output, bool Append) {
 // One command of a pipeline, with its own redirections on top of the pipe's streams.
 int RunRedirected(const std::string& Part, FILE* PipeIn, FILE* PipeOut) {
   Interp& S = St();
+  // Most lines have nothing to take off.
+  if (std::none_of(Part.begin(), Part.end(), [](char Ch) { return Ch == '<' || Ch == '>'; })) {
+    FILE* SavedIn = S.In;
+    FILE* SavedOut = S.Out;
+    const bool SavedKept = S.EndBlanksKept;
+    S.In = PipeIn;
+    S.Out = PipeOut;
+    S.EndBlanksKept = false;
+    const int Res = RunSimple(Part);
+    S.In = SavedIn;
+    S.Out = SavedOut;
+    S.EndBlanksKept = SavedKept;
+    return Res;
+  }
   Redirection R = SplitRedirections(Part);
   FILE* In = PipeIn;
   FILE* Out = PipeOut;

@@ -79,8 +79,9 @@ void TakeWord(const std::string& Text, std::string& Word, std::string& Rest) {
 }
 
 size_t NameStart(const std::string& DosPath) {
-  size_t At = DosPath.find_last_of("\\/:");
-  return At == std::string::npos ? 0 : At + 1;
+  for (size_t At = DosPath.size(); At > 0; --At)
+    if (DosPath[At - 1] == '\\' || DosPath[At - 1] == '/' || DosPath[At - 1] == ':') return At;
+  return 0;
 }
 
 bool EndsWithSep(const std::string& Path) {

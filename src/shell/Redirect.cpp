@@ -2,8 +2,6 @@
 // does: "|" separates commands, and "<", ">" and ">>" with the name after them may stand
 // anywhere in a command. Text in double quotes is left alone. What stood before a
 // redirection stays as it was, its blanks included.
-#include <algorithm>
-
 #include "shell/CmdState.h"
 
 namespace shell {
@@ -27,10 +25,6 @@ std::vector<std::string> SplitPipes(const std::string& Line) {
 
 Redirection SplitRedirections(const std::string& Line) {
   Redirection R;
-  if (std::none_of(Line.begin(), Line.end(), [](char Ch) { return Ch == '<' || Ch == '>'; })) {
-    R.Command = Line;
-    return R;
-  }
   bool Quoted = false;
   size_t CutAt = std::string::npos;  // where in Command the last redirection was taken off
   size_t i = 0;

@@ -321,7 +321,9 @@ bool ResolvePath(const char* DosPath, std::string& Host, bool& Absent) {
 // Splits a DOS path at its last separator (or after "X:"): the folder part and the name.
 void SplitFolderName(const char* DosPath, std::string& Folder, std::string& Name) {
   std::string Path = DosPath;
-  size_t Cut = Path.find_last_of("/\\");
+  size_t Cut = std::string::npos;
+  for (size_t At = Path.size(); At > 0 && Cut == std::string::npos; --At)
+    if (Path[At - 1] == '/' || Path[At - 1] == '\\') Cut = At - 1;
   if (Cut == std::string::npos) {
     if (Path.size() >= 2 && Path[1] == ':') Cut = 1;
   }
