@@ -78,7 +78,12 @@ TEST_F(ProcessTest, ArgumentsStreamsAndExitStatus) {
 // waits, and nothing is blocked.
 TEST_F(ProcessTest, TheProgramGetsTheSignalsAsAnExecLeavesThem) {
   Script("SIGS.EXE", "exec grep -E '^Sig(Blk|Ign)' /proc/self/status");
-  struct sigaction Ignore {}, Catch {}, OldPipe {}, OldUsr {}, OldHup {}, OldInt {};
+  struct sigaction Ignore {};
+  struct sigaction Catch {};
+  struct sigaction OldPipe {};
+  struct sigaction OldUsr {};
+  struct sigaction OldHup {};
+  struct sigaction OldInt {};
   Ignore.sa_handler = SIG_IGN;
   Catch.sa_handler = [](int) {};
   sigaction(SIGPIPE, &Ignore, &OldPipe);
