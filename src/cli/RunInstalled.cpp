@@ -35,7 +35,8 @@ bool Nameable(const std::string& HostPath) {
 // A command file run as from the DOS prompt, but with echo off from its first line: the
 // user sees what its programs print, not "C:\>echo off" before them. The interpreter's
 // own messages (a program that is gone, say) still show.
-int RunCommandFile(const CommandSpec& Cmd, const Words& Args, const char* CmdFile) {
+int RunCommandFile(const CommandSpec& Cmd, const Words& Args, const char* CmdFile,
+                   bool (*NothingAfter)(const Installation&)) {
   if (int Rc = NoOperands(Cmd, Args); Rc >= 0) return Rc;
   Installation Inst;
   if (!NeedInstallation(Inst, false)) return ExitFailed;
@@ -48,6 +49,9 @@ int RunCommandFile(const CommandSpec& Cmd, const Words& Args, const char* CmdFil
              (Absent ? "" : "remove it and ") + "install again to write it: tickwell install");
     return ExitFailed;
   }
+  // Where tickwell has nothing to add after the run, the command file's last program may
+  // take this process's place.
+  shell::SetRunEndsProcess(NothingAfter(Inst));
   std::fflush(nullptr);
   if (shell::RunBatchText(std::string("@ECHO OFF\r\n") + CmdFile + "\r\n") != 0) {
     Complain(BothPaths(CmdFile) + ", or a batch file it names, could not be read to its end");
@@ -55,6 +59,15 @@ int RunCommandFile(const CommandSpec& Cmd, const Words& Args, const char* CmdFil
   }
   return shell::CmdErrorLevel();
 }
+
+// The notes of the installation are there, or the check can only ask for a database, which
+// it names no way to make.
+bool HasNotes(const Installation& Inst) {
+  plat::ffblk Dat;
+  return plat::FindFirst(DatPathOf(Inst).c_str(), Dat, plat::FA_NORMAL) == 0 && Dat.ff_fsize >= 20;
+}
+
+bool Always(const Installation&) { return true; }
 
 }  // namespace
 
@@ -94,19 +107,17 @@ const CommandSpec InstallSpec = {"install",
                                  CmdInstall};
 
 int CmdCheck(const Words& Args) {
-  const int Rc = RunCommandFile(CheckSpec, Args, "C:\\REMCK.BAT");
-  // The check's own warning asks for a database and names no way to make one.
+  // A check of notes that are there ends as the check does; the check cannot take them away.
+  const int Rc = RunCommandFile(CheckSpec, Args, "C:\\REMCK.BAT", HasNotes);
   Installation Inst;
-  plat::ffblk Dat;
-  if (Rc == 99 && FindInstallation(Inst) == Found::Installed &&
-      (plat::FindFirst(DatPathOf(Inst).c_str(), Dat, plat::FA_NORMAL) != 0 || Dat.ff_fsize < 20))
+  if (Rc == 99 && FindInstallation(Inst) == Found::Installed && !HasNotes(Inst))
     Complain("there are no notes in " + BothPaths(DatPathOf(Inst)) +
              " yet: run tickwell "
              "install to put the starting notes there, or add one with tickwell add DATE TEXT");
   return Rc;
 }
 
-int CmdEdit(const Words& Args) { return RunCommandFile(EditSpec, Args, "C:\\REMADD.BAT"); }
+int CmdEdit(const Words& Args) { return RunCommandFile(EditSpec, Args, "C:\\REMADD.BAT", Always); }
 
 int CmdInstall(const Words& Args) {
   if (int Rc = NoOperands(InstallSpec, Args); Rc >= 0) return Rc;

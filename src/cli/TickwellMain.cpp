@@ -8,5 +8,7 @@ int main(int argc, char** argv) {
   plat::PlatInit();
   // The interpreter's lines go out in order with ours and with the programs it runs.
   shell::SetCmdDirectOut(true);
+  // A command that ends with its command file's run may end in the file's last program.
+  shell::AllowHandOver(true);
   return cli::RunTickwell(argc, argv);
 }

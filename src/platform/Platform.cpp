@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/HangUp.h"
@@ -98,6 +99,11 @@ void PresentNow() { PresUpdate(); }
 void DosExit(int Code) {
   EndPresenter();
   std::exit(Code);
+}
+
+void EndBeforeExec() {
+  EndPresenter();
+  std::fflush(nullptr);
 }
 
 }  // namespace plat

@@ -13,5 +13,9 @@ void PlatInit();
 void PresentNow();
 // Ends the program with this exit code, the terminal handed back first.
 [[noreturn]] void DosExit(int Code);
+// The process is about to become another program (exec): what its end would do is done now,
+// the terminal handed back, the screen's last rows and the held host lines written, every
+// stream flushed.
+void EndBeforeExec();
 
 }  // namespace plat

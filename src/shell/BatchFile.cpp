@@ -5,6 +5,7 @@
 
 #include "platform/dos/DosFs.h"
 #include "platform/dos/FixedText.h"
+#include "platform/dos/FolderListings.h"
 #include "platform/term/Teletype.h"
 #include "shell/CmdState.h"
 
@@ -57,27 +58,54 @@ BatchFile LoadBatch(const std::string& Text, const std::string& Name, const std:
   return B;
 }
 
-bool NextLine(BatchFile& B, std::string& Line) {
-  if (B.Pos >= B.Text.size()) return false;
-  size_t Nl = B.Text.find('\n', B.Pos);
-  size_t End = Nl == std::string::npos ? B.Text.size() : Nl;
-  Line = B.Text.substr(B.Pos, std::min(End - B.Pos, MaxLineBytes));
+bool LineAt(const std::string& Text, size_t& Pos, std::string& Line) {
+  if (Pos >= Text.size()) return false;
+  size_t Nl = Text.find('\n', Pos);
+  size_t End = Nl == std::string::npos ? Text.size() : Nl;
+  Line = Text.substr(Pos, std::min(End - Pos, MaxLineBytes));
   if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-  B.Pos = Nl == std::string::npos ? B.Text.size() : Nl + 1;
+  Pos = Nl == std::string::npos ? Text.size() : Nl + 1;
   return true;
+}
+
+bool NextLine(BatchFile& B, std::string& Line) { return LineAt(B.Text, B.Pos, Line); }
+
+// A batch line that RunOneLine would run without a trace outside the interpreter. A %
+// could stand for anything, and is taken to.
+bool LineIsInert(const std::string& Raw, bool& EchoOn, size_t& EnvGrowth) {
+  size_t From = 0;
+  while (From < Raw.size() && IsBlank(Raw[From])) ++From;
+  if (From == Raw.size() || Raw[From] == ':') return true;
+  if (Raw.find('%') != std::string::npos) return false;
+  std::string Line = Raw.substr(From);
+  bool Shown = EchoOn && !St().BootMode;
+  if (Line[0] == '@') {
+    Shown = false;
+    Line.erase(0, 1);
+    DropLeadingBlanks(Line);
+  }
+  if (AllBlank(Line)) return true;
+  if (Shown || Line.find_first_of("|<>") != std::string::npos) return false;
+  return CommandIsInert(Line, EchoOn, EnvGrowth);
 }
 
 void RunOneLine(size_t Index, const std::string& Raw) {
   Interp& S = St();
-  std::string Line = TrimLeft(Raw);
-  if (Line.empty() || Line[0] == ':') return;  // labels, and "::" comments
-  Line = TrimLeft(ExpandLine(Line, &S.Batches[Index]));
+  size_t From = 0;
+  while (From < Raw.size() && IsBlank(Raw[From])) ++From;
+  if (From == Raw.size() || Raw[From] == ':') return;  // labels, and "::" comments
+  std::string Line = Raw.substr(From);
+  if (Line.find('%') != std::string::npos) {
+    Line = ExpandLine(Line, &S.Batches[Index]);
+    DropLeadingBlanks(Line);
+  }
   bool Shown = S.Batches[Index].EchoOn && !S.BootMode;
   if (!Line.empty() && Line[0] == '@') {
     Shown = false;
-    Line = TrimLeft(Line.substr(1));
+    Line.erase(0, 1);
+    DropLeadingBlanks(Line);
   }
-  if (TrimBlanks(Line).empty()) return;
+  if (AllBlank(Line)) return;
   if (Shown) ShowCommand(Line);
   RunPipeline(Line);
 }
@@ -100,6 +128,24 @@ void RunBatchLoop() {
 
 bool InBatch() { return !St().Batches.empty(); }
 
+bool NothingFollows() {
+  const Interp& S = St();
+  bool Echo = EchoIsOn();
+  size_t EnvGrowth = 0;
+  long Steps = S.StepsLeft;  // each look for a next line counts one, as RunBatchLoop's do
+  std::string Line;
+  // A batch file that ends hands its echo to the one that CALLed it, which goes on.
+  for (size_t I = S.Batches.size(); I-- > 0;) {
+    size_t Pos = S.Batches[I].Pos;
+    for (;;) {
+      if (--Steps < 0) return false;
+      if (!LineAt(S.Batches[I].Text, Pos, Line)) break;
+      if (!LineIsInert(Line, Echo, EnvGrowth)) return false;
+    }
+  }
+  return true;
+}
+
 void ShowCommand(const std::string& Line) {
   std::string Echoed = "\n";  // appended, not added up: g++ 12 at -O3 warns falsely on it
   Echoed += PromptText();
@@ -115,6 +161,7 @@ void SetEcho(bool On) {
 bool EchoIsOn() { return InBatch() ? St().Batches.back().EchoOn : !St().BootMode; }
 
 void AskTerminate() {
+  plat::ForgetFolderListings();  // the person may change a folder while the batch waits
   Interp& S = St();
   CmdTell("\nTerminate batch job (Y/N)? ");
   for (;;) {
@@ -204,7 +251,11 @@ int StartBatchText(const std::string& Text, const std::string& Name, const std::
 int StartBatch(const std::string& DosPath, const std::string& Typed, const std::string& Args,
                bool Called) {
   if (!BatchMayGoOn(100)) return 1;
-  FILE* Bat = plat::DosOpen(DosPath.c_str(), "rt");
+  FILE* Bat = nullptr;
+  {
+    plat::ListedLookups Listed;
+    Bat = plat::DosOpen(DosPath.c_str(), "rt");
+  }
   if (!Bat) {
     St().BatchUnread = true;
     CmdMsg("Batch file missing\n");

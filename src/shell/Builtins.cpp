@@ -6,6 +6,7 @@
 
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/DosFs.h"
+#include "platform/dos/FolderListings.h"
 #include "platform/term/Teletype.h"
 #include "shell/CmdState.h"
 #include "shell/Commands.h"
@@ -48,6 +49,7 @@ int CmdCls(const std::string&, const std::string&) {
 }
 
 int CmdPause(const std::string&, const std::string&) {
+  plat::ForgetFolderListings();  // the person may change a folder while the batch waits
   bool AtTerminal = plat::TeleInIsTerm();
   if (St().BootMode && !AtTerminal) return 0;  // nobody there to press a key
   // At login a key typed ahead was meant for the shell: it answers no prompt not yet shown.
@@ -66,7 +68,7 @@ int CmdSet(const std::string&, const std::string& Args) {
   // X the value "a=b  ".
   std::string Text = TrimLeft(Args);
   while (!Text.empty() && (Text.back() == '\r' || Text.back() == '\n')) Text.pop_back();
-  if (TrimBlanks(Text).empty()) {
+  if (AllBlank(Text)) {
     for (const auto& [Name, Value] : St().Env) CmdOut(Name + "=" + Value + "\n");
     return 0;
   }
@@ -77,14 +79,19 @@ int CmdSet(const std::string&, const std::string& Args) {
   }
   std::string Name = UpperText(Text.substr(0, Eq));
   std::string Value = Text.substr(Eq + 1);
+  auto& Env = St().Env;
+  const auto Old =
+      std::find_if(Env.begin(), Env.end(), [&](const auto& E) { return E.first == Name; });
   size_t Used = 0;
-  for (const auto& [N, V] : St().Env)
-    if (N != Name) Used += N.size() + V.size() + 2;
+  for (const auto& [N, V] : Env) Used += N.size() + V.size() + 2;
+  if (Old != Env.end()) Used -= Old->first.size() + Old->second.size() + 2;
   if (!Value.empty() && Used + Name.size() + Value.size() + 2 > MaxEnvBytes) {
     CmdMsg("Out of environment space\n");
     return 1;
   }
-  SetVar(Name, Value);
+  // As DOS does it: the old entry goes, and the new one is added at the end.
+  if (Old != Env.end()) Env.erase(Old);
+  if (!Value.empty()) Env.emplace_back(std::move(Name), std::move(Value));
   return 0;
 }
 
@@ -160,6 +167,49 @@ constexpr Builtin Builtins[] = {
 
 }  // namespace
 
+bool CommandIsInert(const std::string& Line, bool& EchoOn, size_t& EnvGrowth) {
+  std::string Text = TrimLeft(Line);
+  while (!Text.empty() && (Text.back() == '\r' || Text.back() == '\n')) Text.pop_back();
+  while (!Text.empty() && Text[0] == '@') Text = TrimLeft(Text.substr(1));
+  if (Text.empty() || Text[0] == ':') return true;
+  std::string Word;
+  std::string Args;
+  const BuiltinFn Fn = FindBuiltin(Text, Word, Args);
+  if (Fn == CmdRem) return true;
+  if (Fn == CmdEcho) {
+    // Only ECHO ON and ECHO OFF print nothing.
+    const std::string Said = TrimRight(Args);
+    if (Said.empty() || !IsBlank(Said[0])) return false;
+    const std::string Switch = TrimBlanks(Said);
+    if (!EqNoCase(Switch, "on") && !EqNoCase(Switch, "off")) return false;
+    EchoOn = EqNoCase(Switch, "on");
+    return true;
+  }
+  if (Fn == CmdSet) {
+    std::string Set = TrimLeft(Args);
+    while (!Set.empty() && (Set.back() == '\r' || Set.back() == '\n')) Set.pop_back();
+    const size_t Eq = Set.find('=');
+    if (AllBlank(Set) || Eq == std::string::npos || Eq == 0) return false;  // a list, a message
+    // Every variable set from here on added to all there are now: within the bound, no SET
+    // can say it is out of space.
+    EnvGrowth += Set.size() + 1;
+    size_t Used = EnvGrowth;
+    for (const auto& [N, V] : St().Env) Used += N.size() + V.size() + 2;
+    return Used <= MaxEnvBytes;
+  }
+  if (Fn == CmdPath) {
+    std::string Path = TrimBlanks(Args);
+    while (!Path.empty() && (Path[0] == '=' || IsBlank(Path[0]))) Path.erase(0, 1);
+    return !Path.empty();  // a bare PATH prints the path
+  }
+  if (Fn == CmdPrompt) return true;
+  if (Fn == CmdBreak || Fn == CmdVerify) {
+    const std::string Switch = ArgText(Args);
+    return EqNoCase(Switch, "on") || EqNoCase(Switch, "off");
+  }
+  return false;
+}
+
 std::string GetVar(const std::string& Name) {
   for (const auto& [N, V] : St().Env)
     if (N == Name) return V;
@@ -179,8 +229,8 @@ BuiltinFn FindBuiltin(const std::string& Line, std::string& Word, std::string& A
   std::string Rest;
   TakeWord(Line, Word, Rest);
   for (const Builtin& B : Builtins) {
-    if (EqNoCase(Word, B.Name)) {
-      Args = Rest;
+    if (Word.size() == std::char_traits<char>::length(B.Name) && EqNoCase(Word, B.Name)) {
+      Args = std::move(Rest);
       return B.Fn;
     }
   }
@@ -188,8 +238,8 @@ BuiltinFn FindBuiltin(const std::string& Line, std::string& Word, std::string& A
   // argument at one of these characters.
   for (const Builtin& B : Builtins) {
     size_t Len = strlen(B.Name);
-    if (Word.size() > Len && EqNoCase(Word.substr(0, Len), B.Name) &&
-        strchr(".\\/:[]+\"", Word[Len]) != nullptr) {
+    if (Word.size() > Len && strchr(".\\/:[]+\"", Word[Len]) != nullptr &&
+        EqNoCase(Word.substr(0, Len), B.Name)) {
       Args = Word.substr(Len) + Rest;
       Word = Word.substr(0, Len);
       return B.Fn;

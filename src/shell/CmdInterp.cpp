@@ -2,9 +2,11 @@
 // or a program. The interpreter's state lives here.
 #include "shell/CmdInterp.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/dos/DosFs.h"
+#include "platform/dos/FolderListings.h"
 #include "platform/dos/Process.h"
 #include "shell/CmdState.h"
 
@@ -61,6 +63,7 @@ FILE* OpenRedirection(const std::string& Name, bool Output, bool Append) {
     if (!In) CmdMsg("File not found\n");
     return In;
   }
+  plat::ForgetFolderListings();  // the file it makes is there for the command it serves
   FILE* Out = plat::DosOpen(Path.c_str(), Append ? "at" : "wt");
   if (!Out) CmdMsg("File creation error\n");
   return Out;
@@ -69,6 +72,20 @@ FILE* OpenRedirection(const std::string& Name, bool Output, bool Append) {
 // One command of a pipeline, with its own redirections on top of the pipe's streams.
 int RunRedirected(const std::string& Part, FILE* PipeIn, FILE* PipeOut) {
   Interp& S = St();
+  // Most lines have nothing to take off.
+  if (std::none_of(Part.begin(), Part.end(), [](char Ch) { return Ch == '<' || Ch == '>'; })) {
+    FILE* SavedIn = S.In;
+    FILE* SavedOut = S.Out;
+    const bool SavedKept = S.EndBlanksKept;
+    S.In = PipeIn;
+    S.Out = PipeOut;
+    S.EndBlanksKept = false;
+    const int Res = RunSimple(Part);
+    S.In = SavedIn;
+    S.Out = SavedOut;
+    S.EndBlanksKept = SavedKept;
+    return Res;
+  }
   Redirection R = SplitRedirections(Part);
   FILE* In = PipeIn;
   FILE* Out = PipeOut;
@@ -117,6 +134,7 @@ Interp& St() {
 void ResetInterp() { St() = StartState(); }
 
 int RunPipeline(const std::string& Line) {
+  if (Line.find('|') == std::string::npos) return RunRedirected(Line, nullptr, nullptr);
   std::vector<std::string> Parts = SplitPipes(Line);
   if (Parts.size() == 1) return RunRedirected(Parts[0], nullptr, nullptr);
   // DOS ran a pipe through temporary files, one command after the other; so do we.
@@ -165,9 +183,11 @@ namespace {
 void StartRun() {
   St().StopBatch = false;
   St().BatchUnread = false;
+  plat::ForgetFolderListings();  // folders are read afresh for each run
 }
 
 int EndRun(int Res) {
+  plat::ForgetFolderListings();
   St().StopBatch = false;
   return St().BatchUnread && Res == 0 ? 1 : Res;
 }
@@ -198,6 +218,10 @@ int CmdErrorLevel() { return St().ErrorLevel; }
 void SetCmdDirectOut(bool On) { St().DirectOut = On; }
 
 void SetBootMode(bool On) { St().BootMode = On; }
+
+void AllowHandOver(bool On) { St().HandOverAllowed = On; }
+
+void SetRunEndsProcess(bool On) { St().RunEndsProcess = On; }
 
 void StartInDosDir() {
   St().DosCwd = true;

@@ -31,6 +31,20 @@ void SetCmdDirectOut(bool On);
 // nothing of the interpreter's own is printed (no echoed line, no message for a line that
 // cannot run on this host). What programs and ECHO lines print stays.
 void SetBootMode(bool On);
+// A program that a run starts as its very last act may take this process's place instead
+// of being waited for, where the caller has said that it ends with the run. Off unless a
+// program's entry turns it on, so that a program using the interpreter for its own work (the
+// installer, a test) always gets control back.
+void AllowHandOver(bool On);
+// The caller does nothing after the runs from now on but end with their exit code
+// (CmdErrorLevel, or 1 for a run that failed). Where a run's last program then has nothing
+// after it in the batch files that would show or change anything, nothing redirected and no
+// batch file left unread, the program is exec'd in this process: the same terminal, streams
+// and exit status, one process fewer. A signal that ends it ends the process, which a shell
+// reports as the 128 + signal the interpreter would have exited with; the one thing that no
+// longer follows is the "Terminate batch job (Y/N)?" that a Ctrl-C in the last program asks,
+// with nothing left to terminate.
+void SetRunEndsProcess(bool On);
 // Work from the DOS folder C:\ as DOS does: paths without a drive are taken from the
 // current drive and folder, and bare command names are looked up there. Without this, a
 // program that has the interpreter run a line for it (the installer's copy) keeps its own

@@ -61,10 +61,14 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--login") == 0)
     return LoginCommand(argc == 3 ? argv[2] : "");
   shell::StartInDosDir();
-  plat::TeleCatchBreak();  // Ctrl-C asks "Terminate batch job (Y/N)?"
   int First = 1;
   const bool Daily = argc > 1 && std::strcmp(argv[1], "--daily") == 0;
   const bool Boot = Daily || (argc > 1 && std::strcmp(argv[1], "--boot") == 0);
+  // Nothing here follows a plain run: its last program may take this process's place. A
+  // boot run notes the day after it, from what the checks said they showed.
+  shell::AllowHandOver(!Boot);
+  shell::SetRunEndsProcess(true);
+  plat::TeleCatchBreak();  // Ctrl-C asks "Terminate batch job (Y/N)?"
   if (Boot) {
     shell::SetBootMode(true);
     First = 2;

@@ -40,6 +40,9 @@ struct Interp {
   bool EndBlanksKept = false;
   bool BreakOn = false;  // BREAK and VERIFY: kept and reported, they change nothing here
   bool VerifyOn = false;
+  // The process may end in a program the run starts last (AllowHandOver, SetRunEndsProcess).
+  bool HandOverAllowed = false;
+  bool RunEndsProcess = false;
 };
 
 Interp& St();
@@ -52,7 +55,9 @@ char Upper(char Ch);
 std::string UpperText(const std::string& Text);
 bool EqNoCase(const std::string& A, const char* B);
 std::string TrimBlanks(const std::string& Text);
+bool AllBlank(const std::string& Text);  // TrimBlanks would leave nothing
 std::string TrimLeft(const std::string& Text);
+void DropLeadingBlanks(std::string& Text);       // TrimLeft in place
 std::string TrimRight(const std::string& Text);  // blanks and line breaks at the end
 std::vector<std::string> SplitWords(const std::string& Text);
 // The first word (up to a DOS delimiter) and the text after it, blanks before it dropped.
@@ -137,6 +142,14 @@ void AskTerminate();  // "Terminate batch job (Y/N)?"
 int GotoLabel(const std::string& Label);
 int ShiftArgs();
 bool InBatch();
+// The batch files running hold nothing after the line that runs now that would show or
+// change anything outside the interpreter: lines that are blank, labels, REM, ECHO ON and
+// OFF, SET, PATH and PROMPT with a value, none of them shown.
+bool NothingFollows();
+// Line, a command as RunSimple takes it, shows nothing and changes nothing outside the
+// interpreter (Builtins.cpp). EchoOn follows an ECHO ON or OFF; EnvGrowth adds up what SET
+// would add to the environment, which must stay in its bound.
+bool CommandIsInert(const std::string& Line, bool& EchoOn, size_t& EnvGrowth);
 void SetEcho(bool On);
 bool EchoIsOn();
 // A command as echo shows it before it runs: a blank line, the prompt, the command.

@@ -33,6 +33,12 @@ std::string TrimBlanks(const std::string& Text) {
   return Text.substr(From, To - From);
 }
 
+bool AllBlank(const std::string& Text) {
+  for (char Ch : Text)
+    if (!IsBlank(Ch) && Ch != '\r' && Ch != '\n') return false;
+  return true;
+}
+
 std::string TrimRight(const std::string& Text) {
   size_t To = Text.size();
   while (To > 0 && (IsBlank(Text[To - 1]) || Text[To - 1] == '\r' || Text[To - 1] == '\n')) --To;
@@ -43,6 +49,12 @@ std::string TrimLeft(const std::string& Text) {
   size_t From = 0;
   while (From < Text.size() && IsBlank(Text[From])) ++From;
   return Text.substr(From);
+}
+
+void DropLeadingBlanks(std::string& Text) {
+  size_t From = 0;
+  while (From < Text.size() && IsBlank(Text[From])) ++From;
+  Text.erase(0, From);
 }
 
 std::vector<std::string> SplitWords(const std::string& Text) {
@@ -67,8 +79,9 @@ void TakeWord(const std::string& Text, std::string& Word, std::string& Rest) {
 }
 
 size_t NameStart(const std::string& DosPath) {
-  size_t At = DosPath.find_last_of("\\/:");
-  return At == std::string::npos ? 0 : At + 1;
+  for (size_t At = DosPath.size(); At > 0; --At)
+    if (DosPath[At - 1] == '\\' || DosPath[At - 1] == '/' || DosPath[At - 1] == ':') return At;
+  return 0;
 }
 
 bool EndsWithSep(const std::string& Path) {

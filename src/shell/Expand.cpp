@@ -13,6 +13,8 @@ constexpr size_t MaxExpanded = 8192;
 }  // namespace
 
 std::string ExpandLine(const std::string& Line, const BatchFile* Batch) {
+  if (Line.find('%') == std::string::npos)
+    return Line.size() > MaxExpanded ? Line.substr(0, MaxExpanded) : Line;
   std::string Out;
   size_t i = 0;
   while (i < Line.size() && Out.size() < MaxExpanded) {

@@ -1,9 +1,12 @@
-// CD, MD, RD, TYPE, DEL, REN and COPY on DOS paths of the mapped drives.
+// CD, MD, RD, TYPE, DEL, REN and COPY on DOS paths of the mapped drives. A command that
+// makes, removes or renames a name drops the folder readings that the lookups keep
+// (FolderListings.h) before it starts: the lines after it see what it did.
 #include <cstdio>
 #include <cstring>
 
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/DosFs.h"
+#include "platform/dos/FolderListings.h"
 #include "platform/term/Teletype.h"
 #include "shell/CmdState.h"
 #include "shell/Commands.h"
@@ -90,6 +93,7 @@ int RenameMatches(const std::string& From, const std::string& NewName) {
 int CmdCd(const std::string&, const std::string& Args) { return ChangeDir(ArgText(Args)); }
 
 int CmdMd(const std::string&, const std::string& Args) {
+  plat::ForgetFolderListings();
   std::vector<std::string> Paths = PathWords(Args);
   if (!HasParams(Paths, 1)) return 1;
   const std::string Abs = AbsPath(Paths[0]);
@@ -101,6 +105,7 @@ int CmdMd(const std::string&, const std::string& Args) {
 }
 
 int CmdRd(const std::string&, const std::string& Args) {
+  plat::ForgetFolderListings();
   std::vector<std::string> Paths = PathWords(Args);
   if (!HasParams(Paths, 1)) return 1;
   std::string Abs = AbsPath(Paths[0]);
@@ -138,6 +143,7 @@ int CmdType(const std::string&, const std::string& Args) {
 }
 
 int CmdDel(const std::string&, const std::string& Args) {
+  plat::ForgetFolderListings();
   std::vector<std::string> Paths = PathWords(Args);
   if (!HasParams(Paths, 1)) return 1;
   std::string Abs = AbsPath(Paths[0]);
@@ -173,6 +179,7 @@ int CmdDel(const std::string&, const std::string& Args) {
 }
 
 int CmdRen(const std::string&, const std::string& Args) {
+  plat::ForgetFolderListings();
   std::vector<std::string> Paths = PathWords(Args);
   if (!HasParams(Paths, 2)) return 1;
   std::string From = AbsPath(Paths[0]);
@@ -192,6 +199,7 @@ int CmdRen(const std::string&, const std::string& Args) {
 }
 
 int CmdCopy(const std::string&, const std::string& Args) {
+  plat::ForgetFolderListings();
   if (!BatchMayGoOn(100)) return 1;
   return DoCopy(ArgText(Args));
 }

@@ -1,6 +1,7 @@
 // GOTO, SHIFT, CALL, IF and FOR: the commands that steer a batch file.
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/DosFs.h"
+#include "platform/dos/FolderListings.h"
 #include "shell/CmdState.h"
 #include "shell/Commands.h"
 
@@ -27,20 +28,24 @@ int CmdCall(const std::string&, const std::string& Args) {
 
 // IF [NOT] ERRORLEVEL n | EXIST path | string1==string2, then a command.
 int CmdIf(const std::string&, const std::string& Args) {
-  std::string Rest = TrimLeft(Args);
-  auto Next = [&Rest]() {
-    Rest = TrimLeft(Rest);
-    size_t End = 0;
-    while (End < Rest.size() && !IsBlank(Rest[End])) ++End;
-    std::string Word = Rest.substr(0, End);
-    Rest = Rest.substr(End);
+  // The words are taken from Args as they come; At is where the rest of it starts.
+  size_t At = 0;
+  auto WordAt = [&Args](size_t& From) {
+    while (From < Args.size() && IsBlank(Args[From])) ++From;
+    size_t End = From;
+    while (End < Args.size() && !IsBlank(Args[End])) ++End;
+    return End;
+  };
+  auto Next = [&]() {
+    const size_t End = WordAt(At);
+    std::string Word = Args.substr(At, End - At);
+    At = End;
     return Word;
   };
-  auto Peek = [&Rest]() {
-    std::string T = TrimLeft(Rest);
-    size_t End = 0;
-    while (End < T.size() && !IsBlank(T[End])) ++End;
-    return T.substr(0, End);
+  auto Peek = [&]() {
+    size_t From = At;
+    const size_t End = WordAt(From);
+    return Args.substr(From, End - From);
   };
   bool Not = false;
   if (EqNoCase(Peek(), "NOT")) {
@@ -67,18 +72,19 @@ int CmdIf(const std::string&, const std::string& Args) {
     std::string Abs = AbsPath(Path);
     std::string Name = Abs.substr(NameStart(Abs));
     plat::ffblk Found;
-    if (EqNoCase(Name, "NUL"))  // DOS's way to ask for a folder
+    plat::ListedLookups Listed;  // a boot file asks about the same few folders again and again
+    if (EqNoCase(Name, "NUL"))   // DOS's way to ask for a folder
       Holds = plat::DosIsDir(Abs.substr(0, NameStart(Abs)).c_str());
     else
       Holds = plat::FindFirst(Abs.c_str(), Found, plat::FA_NORMAL) == 0;
   } else {
-    size_t Eq = Rest.find("==");
-    std::string Left = Eq == std::string::npos ? "" : TrimBlanks(Rest.substr(0, Eq));
+    size_t Eq = Args.find("==", At);
+    std::string Left = Eq == std::string::npos ? "" : TrimBlanks(Args.substr(At, Eq - At));
     if (Left.empty() || Left.find_first_of(" \t") != std::string::npos) {
       CmdMsg("Syntax error\n");
       return 1;
     }
-    Rest = Rest.substr(Eq + 2);
+    At = Eq + 2;
     std::string Right = Next();
     if (Right.empty()) {
       CmdMsg("Syntax error\n");
@@ -86,8 +92,9 @@ int CmdIf(const std::string&, const std::string& Args) {
     }
     Holds = Left == Right;
   }
-  std::string Command = TrimLeft(Rest);  // its blanks at the end are the command's own
-  if (TrimBlanks(Command).empty()) {
+  std::string Command = Args.substr(At);  // its blanks at the end are the command's own
+  DropLeadingBlanks(Command);
+  if (AllBlank(Command)) {
     CmdMsg("Syntax error\n");
     return 1;
   }
@@ -111,7 +118,7 @@ int CmdFor(const std::string&, const std::string& Args) {
     std::string After = TrimLeft(Text.substr(Close + 1));
     Ok = After.size() > 2 && EqNoCase(After.substr(0, 2), "DO") && IsBlank(After[2]);
     if (Ok) Command = TrimLeft(After.substr(2));
-    Ok = Ok && !TrimBlanks(Command).empty();
+    Ok = Ok && !AllBlank(Command);
   }
   if (!Ok) {
     CmdMsg("Syntax error\n");

@@ -15,18 +15,16 @@ namespace {
 bool IsDriveLetter(char Ch) { return (Ch >= 'A' && Ch <= 'Z') || (Ch >= 'a' && Ch <= 'z'); }
 
 void SplitInto(const std::string& Text, std::vector<std::string>& Parts) {
-  std::string Cur;
+  size_t From = 0;
   for (size_t i = 0; i <= Text.size(); ++i) {
-    if (i == Text.size() || Text[i] == '\\' || Text[i] == '/') {
-      if (Cur == "..") {
-        if (!Parts.empty()) Parts.pop_back();  // never above the drive's root, as in DOS
-      } else if (!Cur.empty() && Cur != ".") {
-        Parts.push_back(Cur);
-      }
-      Cur.clear();
-    } else {
-      Cur += Text[i];
+    if (i < Text.size() && Text[i] != '\\' && Text[i] != '/') continue;
+    const size_t Len = i - From;
+    if (Len == 2 && Text.compare(From, 2, "..") == 0) {
+      if (!Parts.empty()) Parts.pop_back();  // never above the drive's root, as in DOS
+    } else if (Len > 0 && !(Len == 1 && Text[From] == '.')) {
+      Parts.push_back(Text.substr(From, Len));
     }
+    From = i + 1;
   }
 }
 

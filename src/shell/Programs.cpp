@@ -5,8 +5,10 @@
 // path runs only when it is really on the drives.
 #include <cstdio>
 
+#include "platform/Platform.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/DosFs.h"
+#include "platform/dos/FolderListings.h"
 #include "platform/dos/Process.h"
 #include "platform/term/Teletype.h"
 #include "shell/CmdState.h"
@@ -20,6 +22,7 @@ enum class Kind { None, Batch, DosProgram, HostProgram, NotAProgram, OffTheDrive
 struct Found {
   Kind What = Kind::None;
   std::string Path;
+  std::string HostPath;  // of a host program
 };
 
 std::string ExtOf(const std::string& Path) {
@@ -28,20 +31,27 @@ std::string ExtOf(const std::string& Path) {
   return Dot == std::string::npos ? std::string() : UpperText(Name.substr(Dot));
 }
 
-bool StartsWithMz(const std::string& Path) {
-  FILE* F = plat::DosOpen(Path.c_str(), "rb");
-  if (!F) return false;
-  char Head[2] = {};
-  size_t N = fread(Head, 1, 2, F);
-  fclose(F);
-  return N == 2 && Head[0] == 'M' && Head[1] == 'Z';
-}
-
-Kind KindOf(const std::string& Path) {
+Found FoundAt(const std::string& Path) {
+  Found F{Kind::None, Path, ""};
   std::string Ext = ExtOf(Path);
-  if (Ext == ".BAT") return Kind::Batch;
-  if (Ext == ".COM" || StartsWithMz(Path)) return Kind::DosProgram;
-  return plat::IsHostProgram(Path.c_str()) ? Kind::HostProgram : Kind::NotAProgram;
+  if (Ext == ".BAT") {
+    F.What = Kind::Batch;
+  } else if (Ext == ".COM") {
+    F.What = Kind::DosProgram;
+  } else {
+    switch (plat::KindOfProgramFile(Path.c_str(), F.HostPath)) {
+      case plat::ProgramFile::DosProgram:
+        F.What = Kind::DosProgram;
+        break;
+      case plat::ProgramFile::HostProgram:
+        F.What = Kind::HostProgram;
+        break;
+      case plat::ProgramFile::NotAProgram:
+        F.What = Kind::NotAProgram;
+        break;
+    }
+  }
+  return F;
 }
 
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): the whole search order in one place
@@ -77,6 +87,8 @@ Found FindCommand(const std::string& Word) {
       From = Semi + 1;
     }
   }
+  // The folders are read once each for the names looked for in them.
+  plat::ListedLookups Listed;
   for (const std::string& Folder : Folders) {
     for (const std::string& Name : Names) {
       std::string Path =
@@ -84,11 +96,19 @@ Found FindCommand(const std::string& Word) {
       if (!plat::DosIsFile(Path.c_str())) continue;
       // A host path is the host's; a DOS one that a link takes off the drives is no
       // file a batch file may run, and is not even looked into.
-      if (!HostPath && !MayReach(Path)) return Found{Kind::OffTheDrives, Path};
-      return Found{KindOf(Path), Path};
+      if (!HostPath && !MayReach(Path)) return Found{Kind::OffTheDrives, Path, ""};
+      return FoundAt(Path);
     }
   }
   return Found{};
+}
+
+// The program about to run is the last thing of the run, and the run the last of the
+// process: it may take the process's place.
+bool EndsTheProcess() {
+  const Interp& S = St();
+  return S.HandOverAllowed && S.RunEndsProcess && S.In == nullptr && S.Out == nullptr &&
+         S.ForDepth == 0 && !S.BatchUnread && !S.StopBatch && NothingFollows();
 }
 
 }  // namespace
@@ -114,7 +134,14 @@ int RunProgramLine(const std::string& Word, const std::string& Args, bool Called
   }
   if (!BatchMayGoOn(100)) return 1;
   plat::ProcOutcome Outcome;
-  switch (plat::RunHostProgram(F.Path.c_str(), SplitWords(Args), S.In, S.Out, Outcome)) {
+  plat::ProcRun Ran = plat::PROC_NOT_STARTED;
+  if (EndsTheProcess()) {
+    plat::EndBeforeExec();
+    Ran = plat::BecomeProgram(F.HostPath, SplitWords(Args));  // back only when it cannot run
+  } else {
+    Ran = plat::RunProgramAt(F.HostPath, SplitWords(Args), S.In, S.Out, Outcome);
+  }
+  switch (Ran) {
     case plat::PROC_RAN:
       S.ErrorLevel = Outcome.ExitCode;
       if (Outcome.Interrupted) plat::TeleMarkBreak();  // Ctrl-C in the program stops the batch too

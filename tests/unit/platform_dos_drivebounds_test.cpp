@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/dos/DosFs.h"
+#include "platform/dos/FolderListings.h"
 #include "support/HostFiles.h"
 #include "support/TempDrives.h"
 
@@ -38,7 +40,11 @@ TEST(DriveBounds, LinksCountWhereTheyLead) {
     bool Reaches;  // DosPathInsideDrives
     bool Names;    // DosNameInsideDrives
   };
+  twtest::Spit(C / "DIR" / "Here.txt", "x");
   const Case Cases[] = {
+      {"c:\\dir\\here.txt", true, true},       // there, and no link on the way
+      {"C:\\INLINK\\HERE.TXT", true, true},    // there, through a link inside
+      {"C:\\OUTLINK\\SUB", false, false},      // there, through a link out
       {"C:\\DIR\\A.TXT", true, true},          // not there yet, in a real folder
       {"C:\\NEW\\DEEPER\\X.TXT", true, true},  // nor its folders
       {"c:\\inlink\\a.txt", true, true},       // a link to a folder of the drive
@@ -57,11 +63,19 @@ TEST(DriveBounds, LinksCountWhereTheyLead) {
       {"Q:\\X.TXT", false, false},   // no such drive
       {"DIR\\A.TXT", false, false},  // no drive: a host path, not one of the drives
   };
-  for (const Case& K : Cases) {
-    SCOPED_TRACE(K.Path);
-    EXPECT_EQ(plat::DosPathInsideDrives(K.Path), K.Reaches);
-    EXPECT_EQ(plat::DosNameInsideDrives(K.Path), K.Names);
+  // Alike when the names are looked up in the folders' kept readings, as the interpreter's
+  // lookups do.
+  for (const bool Listed : {false, true}) {
+    plat::ForgetFolderListings();
+    std::optional<plat::ListedLookups> Scope;
+    if (Listed) Scope.emplace();
+    for (const Case& K : Cases) {
+      SCOPED_TRACE(std::string(K.Path) + (Listed ? " (listed)" : ""));
+      EXPECT_EQ(plat::DosPathInsideDrives(K.Path), K.Reaches);
+      EXPECT_EQ(plat::DosNameInsideDrives(K.Path), K.Names);
+    }
   }
+  plat::ForgetFolderListings();
   EXPECT_FALSE(fs::exists(Out / "new.txt"));  // a question only: nothing is made
 }
 

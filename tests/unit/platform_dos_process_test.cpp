@@ -73,6 +73,47 @@ TEST_F(ProcessTest, ArgumentsStreamsAndExitStatus) {
   EXPECT_EQ(Got.ExitCode, 128 + 15);
 }
 
+// What the program finds of the signals: an ignored one stays ignored, a caught one is its
+// default again, Ctrl-C and Ctrl-\ are its own though the interpreter ignores them while it
+// waits, and nothing is blocked.
+TEST_F(ProcessTest, TheProgramGetsTheSignalsAsAnExecLeavesThem) {
+  Script("SIGS.EXE", "exec grep -E '^Sig(Blk|Ign)' /proc/self/status");
+  struct sigaction Ignore {};
+  struct sigaction Catch {};
+  struct sigaction OldPipe {};
+  struct sigaction OldUsr {};
+  struct sigaction OldHup {};
+  struct sigaction OldInt {};
+  Ignore.sa_handler = SIG_IGN;
+  Catch.sa_handler = [](int) {};
+  sigaction(SIGPIPE, &Ignore, &OldPipe);
+  sigaction(SIGUSR1, &Ignore, &OldUsr);
+  sigaction(SIGHUP, &Catch, &OldHup);
+  sigaction(SIGINT, &Catch, &OldInt);
+  sigset_t Term, Before;
+  sigemptyset(&Term);
+  sigaddset(&Term, SIGTERM);
+  sigprocmask(SIG_BLOCK, &Term, &Before);
+  FILE* Out = plat::OpenScratchStream();
+  ASSERT_TRUE(Out);
+  plat::ProcOutcome Got;
+  EXPECT_EQ(plat::RunHostProgram("C:\\SIGS.EXE", {}, nullptr, Out, Got), plat::PROC_RAN);
+  sigprocmask(SIG_SETMASK, &Before, nullptr);
+  sigaction(SIGPIPE, &OldPipe, nullptr);
+  sigaction(SIGUSR1, &OldUsr, nullptr);
+  sigaction(SIGHUP, &OldHup, nullptr);
+  sigaction(SIGINT, &OldInt, nullptr);
+  const std::string Text = Drain(Out);
+  fclose(Out);
+  auto Mask = [&Text](const char* Name) {
+    const size_t At = Text.find(std::string(Name) + ":");
+    return At == std::string::npos ? ~0ull : std::stoull(Text.substr(At + 7), nullptr, 16);
+  };
+  auto Bit = [](int Sig) { return 1ull << (Sig - 1); };
+  EXPECT_EQ(Mask("SigBlk"), 0u) << Text;
+  EXPECT_EQ(Mask("SigIgn"), Bit(SIGPIPE) | Bit(SIGUSR1)) << Text;
+}
+
 TEST_F(ProcessTest, WhatIsNoProgramDoesNotStart) {
   Spit(Root / "JUNK.EXE", "no program");
   fs::permissions(Root / "JUNK.EXE", fs::perms(0755));

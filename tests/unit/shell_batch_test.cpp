@@ -229,6 +229,17 @@ TEST_F(BatchTest, SmallBatchFilesPrintAndLeaveWhatDosWould) {
        "\nC:\\>echo on\n\nC:\\>for %A in (1 2) do echo n%A\n\nC:\\>echo n1\nn1\n"
        "\nC:\\>echo n2\nn2\nquiet3\noff4\n",
        {}},
+      {"each line sees what the lines and programs before it made, renamed and removed",
+       "@echo off\r\nif exist C:\\NEW.TXT echo early\r\necho x > C:\\new.txt\r\n"
+       "if exist C:\\NEW.TXT echo made\r\nren C:\\NEW.TXT OLD.TXT\r\n"
+       "if not exist C:\\new.txt if exist c:\\old.txt echo renamed\r\n"
+       "copy C:\\OLD.TXT C:\\DIR\\COPY.TXT > NUL\r\nif exist C:\\DIR\\COPY.TXT echo copied\r\n"
+       "del C:\\OLD.TXT\r\nif not exist C:\\OLD.TXT echo removed\r\n"
+       "if not exist C:\\MADE.TXT C:\\BIN\\MAKE\r\nif exist C:\\MADE.TXT echo by a program\r\n"
+       "md C:\\DIR\\NEW\r\nif exist C:\\DIR\\NEW\\NUL echo folder\r\n",
+       "",
+       "made\nrenamed\ncopied\nremoved\nby a program\nfolder\n",
+       {}},
       {"echo turned on in a CALLed batch file stays on after it",
        "@echo off\r\necho @echo on>C:\\ON.BAT\r\ncall C:\\ON\r\nrem shown\r\n",
        "",
@@ -256,6 +267,7 @@ TEST_F(BatchTest, SmallBatchFilesPrintAndLeaveWhatDosWould) {
     Spit(D / "TOOLS" / "HELLO.BAT", "@echo hello from D\r\n");
     MakeProgram(C / "BIN" / "CAT.EXE", "tr -d '\\r'");
     MakeProgram(C / "BIN" / "RC3.EXE", "exit 3");
+    MakeProgram(C / "BIN" / "MAKE.EXE", "touch '" + (C / "MADE.TXT").string() + "'");
     Spit(C / "T.BAT", K.Text);
     shell::ResetCmdInterp();
     shell::StartInDosDir();

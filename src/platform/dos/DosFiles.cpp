@@ -12,10 +12,12 @@ namespace plat {
 
 namespace {
 
+// A name its folder's reading did not hold is not asked for again.
 bool StatOf(const char* DosPath, struct stat& St) {
   if (DosPath == nullptr) return false;
-  std::string Host = DosHostPath(DosPath);
-  return !Host.empty() && stat(Host.c_str(), &St) == 0;
+  std::string Host;
+  bool Absent = false;
+  return ResolvePath(DosPath, Host, Absent) && !Absent && stat(Host.c_str(), &St) == 0;
 }
 
 }  // namespace

@@ -80,7 +80,8 @@ int FindFirst(const char* DosPath, ffblk& Out, int Attrib) {
     return 0;
   }
   std::string Host;
-  if (!ResolvePath(DosPath, Host)) return -1;
+  bool Absent = false;
+  if (!ResolvePath(DosPath, Host, Absent) || Absent) return -1;
   struct stat St {};
   if (stat(Host.c_str(), &St) != 0) return -1;
   bool Wanted = S_ISREG(St.st_mode) || (S_ISDIR(St.st_mode) && (Attrib & FA_DIREC) != 0);

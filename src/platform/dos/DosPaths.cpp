@@ -17,6 +17,7 @@
 
 #include "platform/dos/DosDiskFree.h"
 #include "platform/dos/DosStreams.h"
+#include "platform/dos/FolderListings.h"
 #include "platform/dos/HostFile.h"
 
 namespace plat {
@@ -82,21 +83,38 @@ std::string UpperName(const std::string& Name) {
   return Out;
 }
 
-// The stored spelling of Name in Folder, or "" when no entry matches. When several differ
-// only in case the smallest by bytes wins, so the choice never depends on directory order.
-std::string FindStoredName(const std::string& Folder, const std::string& Name) {
+// The stored spelling of Name in Folder. When several differ only in case the smallest by
+// bytes wins, so the choice never depends on directory order. Absent: the folder was read
+// and holds no such name; Unknown: it could not be read, and no name is known. Plain: the
+// name found is known to be no link.
+Listed FindStoredName(const std::string& Folder, const std::string& Name, std::string& Stored,
+                      bool& Plain) {
+  EntryKind Kind = EntryKind::Unknown;
+  const Listed InListing = LookUpListed(Folder, Name, Stored, Kind);
+  Plain = Kind == EntryKind::Other;
+  if (InListing != Listed::Unknown) return InListing;
   std::string Probe = JoinPath(Folder.empty() ? "." : Folder, Name);
   struct stat St {};
-  if (lstat(Probe.c_str(), &St) == 0) return Name;
+  if (lstat(Probe.c_str(), &St) == 0) {
+    Stored = Name;
+    Plain = !S_ISLNK(St.st_mode);
+    return Listed::Found;
+  }
   DIR* Dir = opendir(Folder.empty() ? "." : Folder.c_str());
-  if (Dir == nullptr) return "";
+  if (Dir == nullptr) return Listed::Unknown;
   std::string Best;
+  unsigned char Type = DT_UNKNOWN;
   while (dirent* Ent = readdir(Dir)) {
-    if (SameNoCase(Ent->d_name, Name.c_str()) && (Best.empty() || Best > Ent->d_name))
+    if (SameNoCase(Ent->d_name, Name.c_str()) && (Best.empty() || Best > Ent->d_name)) {
       Best = Ent->d_name;
+      Type = Ent->d_type;
+    }
   }
   closedir(Dir);
-  return Best;
+  if (Best.empty()) return Listed::Absent;
+  Stored = Best;
+  Plain = Type != DT_UNKNOWN && Type != DT_LNK;
+  return Listed::Found;
 }
 
 // Set by a run that must stay on its mapped drives (see SetHostPathsRefused).
@@ -179,14 +197,12 @@ bool InsideSomeDrive(const std::string& Real) {
 // The names of a path between its separators, "\\" and "/" alike.
 std::vector<std::string> SplitParts(const char* Path) {
   std::vector<std::string> Parts;
-  std::string Cur;
+  const char* From = Path;
   for (const char* p = Path;; ++p) {
     if (*p == '\0' || *p == '/' || *p == '\\') {
-      if (!Cur.empty()) Parts.push_back(Cur);
-      Cur.clear();
+      if (p > From) Parts.emplace_back(From, p);
+      From = p + 1;
       if (*p == '\0') break;
-    } else {
-      Cur += *p;
     }
   }
   return Parts;
@@ -225,11 +241,13 @@ std::string JoinPath(const std::string& Folder, const std::string& Name) {
   return Folder + "/" + Name;
 }
 
-// Resolves a DOS path to a host path; false when its drive is not available. With a drive
-// letter the path is taken from the drive's root, and ".." never climbs above that root,
-// as on DOS. Without one it is a host path: relative to the current folder, or absolute;
-// none at all while host paths are refused.
-bool ResolvePath(const char* DosPath, std::string& Host) {
+namespace {
+
+// ResolvePath's work, and Plain when the path is on a drive and every name of it was found
+// and is known to be no link: then it is where it is spelled, in its drive's folder.
+bool Resolve(const char* DosPath, std::string& Host, bool& Absent, bool& Plain) {
+  Absent = false;
+  Plain = false;
   if (DosPath == nullptr) return false;
   const char* Rest = DosPath;
   std::string Base;
@@ -246,41 +264,66 @@ bool ResolvePath(const char* DosPath, std::string& Host) {
 
   const std::vector<std::string> Parts = SplitParts(Rest);
   std::vector<std::string> Done;  // resolved components below Base
+  std::string Folder = Base;      // Base and Done joined
   bool Missing = false;
+  Plain = OnDrive;
   for (const std::string& Part : Parts) {
     if (Part == ".") continue;
     if (Part == "..") {
-      if (OnDrive) {
-        if (!Done.empty()) Done.pop_back();
-      } else {
+      if (!OnDrive) {
         Done.push_back(Part);
+        Folder = JoinPath(Folder, Part);
+      } else if (!Done.empty()) {
+        Done.pop_back();
+        Folder = Base;
+        for (const std::string& D : Done) Folder = JoinPath(Folder, D);
       }
       continue;
     }
+    std::string Stored;
     if (Missing) {
-      Done.push_back(UpperName(Part));
-      continue;
-    }
-    std::string Folder = Base;
-    for (const std::string& D : Done) Folder = JoinPath(Folder, D);
-    std::string Stored = FindStoredName(Folder, Part);
-    if (Stored.empty()) {
-      Missing = true;
       Stored = UpperName(Part);
+    } else {
+      bool NoLink = false;
+      const Listed Got = FindStoredName(Folder, Part, Stored, NoLink);
+      Plain = Plain && Got == Listed::Found && NoLink;
+      if (Got != Listed::Found) {
+        Missing = true;
+        // A folder that could not be read may still let a name be reached by its spelling.
+        Absent = Got == Listed::Absent;
+        Stored = UpperName(Part);
+      }
     }
-    Done.push_back(Stored);
+    Folder = JoinPath(Folder, Stored);
+    Done.push_back(std::move(Stored));
   }
-
-  Host = Base;
-  for (const std::string& D : Done) Host = JoinPath(Host, D);
+  Host = std::move(Folder);
   if (Host.empty()) Host.push_back('.');  // not = ".": g++ 12 at -O3 warns falsely on it
   return true;
+}
+
+}  // namespace
+
+// Resolves a DOS path to a host path; false when its drive is not available. With a drive
+// letter the path is taken from the drive's root, and ".." never climbs above that root,
+// as on DOS. Without one it is a host path: relative to the current folder, or absolute;
+// none at all while host paths are refused.
+bool ResolvePath(const char* DosPath, std::string& Host) {
+  bool Absent = false;
+  return ResolvePath(DosPath, Host, Absent);
+}
+
+bool ResolvePath(const char* DosPath, std::string& Host, bool& Absent) {
+  bool Plain = false;
+  return Resolve(DosPath, Host, Absent, Plain);
 }
 
 // Splits a DOS path at its last separator (or after "X:"): the folder part and the name.
 void SplitFolderName(const char* DosPath, std::string& Folder, std::string& Name) {
   std::string Path = DosPath;
-  size_t Cut = Path.find_last_of("/\\");
+  size_t Cut = std::string::npos;
+  for (size_t At = Path.size(); At > 0 && Cut == std::string::npos; --At)
+    if (Path[At - 1] == '/' || Path[At - 1] == '\\') Cut = At - 1;
   if (Cut == std::string::npos) {
     if (Path.size() >= 2 && Path[1] == ':') Cut = 1;
   }
@@ -308,7 +351,13 @@ int DosMkdir(const char* DosPath) {
 
 bool DosPathInsideDrives(const char* DosPath) {
   std::string Host;
-  if (!HasDriveLetter(DosPath) || !ResolvePath(DosPath, Host)) return false;
+  bool Absent = false;
+  bool Plain = false;
+  if (!HasDriveLetter(DosPath) || !Resolve(DosPath, Host, Absent, Plain)) return false;
+  // No link on the way: it is in its drive's folder, if it is still there (and every folder
+  // on the way may be searched, as following the links would need).
+  struct stat St {};
+  if (Plain && lstat(Host.c_str(), &St) == 0 && !S_ISLNK(St.st_mode)) return true;
   return InsideSomeDrive(RealLocation(Host, MaxLinks));
 }
 

@@ -39,6 +39,9 @@ std::string DriveFolder(char Letter);
 // Resolves a DOS path to a host path; false when its drive is not available (or, while
 // host paths are refused, when it has none).
 bool ResolvePath(const char* DosPath, std::string& Host);
+// The same, and Absent when a name on the way is known not to be there (its folder was read
+// and holds no spelling of it), so that nothing at Host need be asked for.
+bool ResolvePath(const char* DosPath, std::string& Host, bool& Absent);
 // Splits a DOS path at its last separator (or after "X:"): the folder part, separator
 // kept, and the name.
 void SplitFolderName(const char* DosPath, std::string& Folder, std::string& Name);

@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "platform/dos/HostFile.h"
@@ -45,6 +47,16 @@ ssize_t TextRead(void* C, char* Buf, size_t Size) {
       T->Pos = 0;
       T->Len = static_cast<size_t>(R);
       if (R == 0) break;
+    }
+    // A run of bytes that are neither CR nor Ctrl-Z goes out as it stands.
+    const size_t Stop = std::min(T->Len, T->Pos + (Size - N));
+    size_t End = T->Pos;
+    while (End < Stop && T->Raw[End] != '\r' && T->Raw[End] != CtrlZ) ++End;
+    if (End > T->Pos) {
+      std::memcpy(Buf + N, T->Raw + T->Pos, End - T->Pos);
+      N += End - T->Pos;
+      T->Pos = End;
+      continue;
     }
     char B = T->Raw[T->Pos];
     if (B == CtrlZ) {

@@ -22,6 +22,15 @@ struct ProcOutcome {
 
 // True when the file at DosPath is a regular file this user may execute.
 bool IsHostProgram(const char* DosPath);
+
+enum class ProgramFile {
+  DosProgram,   // it begins as a DOS program does, with "MZ"
+  HostProgram,  // a regular file this user may execute, and no DOS program
+  NotAProgram,
+};
+// What the file at DosPath is to the interpreter, read once; HostPath gets its host path,
+// for RunProgramAt.
+ProgramFile KindOfProgramFile(const char* DosPath, std::string& HostPath);
 // Runs the program at DosPath. In, when given, is read to its end first and becomes the
 // program's standard input; Out, when given, receives what the program writes to its
 // standard output. While the program runs, Ctrl-C and Ctrl-\ at the terminal are its own.
@@ -31,6 +40,10 @@ ProcRun RunHostProgram(const char* DosPath, const std::vector<std::string>& Args
 // folding): the front command's own programs, found beside it.
 ProcRun RunProgramAt(const std::string& HostPath, const std::vector<std::string>& Args, FILE* In,
                      FILE* Out, ProcOutcome& Outcome);
+// The program at HostPath takes this process's place, started as RunProgramAt starts it
+// with the process's own standard input and output: for a caller that would only wait for
+// it and end with its exit status. Returns only when it could not be started.
+ProcRun BecomeProgram(const std::string& HostPath, const std::vector<std::string>& Args);
 // A temporary stream of the program's own, read and write, that leaves no name behind (the
 // folder is TMPDIR or /tmp). nullptr when none can be made.
 FILE* OpenScratchStream();
