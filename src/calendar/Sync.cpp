@@ -55,17 +55,27 @@ std::string ReasonOf(const sync::Ran& R) {
     while (!Line.empty() && (Line.back() == '\r' || Line.back() == ' ')) Line.pop_back();
     if (Line.empty() || Line.rfind("debug:", 0) == 0) continue;
     // vdirsyncer's closing lines point at its debug output, not at the reason.
-    if (Line.find("Unknown error occurred") != std::string::npos ||
-        Line.find("-vdebug") != std::string::npos || Line.find("Traceback") == 0)
-      continue;
-    if (Line.rfind("error:", 0) == 0) return Line.substr(6 + (Line.size() > 6 && Line[6] == ' '));
+    if (Line.find("-vdebug") != std::string::npos || Line.find("Traceback") == 0) continue;
+    if (Line.rfind("error: ", 0) == 0) {
+      Line.erase(0, 7);
+      static const char Unknown[] = "Unknown error occurred for ";
+      const size_t Colon = Line.find(": ");
+      if (Line.rfind(Unknown, 0) == 0 && Colon != std::string::npos) Line.erase(0, Colon + 2);
+      return Line;
+    }
     Last = Line;
   }
   return Last.empty() ? "vdirsyncer failed (status " + std::to_string(R.Status) + ")" : Last;
 }
 
+// A configuration whose password comes from a prompt runs vdirsyncer on the terminal, where
+// it asks; what it says then is its own.
 sync::Ran Vdirsyncer(const std::string& Program, const char* Verb) {
-  return sync::RunProgram(Program, {"-c", ConfigPath(), Verb});
+  std::string Config;
+  bool TooLarge = false;
+  sync::ReadWhole(ConfigPath(), 1u << 20, Config, TooLarge);
+  const bool Asks = Config.find("password.fetch = [\"prompt\"") != std::string::npos;
+  return sync::RunProgram(Program, {"-c", ConfigPath(), Verb}, Asks);
 }
 
 // One sync; Line gets its summary.
@@ -109,6 +119,7 @@ int SyncOnce(const std::string& Program, std::string& Line) {
     Complain(Said.Failed + "; the next sync tries again");
     return ExitFailed;
   }
+  sync::KillPointForTests("written");
   Line = Said.Line();
   State.LastRun = plat::HostClockNow();
   State.LastSaid = Line;
@@ -116,6 +127,7 @@ int SyncOnce(const std::string& Program, std::string& Line) {
     Complain("cannot write the sync's state " + StatePath() + "; the next sync tries again");
     return ExitFailed;
   }
+  sync::KillPointForTests("saved");
   const sync::Ran Pushed = Vdirsyncer(Program, "sync");
   if (Pushed.Status != 0) {
     Complain("the calendar server did not take the notes: " + ReasonOf(Pushed) +

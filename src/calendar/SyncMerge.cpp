@@ -198,7 +198,7 @@ class Merger {
 
   std::string FreshName(const std::string& Seed) {
     for (uint64_t Salt = 1;; ++Salt) {
-      const std::string Id = NameFrom('t', Seed, Salt);
+      std::string Id = NameFrom('t', Seed, Salt);
       if (Taken.insert(Id).second) return Id;
     }
   }
@@ -245,49 +245,57 @@ class Merger {
       ++Untouched;  // what a note cannot hold: the note and the item go their own ways
       return;
     }
-    if (S == State.Items.end()) {
-      if (N && !V) {
-        Said.Sent += Send(*N, Uid, "", Next) ? 1 : 0;
-      } else if (!N && V) {
-        if (PastOneTime(V->In.Note, Today)) return;  // the calendar keeps its past
-        RemRecordInfo Rec = V->In.Note;
-        std::string Id = IdForUid(Uid);
-        if (!Taken.insert(Id).second) Id = FreshName(Uid);
-        SetId(Rec, Id);
-        Added.push_back(Rec);
-        Keep(Uid, Rec, *V, Next);
-        ++Said.Received;
-      } else if (N && V) {
-        BothChanged(Uid, *N, *V, Next);
-      }
-      return;
+    if (S == State.Items.end())
+      MergeNew(Uid, N, V, Next);
+    else
+      MergeKnown(Uid, S->second, N, N ? NI->second : 0, V, Next);
+  }
+
+  // A UID the last sync did not know.
+  void MergeNew(const std::string& Uid, RemRecordInfo* N, const VdirItem* V, SyncState& Next) {
+    if (N && !V) {
+      Said.Sent += Send(*N, Uid, "", Next) ? 1 : 0;
+    } else if (!N && V) {
+      if (PastOneTime(V->In.Note, Today)) return;  // the calendar keeps its past
+      RemRecordInfo Rec = V->In.Note;
+      std::string Id = IdForUid(Uid);
+      if (!Taken.insert(Id).second) Id = FreshName(Uid);
+      SetId(Rec, Id);
+      Added.push_back(Rec);
+      Keep(Uid, Rec, *V, Next);
+      ++Said.Received;
+    } else if (N && V) {
+      BothChanged(Uid, *N, *V, Next);
     }
-    const SyncedItem& Was = S->second;
+  }
+
+  // A UID the last sync left in step as Was; Index is N's place in Recs.
+  void MergeKnown(const std::string& Uid, const SyncedItem& Was, RemRecordInfo* N, size_t Index,
+                  const VdirItem* V, SyncState& Next) {
     const bool NChanged = !N || NoteFields(*N) != Was.Fields;
     const bool VChanged = !V || V->Hash != Was.Hash;
+    const bool Expired = !N && PastOneTime(FromFields(Was.Fields), Today);
     if (!NChanged && !VChanged) {
       Next.Items[Uid] = Was;
     } else if (NChanged && !VChanged) {
       if (N) {
         Said.Changed += Send(*N, Uid, Was.File, Next) ? 1 : 0;
-      } else if (!PastOneTime(FromFields(Was.Fields), Today)) {
+      } else if (!Expired) {
         sync::RemoveFile(Vdir + "/" + Was.File);
         ++Said.Removed;
       }
-    } else if (!NChanged && VChanged) {
-      if (V) {
-        if (NoteFields(V->In.Note) != NoteFields(*N)) ++Said.Changed;
-        SetFields(*N, V->In.Note);
-        Keep(Uid, *N, *V, Next);
-      } else {
-        Gone.insert(NI->second);
-        ++Said.Removed;
-      }
+    } else if (!NChanged && V) {
+      if (NoteFields(V->In.Note) != NoteFields(*N)) ++Said.Changed;
+      SetFields(*N, V->In.Note);
+      Keep(Uid, *N, *V, Next);
+    } else if (!NChanged) {
+      Gone.insert(Index);
+      ++Said.Removed;
     } else if (N && V) {
       BothChanged(Uid, *N, *V, Next);
     } else if (N) {  // changed here, deleted on the server: ours is sent again
       Said.Sent += Send(*N, Uid, "", Next) ? 1 : 0;
-    } else if (V && !PastOneTime(FromFields(Was.Fields), Today)) {
+    } else if (V && !Expired) {
       // deleted here, changed on the server: the server's is kept
       RemRecordInfo Rec = V->In.Note;
       SetId(Rec, Was.Id);

@@ -124,7 +124,7 @@ std::string FindOnPath(const std::string& Name) {
     if (End == std::string::npos) End = All.size();
     const std::string Dir = All.substr(Start, End - Start);
     if (!Dir.empty()) {
-      const std::string Full = Dir + "/" + Name;
+      std::string Full = Dir + "/" + Name;
       if (::access(Full.c_str(), X_OK) == 0) return Full;
     }
     Start = End + 1;

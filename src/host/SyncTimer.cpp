@@ -97,7 +97,7 @@ bool SyncTimerOn(std::string& Why) {
     return false;
   }
   ::unlink(U.Link.c_str());
-  if (::symlink("../tickwell-sync.timer", U.Link.c_str()) != 0) {
+  if (::symlink(U.Timer.c_str(), U.Link.c_str()) != 0) {
     Why = "cannot link " + U.Link;
     return false;
   }

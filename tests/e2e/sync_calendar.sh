@@ -96,6 +96,15 @@ grep -q 'Sent 201 notes, received 0, changed 0, removed 0' <<<"$out" || fail "se
 grep -q 'vdirsyncer' "$XDG_CONFIG_HOME/tickwell/vdirsyncer.conf" 2>/dev/null ||
   grep -q 'caldav' "$XDG_CONFIG_HOME/tickwell/vdirsyncer.conf" || fail "no config"
 [ -d "$XDG_STATE_HOME/tickwell/vdirsyncer" ] || fail "vdirsyncer's status is not under XDG_STATE_HOME"
+# On the clock: the hourly timer enabled, the daily check's service syncing first.
+units=$XDG_CONFIG_HOME/systemd/user
+[ "$(readlink "$units/timers.target.wants/tickwell-sync.timer")" = "$units/tickwell-sync.timer" ] ||
+  fail "the sync timer is not enabled"
+grep -q '^ExecStartPre=-".*/tickwell-calendar" sync$' "$units/tickwell-check.service.d/tickwell-sync.conf" ||
+  fail "the daily check does not sync first"
+mkdir -m 700 "$tmp/run"
+out=$(XDG_RUNTIME_DIR=$tmp/run systemd-analyze --user verify "$units/tickwell-sync.timer" \
+  "$units/tickwell-sync.service" 2>&1) || fail "the sync units do not verify: $out"
 # The notes show as they were: the IDs the sync gave are nowhere on a listing.
 [ "$listed" = "$(tw upcoming 2>&1; tw search 'Note number' 2>&1)" ] || fail "the listings changed"
 out=$(tw export) && grep -q 'Note number 200\.' <<<"$out" || fail "export after sync: $out"
@@ -193,26 +202,63 @@ rc=$?
   fail "sync with the server away changed something"
 start_server
 
-# ---------------------------------------------------------- a kill in the merge ---
-phone_put /u/notes/phone-2.ics new phone-uid-2 20270301 'From the phone, cut short'
-tw change 'Note number 12.' --text 'Note number 12, cut short' >/dev/null 2>&1 || fail "change 12"
-TICKWELL_SYNC_KILL_AT=merged tw sync >/dev/null 2>&1
-[ $? -ne 0 ] || fail "the kill point did not kill"
-out=$(tw sync 2>&1) || fail "sync after the kill: $out"
-got=$(notes)
-for text in 'While away' 'From the phone, cut short' 'Note number 12, cut short'; do
-  [ "$(grep -c "$text\$" <<<"$got")" -eq 1 ] || fail "after the kill, \"$text\" is not one note"
-  [ "$(server_items | grep -c "$text\$")" -eq 1 ] || fail "after the kill, \"$text\" is not one event"
+# ---------------------------------------------------------- a kill at each step ---
+# Cut short once its files are written (merged), once the notes are too (written), and once
+# its state is (saved): the next sync completes the work, with nothing twice.
+n=20
+for step in merged written saved; do
+  n=$((n + 1))
+  phone_put "/u/notes/phone-$step.ics" new "phone-uid-$step" 20270301 "From the phone, $step"
+  tw add 2027-03-02 "Added here, $step" >/dev/null 2>&1 || fail "add before $step"
+  tw change "Note number $n." --text "Note number $n, $step" >/dev/null 2>&1 || fail "change $n"
+  TICKWELL_SYNC_KILL_AT=$step tw sync >/dev/null 2>&1
+  [ $? -eq 137 ] || fail "the kill at $step did not kill"
+  out=$(tw sync 2>&1) || fail "sync after the kill at $step: $out"
+  got=$(notes)
+  events=$(server_items)
+  for text in "From the phone, $step" "Added here, $step" "Note number $n, $step"; do
+    [ "$(grep -c "$text\$" <<<"$got")" -eq 1 ] || fail "after the kill at $step, \"$text\" is not one note"
+    [ "$(grep -c "$text\$" <<<"$events")" -eq 1 ] || fail "after the kill at $step, \"$text\" is not one event"
+  done
+  grep -q "Note number $n\.\$" <<<"$events" && fail "after the kill at $step, the old event stayed"
+  [ "$(tw sync 2>&1)" = "Sent 0 notes, received 0, changed 0, removed 0" ] ||
+    fail "the kill at $step did not settle"
 done
-[ "$(tw sync 2>&1)" = "Sent 0 notes, received 0, changed 0, removed 0" ] || fail "the kill did not settle"
+grep -q 'While away$' <<<"$events" || fail "the note added while the server was away did not go"
+
+# ------------------------------------------------ what a note cannot hold is left ---
+phone_event weekly-uid 20270104 'Weekly meeting' | sed 's/^SUMMARY/RRULE:FREQ=WEEKLY\r\nSUMMARY/' |
+  curl -sf -X PUT -H 'If-None-Match: *' -H 'Content-Type: text/calendar' --data-binary @- \
+    "http://127.0.0.1:$port/u/notes/weekly.ics" >/dev/null || fail "PUT weekly"
+phone_put /u/notes/past.ics new past-uid 20261201 'Long ago'
+{ phone_event big-uid 20270707 'Big one' | head -n 8
+  printf 'DESCRIPTION:%s\r\n' "$(head -c 1200000 /dev/zero | tr '\0' x | fold -w 60 | sed '2,$s/^/ /' | sed 's/$/\r/')"
+  printf 'END:VEVENT\r\nEND:VCALENDAR\r\n'; } >"$tmp/big.ics"
+curl -sf -X PUT -H 'If-None-Match: *' -H 'Content-Type: text/calendar' --data-binary @"$tmp/big.ics" \
+  "http://127.0.0.1:$port/u/notes/big.ics" >/dev/null || fail "PUT big"
+left=$(server_items | grep -E 'Weekly meeting|Long ago|Big one')
+out=$(tw sync 2>&1) || fail "sync of what a note cannot hold: $out"
+grep -q 'skipped .*: too large' <<<"$out" && grep -q 'Sent 0 notes, received 0, changed 0, removed 0' <<<"$out" ||
+  fail "sync of what a note cannot hold said: $out"
+notes | grep -Eq 'Weekly meeting|Long ago|Big one' && fail "an event a note cannot hold came in"
+[ "$left" = "$(server_items | grep -E 'Weekly meeting|Long ago|Big one')" ] || fail "the sync changed what a note cannot hold"
+tw sync >/dev/null 2>&1
 
 # ------------------------------------------------------------------ status and off ---
 out=$(tw sync status 2>&1) || fail "status: $out"
-grep -q "$url" <<<"$out" && grep -q 'last run: ' <<<"$out" || fail "status said: $out"
+grep -q "$url" <<<"$out" && grep -q 'last run: ' <<<"$out" && grep -q 'left alone: 1 ' <<<"$out" ||
+  fail "status said: $out"
 out=$(tw sync off 2>&1) || fail "off: $out"
 [ -e "$XDG_CONFIG_HOME/tickwell/vdirsyncer.conf" ] && fail "off left the config"
 [ -e "$XDG_STATE_HOME/tickwell/sync-state" ] && fail "off left the state"
 notes | grep -q 'Renew the passport' || fail "off changed the notes"
 [ "$(server_items | wc -l)" -gt 200 ] || fail "off changed the server"
+[ -e "$units/tickwell-sync.timer" ] || [ -e "$units/tickwell-check.service.d/tickwell-sync.conf" ] &&
+  fail "off left the timer"
+
+# A user with no keyring to answer and no terminal to ask: not set up, no password kept.
+out=$(tw sync setup "$url" --user bob 2>&1 </dev/null)
+[ $? -eq 1 ] || fail "setup with --user and nothing to ask: $out"
+[ -e "$XDG_CONFIG_HOME/tickwell/vdirsyncer.conf" ] && fail "a setup that failed left its config"
 
 finish
