@@ -135,7 +135,12 @@ class Merger {
     for (const auto& [Uid, Index] : NoteOf) Uids.insert(Uid);
     SyncState Next;
     Next.LastRun = State.LastRun;
-    for (const std::string& Uid : Uids) Merge(Uid, Next);
+    // The known first: a note both sides changed makes its copy's event before the new
+    // ones are looked at, so that the copy a run cut short left is not taken in twice.
+    for (const std::string& Uid : Uids)
+      if (State.Items.count(Uid)) Merge(Uid, Next);
+    for (const std::string& Uid : Uids)
+      if (!State.Items.count(Uid) && !Next.Items.count(Uid)) Merge(Uid, Next);
     Next.Untouched = Untouched;
     // The notes the server deleted go last, so that the places above stay as they are.
     std::vector<RemRecordInfo> Kept;

@@ -163,6 +163,17 @@ grep -q 'Note number 9, changed' <<<"$now" || fail "the change did not reach the
 server_line 'Renew the passport' >/dev/null || fail "the new note did not reach the server"
 server_line 'Note number 10\.' && fail "the removed note stayed on the server"
 
+# The editor's addition copies the ID bytes of the note shown last (an import with the
+# same id= makes the same bytes): the copy is a new note with an event of its own.
+first=$(server_line 'Renew the passport' | cut -d' ' -f1,3)
+notes | grep 'Renew the passport$' | sed 's/passport$/passport, a copy/' >"$tmp/copy.txt"
+grep -q '^id=' "$tmp/copy.txt" || fail "the export does not keep the ID: $(cat "$tmp/copy.txt")"
+tw import "$tmp/copy.txt" >/dev/null 2>&1 || fail "import of the copy"
+out=$(tw sync 2>&1)
+[ "$out" = "Sent 1 note, received 0, changed 0, removed 0" ] || fail "sync of the copy said: $out"
+[ "$(server_line 'Renew the passport' | cut -d' ' -f1,3)" = "$first" ] || fail "the first lost its event"
+server_line 'Renew the passport, a copy' >/dev/null || fail "the copy did not reach the server"
+
 # ------------------------------------------------------------- both sides changed ---
 it=$(server_line 'Note number 11\.')
 phone_put "$(cut -d' ' -f1 <<<"$it")" "$(cut -d' ' -f2 <<<"$it")" "$(cut -d' ' -f3 <<<"$it")" \
@@ -211,12 +222,18 @@ for step in merged written saved; do
   phone_put "/u/notes/phone-$step.ics" new "phone-uid-$step" 20270301 "From the phone, $step"
   tw add 2027-03-02 "Added here, $step" >/dev/null 2>&1 || fail "add before $step"
   tw change "Note number $n." --text "Note number $n, $step" >/dev/null 2>&1 || fail "change $n"
+  both=$(server_line "Note number $((n + 10))\\.")
+  phone_put "$(cut -d' ' -f1 <<<"$both")" "$(cut -d' ' -f2 <<<"$both")" "$(cut -d' ' -f3 <<<"$both")" \
+    20271010 "Note number $((n + 10)), the phone $step"
+  tw change "Note number $((n + 10))." --text "Note number $((n + 10)), here $step" >/dev/null 2>&1 ||
+    fail "change $((n + 10))"
   TICKWELL_SYNC_KILL_AT=$step tw sync >/dev/null 2>&1
   [ $? -eq 137 ] || fail "the kill at $step did not kill"
   out=$(tw sync 2>&1) || fail "sync after the kill at $step: $out"
   got=$(notes)
   events=$(server_items)
-  for text in "From the phone, $step" "Added here, $step" "Note number $n, $step"; do
+  for text in "From the phone, $step" "Added here, $step" "Note number $n, $step" \
+    "Note number $((n + 10)), the phone $step" "Note number $((n + 10)), here $step"; do
     [ "$(grep -c "$text\$" <<<"$got")" -eq 1 ] || fail "after the kill at $step, \"$text\" is not one note"
     [ "$(grep -c "$text\$" <<<"$events")" -eq 1 ] || fail "after the kill at $step, \"$text\" is not one event"
   done
