@@ -120,18 +120,21 @@ int SyncOnce(const std::string& Program, std::string& Line) {
     return ExitFailed;
   }
   sync::KillPointForTests("written");
-  Line = Said.Line();
-  State.LastRun = plat::HostClockNow();
-  State.LastSaid = Line;
-  if (!SaveState(State)) {
-    Complain("cannot write the sync's state " + StatePath() + "; the next sync tries again");
-    return ExitFailed;
-  }
-  sync::KillPointForTests("saved");
+  // The state is what both sides hold once the server has taken ours: a change the server
+  // did not take is then still a change of ours at the next sync, and should the phone
+  // change the same event meanwhile, both are kept.
   const sync::Ran Pushed = Vdirsyncer(Program, "sync");
   if (Pushed.Status != 0) {
     Complain("the calendar server did not take the notes: " + ReasonOf(Pushed) +
              ". The notes are as the sync left them; the next sync sends them");
+    return ExitFailed;
+  }
+  sync::KillPointForTests("sent");
+  Line = Said.Line();
+  State.LastRun = plat::HostClockNow();
+  State.LastSaid = Line;
+  if (!SaveState(State)) {
+    Complain("cannot write the sync's state " + StatePath() + "; the next sync completes it");
     return ExitFailed;
   }
   return ExitOk;

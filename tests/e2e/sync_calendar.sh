@@ -215,9 +215,9 @@ start_server
 
 # ---------------------------------------------------------- a kill at each step ---
 # Cut short once its files are written (merged), once the notes are too (written), and once
-# its state is (saved): the next sync completes the work, with nothing twice.
+# the server has them (sent): the next sync completes the work, with nothing twice.
 n=20
-for step in merged written saved; do
+for step in merged written sent; do
   n=$((n + 1))
   phone_put "/u/notes/phone-$step.ics" new "phone-uid-$step" 20270301 "From the phone, $step"
   tw add 2027-03-02 "Added here, $step" >/dev/null 2>&1 || fail "add before $step"
