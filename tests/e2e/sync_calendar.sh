@@ -278,4 +278,39 @@ out=$(tw sync setup "$url" --user bob 2>&1 </dev/null)
 [ $? -eq 1 ] || fail "setup with --user and nothing to ask: $out"
 [ -e "$XDG_CONFIG_HOME/tickwell/vdirsyncer.conf" ] && fail "a setup that failed left its config"
 
+# -------------------------------------------------------------- the editor itself ---
+# Its keys through a pipe, on a few notes of another user with a calendar of its own: a
+# change in place keeps its event; an add copies the ID of the note shown last, and the
+# copy is a new note and event; a delete reaches the server.
+export HOME=$tmp/home2 TICKWELL_DRIVE_C=$tmp/C2
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_STATE_HOME=$HOME/.local/state
+mkdir -p "$HOME" "$TICKWELL_DRIVE_C"
+DAT=$TICKWELL_DRIVE_C/TAVO/TAVOK.DAT
+url=http://127.0.0.1:$port/u/editor/
+curl -sf -X MKCALENDAR "$url" >/dev/null || fatal "MKCALENDAR of the editor's calendar"
+out=$(printf 'cY' | tw install 2>&1) || fatal "install for the editor: $out"
+head -n 6 "$tmp/notes.txt" >"$tmp/six.txt"
+tw import --replace "$tmp/six.txt" >/dev/null 2>&1 || fail "import of six"
+out=$(tw sync setup "$url" 2>&1) || fail "setup for the editor: $out"
+F1='\0;' F2='\0<' F3='\0=' F4='\0>' F5='\0?' BS8='\b\b\b\b\b\b\b\b'
+editor() {  # keys, the summary of the sync after them
+  # shellcheck disable=SC2059
+  printf "$1" | "$BUILD/dist/TAVOK.EXE" ADDDEL 'C:\TAVO\' >/dev/null 2>&1 || fail "editor: $1"
+  out=$(tw sync 2>&1)
+  [ "$out" = "$2" ] || fail "sync after the editor's $1 said: $out"
+}
+was=$(server_line 'Note number 2\.')
+editor "$F4$F4$F2$F2 in the editor\r$F4$F5" "Sent 0 notes, received 0, changed 1, removed 0"
+now=$(server_line 'Note number 2\. in the editor')
+[ -n "$now" ] && [ "$(cut -d' ' -f1,3 <<<"$now")" = "$(cut -d' ' -f1,3 <<<"$was")" ] ||
+  fail "the editor's change is not the same event: $was / $now"
+editor "$F4$F4$F4$F1$F1$BS8""04/04/27\rn$F2""Added in the editor\r$F4$F5" \
+  "Sent 1 note, received 0, changed 0, removed 0"
+[ "$(notes | grep -c '^id=' | sort -u)" -eq 7 ] || fail "not seven notes"
+[ "$(notes | cut -d' ' -f1 | sort | uniq -d)" = "" ] || fail "two notes share an ID: $(notes)"
+editor "$F4$F4$F3$F5" "Sent 0 notes, received 0, changed 0, removed 1"
+# Every note is an event and every event a note, once each.
+[ "$(notes | grep '^id=' | cut -d' ' -f5- | sort)" = "$(server_items | cut -d' ' -f4- | sort)" ] ||
+  fail "the notes and the events differ: $(diff <(notes | grep '^id=' | cut -d' ' -f5- | sort) <(server_items | cut -d' ' -f4- | sort))"
+
 finish
