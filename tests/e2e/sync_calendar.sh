@@ -93,8 +93,9 @@ out=$(tw sync setup "$url" 2>&1) || fail "setup: $out"
 grep -q 'Sent 201 notes, received 0, changed 0, removed 0' <<<"$out" || fail "setup said: $out"
 [ "$(server_items | wc -l)" -eq 201 ] || fail "the server holds $(server_items | wc -l) events, not 201"
 [ "$(ls "$VDIR" | wc -l)" -eq 201 ] || fail "the vdir holds $(ls "$VDIR" | wc -l) files"
-grep -q 'vdirsyncer' "$XDG_CONFIG_HOME/tickwell/vdirsyncer.conf" 2>/dev/null ||
-  grep -q 'caldav' "$XDG_CONFIG_HOME/tickwell/vdirsyncer.conf" || fail "no config"
+conf=$XDG_CONFIG_HOME/tickwell/vdirsyncer.conf
+grep -qx "url = \"$url\"" "$conf" && grep -qx 'collections = null' "$conf" ||
+  fail "the config is not one pair with the calendar: $(cat "$conf")"
 [ -d "$XDG_STATE_HOME/tickwell/vdirsyncer" ] || fail "vdirsyncer's status is not under XDG_STATE_HOME"
 # On the clock: the hourly timer enabled, the daily check's service syncing first.
 units=$XDG_CONFIG_HOME/systemd/user
