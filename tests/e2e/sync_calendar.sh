@@ -133,6 +133,13 @@ out=$(tw sync 2>&1) || fail "second sync: $out"
 [ "$before" = "$(snapshot)" ] || fail "a sync with nothing new changed something: $(diff <(echo "$before") <(snapshot) | head)"
 [ -e "$tmp/C/TAVO/TAVOK.BAK" ] || fail "TAVOK.BAK is not kept"
 
+# An editor open (its lock held on the notes' folder): the sync refuses and writes nothing.
+before=$(md5sum "$DAT")
+out=$(flock "$tmp/C/TAVO" "$BUILD/tickwell" sync 2>&1)
+rc=$?
+[ $rc -eq 1 ] && grep -q 'open in the reminder editor' <<<"$out" || fail "sync beside an editor: $rc: $out"
+[ "$before" = "$(md5sum "$DAT")" ] || fail "sync beside an editor changed the notes"
+
 # ------------------------------------------------- the phone: add, edit, delete ---
 edit=$(server_line 'Note number 7\.')
 gone=$(server_line 'Note number 8\.')
