@@ -241,10 +241,17 @@ int Setup(const std::string& Url, const std::string& User) {
     return ExitFailed;
   }
   std::string Line;
-  if (int Rc = SyncOnce(Program, Line); Rc != ExitOk) return Rc;
+  // The timer first: a first sync that cannot finish (an editor open, the server away) is
+  // finished by the next one, on the clock or by hand.
   std::string Why;
   const bool Timer = host::sync::SyncTimerOn(Why);
   if (!Timer) Complain("the hourly sync is not on: " + Why);
+  if (int Rc = SyncOnce(Program, Line); Rc != ExitOk) {
+    Complain("sync is set up with " + Url +
+             ", but its first run did not finish; tickwell "
+             "sync runs it again");
+    return Rc;
+  }
   Say("Sync set up with " + Url + (Timer ? ", every hour and before the daily check" : "") + ": " +
       Line + "\n");
   return ExitOk;
