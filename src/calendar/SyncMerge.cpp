@@ -170,22 +170,33 @@ class Merger {
     }
   }
 
-  // Every live note gets a name of its own. A name two notes share stays with the one the
-  // last sync knew as it is, or the first; the other is a new note, as when the editor
-  // adds a note with the name of the note shown before it.
+  // How near a note is to what the last sync knew under its name: 2 as it was, 1 with its
+  // date or its text as it was, 0 else (or a name the last sync did not know).
+  int Nearness(const RemRecordInfo& Rec, const std::map<std::string, std::string>& UidOfId) {
+    const auto U = UidOfId.find(IdOf(Rec));
+    if (U == UidOfId.end()) return 0;
+    const std::string Now = NoteFields(Rec), Was = State.Items[U->second].Fields;
+    if (Now == Was) return 2;
+    const size_t DateEnd = Was.find('\x1f'), TextEnd = Was.find('\x1f', DateEnd + 1);
+    const size_t NowDate = Now.find('\x1f'), NowText = Now.find('\x1f', NowDate + 1);
+    const bool SameDate = Now.compare(0, NowDate, Was, 0, DateEnd) == 0;
+    const bool SameText =
+        Now.compare(NowDate, NowText - NowDate, Was, DateEnd, TextEnd - DateEnd) == 0;
+    return SameDate || SameText ? 1 : 0;
+  }
+
+  // Every live note gets a name of its own. A name two notes share stays with the one
+  // nearest to what the last sync knew under it, or the first; the other is a new note, as
+  // when the editor adds a note with the name of the note shown before it.
   void NameNotes() {
     std::map<std::string, std::string> UidOfId;
     for (const auto& [Uid, Item] : State.Items) UidOfId[Item.Id] = Uid;
     std::vector<bool> Claimed(Recs.size(), false);
-    for (int Pass = 0; Pass < 2; ++Pass)
+    for (int Near = 2; Near >= 0; --Near)
       for (size_t I = 0; I < Recs.size(); ++I) {
         if (RecIsDeleted(Recs[I]) || Claimed[I]) continue;
         const std::string Id = IdOf(Recs[I]);
-        if (Id.empty() || Taken.count(Id)) continue;
-        if (Pass == 0) {
-          const auto U = UidOfId.find(Id);
-          if (U == UidOfId.end() || State.Items[U->second].Fields != NoteFields(Recs[I])) continue;
-        }
+        if (Id.empty() || Taken.count(Id) || Nearness(Recs[I], UidOfId) < Near) continue;
         Claimed[I] = true;
         Taken.insert(Id);
       }
