@@ -5,11 +5,12 @@ set -euo pipefail
 # To build (libical-dev for the iCalendar of tickwell export --ics and import,
 # nlohmann-json3-dev for the --json of the daily commands), then to test (python3-icalendar
 # reads the exported calendars as a parser other than libical; zsh and fish load the
-# completion scripts).
+# completion scripts; tickwell sync is tested against a real Radicale through vdirsyncer,
+# with curl as the phone and khal reading the same vdir).
 build_packages=(g++ cmake make pkg-config libncurses-dev libglib2.0-dev libical-dev
                 nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev)
 test_packages=(tmux strace dbus-daemon python3-gi python3-icalendar zsh fish systemd man-db
-               groff-base dpkg-dev file lintian)
+               groff-base dpkg-dev file lintian vdirsyncer radicale khal curl libsecret-tools)
 packages=("${build_packages[@]}" "${test_packages[@]}" "$@")
 missing=()
 for p in "${packages[@]}"; do

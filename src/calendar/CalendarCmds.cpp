@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "calendar/Sync.h"
 #include "cli/Cli.h"
 #include "cli/ImportExport.h"
 #include "cli/NoteFile.h"
@@ -35,6 +36,8 @@ const char UsageText[] =
     "                     (tickwell export --ics)\n"
     "  import [--replace] [--verbose] FILE  the events of a calendar (- reads standard\n"
     "                     input) added to the notes, or in place of them with --replace\n"
+    "  sync [setup URL [--user NAME]|status|off]  the notes in step with a calendar\n"
+    "                     server (tickwell sync)\n"
     "  --help, --version\n"
     "\n"
     "See tickwell(1).\n";
@@ -150,6 +153,7 @@ int RunCalendar(int Argc, char** Argv) {
     const Words Args(Argv + 2, Argv + Argc);
     if (std::strcmp(Argv[1], "export") == 0) return Export(Args);
     if (std::strcmp(Argv[1], "import") == 0) return Import(Args);
+    if (std::strcmp(Argv[1], "sync") == 0) return RunSync(Args);
     Complain(std::string("unknown command \"") + Argv[1] + "\"");
   }
   std::fputs(UsageText, stderr);

@@ -18,8 +18,9 @@ namespace cli {
 namespace {
 
 const CommandSpec* const CommandList[] = {
-    &UpcomingSpec, &SearchSpec, &DueSpec,     &AddSpec,    &RemoveSpec, &ChangeSpec, &MonthSpec,
-    &CheckSpec,    &EditSpec,   &InstallSpec, &ExportSpec, &ImportSpec, &LoginSpec,  &UninstallSpec,
+    &UpcomingSpec, &SearchSpec, &DueSpec,   &AddSpec,   &RemoveSpec,
+    &ChangeSpec,   &MonthSpec,  &CheckSpec, &EditSpec,  &InstallSpec,
+    &ExportSpec,   &ImportSpec, &SyncSpec,  &LoginSpec, &UninstallSpec,
 };
 
 const char UsageEnd[] =

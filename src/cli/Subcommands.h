@@ -24,13 +24,15 @@ int CmdChange(const Words& Args);
 int CmdMonth(const Words& Args);
 int CmdLogin(const Words& Args);
 int CmdUninstall(const Words& Args);
+int CmdSync(const Words& Args);
 // The hidden "__complete WORD...": what the shells' completion offers (cli/Complete.cpp).
 int CmdComplete(const Words& Args);
 
 // Each subcommand's spec, beside its function. The usage lists them in the order of
 // Commands().
 extern const CommandSpec UpcomingSpec, SearchSpec, DueSpec, AddSpec, RemoveSpec, ChangeSpec,
-    MonthSpec, CheckSpec, EditSpec, InstallSpec, ExportSpec, ImportSpec, LoginSpec, UninstallSpec;
+    MonthSpec, CheckSpec, EditSpec, InstallSpec, ExportSpec, ImportSpec, SyncSpec, LoginSpec,
+    UninstallSpec;
 std::span<const CommandSpec* const> Commands();
 const CommandSpec* FindCommand(const std::string& Name);  // nullptr for none
 

@@ -92,7 +92,7 @@ TEST_F(Options, TheCompletionOffersCommandsOptionsValuesAndTexts) {
   const std::pair<std::vector<std::string>, const char*> Cases[] = {
       {{""},
        "upcoming\nsearch\ndue\nadd\nremove\nchange\nmonth\ncheck\nedit\ninstall\nexport\n"
-       "import\nlogin\nuninstall\nhelp\n"},
+       "import\nsync\nlogin\nuninstall\nhelp\n"},
       {{"u"}, "upcoming\nuninstall\n"},
       {{"-"}, "--help\n--version\n"},
       {{"help", "mo"}, "month\n"},
@@ -107,6 +107,7 @@ TEST_F(Options, TheCompletionOffersCommandsOptionsValuesAndTexts) {
       {{"change", "Dentist", ""}, ""},
       {{"change", "--", "-"}, ""},
       {{"login", ""}, "on\noff\nstatus\n"},
+      {{"sync", ""}, "setup\nstatus\noff\n"},
       {{"export", "n"}, "::files\n"},
       {{"add", "to"}, "today\ntomorrow\n"},
       {{"nosuch", ""}, ""},
