@@ -1,12 +1,16 @@
 #include "cli/NoteFile.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "cli/Cli.h"
 #include "cli/Subcommands.h"
 #include "cli/WholeFiles.h"
 #include "datafile/NoteText.h"
 #include "platform/dos/DataLock.h"
+#include "platform/dos/DosFs.h"
 #include "platform/dos/DosReplace.h"
 
 namespace cli {
@@ -24,6 +28,61 @@ std::string BakPathOf(const Installation& Inst) { return std::string(Inst.ProgDi
 
 namespace {
 
+// The records of In and the bytes behind the last whole one, up to the bound: read straight
+// into the records' own block, sized from the file's length, so that a file of any size takes
+// one read and no copy. More: the file holds bytes past the bound. A file that grows or
+// shrinks while it is read is read as far as it then goes.
+bool ReadRecords(FILE* In, std::vector<RemRecordInfo>& Recs, std::string& Fragment, bool& More) {
+  Recs.clear();
+  Fragment.clear();
+  More = false;
+  std::setvbuf(In, nullptr, _IONBF, 0);  // the reads go straight into Recs
+  long Size = -1;
+  if (std::fseek(In, 0, SEEK_END) == 0) Size = std::ftell(In);
+  if (std::fseek(In, 0, SEEK_SET) != 0) return false;
+  const int64_t Hint = std::min<int64_t>(Size < 0 ? 0 : Size, MaxRemFileBytes);
+  Recs.resize(static_cast<size_t>(Hint / RemRecSize));
+  const size_t Bulk = Recs.size() * RemRecSize;
+  const size_t Got = Bulk == 0 ? 0 : std::fread(Recs.data(), 1, Bulk, In);
+  if (Got < Bulk) {
+    const size_t Whole = Got / RemRecSize;
+    Fragment.assign(reinterpret_cast<const char*>(Recs.data()) + Whole * RemRecSize,
+                    Got - Whole * RemRecSize);
+    Recs.resize(Whole);
+    return std::ferror(In) == 0;
+  }
+  // What stands behind: the fragment, or records the file gained since its length was read.
+  int64_t Total = static_cast<int64_t>(Got);
+  char Buf[RemRecSize * 64];
+  size_t Part;
+  while (Total < MaxRemFileBytes &&
+         (Part = std::fread(Buf, 1,
+                            static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(sizeof Buf),
+                                                                  MaxRemFileBytes - Total)),
+                            In)) > 0) {
+    Total += static_cast<int64_t>(Part);
+    Fragment.append(Buf, Part);
+    size_t Used = 0;
+    for (; Fragment.size() - Used >= RemRecSize; Used += RemRecSize) {
+      Recs.emplace_back();
+      std::memcpy(&Recs.back(), Fragment.data() + Used, RemRecSize);
+    }
+    Fragment.erase(0, Used);
+  }
+  More = Total == MaxRemFileBytes && std::fread(Buf, 1, 1, In) == 1;
+  return std::ferror(In) == 0;
+}
+
+// The data file's records and fragment; false when it cannot be opened or read.
+bool ReadDataFile(const std::string& DatPath, std::vector<RemRecordInfo>& Recs,
+                  std::string& Fragment, bool& More) {
+  FILE* In = plat::DosOpen(DatPath.c_str(), "rb");
+  if (!In) return false;
+  const bool Ok = ReadRecords(In, Recs, Fragment, More);
+  std::fclose(In);
+  return Ok;
+}
+
 // The records and the fragment of the data file as the programs read them: at most
 // MaxRecords records, a larger file said. WaitForCheck: read under the lock, once a check
 // has made its mark.
@@ -32,9 +91,8 @@ bool ReadNotes(const Installation& Inst, bool WaitForCheck, std::vector<RemRecor
   const std::string DatPath = DatPathOf(Inst);
   const int Lock =
       WaitForCheck ? plat::LockDataWithin(DatPath.c_str(), LockWaitMs) : plat::LOCK_FAILED;
-  std::string Bytes;
   bool More = false;
-  const bool Read = ReadDosFileStart(DatPath, MaxRemFileBytes, Bytes, More);
+  const bool Read = ReadDataFile(DatPath, Recs, Fragment, More);
   plat::UnlockData(Lock);  // an id not held is ignored
   if (!Read) {
     Complain("cannot read the notes " + BothPaths(DatPath));
@@ -42,9 +100,8 @@ bool ReadNotes(const Installation& Inst, bool WaitForCheck, std::vector<RemRecor
   }
   if (More) {
     Complain(OnlyFirstReadText(DatPath));
-    Bytes.resize(MaxRecords * RemRecSize);
+    Fragment.clear();
   }
-  SplitDataBytes(Bytes, Recs, Fragment);
   return true;
 }
 
@@ -123,7 +180,7 @@ int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const Notes
   std::vector<RemRecordInfo> Recs;
   std::string Frag;
   bool More = false;
-  if (HadNotes && !ReadDosFileStart(DatPath, MaxRemFileBytes, Former, More)) {
+  if (HadNotes && !ReadDataFile(DatPath, Recs, Frag, More)) {
     Complain("cannot read " + BothPaths(DatPath) + ". Nothing written");
     Rc = ExitFailed;
   } else if (More) {
@@ -132,7 +189,7 @@ int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const Notes
              "Nothing written");
     Rc = ExitFailed;
   } else {
-    SplitDataBytes(Former, Recs, Frag);
+    if (HadNotes) Former = JoinDataBytes(Recs, Frag);
     switch (Change(Recs, Frag, New)) {
       case NotesStep::Write:
         break;
