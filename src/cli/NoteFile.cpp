@@ -105,6 +105,13 @@ bool ReadNotes(const Installation& Inst, bool WaitForCheck, std::vector<RemRecor
   return true;
 }
 
+// Why Dat could not be begun for DatPath, said as every writer says it.
+std::string DatRefusal(const plat::FileReplacement& Dat, const std::string& DatPath) {
+  return (Dat.Refusal().empty() ? "cannot write " + BothPaths(DatPath)
+                                : BothPaths(DatPath) + " " + Dat.Refusal()) +
+         ". Nothing written";
+}
+
 // Bytes as the whole content of the file New has begun; false when they are not in place.
 bool PutWhole(plat::FileReplacement& New, const std::string& Bytes) {
   return std::fwrite(Bytes.data(), 1, Bytes.size(), New.Stream()) == Bytes.size() && New.Commit() &&
@@ -112,12 +119,13 @@ bool PutWhole(plat::FileReplacement& New, const std::string& Bytes) {
 }
 
 // The former notes into TAVOK.BAK (when there were any), then the new ones into TAVOK.DAT,
-// each in one step. Both are begun before a byte is written, so that a data file this user
-// may not write, as the editor may not, or a file whose owner a new one cannot be given, is
-// refused with nothing written. A folder that could not be synced after a rename has been
-// said by the platform; the run fails all the same.
-int WriteNotesFiles(const std::string& DatPath, const std::string& BakPath, bool HadNotes,
-                    const std::string& Former, const std::string& New) {
+// each in one step, where no second name of the former file can be had: both are begun
+// before a byte is written, so that a data file this user may not write, as the editor may
+// not, or a file whose owner a new one cannot be given, is refused with nothing written. A
+// folder that could not be synced after a rename has been said by the platform; the run
+// fails all the same.
+int WriteNotesFilesCopying(const std::string& DatPath, const std::string& BakPath, bool HadNotes,
+                           const std::string& Former, const std::string& New) {
   plat::FileReplacement Bak, Dat;
   if (HadNotes && !Bak.Begin(BakPath.c_str())) {
     Complain((Bak.Refusal().empty() ? "cannot write the backup " + BothPaths(BakPath)
@@ -126,9 +134,7 @@ int WriteNotesFiles(const std::string& DatPath, const std::string& BakPath, bool
     return ExitFailed;
   }
   if (!Dat.Begin(DatPath.c_str(), {.OnlyWritable = true})) {
-    Complain((Dat.Refusal().empty() ? "cannot write " + BothPaths(DatPath)
-                                    : BothPaths(DatPath) + " " + Dat.Refusal()) +
-             ". Nothing written");
+    Complain(DatRefusal(Dat, DatPath));
     return ExitFailed;
   }
   if (HadNotes && !PutWhole(Bak, Former)) {
@@ -143,6 +149,46 @@ int WriteNotesFiles(const std::string& DatPath, const std::string& BakPath, bool
     Complain("cannot write " + BothPaths(DatPath) + "; it is as it was" +
              (HadNotes ? " (and " + BakPath + " holds a copy of it)" : std::string()));
   return ExitFailed;
+}
+
+// The new notes into TAVOK.DAT in one step, the former file kept as TAVOK.BAK by a second
+// name, as the editor's quit keeps it: the new file is begun first (so that what may not be
+// written is refused with nothing written), the former one then gets a temporary second
+// name, the new one is written once and put in place, and only then does the former one
+// take the backup's name, so that TAVOK.BAK is never a second name of TAVOK.DAT; one sync of
+// the folder makes the renames durable. Where no second name can be had (a FAT drive, a
+// data file linked from another disk) the backup is a copy, as before.
+int WriteNotesFiles(const std::string& DatPath, const std::string& BakPath, bool HadNotes,
+                    const std::vector<RemRecordInfo>& Recs, const std::string& Frag,
+                    const std::string& New) {
+  std::string FormerTmp;
+  if (HadNotes && plat::DosLinkTemp(DatPath.c_str(), FormerTmp) != 0)
+    return WriteNotesFilesCopying(DatPath, BakPath, HadNotes, JoinDataBytes(Recs, Frag), New);
+  plat::FileReplacement Dat;
+  auto DropFormer = [&] {
+    if (!FormerTmp.empty()) plat::DosRemove(FormerTmp.c_str());
+  };
+  if (!Dat.Begin(DatPath.c_str(), {.SyncFolder = false, .OnlyWritable = true})) {
+    DropFormer();
+    Complain(DatRefusal(Dat, DatPath));
+    return ExitFailed;
+  }
+  if (!PutWhole(Dat, New)) {
+    DropFormer();
+    Complain("cannot write " + BothPaths(DatPath) + "; it is as it was");
+    return ExitFailed;
+  }
+  if (HadNotes && plat::DosReplaceFile(FormerTmp.c_str(), BakPath.c_str(), false) != 0) {
+    // The backup cannot take its name (a folder in its place, say): the former file goes
+    // back in place of the new one, and the run fails with TAVOK.DAT as it was.
+    const bool Back = plat::DosReplaceFile(FormerTmp.c_str(), DatPath.c_str()) == 0;
+    DropFormer();
+    plat::SyncFolderOf(DatPath.c_str());
+    Complain("cannot write the backup " + BothPaths(BakPath) +
+             (Back ? ". Nothing written" : "; the new notes are in place"));
+    return ExitFailed;
+  }
+  return plat::SyncFolderOf(DatPath.c_str()) ? ExitOk : ExitFailed;
 }
 
 }  // namespace
@@ -176,7 +222,7 @@ int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const Notes
   }
   int Rc = ExitOk;
   const bool HadNotes = DosFileExists(DatPath);
-  std::string Former, New;
+  std::string New;
   std::vector<RemRecordInfo> Recs;
   std::string Frag;
   bool More = false;
@@ -189,7 +235,6 @@ int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const Notes
              "Nothing written");
     Rc = ExitFailed;
   } else {
-    if (HadNotes) Former = JoinDataBytes(Recs, Frag);
     switch (Change(Recs, Frag, New)) {
       case NotesStep::Write:
         break;
@@ -201,7 +246,7 @@ int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const Notes
         break;
     }
   }
-  if (Rc == ExitOk) Rc = WriteNotesFiles(DatPath, BakPath, HadNotes, Former, New);
+  if (Rc == ExitOk) Rc = WriteNotesFiles(DatPath, BakPath, HadNotes, Recs, Frag, New);
   plat::UnlockData(Lock);
   KeptBak = Rc == ExitOk && HadNotes;
   return Rc;

@@ -35,14 +35,14 @@ enum class NotesStep { Write, Nothing, Refuse };
 using NotesChange =
     std::function<NotesStep(const std::vector<RemRecordInfo>& Former,
                             const std::string& FormerFragment, std::string& NewBytes)>;
-// Runs Change under the lock and puts its file in place, the former one kept as TAVOK.BAK
-// first. A file of more than MaxRecords records is left as it is (a file made of the
-// records read would lose the rest), and said. So is, before anything is written, a data
-// file this user may not write (its mode, an immutable flag, a read-only disk: what stops
-// the editor too) or whose owner, or its backup's, a new file cannot be given. A folder
-// that cannot be synced after a rename fails the run, the new file in place. Verb names the command
-// in the message for notes open in the editor ("import"). ExitOk (KeptBak tells whether there was a
-// former file to keep) or ExitFailed, said.
+// Runs Change under the lock and puts its file in place, written once and synced once, the
+// former one kept as TAVOK.BAK by a second name (a copy where the disk gives none). A file of more
+// than MaxRecords records is left as it is (a file made of the records read would lose the rest),
+// and said. So is, before anything is written, a data file this user may not write (its mode, an
+// immutable flag, a read-only disk: what stops the editor too) or whose owner, or its backup's, a
+// new file cannot be given. A folder that cannot be synced after a rename fails the run, the new
+// file in place. Verb names the command in the message for notes open in the editor ("import").
+// ExitOk (KeptBak tells whether there was a former file to keep) or ExitFailed, said.
 int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const NotesChange& Change,
                          bool& KeptBak);
 
