@@ -41,7 +41,7 @@ printf 'Y 12/29/93 7 A note added by the bench\n' >"$tmp/one.txt"
 env=(TICKWELL_TODAY=1993-08-20 "TICKWELL_DRIVE_C=$tmp/C" "HOME=$tmp/home")
 
 cp "$tmp/full.dat" "$dat"
-for cmd in "upcoming 14" "search SOMETHING" "due" "export"; do
+for cmd in "upcoming 14" "search number 3276" "due" "export"; do
   echo "tickwell $cmd (A) against cat of the data file (B), $NOTES notes"
   # shellcheck disable=SC2086
   "$PAIR" "$RUNS" "${env[@]}" "$BUILD/tickwell" $cmd --vs /bin/cat "$dat" || true

@@ -40,9 +40,6 @@ int CmdDue(const Words& Args) {
   if (int Rc = NoOperands(DueSpec, Args, &A); Rc >= 0) return Rc;
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
-  std::vector<RemRecordInfo> Recs;
-  if (!ReadInstalledNotes(Inst, Recs)) return ExitFailed;
-
   // Today as the check reads the system date: its MM/DD/YY and their day numbers.
   const std::chrono::sys_days Today = TodayOnCalendar();
   const std::chrono::year_month_day Ymd{Today};
@@ -52,15 +49,19 @@ int CmdDue(const Words& Args) {
   int32_t CurDayMoVal = 0, CurYrVal = 0;
   ConvDateToLongs(Now, CurDayMoVal, CurYrVal);
 
-  std::vector<ListedNote> Due;
-  for (const RemRecordInfo& R : Recs) {
-    if (RecIsDeleted(R)) continue;
+  std::vector<RemRecordInfo> Recs;
+  auto IsDue = [&](const RemRecordInfo& R) {
+    if (RecIsDeleted(R)) return false;
     int32_t AlertDayMoVal = 0, AlertYrVal = 0, AdvNotice = 0;
     GetNoteDayNums(R, AlertDayMoVal, AlertYrVal, AdvNotice);
-    if (JudgeNote(CurDayMoVal, CurYrVal, AlertDayMoVal, AlertYrVal, AdvNotice, IsYearly(R))
-            .InWindowFlag == 1)
-      Due.push_back({&R, NoteDay(R.Date, sizeof R.Date, IsYearly(R), Today)});
-  }
+    return JudgeNote(CurDayMoVal, CurYrVal, AlertDayMoVal, AlertYrVal, AdvNotice, IsYearly(R))
+               .InWindowFlag == 1;
+  };
+  if (!ReadInstalledNotes(Inst, IsDue, Recs)) return ExitFailed;
+  std::vector<ListedNote> Due;
+  Due.reserve(Recs.size());
+  for (const RemRecordInfo& R : Recs)
+    Due.push_back({&R, NoteDay(R.Date, sizeof R.Date, IsYearly(R), Today)});
   if (Due.empty() && !A.Has("json")) {
     // Said to a person at a terminal; a script has the exit status and an empty output.
     if (plat::StdIsTerminal()) Say("Nothing is due today.\n");

@@ -105,6 +105,32 @@ bool ReadNotes(const Installation& Inst, bool WaitForCheck, std::vector<RemRecor
   return true;
 }
 
+// The records a listing keeps go through one block of the program's, a page-sized multiple
+// of records: the notes it does not keep are never copied out of it.
+constexpr size_t BlockRecs = 1024;
+RemRecordInfo Block[BlockRecs];
+
+// The whole records of In up to the bound that Keep takes, appended to Kept. More: the file
+// holds bytes past the bound.
+bool ReadKept(FILE* In, const NoteFilter& Keep, std::vector<RemRecordInfo>& Kept, bool& More) {
+  More = false;
+  std::setvbuf(In, nullptr, _IONBF, 0);
+  int64_t Total = 0;
+  size_t Got = 0;
+  while (Total < MaxRemFileBytes) {
+    const size_t Want = static_cast<size_t>(
+        std::min<int64_t>(static_cast<int64_t>(sizeof Block), MaxRemFileBytes - Total));
+    Got = std::fread(Block, 1, Want, In);
+    Total += static_cast<int64_t>(Got);
+    for (size_t I = 0; I < Got / RemRecSize; ++I)
+      if (Keep(Block[I])) Kept.push_back(Block[I]);
+    if (Got < Want) break;
+  }
+  char One;
+  More = Total == MaxRemFileBytes && std::fread(&One, 1, 1, In) == 1;
+  return std::ferror(In) == 0;
+}
+
 // Why Dat could not be begun for DatPath, said as every writer says it.
 std::string DatRefusal(const plat::FileReplacement& Dat, const std::string& DatPath) {
   return (Dat.Refusal().empty() ? "cannot write " + BothPaths(DatPath)
@@ -196,6 +222,25 @@ int WriteNotesFiles(const std::string& DatPath, const std::string& BakPath, bool
 bool ReadInstalledNotes(const Installation& Inst, std::vector<RemRecordInfo>& Recs) {
   std::string Fragment;
   return ReadNotes(Inst, true, Recs, Fragment);
+}
+
+bool ReadInstalledNotes(const Installation& Inst, const NoteFilter& Keep,
+                        std::vector<RemRecordInfo>& Kept) {
+  Kept.clear();
+  const std::string DatPath = DatPathOf(Inst);
+  const int Lock = plat::LockDataWithin(DatPath.c_str(), LockWaitMs);
+  bool More = false, Read = false;
+  if (FILE* In = plat::DosOpen(DatPath.c_str(), "rb")) {
+    Read = ReadKept(In, Keep, Kept, More);
+    std::fclose(In);
+  }
+  plat::UnlockData(Lock);  // an id not held is ignored
+  if (!Read) {
+    Complain("cannot read the notes " + BothPaths(DatPath));
+    return false;
+  }
+  if (More) Complain(OnlyFirstReadText(DatPath));
+  return true;
 }
 
 bool ReadNotesAsTheyStand(const Installation& Inst, std::vector<RemRecordInfo>& Recs,

@@ -23,6 +23,11 @@ std::string BakPathOf(const Installation& Inst);
 // are read; a larger file is said once on standard error. False, said, when the file
 // cannot be read.
 bool ReadInstalledNotes(const Installation& Inst, std::vector<RemRecordInfo>& Recs);
+// The same records, only those that Keep takes (in file order), read through a small block
+// so that a listing of a few notes out of many copies only those.
+using NoteFilter = std::function<bool(const RemRecordInfo&)>;
+bool ReadInstalledNotes(const Installation& Inst, const NoteFilter& Keep,
+                        std::vector<RemRecordInfo>& Kept);
 // The same records and the fragment behind them, read as they stand without waiting for
 // the lock (export).
 bool ReadNotesAsTheyStand(const Installation& Inst, std::vector<RemRecordInfo>& Recs,

@@ -108,14 +108,19 @@ int CmdUpcoming(const Words& Args) {
 
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
-  std::vector<RemRecordInfo> Recs;
-  if (!ReadInstalledNotes(Inst, Recs)) return ExitFailed;
-  std::vector<ListedNote> Coming;
-  for (const RemRecordInfo& R : Recs) {
-    if (RecIsDeleted(R)) continue;
+  auto WhenComing = [&](const RemRecordInfo& R) -> std::optional<Day> {
+    if (RecIsDeleted(R)) return std::nullopt;
     const std::optional<Day> When = NoteDay(R.Date, sizeof R.Date, IsYearly(R), Today);
-    if (When && *When >= Today && (All || *When <= Last)) Coming.push_back({&R, When});
-  }
+    if (When && *When >= Today && (All || *When <= Last)) return When;
+    return std::nullopt;
+  };
+  std::vector<RemRecordInfo> Recs;
+  if (!ReadInstalledNotes(
+          Inst, [&](const RemRecordInfo& R) { return WhenComing(R).has_value(); }, Recs))
+    return ExitFailed;
+  std::vector<ListedNote> Coming;
+  Coming.reserve(Recs.size());
+  for (const RemRecordInfo& R : Recs) Coming.push_back({&R, WhenComing(R)});
   if (Coming.empty() && !A.Has("json")) {
     Say(Nothing(All, Today, Last));
     return ExitOk;
@@ -140,7 +145,9 @@ int CmdSearch(const Words& Args) {
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
   std::vector<RemRecordInfo> Recs;
-  if (!ReadInstalledNotes(Inst, Recs)) return ExitFailed;
+  if (!ReadInstalledNotes(
+          Inst, [&](const RemRecordInfo& R) { return Picks(Pick, R); }, Recs))
+    return ExitFailed;
 
   const std::vector<ListedNote> Found = ListedByDay(PickedNotes(Pick, Recs), Recs, Today);
   // As grep: 1 when nothing matches, and nothing on standard output then (but the empty
