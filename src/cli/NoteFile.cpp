@@ -138,10 +138,16 @@ std::string DatRefusal(const plat::FileReplacement& Dat, const std::string& DatP
          ". Nothing written";
 }
 
-// Bytes as the whole content of the file New has begun; false when they are not in place.
+// What Write puts into it as the whole content of the file New has begun; false when it is
+// not in place.
+bool PutWhole(plat::FileReplacement& New, const NotesWriter& Write) {
+  return Write(New.Stream()) && New.Commit() && New.PutInPlace();
+}
+
 bool PutWhole(plat::FileReplacement& New, const std::string& Bytes) {
-  return std::fwrite(Bytes.data(), 1, Bytes.size(), New.Stream()) == Bytes.size() && New.Commit() &&
-         New.PutInPlace();
+  return PutWhole(New, [&](FILE* Out) {
+    return std::fwrite(Bytes.data(), 1, Bytes.size(), Out) == Bytes.size();
+  });
 }
 
 // The former notes into TAVOK.BAK (when there were any), then the new ones into TAVOK.DAT,
@@ -151,7 +157,7 @@ bool PutWhole(plat::FileReplacement& New, const std::string& Bytes) {
 // folder that could not be synced after a rename has been said by the platform; the run
 // fails all the same.
 int WriteNotesFilesCopying(const std::string& DatPath, const std::string& BakPath, bool HadNotes,
-                           const std::string& Former, const std::string& New) {
+                           const std::string& Former, const NotesWriter& New) {
   plat::FileReplacement Bak, Dat;
   if (HadNotes && !Bak.Begin(BakPath.c_str())) {
     Complain((Bak.Refusal().empty() ? "cannot write the backup " + BothPaths(BakPath)
@@ -186,7 +192,7 @@ int WriteNotesFilesCopying(const std::string& DatPath, const std::string& BakPat
 // data file linked from another disk) the backup is a copy, as before.
 int WriteNotesFiles(const std::string& DatPath, const std::string& BakPath, bool HadNotes,
                     const std::vector<RemRecordInfo>& Recs, const std::string& Frag,
-                    const std::string& New) {
+                    const NotesWriter& New) {
   std::string FormerTmp;
   if (HadNotes && plat::DosLinkTemp(DatPath.c_str(), FormerTmp) != 0)
     return WriteNotesFilesCopying(DatPath, BakPath, HadNotes, JoinDataBytes(Recs, Frag), New);
@@ -248,8 +254,14 @@ bool ReadNotesAsTheyStand(const Installation& Inst, std::vector<RemRecordInfo>& 
   return ReadNotes(Inst, false, Recs, Fragment);
 }
 
-int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const NotesChange& Change,
-                         bool& KeptBak) {
+namespace {
+
+// ChangeInstalledNotes, the new file made by the writer that Change gives.
+using StreamedChange =
+    std::function<NotesStep(const std::vector<RemRecordInfo>& Former,
+                            const std::string& FormerFragment, NotesWriter& Write)>;
+int ChangeNotes(const Installation& Inst, const char* Verb, const StreamedChange& Change,
+                bool& KeptBak) {
   const std::string DatPath = DatPathOf(Inst);
   const std::string BakPath = BakPathOf(Inst);
   KeptBak = false;
@@ -267,7 +279,7 @@ int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const Notes
   }
   int Rc = ExitOk;
   const bool HadNotes = DosFileExists(DatPath);
-  std::string New;
+  NotesWriter New;
   std::vector<RemRecordInfo> Recs;
   std::string Frag;
   bool More = false;
@@ -297,13 +309,44 @@ int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const Notes
   return Rc;
 }
 
+// Each record in turn out of where it is, through one block: written whole blocks at a time.
+bool WriteRecs(const std::vector<const RemRecordInfo*>& Recs, FILE* Out) {
+  std::setvbuf(Out, nullptr, _IONBF, 0);  // each block goes out in one write of its own
+  size_t InBlock = 0;
+  for (const RemRecordInfo* R : Recs) {
+    std::memcpy(&Block[InBlock++], R, RemRecSize);
+    if (InBlock == BlockRecs) {
+      if (std::fwrite(Block, RemRecSize, InBlock, Out) != InBlock) return false;
+      InBlock = 0;
+    }
+  }
+  return std::fwrite(Block, RemRecSize, InBlock, Out) == InBlock;
+}
+
+}  // namespace
+
+int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const NotesChange& Change,
+                         bool& KeptBak) {
+  std::string Bytes;
+  return ChangeNotes(
+      Inst, Verb,
+      [&](const std::vector<RemRecordInfo>& Former, const std::string& Frag, NotesWriter& Write) {
+        const NotesStep Step = Change(Former, Frag, Bytes);
+        Write = [&](FILE* Out) {
+          return std::fwrite(Bytes.data(), 1, Bytes.size(), Out) == Bytes.size();
+        };
+        return Step;
+      },
+      KeptBak);
+}
+
 int AddToInstalledNotes(const Installation& Inst, const char* Verb, const std::string& Source,
                         const std::vector<RemRecordInfo>& New, MergeCounts& Counts, bool& KeptBak) {
   Counts = MergeCounts{};
-  return ChangeInstalledNotes(
+  std::vector<const RemRecordInfo*> Merged;
+  return ChangeNotes(
       Inst, Verb,
-      [&](const std::vector<RemRecordInfo>& Former, const std::string&, std::string& Bytes) {
-        std::vector<RemRecordInfo> Merged;
+      [&](const std::vector<RemRecordInfo>& Former, const std::string&, NotesWriter& Write) {
         Counts = MergeNotes(Former, New, Merged);
         if (Counts.Added == 0) return NotesStep::Nothing;
         if (Merged.size() > MaxRecords) {
@@ -313,7 +356,7 @@ int AddToInstalledNotes(const Installation& Inst, const char* Verb, const std::s
                    "most 32767. Nothing written");
           return NotesStep::Refuse;
         }
-        Bytes = JoinDataBytes(Merged, "");
+        Write = [&](FILE* Out) { return WriteRecs(Merged, Out); };
         return NotesStep::Write;
       },
       KeptBak);

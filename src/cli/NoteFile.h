@@ -2,6 +2,7 @@
 // under the data file's lock, the former file kept as TAVOK.BAK. Every writer here is
 // all or nothing: a refusal or a failure says why and leaves TAVOK.DAT as it was.
 #pragma once
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ bool ReadNotesAsTheyStand(const Installation& Inst, std::vector<RemRecordInfo>& 
 // there is no file yet), the bytes of the new file in NewBytes and Write; Nothing to leave
 // the file as it is; Refuse after saying why.
 enum class NotesStep { Write, Nothing, Refuse };
+// The new file's content put into the stream of its temporary file; false when it could not.
+using NotesWriter = std::function<bool(FILE* Out)>;
 using NotesChange =
     std::function<NotesStep(const std::vector<RemRecordInfo>& Former,
                             const std::string& FormerFragment, std::string& NewBytes)>;

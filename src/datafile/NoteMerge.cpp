@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "datafile/RemSort.h"
+#include "dates/DateStr.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ bool SameNote(const RemRecordInfo& A, const RemRecordInfo& B) {
 }
 
 MergeCounts MergeNotes(const std::vector<RemRecordInfo>& Former,
-                       const std::vector<RemRecordInfo>& New, std::vector<RemRecordInfo>& Out) {
+                       const std::vector<RemRecordInfo>& New,
+                       std::vector<const RemRecordInfo*>& Out) {
   // The live notes to add by their hashes, then each note there looked up among them.
   std::vector<std::pair<uint64_t, uint32_t>> Wanted;
   Wanted.reserve(New.size());
@@ -58,19 +60,41 @@ MergeCounts MergeNotes(const std::vector<RemRecordInfo>& Former,
       for (; At != Wanted.end() && At->first == H; ++At)
         if (!There[At->second] && SameNote(R, New[At->second])) There[At->second] = 1;
     }
+  // As the quit's pass: the live records in file order, then sorted among themselves.
   MergeCounts Counts;
-  std::vector<RemRecordInfo> All;
-  All.reserve(Former.size() + New.size());
-  All.assign(Former.begin(), Former.end());
+  std::vector<const RemRecordInfo*> Live;
+  Live.reserve(Former.size() + New.size());
+  for (const RemRecordInfo& R : Former)
+    if (!RecIsDeleted(R)) Live.push_back(&R);
   for (size_t I = 0; I < New.size(); ++I) {
     if (RecIsDeleted(New[I])) continue;
     if (There[I]) {
       ++Counts.Skipped;
       continue;
     }
-    All.push_back(New[I]);
+    Live.push_back(&New[I]);
     ++Counts.Added;
   }
-  Out = QuitOrderRecs(All);
+  const int32_t Kept = static_cast<int32_t>(Live.size());
+  std::vector<int32_t> Keys(Live.size()), Order(Live.size());
+  const std::vector<uint8_t> NoneDeleted(Live.size(), 0);
+  for (size_t J = 0; J < Live.size(); ++J) Keys[J] = ConvDayMoToLong(Live[J]->Date);
+  if (Kept >= 2)
+    PlanRemSort(Keys.data(), NoneDeleted.data(), Kept, Order.data());
+  else if (Kept == 1)
+    Order[0] = 0;
+  Out.clear();
+  Out.reserve(Live.size());
+  for (int32_t From : Order) Out.push_back(Live[static_cast<size_t>(From)]);
+  return Counts;
+}
+
+MergeCounts MergeNotes(const std::vector<RemRecordInfo>& Former,
+                       const std::vector<RemRecordInfo>& New, std::vector<RemRecordInfo>& Out) {
+  std::vector<const RemRecordInfo*> Order;
+  const MergeCounts Counts = MergeNotes(Former, New, Order);
+  Out.clear();
+  Out.reserve(Order.size());
+  for (const RemRecordInfo* R : Order) Out.push_back(*R);
   return Counts;
 }

@@ -23,3 +23,8 @@ bool SameNote(const RemRecordInfo& A, const RemRecordInfo& B);
 // note twice on purpose.
 MergeCounts MergeNotes(const std::vector<RemRecordInfo>& Former,
                        const std::vector<RemRecordInfo>& New, std::vector<RemRecordInfo>& Out);
+// The same, the merged notes given as where they are in Former and New, for a writer that
+// makes the new file from them without a copy of them all.
+MergeCounts MergeNotes(const std::vector<RemRecordInfo>& Former,
+                       const std::vector<RemRecordInfo>& New,
+                       std::vector<const RemRecordInfo*>& Out);
