@@ -10,23 +10,31 @@
 
 namespace {
 
-// The fields that make a note the user's, each up to its terminator, in one hash: the notes
-// there are each looked at once against the hashes of the notes to add, and only a hash
-// that matches is compared field by field.
+// The fields that make a note the user's in one hash: the notes there are each looked at
+// once against the hashes of the notes to add, and only a hash that matches is compared field
+// by field. So the hash need not take in every byte, only what tells most notes apart: each
+// field's length and its first eight bytes up to its terminator.
 template <size_t N>
-void Mix(uint64_t& H, const char (&Field)[N]) {
-  const size_t Len = FieldLen(Field, N);
-  for (size_t I = 0; I < Len; ++I) H = (H ^ static_cast<uint8_t>(Field[I])) * 0x100000001b3ull;
-  H = (H ^ (Len + 0x100)) * 0x100000001b3ull;  // where one field ends and the next begins
+uint64_t Head(const char (&Field)[N], size_t& Len) {
+  Len = FieldLen(Field, N);
+  uint64_t V = 0;
+  std::memcpy(&V, Field, N < sizeof V ? N : sizeof V);
+  if (Len < sizeof V) V &= (uint64_t{1} << (8 * Len)) - 1;
+  return V;
+}
+
+uint64_t Mixed(uint64_t H, uint64_t V) {
+  H ^= V + 0x9e3779b97f4a7c15ull + (H << 6) + (H >> 2);
+  return H * 0xff51afd7ed558ccdull;
 }
 
 uint64_t NoteHash(const RemRecordInfo& R) {
-  uint64_t H = 0xcbf29ce484222325ull;
-  Mix(H, R.RemindEveryYear);
-  Mix(H, R.Date);
-  Mix(H, R.AdvanceNotice);
-  Mix(H, R.Event);
-  return H;
+  size_t FlagLen, DateLen, NoticeLen, EventLen;
+  uint64_t H = Mixed(0, Head(R.RemindEveryYear, FlagLen));
+  H = Mixed(H, Head(R.Date, DateLen));
+  H = Mixed(H, Head(R.AdvanceNotice, NoticeLen));
+  H = Mixed(H, Head(R.Event, EventLen));
+  return Mixed(H, FlagLen | DateLen << 8 | NoticeLen << 16 | EventLen << 24);
 }
 
 template <size_t N>
