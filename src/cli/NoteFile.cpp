@@ -12,6 +12,7 @@
 #include "platform/dos/DataLock.h"
 #include "platform/dos/DosFs.h"
 #include "platform/dos/DosReplace.h"
+#include "platform/dos/StreamRanges.h"
 
 namespace cli {
 
@@ -131,6 +132,16 @@ bool ReadKept(FILE* In, const NoteFilter& Keep, std::vector<RemRecordInfo>& Kept
   return std::ferror(In) == 0;
 }
 
+// All of In from its start.
+bool ReadWhole(FILE* In, std::string& Bytes) {
+  Bytes.clear();
+  if (std::fseek(In, 0, SEEK_SET) != 0) return false;
+  char Buf[8192];
+  size_t Got;
+  while ((Got = std::fread(Buf, 1, sizeof Buf, In)) > 0) Bytes.append(Buf, Got);
+  return std::ferror(In) == 0;
+}
+
 // Why Dat could not be begun for DatPath, said as every writer says it.
 std::string DatRefusal(const plat::FileReplacement& Dat, const std::string& DatPath) {
   return (Dat.Refusal().empty() ? "cannot write " + BothPaths(DatPath)
@@ -190,12 +201,18 @@ int WriteNotesFilesCopying(const std::string& DatPath, const std::string& BakPat
 // take the backup's name, so that TAVOK.BAK is never a second name of TAVOK.DAT; one sync of
 // the folder makes the renames durable. Where no second name can be had (a FAT drive, a
 // data file linked from another disk) the backup is a copy, as before.
-int WriteNotesFiles(const std::string& DatPath, const std::string& BakPath, bool HadNotes,
-                    const std::vector<RemRecordInfo>& Recs, const std::string& Frag,
+int WriteNotesFiles(const std::string& DatPath, const std::string& BakPath, FILE* Former,
                     const NotesWriter& New) {
+  const bool HadNotes = Former != nullptr;
   std::string FormerTmp;
-  if (HadNotes && plat::DosLinkTemp(DatPath.c_str(), FormerTmp) != 0)
-    return WriteNotesFilesCopying(DatPath, BakPath, HadNotes, JoinDataBytes(Recs, Frag), New);
+  if (HadNotes && plat::DosLinkTemp(DatPath.c_str(), FormerTmp) != 0) {
+    std::string Bytes;
+    if (!ReadWhole(Former, Bytes)) {
+      Complain("cannot read " + BothPaths(DatPath) + ". Nothing written");
+      return ExitFailed;
+    }
+    return WriteNotesFilesCopying(DatPath, BakPath, HadNotes, Bytes, New);
+  }
   plat::FileReplacement Dat;
   auto DropFormer = [&] {
     if (!FormerTmp.empty()) plat::DosRemove(FormerTmp.c_str());
@@ -256,10 +273,10 @@ bool ReadNotesAsTheyStand(const Installation& Inst, std::vector<RemRecordInfo>& 
 
 namespace {
 
-// ChangeInstalledNotes, the new file made by the writer that Change gives.
-using StreamedChange =
-    std::function<NotesStep(const std::vector<RemRecordInfo>& Former,
-                            const std::string& FormerFragment, NotesWriter& Write)>;
+// ChangeInstalledNotes, the new file made by the writer that Change gives from the former
+// file, open for reading at its start (nullptr: there is none), which it reads as it needs.
+// A file past the bound is left as it is before Change is asked.
+using StreamedChange = std::function<NotesStep(FILE* Former, NotesWriter& Write)>;
 int ChangeNotes(const Installation& Inst, const char* Verb, const StreamedChange& Change,
                 bool& KeptBak) {
   const std::string DatPath = DatPathOf(Inst);
@@ -278,24 +295,30 @@ int ChangeNotes(const Installation& Inst, const char* Verb, const StreamedChange
     return ExitFailed;
   }
   int Rc = ExitOk;
-  const bool HadNotes = DosFileExists(DatPath);
+  FILE* Former = nullptr;
+  long Size = 0;
+  if (DosFileExists(DatPath)) {
+    Former = plat::DosOpen(DatPath.c_str(), "rb");
+    if (Former != nullptr) std::setvbuf(Former, nullptr, _IONBF, 0);
+    if (Former == nullptr || std::fseek(Former, 0, SEEK_END) != 0 ||
+        (Size = std::ftell(Former)) < 0 || std::fseek(Former, 0, SEEK_SET) != 0) {
+      Complain("cannot read " + BothPaths(DatPath) + ". Nothing written");
+      Rc = ExitFailed;
+    }
+  }
   NotesWriter New;
-  std::vector<RemRecordInfo> Recs;
-  std::string Frag;
-  bool More = false;
-  if (HadNotes && !ReadDataFile(DatPath, Recs, Frag, More)) {
-    Complain("cannot read " + BothPaths(DatPath) + ". Nothing written");
-    Rc = ExitFailed;
-  } else if (More) {
+  if (Rc != ExitOk) {
+  } else if (Size > MaxRemFileBytes) {
     Complain(OverBoundText(DatPath) +
              "; it is left as it is, as the editor leaves it. "
              "Nothing written");
     Rc = ExitFailed;
   } else {
-    switch (Change(Recs, Frag, New)) {
+    switch (Change(Former, New)) {
       case NotesStep::Write:
         break;
       case NotesStep::Nothing:
+        if (Former != nullptr) std::fclose(Former);
         plat::UnlockData(Lock);
         return ExitOk;
       case NotesStep::Refuse:
@@ -303,35 +326,62 @@ int ChangeNotes(const Installation& Inst, const char* Verb, const StreamedChange
         break;
     }
   }
-  if (Rc == ExitOk) Rc = WriteNotesFiles(DatPath, BakPath, HadNotes, Recs, Frag, New);
+  if (Rc == ExitOk) Rc = WriteNotesFiles(DatPath, BakPath, Former, New);
+  KeptBak = Rc == ExitOk && Former != nullptr;
+  if (Former != nullptr) std::fclose(Former);
   plat::UnlockData(Lock);
-  KeptBak = Rc == ExitOk && HadNotes;
   return Rc;
 }
 
-// Each record in turn out of where it is, through one block: written whole blocks at a time.
-bool WriteRecs(const std::vector<const RemRecordInfo*>& Recs, FILE* Out) {
-  std::setvbuf(Out, nullptr, _IONBF, 0);  // each block goes out in one write of its own
-  size_t InBlock = 0;
-  for (const RemRecordInfo* R : Recs) {
-    std::memcpy(&Block[InBlock++], R, RemRecSize);
-    if (InBlock == BlockRecs) {
-      if (std::fwrite(Block, RemRecSize, InBlock, Out) != InBlock) return false;
-      InBlock = 0;
+// The records of the former file and the fragment behind them; false, said, when they
+// cannot be read.
+bool ReadFormer(const std::string& DatPath, FILE* Former, std::vector<RemRecordInfo>& Recs,
+                std::string& Frag) {
+  bool More = false;
+  if (Former == nullptr || ReadRecords(Former, Recs, Frag, More)) return true;
+  Complain("cannot read " + BothPaths(DatPath) + ". Nothing written");
+  return false;
+}
+
+// The new file in Order (NoteMerger's), the records of the former file copied by the host
+// in runs of neighbours, those of New written between them.
+bool WriteMerged(FILE* Former, const std::vector<int32_t>& Order,
+                 const std::vector<RemRecordInfo>& New, FILE* Out) {
+  std::setvbuf(Out, nullptr, _IONBF, 0);
+  std::vector<plat::FileRange> Runs;
+  auto PutRuns = [&] {
+    const bool Ok =
+        Runs.empty() || plat::CopyStreamRanges(Former, Runs.data(), Runs.size(), Out) == 0;
+    Runs.clear();
+    return Ok;
+  };
+  for (const int32_t At : Order) {
+    if (At >= 0) {
+      const int64_t From = int64_t{At} * RemRecSize;
+      if (!Runs.empty() && Runs.back().From + Runs.back().Len == From)
+        Runs.back().Len += RemRecSize;
+      else
+        Runs.push_back({From, RemRecSize});
+      continue;
     }
+    if (!PutRuns() || std::fwrite(&New[static_cast<size_t>(-1 - At)], RemRecSize, 1, Out) != 1)
+      return false;
   }
-  return std::fwrite(Block, RemRecSize, InBlock, Out) == InBlock;
+  return PutRuns();
 }
 
 }  // namespace
 
 int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const NotesChange& Change,
                          bool& KeptBak) {
-  std::string Bytes;
+  const std::string DatPath = DatPathOf(Inst);
+  std::vector<RemRecordInfo> Recs;
+  std::string Frag, Bytes;
   return ChangeNotes(
       Inst, Verb,
-      [&](const std::vector<RemRecordInfo>& Former, const std::string& Frag, NotesWriter& Write) {
-        const NotesStep Step = Change(Former, Frag, Bytes);
+      [&](FILE* Former, NotesWriter& Write) {
+        if (!ReadFormer(DatPath, Former, Recs, Frag)) return NotesStep::Refuse;
+        const NotesStep Step = Change(Recs, Frag, Bytes);
         Write = [&](FILE* Out) {
           return std::fwrite(Bytes.data(), 1, Bytes.size(), Out) == Bytes.size();
         };
@@ -343,20 +393,35 @@ int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const Notes
 int AddToInstalledNotes(const Installation& Inst, const char* Verb, const std::string& Source,
                         const std::vector<RemRecordInfo>& New, MergeCounts& Counts, bool& KeptBak) {
   Counts = MergeCounts{};
-  std::vector<const RemRecordInfo*> Merged;
+  const std::string DatPath = DatPathOf(Inst);
+  std::vector<int32_t> Order;
   return ChangeNotes(
       Inst, Verb,
-      [&](const std::vector<RemRecordInfo>& Former, const std::string&, NotesWriter& Write) {
-        Counts = MergeNotes(Former, New, Merged);
+      [&](FILE* Former, NotesWriter& Write) {
+        // One reading of the former file through the block: each record seen once.
+        NoteMerger Merger(New);
+        if (Former != nullptr) {
+          int32_t At = 0;
+          size_t Got = 0;
+          do {
+            Got = std::fread(Block, RemRecSize, BlockRecs, Former);
+            for (size_t I = 0; I < Got; ++I) Merger.See(Block[I], At++);
+          } while (Got == BlockRecs);
+          if (std::ferror(Former)) {
+            Complain("cannot read " + BothPaths(DatPath) + ". Nothing written");
+            return NotesStep::Refuse;
+          }
+        }
+        Counts = Merger.Finish(Order);
         if (Counts.Added == 0) return NotesStep::Nothing;
-        if (Merged.size() > MaxRecords) {
+        if (Order.size() > MaxRecords) {
           Complain("the notes there and those of " + Source + " are " +
-                   std::to_string(Merged.size()) +
+                   std::to_string(Order.size()) +
                    " notes together; a data file holds at "
                    "most 32767. Nothing written");
           return NotesStep::Refuse;
         }
-        Write = [&](FILE* Out) { return WriteRecs(Merged, Out); };
+        Write = [&](FILE* Out) { return WriteMerged(Former, Order, New, Out); };
         return NotesStep::Write;
       },
       KeptBak);

@@ -50,50 +50,63 @@ bool SameNote(const RemRecordInfo& A, const RemRecordInfo& B) {
          SameField(A.AdvanceNotice, B.AdvanceNotice) && SameField(A.Event, B.Event);
 }
 
-MergeCounts MergeNotes(const std::vector<RemRecordInfo>& Former,
-                       const std::vector<RemRecordInfo>& New,
-                       std::vector<const RemRecordInfo*>& Out) {
-  // The live notes to add by their hashes, then each note there looked up among them.
-  std::vector<std::pair<uint64_t, uint32_t>> Wanted;
+NoteMerger::NoteMerger(const std::vector<RemRecordInfo>& New) : New(New), There(New.size(), 0) {
+  // The live notes to add by their hashes; each note there is then looked up among them.
   Wanted.reserve(New.size());
   for (size_t I = 0; I < New.size(); ++I)
     if (!RecIsDeleted(New[I])) Wanted.push_back({NoteHash(New[I]), static_cast<uint32_t>(I)});
   std::sort(Wanted.begin(), Wanted.end());
-  std::vector<uint8_t> There(New.size(), 0);
-  if (!Wanted.empty())
-    for (const RemRecordInfo& R : Former) {
-      if (RecIsDeleted(R)) continue;
-      const uint64_t H = NoteHash(R);
-      auto At = std::lower_bound(Wanted.begin(), Wanted.end(), std::pair<uint64_t, uint32_t>{H, 0});
-      for (; At != Wanted.end() && At->first == H; ++At)
-        if (!There[At->second] && SameNote(R, New[At->second])) There[At->second] = 1;
-    }
+}
+
+void NoteMerger::See(const RemRecordInfo& R, int32_t At) {
+  if (RecIsDeleted(R)) return;
+  Live.push_back(At);
+  Keys.push_back(ConvDayMoToLong(R.Date));
+  if (Wanted.empty()) return;
+  const uint64_t H = NoteHash(R);
+  auto It = std::lower_bound(Wanted.begin(), Wanted.end(), std::pair<uint64_t, uint32_t>{H, 0});
+  for (; It != Wanted.end() && It->first == H; ++It)
+    if (!There[It->second] && SameNote(R, New[It->second])) There[It->second] = 1;
+}
+
+MergeCounts NoteMerger::Finish(std::vector<int32_t>& Order) {
   // As the quit's pass: the live records in file order, then sorted among themselves.
   MergeCounts Counts;
-  std::vector<const RemRecordInfo*> Live;
-  Live.reserve(Former.size() + New.size());
-  for (const RemRecordInfo& R : Former)
-    if (!RecIsDeleted(R)) Live.push_back(&R);
   for (size_t I = 0; I < New.size(); ++I) {
     if (RecIsDeleted(New[I])) continue;
     if (There[I]) {
       ++Counts.Skipped;
       continue;
     }
-    Live.push_back(&New[I]);
+    Live.push_back(-1 - static_cast<int32_t>(I));
+    Keys.push_back(ConvDayMoToLong(New[I].Date));
     ++Counts.Added;
   }
   const int32_t Kept = static_cast<int32_t>(Live.size());
-  std::vector<int32_t> Keys(Live.size()), Order(Live.size());
-  const std::vector<uint8_t> NoneDeleted(Live.size(), 0);
-  for (size_t J = 0; J < Live.size(); ++J) Keys[J] = ConvDayMoToLong(Live[J]->Date);
-  if (Kept >= 2)
-    PlanRemSort(Keys.data(), NoneDeleted.data(), Kept, Order.data());
-  else if (Kept == 1)
-    Order[0] = 0;
+  std::vector<int32_t> Places(Live.size());
+  if (Kept >= 2) {
+    const std::vector<uint8_t> NoneDeleted(Live.size(), 0);
+    PlanRemSort(Keys.data(), NoneDeleted.data(), Kept, Places.data());
+  } else if (Kept == 1) {
+    Places[0] = 0;
+  }
+  Order.clear();
+  Order.reserve(Live.size());
+  for (int32_t From : Places) Order.push_back(Live[static_cast<size_t>(From)]);
+  return Counts;
+}
+
+MergeCounts MergeNotes(const std::vector<RemRecordInfo>& Former,
+                       const std::vector<RemRecordInfo>& New,
+                       std::vector<const RemRecordInfo*>& Out) {
+  NoteMerger Merger(New);
+  for (size_t I = 0; I < Former.size(); ++I) Merger.See(Former[I], static_cast<int32_t>(I));
+  std::vector<int32_t> Order;
+  const MergeCounts Counts = Merger.Finish(Order);
   Out.clear();
-  Out.reserve(Live.size());
-  for (int32_t From : Order) Out.push_back(Live[static_cast<size_t>(From)]);
+  Out.reserve(Order.size());
+  for (int32_t At : Order)
+    Out.push_back(At >= 0 ? &Former[static_cast<size_t>(At)] : &New[static_cast<size_t>(-1 - At)]);
   return Counts;
 }
 
