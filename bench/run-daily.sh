@@ -2,8 +2,9 @@
 # The daily commands on a data file of 32,767 notes (32,766 for the writers, which add one),
 # each against what the machine needs at least for the same bytes, in turn in one run:
 #   upcoming 14, search, due and the text export against cat of the data file;
-#   add and the import of a one-note text list against dd conv=fsync of the file's bytes
-#   into a fresh file beside it (the data file put back before each run, untimed).
+#   add, the import of a one-note text list, change and remove against dd conv=fsync of the
+#   bytes they write into a fresh file beside it (the data file put back before each run,
+#   untimed).
 # The installation is made by TAVSETUP.EXE in a folder of the run's own (home and drive C:).
 #   bench/run-daily.sh BUILD_DIR [runs] [notes]   (BUILD_DIR configured with -DTW_BENCH=ON)
 set -euo pipefail
@@ -54,3 +55,10 @@ echo "tickwell add (A) against dd conv=fsync of the same bytes (B), $((NOTES - 1
 echo "tickwell import of one note (A) against dd conv=fsync of the same bytes (B)"
 "$PAIR" "$RUNS" --prep "$put_back" "${env[@]}" "$BUILD/tickwell" import "$tmp/one.txt" \
   --vs --prep "$put_back" /bin/dd if="$tmp/full.dat" of="$tmp/dd.out" bs=1M conv=fsync status=none
+echo "tickwell change of one note's text (A) against dd conv=fsync of the same bytes (B)"
+"$PAIR" "$RUNS" --prep "$put_back" "${env[@]}" "$BUILD/tickwell" change "number 12345 " \
+  --text "Changed by the bench" \
+  --vs --prep "$put_back" /bin/dd if="$tmp/less.dat" of="$tmp/dd.out" bs=1M conv=fsync status=none
+echo "tickwell remove of one note (A) against dd conv=fsync of the same bytes (B)"
+"$PAIR" "$RUNS" --prep "$put_back" "${env[@]}" "$BUILD/tickwell" remove "number 12346 " --yes \
+  --vs --prep "$put_back" /bin/dd if="$tmp/less.dat" of="$tmp/dd.out" bs=1M conv=fsync status=none
