@@ -163,8 +163,7 @@ int CmdChange(const Words& Args) {
   bool KeptBak = false;
   const int Rc = ChangeInstalledNotes(
       Inst, "change",
-      [&](const std::vector<RemRecordInfo>& Former, const std::string& Fragment,
-          std::string& Bytes) {
+      [&](const std::vector<RemRecordInfo>& Former, const std::string& Fragment, NewNotes& Made) {
         const std::optional<size_t> At = OnePicked(Pick, Former, What, Today);
         if (!At) return NotesStep::Refuse;
         New = Former[*At];
@@ -173,9 +172,11 @@ int CmdChange(const Words& Args) {
           return NotesStep::Refuse;
         }
         if (std::memcmp(&New, &Former[*At], sizeof New) == 0) return NotesStep::Nothing;
-        std::vector<RemRecordInfo> Recs = Former;
-        Recs[*At] = New;
-        Bytes = JoinDataBytes(Recs, Fragment);
+        Made.Order.resize(Former.size());
+        for (size_t I = 0; I < Former.size(); ++I) Made.Order[I] = static_cast<int32_t>(I);
+        Made.Order[*At] = -1;  // the note as changed, in its place
+        Made.Extra = {New};
+        Made.Fragment = Fragment;
         return NotesStep::Write;
       },
       KeptBak);

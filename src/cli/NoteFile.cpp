@@ -343,20 +343,27 @@ bool ReadFormer(const std::string& DatPath, FILE* Former, std::vector<RemRecordI
   return false;
 }
 
-// The new file in Order (NoteMerger's), the records of the former file copied by the host
-// in runs of neighbours, those of New written between them.
+// The new file in Order (NewNotes'), the records of the former file copied by the host in
+// runs of neighbours, those of Extra gathered through the block between them.
 bool WriteMerged(FILE* Former, const std::vector<int32_t>& Order,
-                 const std::vector<RemRecordInfo>& New, FILE* Out) {
+                 const std::vector<RemRecordInfo>& Extra, FILE* Out) {
   std::setvbuf(Out, nullptr, _IONBF, 0);
   std::vector<plat::FileRange> Runs;
+  size_t InBlock = 0;
   auto PutRuns = [&] {
     const bool Ok =
         Runs.empty() || plat::CopyStreamRanges(Former, Runs.data(), Runs.size(), Out) == 0;
     Runs.clear();
     return Ok;
   };
+  auto PutBlock = [&] {
+    const bool Ok = std::fwrite(Block, RemRecSize, InBlock, Out) == InBlock;
+    InBlock = 0;
+    return Ok;
+  };
   for (const int32_t At : Order) {
     if (At >= 0) {
+      if (InBlock > 0 && !PutBlock()) return false;
       const int64_t From = int64_t{At} * RemRecSize;
       if (!Runs.empty() && Runs.back().From + Runs.back().Len == From)
         Runs.back().Len += RemRecSize;
@@ -364,10 +371,11 @@ bool WriteMerged(FILE* Former, const std::vector<int32_t>& Order,
         Runs.push_back({From, RemRecSize});
       continue;
     }
-    if (!PutRuns() || std::fwrite(&New[static_cast<size_t>(-1 - At)], RemRecSize, 1, Out) != 1)
-      return false;
+    if (!PutRuns()) return false;
+    Block[InBlock++] = Extra[static_cast<size_t>(-1 - At)];
+    if (InBlock == BlockRecs && !PutBlock()) return false;
   }
-  return PutRuns();
+  return PutRuns() && PutBlock();
 }
 
 }  // namespace
@@ -376,14 +384,17 @@ int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const Notes
                          bool& KeptBak) {
   const std::string DatPath = DatPathOf(Inst);
   std::vector<RemRecordInfo> Recs;
-  std::string Frag, Bytes;
+  std::string Frag;
+  NewNotes New;
   return ChangeNotes(
       Inst, Verb,
       [&](FILE* Former, NotesWriter& Write) {
         if (!ReadFormer(DatPath, Former, Recs, Frag)) return NotesStep::Refuse;
-        const NotesStep Step = Change(Recs, Frag, Bytes);
-        Write = [&](FILE* Out) {
-          return std::fwrite(Bytes.data(), 1, Bytes.size(), Out) == Bytes.size();
+        const NotesStep Step = Change(Recs, Frag, New);
+        Write = [&, Former](FILE* Out) {
+          return WriteMerged(Former, New.Order, New.Extra, Out) &&
+                 std::fwrite(New.Fragment.data(), 1, New.Fragment.size(), Out) ==
+                     New.Fragment.size();
         };
         return Step;
       },
@@ -421,7 +432,7 @@ int AddToInstalledNotes(const Installation& Inst, const char* Verb, const std::s
                    "most 32767. Nothing written");
           return NotesStep::Refuse;
         }
-        Write = [&](FILE* Out) { return WriteMerged(Former, Order, New, Out); };
+        Write = [&, Former](FILE* Out) { return WriteMerged(Former, Order, New, Out); };
         return NotesStep::Write;
       },
       KeptBak);

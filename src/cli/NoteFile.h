@@ -2,6 +2,7 @@
 // under the data file's lock, the former file kept as TAVOK.BAK. Every writer here is
 // all or nothing: a refusal or a failure says why and leaves TAVOK.DAT as it was.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -35,14 +36,21 @@ bool ReadNotesAsTheyStand(const Installation& Inst, std::vector<RemRecordInfo>& 
                           std::string& Fragment);
 
 // A change of the whole notes file: given the records and fragment there now (none when
-// there is no file yet), the bytes of the new file in NewBytes and Write; Nothing to leave
-// the file as it is; Refuse after saying why.
+// there is no file yet), the new file in New and Write; Nothing to leave the file as it is;
+// Refuse after saying why.
 enum class NotesStep { Write, Nothing, Refuse };
 // The new file's content put into the stream of its temporary file; false when it could not.
 using NotesWriter = std::function<bool(FILE* Out)>;
-using NotesChange =
-    std::function<NotesStep(const std::vector<RemRecordInfo>& Former,
-                            const std::string& FormerFragment, std::string& NewBytes)>;
+// The new file: its records in Order, each a place in the former file (0 on) or -1 - I for
+// Extra[I], then Fragment. The former file's records are copied by the host, runs of
+// neighbours at a time, never through the program.
+struct NewNotes {
+  std::vector<int32_t> Order;
+  std::vector<RemRecordInfo> Extra;
+  std::string Fragment;
+};
+using NotesChange = std::function<NotesStep(const std::vector<RemRecordInfo>& Former,
+                                            const std::string& FormerFragment, NewNotes& New)>;
 // Runs Change under the lock and puts its file in place, written once and synced once, the
 // former one kept as TAVOK.BAK by a second name (a copy where the disk gives none). A file of more
 // than MaxRecords records is left as it is (a file made of the records read would lose the rest),

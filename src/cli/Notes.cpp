@@ -48,9 +48,11 @@ int ImportReplacing(const std::vector<RemRecordInfo>& Recs, const std::string& F
   bool KeptBak = false;
   const int Rc = ChangeInstalledNotes(
       Inst, "import",
-      [&](const std::vector<RemRecordInfo>& Former, const std::string&, std::string& Bytes) {
+      [&](const std::vector<RemRecordInfo>& Former, const std::string&, NewNotes& New) {
         Before = LiveNotes(Former);
-        Bytes = JoinDataBytes(Recs, Frag);
+        New.Extra = Recs;
+        for (size_t I = 0; I < Recs.size(); ++I) New.Order.push_back(-1 - static_cast<int32_t>(I));
+        New.Fragment = Frag;
         return NotesStep::Write;
       },
       KeptBak);

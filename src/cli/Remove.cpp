@@ -109,8 +109,7 @@ int CmdRemove(const Words& Args) {
   bool KeptBak = false;
   const int Rc = ChangeInstalledNotes(
       Inst, "remove",
-      [&](const std::vector<RemRecordInfo>& Former, const std::string& Fragment,
-          std::string& Bytes) {
+      [&](const std::vector<RemRecordInfo>& Former, const std::string& Fragment, NewNotes& New) {
         const std::vector<size_t> Now = PickedNotes(Pick, Former);
         if (!SameRecords(Former, Now, Recs, Picked)) {
           Complain(
@@ -118,15 +117,15 @@ int CmdRemove(const Words& Args) {
               "as they are now. Nothing removed");
           return NotesStep::Refuse;
         }
-        std::vector<RemRecordInfo> Kept;
         size_t Next = 0;
+        New.Order.reserve(Former.size());
         for (size_t I = 0; I < Former.size(); ++I) {
           if (Next < Now.size() && Now[Next] == I)
             ++Next;
           else
-            Kept.push_back(Former[I]);
+            New.Order.push_back(static_cast<int32_t>(I));
         }
-        Bytes = JoinDataBytes(Kept, Fragment);
+        New.Fragment = Fragment;
         return NotesStep::Write;
       },
       KeptBak);
