@@ -85,8 +85,11 @@ int CmdRemove(const Words& Args) {
   }
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
+  // Only the notes it lists are kept; they are looked for again under the lock.
   std::vector<RemRecordInfo> Recs;
-  if (!ReadInstalledNotes(Inst, Recs)) return ExitFailed;
+  if (!ReadInstalledNotes(
+          Inst, [&](const RemRecordInfo& R) { return Picks(Pick, R); }, Recs))
+    return ExitFailed;
   const std::vector<size_t> Picked = PickedNotes(Pick, Recs);
   if (Picked.empty()) {
     Complain("no note holds \"" + Text + "\"" + (A.Has("date") ? " on " + Date : "") +
