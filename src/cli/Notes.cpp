@@ -220,7 +220,8 @@ int CmdExport(const Words& Given) {
   std::vector<RemRecordInfo> Recs;
   std::string Frag;
   if (!ReadNotesAsTheyStand(Inst, Recs, Frag)) return ExitFailed;
-  const std::string Text = NoteListHeader(DatPathOf(Inst), Recs, Frag) + WriteNoteList(Recs, Frag);
+  std::string Text = NoteListHeader(DatPathOf(Inst), Recs, Frag);
+  AppendNoteList(Text, Recs, Frag);
   if (ToStdOut) {
     const bool Ok = std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size();
     if (std::fflush(stdout) == 0 && Ok) return ExitOk;

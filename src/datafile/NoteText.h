@@ -35,6 +35,9 @@ bool ReadNoteList(const std::string& Text, std::vector<RemRecordInfo>& Out, std:
 // The list of the records (and the fragment, if not empty), one line each, every line
 // ending in '\n'; ReadNoteList gives back exactly these records and this fragment.
 std::string WriteNoteList(const std::vector<RemRecordInfo>& Recs, const std::string& Fragment);
+// The same list appended to Out.
+void AppendNoteList(std::string& Out, const std::vector<RemRecordInfo>& Recs,
+                    const std::string& Fragment);
 
 // The comment line that heads a written list: "# NAME: N records, D deleted[, and a
 // fragment]\n".
