@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "dates/DateStr.h"
 #include "platform/pc/Cp437.h"
@@ -261,18 +262,27 @@ void AppendEscaped(std::string& Out, const char* Bytes, size_t Len, Place Where)
     Out += "\\x2D";
     return;
   }
-  for (size_t I = 0; I < Len; ++I) {
-    unsigned char B = static_cast<unsigned char>(Bytes[I]);
-    bool Edge = I == 0 || I + 1 == Len;
-    bool Plain = B > 0x20 && B < 0x7F && B != '\\';
-    if (B == ' ' && Where == Place::Event && !Edge) Plain = true;
-    if (B == '#' && I == 0 && Where == Place::First) Plain = false;
+  auto Plain = [&](size_t I) {
+    const unsigned char B = static_cast<unsigned char>(Bytes[I]);
+    if (B == ' ') return Where == Place::Event && I != 0 && I + 1 != Len;
+    if (B == '#' && I == 0 && Where == Place::First) return false;
+    return B > 0x20 && B < 0x7F && B != '\\';
+  };
+  for (size_t I = 0; I < Len;) {
+    // A run of bytes that stand for themselves goes in at once.
+    size_t End = I;
+    while (End < Len && Plain(End)) ++End;
+    if (End > I) {
+      Out.append(Bytes + I, End - I);
+      I = End;
+      continue;
+    }
+    const unsigned char B = static_cast<unsigned char>(Bytes[I]);
+    const bool Edge = I == 0 || I + 1 == Len;
     // An event's letters beyond ASCII as their glyphs; the no-break blank of 0xFF, like
     // the blank, only where it cannot be taken for the end of the event.
     const bool Glyph = B >= 0x80 && Where == Place::Event && (B != 0xFF || !Edge);
-    if (Plain) {
-      Out += static_cast<char>(B);
-    } else if (Glyph) {
+    if (Glyph) {
       plat::AppendCp437Glyph(Out, B, true);
     } else if (B == '\\') {
       Out += "\\\\";
@@ -281,6 +291,7 @@ void AppendEscaped(std::string& Out, const char* Bytes, size_t Len, Place Where)
       const char Hex[4] = {'\\', 'x', Digits[B >> 4], Digits[B & 15]};
       Out.append(Hex, sizeof Hex);
     }
+    ++I;
   }
 }
 
@@ -345,10 +356,15 @@ bool ReadNoteList(const std::string& Text, std::vector<RemRecordInfo>& Out, std:
 
 void AppendNoteList(std::string& Out, const std::vector<RemRecordInfo>& Recs,
                     const std::string& Fragment) {
+  AppendNoteList(Out, Recs.data(), Recs.size(), Fragment);
+}
+
+void AppendNoteList(std::string& Out, const RemRecordInfo* Recs, size_t Count,
+                    const std::string& Fragment) {
   // Most lines are far shorter than a record: one growth or two for the whole list.
-  Out.reserve(Out.size() + Recs.size() * 64 + Fragment.size() * 4 + 16);
+  Out.reserve(Out.size() + Count * 64 + Fragment.size() * 4 + 16);
   const RemRecordInfo Marked = DeletedRecord();
-  for (const RemRecordInfo& R : Recs) {
+  for (const RemRecordInfo& R : std::span(Recs, Count)) {
     if (std::memcmp(&R, &Marked, sizeof R) == 0) {
       Out += "deleted\n";
       continue;
