@@ -10,6 +10,7 @@
 #include "cli/Cli.h"
 #include "cli/NoteFile.h"
 #include "cli/NoteLines.h"
+#include "cli/NoteMemo.h"
 #include "cli/Subcommands.h"
 #include "dates/DateStr.h"
 #include "dates/NoteWhen.h"
@@ -50,12 +51,14 @@ int CmdDue(const Words& Args) {
   ConvDateToLongs(Now, CurDayMoVal, CurYrVal);
 
   std::vector<RemRecordInfo> Recs;
+  NoteMemo<bool> InWindow;
   auto IsDue = [&](const RemRecordInfo& R) {
-    if (RecIsDeleted(R)) return false;
-    int32_t AlertDayMoVal = 0, AlertYrVal = 0, AdvNotice = 0;
-    GetNoteDayNums(R, AlertDayMoVal, AlertYrVal, AdvNotice);
-    return JudgeNote(CurDayMoVal, CurYrVal, AlertDayMoVal, AlertYrVal, AdvNotice, IsYearly(R))
-               .InWindowFlag == 1;
+    return !RecIsDeleted(R) && InWindow.Get(R, [&](const RemRecordInfo& Rec) {
+      int32_t AlertDayMoVal = 0, AlertYrVal = 0, AdvNotice = 0;
+      GetNoteDayNums(Rec, AlertDayMoVal, AlertYrVal, AdvNotice);
+      return JudgeNote(CurDayMoVal, CurYrVal, AlertDayMoVal, AlertYrVal, AdvNotice, IsYearly(Rec))
+                 .InWindowFlag == 1;
+    });
   };
   if (!ReadInstalledNotes(Inst, IsDue, Recs)) return ExitFailed;
   std::vector<ListedNote> Due;

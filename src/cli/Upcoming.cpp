@@ -10,6 +10,7 @@
 #include "cli/Cli.h"
 #include "cli/NoteFile.h"
 #include "cli/NoteLines.h"
+#include "cli/NoteMemo.h"
 #include "cli/NotePick.h"
 #include "cli/Subcommands.h"
 #include "dates/DateWords.h"
@@ -108,9 +109,12 @@ int CmdUpcoming(const Words& Args) {
 
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
+  NoteMemo<std::optional<Day>> Days;
   auto WhenComing = [&](const RemRecordInfo& R) -> std::optional<Day> {
     if (RecIsDeleted(R)) return std::nullopt;
-    const std::optional<Day> When = NoteDay(R.Date, sizeof R.Date, IsYearly(R), Today);
+    const std::optional<Day> When = Days.Get(R, [&](const RemRecordInfo& Rec) {
+      return NoteDay(Rec.Date, sizeof Rec.Date, IsYearly(Rec), Today);
+    });
     if (When && *When >= Today && (All || *When <= Last)) return When;
     return std::nullopt;
   };
