@@ -401,6 +401,44 @@ int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const Notes
       KeptBak);
 }
 
+int ChangePickedNotes(const Installation& Inst, const char* Verb, const NoteFilter& Keep,
+                      const PickedChange& Change, bool& KeptBak) {
+  const std::string DatPath = DatPathOf(Inst);
+  FormerPicks Picked;
+  NewNotes New;
+  return ChangeNotes(
+      Inst, Verb,
+      [&](FILE* Former, NotesWriter& Write) {
+        if (Former != nullptr) {
+          size_t Got = 0;
+          do {
+            Got = std::fread(Block, 1, sizeof Block, Former);
+            const size_t Whole = Got / RemRecSize;
+            for (size_t I = 0; I < Whole; ++I, ++Picked.Recs)
+              if (Keep(Block[I])) {
+                Picked.Kept.push_back(Block[I]);
+                Picked.At.push_back(Picked.Recs);
+              }
+            if (Got < sizeof Block)
+              Picked.Fragment.assign(reinterpret_cast<const char*>(Block) + Whole * RemRecSize,
+                                     Got - Whole * RemRecSize);
+          } while (Got == sizeof Block);
+          if (std::ferror(Former)) {
+            Complain("cannot read " + BothPaths(DatPath) + ". Nothing written");
+            return NotesStep::Refuse;
+          }
+        }
+        const NotesStep Step = Change(Picked, New);
+        Write = [&, Former](FILE* Out) {
+          return WriteMerged(Former, New.Order, New.Extra, Out) &&
+                 std::fwrite(New.Fragment.data(), 1, New.Fragment.size(), Out) ==
+                     New.Fragment.size();
+        };
+        return Step;
+      },
+      KeptBak);
+}
+
 int AddToInstalledNotes(const Installation& Inst, const char* Verb, const std::string& Source,
                         const std::vector<RemRecordInfo>& New, MergeCounts& Counts, bool& KeptBak) {
   Counts = MergeCounts{};

@@ -62,6 +62,21 @@ using NotesChange = std::function<NotesStep(const std::vector<RemRecordInfo>& Fo
 int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const NotesChange& Change,
                          bool& KeptBak);
 
+// The notes of the former file that a change of a few of them needs: those Keep takes, in
+// file order, with their places there (0 on); how many records the file holds; and the
+// fragment behind them.
+struct FormerPicks {
+  std::vector<RemRecordInfo> Kept;
+  std::vector<int32_t> At;
+  int32_t Recs = 0;
+  std::string Fragment;
+};
+using PickedChange = std::function<NotesStep(const FormerPicks& Former, NewNotes& New)>;
+// ChangeInstalledNotes for a change of the notes Keep takes: the former file is read through
+// a small block and only those notes are copied out of it.
+int ChangePickedNotes(const Installation& Inst, const char* Verb, const NoteFilter& Keep,
+                      const PickedChange& Change, bool& KeptBak);
+
 // The notes of New added to the installed notes, as MergeNotes adds them, all in one
 // step under the lock: the file then stands as the editor's quit after an addition leaves
 // it, and the former one is TAVOK.BAK. Nothing is written when every note was there

@@ -110,25 +110,26 @@ int CmdRemove(const Words& Args) {
   }
 
   bool KeptBak = false;
-  const int Rc = ChangeInstalledNotes(
-      Inst, "remove",
-      [&](const std::vector<RemRecordInfo>& Former, const std::string& Fragment, NewNotes& New) {
-        const std::vector<size_t> Now = PickedNotes(Pick, Former);
-        if (!SameRecords(Former, Now, Recs, Picked)) {
+  const int Rc = ChangePickedNotes(
+      Inst, "remove", [&](const RemRecordInfo& R) { return Picks(Pick, R); },
+      [&](const FormerPicks& Former, NewNotes& New) {
+        std::vector<size_t> Now(Former.Kept.size());
+        for (size_t I = 0; I < Now.size(); ++I) Now[I] = I;
+        if (!SameRecords(Former.Kept, Now, Recs, Picked)) {
           Complain(
               "the notes were changed meanwhile, elsewhere; run remove again to see them "
               "as they are now. Nothing removed");
           return NotesStep::Refuse;
         }
         size_t Next = 0;
-        New.Order.reserve(Former.size());
-        for (size_t I = 0; I < Former.size(); ++I) {
-          if (Next < Now.size() && Now[Next] == I)
+        New.Order.reserve(static_cast<size_t>(Former.Recs));
+        for (int32_t I = 0; I < Former.Recs; ++I) {
+          if (Next < Former.At.size() && Former.At[Next] == I)
             ++Next;
           else
-            New.Order.push_back(static_cast<int32_t>(I));
+            New.Order.push_back(I);
         }
-        New.Fragment = Fragment;
+        New.Fragment = Former.Fragment;
         return NotesStep::Write;
       },
       KeptBak);
