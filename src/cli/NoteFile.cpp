@@ -31,13 +31,12 @@ namespace {
 
 // The records of In and the bytes behind the last whole one, up to the bound: read straight
 // into the records' own block, sized from the file's length, so that a file of any size takes
-// one read and no copy. More: the file holds bytes past the bound. A file that grows or
-// shrinks while it is read is read as far as it then goes.
+// one read and no copy (In unbuffered, as opened below). More: the file holds bytes past the bound.
+// A file that grows or shrinks while it is read is read as far as it then goes.
 bool ReadRecords(FILE* In, std::vector<RemRecordInfo>& Recs, std::string& Fragment, bool& More) {
   Recs.clear();
   Fragment.clear();
   More = false;
-  std::setvbuf(In, nullptr, _IONBF, 0);  // the reads go straight into Recs
   long Size = -1;
   if (std::fseek(In, 0, SEEK_END) == 0) Size = std::ftell(In);
   if (std::fseek(In, 0, SEEK_SET) != 0) return false;
@@ -79,6 +78,7 @@ bool ReadDataFile(const std::string& DatPath, std::vector<RemRecordInfo>& Recs,
                   std::string& Fragment, bool& More) {
   FILE* In = plat::DosOpen(DatPath.c_str(), "rb");
   if (!In) return false;
+  std::setvbuf(In, nullptr, _IONBF, 0);  // the reads go straight into Recs
   const bool Ok = ReadRecords(In, Recs, Fragment, More);
   std::fclose(In);
   return Ok;
