@@ -104,13 +104,17 @@ int SyncOnce(const std::string& Program, std::string& Line) {
   bool KeptBak = false;
   const int Rc = cli::ChangeInstalledNotes(
       Inst, "sync",
-      [&](const std::vector<RemRecordInfo>& Former, const std::string& Frag, std::string& Bytes) {
+      [&](const std::vector<RemRecordInfo>& Former, const std::string& Frag, cli::NewNotes& New) {
         std::vector<RemRecordInfo> Recs = Former;
         MergeNotes(Recs, State, Said);
         sync::KillPointForTests("merged");
-        Bytes = JoinDataBytes(Recs, Frag);
-        return Bytes == JoinDataBytes(Former, Frag) ? cli::NotesStep::Nothing
-                                                    : cli::NotesStep::Write;
+        if (JoinDataBytes(Recs, Frag) == JoinDataBytes(Former, Frag))
+          return cli::NotesStep::Nothing;
+        // The merge may change any record: the new file is made of its records alone.
+        for (int32_t I = 0; I < static_cast<int32_t>(Recs.size()); ++I) New.Order.push_back(-1 - I);
+        New.Extra = std::move(Recs);
+        New.Fragment = Frag;
+        return cli::NotesStep::Write;
       },
       KeptBak);
   for (const std::string& File : Said.Skipped) Complain("skipped " + File);

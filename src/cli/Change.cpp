@@ -161,21 +161,22 @@ int CmdChange(const Words& Args) {
   // Picked and changed in one hold of the lock, so that nothing comes between.
   RemRecordInfo New;
   bool KeptBak = false;
-  const int Rc = ChangeInstalledNotes(
-      Inst, "change",
-      [&](const std::vector<RemRecordInfo>& Former, const std::string& Fragment,
-          std::string& Bytes) {
-        const std::optional<size_t> At = OnePicked(Pick, Former, What, Today);
+  const int Rc = ChangePickedNotes(
+      Inst, "change", [&](const RemRecordInfo& R) { return Picks(Pick, R); },
+      [&](const FormerPicks& Former, NewNotes& Made) {
+        const std::optional<size_t> At = OnePicked(Pick, Former.Kept, What, Today);
         if (!At) return NotesStep::Refuse;
-        New = Former[*At];
+        New = Former.Kept[*At];
         if (!Changed(A, New, Why)) {
           Complain(Why + ". Nothing changed");
           return NotesStep::Refuse;
         }
-        if (std::memcmp(&New, &Former[*At], sizeof New) == 0) return NotesStep::Nothing;
-        std::vector<RemRecordInfo> Recs = Former;
-        Recs[*At] = New;
-        Bytes = JoinDataBytes(Recs, Fragment);
+        if (std::memcmp(&New, &Former.Kept[*At], sizeof New) == 0) return NotesStep::Nothing;
+        Made.Order.resize(static_cast<size_t>(Former.Recs));
+        for (int32_t I = 0; I < Former.Recs; ++I) Made.Order[static_cast<size_t>(I)] = I;
+        Made.Order[static_cast<size_t>(Former.At[*At])] = -1;  // the note as changed, in its place
+        Made.Extra = {New};
+        Made.Fragment = Former.Fragment;
         return NotesStep::Write;
       },
       KeptBak);

@@ -10,6 +10,7 @@
 #include "cli/Cli.h"
 #include "cli/NoteFile.h"
 #include "cli/NoteLines.h"
+#include "cli/NoteMemo.h"
 #include "cli/Subcommands.h"
 #include "dates/DateStr.h"
 #include "dates/NoteWhen.h"
@@ -40,9 +41,6 @@ int CmdDue(const Words& Args) {
   if (int Rc = NoOperands(DueSpec, Args, &A); Rc >= 0) return Rc;
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
-  std::vector<RemRecordInfo> Recs;
-  if (!ReadInstalledNotes(Inst, Recs)) return ExitFailed;
-
   // Today as the check reads the system date: its MM/DD/YY and their day numbers.
   const std::chrono::sys_days Today = TodayOnCalendar();
   const std::chrono::year_month_day Ymd{Today};
@@ -52,15 +50,21 @@ int CmdDue(const Words& Args) {
   int32_t CurDayMoVal = 0, CurYrVal = 0;
   ConvDateToLongs(Now, CurDayMoVal, CurYrVal);
 
+  std::vector<RemRecordInfo> Recs;
+  NoteMemo<bool> InWindow;
+  auto IsDue = [&](const RemRecordInfo& R) {
+    return !RecIsDeleted(R) && InWindow.Get(R, [&](const RemRecordInfo& Rec) {
+      int32_t AlertDayMoVal = 0, AlertYrVal = 0, AdvNotice = 0;
+      GetNoteDayNums(Rec, AlertDayMoVal, AlertYrVal, AdvNotice);
+      return JudgeNote(CurDayMoVal, CurYrVal, AlertDayMoVal, AlertYrVal, AdvNotice, IsYearly(Rec))
+                 .InWindowFlag == 1;
+    });
+  };
+  if (!ReadInstalledNotes(Inst, IsDue, Recs)) return ExitFailed;
   std::vector<ListedNote> Due;
-  for (const RemRecordInfo& R : Recs) {
-    if (RecIsDeleted(R)) continue;
-    int32_t AlertDayMoVal = 0, AlertYrVal = 0, AdvNotice = 0;
-    GetNoteDayNums(R, AlertDayMoVal, AlertYrVal, AdvNotice);
-    if (JudgeNote(CurDayMoVal, CurYrVal, AlertDayMoVal, AlertYrVal, AdvNotice, IsYearly(R))
-            .InWindowFlag == 1)
-      Due.push_back({&R, NoteDay(R.Date, sizeof R.Date, IsYearly(R), Today)});
-  }
+  Due.reserve(Recs.size());
+  for (const RemRecordInfo& R : Recs)
+    Due.push_back({&R, NoteDay(R.Date, sizeof R.Date, IsYearly(R), Today)});
   if (Due.empty() && !A.Has("json")) {
     // Said to a person at a terminal; a script has the exit status and an empty output.
     if (plat::StdIsTerminal()) Say("Nothing is due today.\n");

@@ -2,6 +2,8 @@
 // under the data file's lock, the former file kept as TAVOK.BAK. Every writer here is
 // all or nothing: a refusal or a failure says why and leaves TAVOK.DAT as it was.
 #pragma once
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,28 +25,57 @@ std::string BakPathOf(const Installation& Inst);
 // are read; a larger file is said once on standard error. False, said, when the file
 // cannot be read.
 bool ReadInstalledNotes(const Installation& Inst, std::vector<RemRecordInfo>& Recs);
+// The same records, only those that Keep takes (in file order), read through a small block
+// so that a listing of a few notes out of many copies only those.
+using NoteFilter = std::function<bool(const RemRecordInfo&)>;
+bool ReadInstalledNotes(const Installation& Inst, const NoteFilter& Keep,
+                        std::vector<RemRecordInfo>& Kept);
 // The same records and the fragment behind them, read as they stand without waiting for
 // the lock (export).
 bool ReadNotesAsTheyStand(const Installation& Inst, std::vector<RemRecordInfo>& Recs,
                           std::string& Fragment);
 
 // A change of the whole notes file: given the records and fragment there now (none when
-// there is no file yet), the bytes of the new file in NewBytes and Write; Nothing to leave
-// the file as it is; Refuse after saying why.
+// there is no file yet), the new file in New and Write; Nothing to leave the file as it is;
+// Refuse after saying why.
 enum class NotesStep { Write, Nothing, Refuse };
-using NotesChange =
-    std::function<NotesStep(const std::vector<RemRecordInfo>& Former,
-                            const std::string& FormerFragment, std::string& NewBytes)>;
-// Runs Change under the lock and puts its file in place, the former one kept as TAVOK.BAK
-// first. A file of more than MaxRecords records is left as it is (a file made of the
-// records read would lose the rest), and said. So is, before anything is written, a data
-// file this user may not write (its mode, an immutable flag, a read-only disk: what stops
-// the editor too) or whose owner, or its backup's, a new file cannot be given. A folder
-// that cannot be synced after a rename fails the run, the new file in place. Verb names the command
-// in the message for notes open in the editor ("import"). ExitOk (KeptBak tells whether there was a
-// former file to keep) or ExitFailed, said.
+// The new file's content put into the stream of its temporary file; false when it could not.
+using NotesWriter = std::function<bool(FILE* Out)>;
+// The new file: its records in Order, each a place in the former file (0 on) or -1 - I for
+// Extra[I], then Fragment. The former file's records are copied by the host, runs of
+// neighbours at a time, never through the program.
+struct NewNotes {
+  std::vector<int32_t> Order;
+  std::vector<RemRecordInfo> Extra;
+  std::string Fragment;
+};
+using NotesChange = std::function<NotesStep(const std::vector<RemRecordInfo>& Former,
+                                            const std::string& FormerFragment, NewNotes& New)>;
+// Runs Change under the lock and puts its file in place, written once and synced once, the
+// former one kept as TAVOK.BAK by a second name (a copy where the disk gives none). A file of more
+// than MaxRecords records is left as it is (a file made of the records read would lose the rest),
+// and said. So is, before anything is written, a data file this user may not write (its mode, an
+// immutable flag, a read-only disk: what stops the editor too) or whose owner, or its backup's, a
+// new file cannot be given. A folder that cannot be synced after a rename fails the run, the new
+// file in place. Verb names the command in the message for notes open in the editor ("import").
+// ExitOk (KeptBak tells whether there was a former file to keep) or ExitFailed, said.
 int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const NotesChange& Change,
                          bool& KeptBak);
+
+// The notes of the former file that a change of a few of them needs: those Keep takes, in
+// file order, with their places there (0 on); how many records the file holds; and the
+// fragment behind them.
+struct FormerPicks {
+  std::vector<RemRecordInfo> Kept;
+  std::vector<int32_t> At;
+  int32_t Recs = 0;
+  std::string Fragment;
+};
+using PickedChange = std::function<NotesStep(const FormerPicks& Former, NewNotes& New)>;
+// ChangeInstalledNotes for a change of the notes Keep takes: the former file is read through
+// a small block and only those notes are copied out of it.
+int ChangePickedNotes(const Installation& Inst, const char* Verb, const NoteFilter& Keep,
+                      const PickedChange& Change, bool& KeptBak);
 
 // The notes of New added to the installed notes, as MergeNotes adds them, all in one
 // step under the lock: the file then stands as the editor's quit after an addition leaves

@@ -20,15 +20,41 @@ uint32_t Folded(uint32_t C) {
   return C;
 }
 
+// Each byte of code page 437 as the code point it reads as, case set aside.
+struct FoldTable {
+  uint32_t Of[256];
+  FoldTable() {
+    for (unsigned B = 0; B < 256; ++B)
+      Of[B] = Folded(plat::Cp437ToUnicode(static_cast<uint8_t>(B)));
+  }
+};
+const FoldTable& Folds() {
+  static const FoldTable Table;
+  return Table;
+}
+
 std::u32string FoldedText(const char* Bytes, size_t Len) {
-  std::u32string Out;
-  for (size_t I = 0; I < Len; ++I)
-    Out += static_cast<char32_t>(Folded(plat::Cp437ToUnicode(static_cast<uint8_t>(Bytes[I]))));
+  const FoldTable& T = Folds();
+  std::u32string Out(Len, U'\0');
+  for (size_t I = 0; I < Len; ++I) Out[I] = T.Of[static_cast<uint8_t>(Bytes[I])];
   return Out;
 }
 
-std::u32string FoldedEvent(const RemRecordInfo& Rec) {
-  return FoldedText(Rec.Event, FieldLen(Rec.Event, sizeof Rec.Event));
+// Whether Len bytes at Bytes, folded, hold Wanted from byte At on: every note is looked at,
+// so nothing is made of its text.
+bool FoldedAt(const FoldTable& T, const char* Bytes, const std::u32string& Wanted) {
+  for (size_t K = 0; K < Wanted.size(); ++K)
+    if (T.Of[static_cast<uint8_t>(Bytes[K])] != Wanted[K]) return false;
+  return true;
+}
+
+bool EventHolds(const RemRecordInfo& Rec, const std::u32string& Wanted) {
+  const size_t Len = FieldLen(Rec.Event, sizeof Rec.Event);
+  if (Wanted.size() > Len) return false;
+  const FoldTable& T = Folds();
+  for (size_t At = 0; At + Wanted.size() <= Len; ++At)
+    if (FoldedAt(T, Rec.Event + At, Wanted)) return true;
+  return false;
 }
 
 // The day a note stands for in the year of Day: a yearly note's month and day then, a
@@ -72,12 +98,12 @@ bool MakePick(const std::string& Text, const std::string* Date, chr::sys_days To
 }
 
 bool Picks(const NotePick& Pick, const RemRecordInfo& Rec) {
-  return !RecIsDeleted(Rec) && FoldedEvent(Rec).find(Pick.Wanted) != std::u32string::npos &&
-         OnDay(Pick, Rec);
+  return !RecIsDeleted(Rec) && EventHolds(Rec, Pick.Wanted) && OnDay(Pick, Rec);
 }
 
 bool PicksWhole(const NotePick& Pick, const RemRecordInfo& Rec) {
-  return FoldedEvent(Rec) == Pick.Wanted;
+  return FieldLen(Rec.Event, sizeof Rec.Event) == Pick.Wanted.size() &&
+         FoldedAt(Folds(), Rec.Event, Pick.Wanted);
 }
 
 std::vector<size_t> PickedNotes(const NotePick& Pick, const std::vector<RemRecordInfo>& Recs) {

@@ -3,6 +3,7 @@
 // them in their place. It is all or nothing: a bad line, a missing file or notes open in
 // the editor change nothing, and the file it replaces is kept as TAVOK.BAK first. The
 // calendar program does the same with iCalendar (export --ics, the import of a calendar).
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/CalendarProgram.h"
@@ -48,9 +49,11 @@ int ImportReplacing(const std::vector<RemRecordInfo>& Recs, const std::string& F
   bool KeptBak = false;
   const int Rc = ChangeInstalledNotes(
       Inst, "import",
-      [&](const std::vector<RemRecordInfo>& Former, const std::string&, std::string& Bytes) {
+      [&](const std::vector<RemRecordInfo>& Former, const std::string&, NewNotes& New) {
         Before = LiveNotes(Former);
-        Bytes = JoinDataBytes(Recs, Frag);
+        New.Extra = Recs;
+        for (size_t I = 0; I < Recs.size(); ++I) New.Order.push_back(-1 - static_cast<int32_t>(I));
+        New.Fragment = Frag;
         return NotesStep::Write;
       },
       KeptBak);
@@ -218,13 +221,23 @@ int CmdExport(const Words& Given) {
   std::vector<RemRecordInfo> Recs;
   std::string Frag;
   if (!ReadNotesAsTheyStand(Inst, Recs, Frag)) return ExitFailed;
-  const std::string Text = NoteListHeader(DatPathOf(Inst), Recs, Frag) + WriteNoteList(Recs, Frag);
+  std::string Text = NoteListHeader(DatPathOf(Inst), Recs, Frag);
   if (ToStdOut) {
-    const bool Ok = std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size();
+    // A part of the list at a time, through one small string.
+    constexpr size_t Part = 1024;
+    bool Ok = true;
+    for (size_t At = 0; Ok && (At < Recs.size() || At == 0); At += Part) {
+      const size_t Count = std::min(Part, Recs.size() - At);
+      AppendNoteList(Text, Recs.data() + At, Count,
+                     At + Count == Recs.size() ? Frag : std::string());
+      Ok = std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size();
+      Text.clear();
+    }
     if (std::fflush(stdout) == 0 && Ok) return ExitOk;
     Complain("cannot write the notes to standard output");
     return ExitFailed;
   }
+  AppendNoteList(Text, Recs, Frag);
   if (!MayExportInto(Inst, Args[0])) return ExitFailed;
   return WriteExportFile(Args[0], Text);
 }

@@ -85,8 +85,11 @@ int CmdRemove(const Words& Args) {
   }
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
+  // Only the notes it lists are kept; they are looked for again under the lock.
   std::vector<RemRecordInfo> Recs;
-  if (!ReadInstalledNotes(Inst, Recs)) return ExitFailed;
+  if (!ReadInstalledNotes(
+          Inst, [&](const RemRecordInfo& R) { return Picks(Pick, R); }, Recs))
+    return ExitFailed;
   const std::vector<size_t> Picked = PickedNotes(Pick, Recs);
   if (Picked.empty()) {
     Complain("no note holds \"" + Text + "\"" + (A.Has("date") ? " on " + Date : "") +
@@ -107,26 +110,26 @@ int CmdRemove(const Words& Args) {
   }
 
   bool KeptBak = false;
-  const int Rc = ChangeInstalledNotes(
-      Inst, "remove",
-      [&](const std::vector<RemRecordInfo>& Former, const std::string& Fragment,
-          std::string& Bytes) {
-        const std::vector<size_t> Now = PickedNotes(Pick, Former);
-        if (!SameRecords(Former, Now, Recs, Picked)) {
+  const int Rc = ChangePickedNotes(
+      Inst, "remove", [&](const RemRecordInfo& R) { return Picks(Pick, R); },
+      [&](const FormerPicks& Former, NewNotes& New) {
+        std::vector<size_t> Now(Former.Kept.size());
+        for (size_t I = 0; I < Now.size(); ++I) Now[I] = I;
+        if (!SameRecords(Former.Kept, Now, Recs, Picked)) {
           Complain(
               "the notes were changed meanwhile, elsewhere; run remove again to see them "
               "as they are now. Nothing removed");
           return NotesStep::Refuse;
         }
-        std::vector<RemRecordInfo> Kept;
         size_t Next = 0;
-        for (size_t I = 0; I < Former.size(); ++I) {
-          if (Next < Now.size() && Now[Next] == I)
+        New.Order.reserve(static_cast<size_t>(Former.Recs));
+        for (int32_t I = 0; I < Former.Recs; ++I) {
+          if (Next < Former.At.size() && Former.At[Next] == I)
             ++Next;
           else
-            Kept.push_back(Former[I]);
+            New.Order.push_back(I);
         }
-        Bytes = JoinDataBytes(Kept, Fragment);
+        New.Fragment = Former.Fragment;
         return NotesStep::Write;
       },
       KeptBak);

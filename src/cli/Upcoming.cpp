@@ -10,6 +10,7 @@
 #include "cli/Cli.h"
 #include "cli/NoteFile.h"
 #include "cli/NoteLines.h"
+#include "cli/NoteMemo.h"
 #include "cli/NotePick.h"
 #include "cli/Subcommands.h"
 #include "dates/DateWords.h"
@@ -108,14 +109,22 @@ int CmdUpcoming(const Words& Args) {
 
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
+  NoteMemo<std::optional<Day>> Days;
+  auto WhenComing = [&](const RemRecordInfo& R) -> std::optional<Day> {
+    if (RecIsDeleted(R)) return std::nullopt;
+    const std::optional<Day> When = Days.Get(R, [&](const RemRecordInfo& Rec) {
+      return NoteDay(Rec.Date, sizeof Rec.Date, IsYearly(Rec), Today);
+    });
+    if (When && *When >= Today && (All || *When <= Last)) return When;
+    return std::nullopt;
+  };
   std::vector<RemRecordInfo> Recs;
-  if (!ReadInstalledNotes(Inst, Recs)) return ExitFailed;
+  if (!ReadInstalledNotes(
+          Inst, [&](const RemRecordInfo& R) { return WhenComing(R).has_value(); }, Recs))
+    return ExitFailed;
   std::vector<ListedNote> Coming;
-  for (const RemRecordInfo& R : Recs) {
-    if (RecIsDeleted(R)) continue;
-    const std::optional<Day> When = NoteDay(R.Date, sizeof R.Date, IsYearly(R), Today);
-    if (When && *When >= Today && (All || *When <= Last)) Coming.push_back({&R, When});
-  }
+  Coming.reserve(Recs.size());
+  for (const RemRecordInfo& R : Recs) Coming.push_back({&R, WhenComing(R)});
   if (Coming.empty() && !A.Has("json")) {
     Say(Nothing(All, Today, Last));
     return ExitOk;
@@ -140,7 +149,9 @@ int CmdSearch(const Words& Args) {
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
   std::vector<RemRecordInfo> Recs;
-  if (!ReadInstalledNotes(Inst, Recs)) return ExitFailed;
+  if (!ReadInstalledNotes(
+          Inst, [&](const RemRecordInfo& R) { return Picks(Pick, R); }, Recs))
+    return ExitFailed;
 
   const std::vector<ListedNote> Found = ListedByDay(PickedNotes(Pick, Recs), Recs, Today);
   // As grep: 1 when nothing matches, and nothing on standard output then (but the empty

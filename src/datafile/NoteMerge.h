@@ -3,6 +3,8 @@
 // a note that is there already is not added twice.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "datafile/RemRecord.h"
@@ -23,3 +25,25 @@ bool SameNote(const RemRecordInfo& A, const RemRecordInfo& B);
 // note twice on purpose.
 MergeCounts MergeNotes(const std::vector<RemRecordInfo>& Former,
                        const std::vector<RemRecordInfo>& New, std::vector<RemRecordInfo>& Out);
+// The same, the merged notes given as where they are in Former and New, for a writer that
+// makes the new file from them without a copy of them all.
+MergeCounts MergeNotes(const std::vector<RemRecordInfo>& Former,
+                       const std::vector<RemRecordInfo>& New,
+                       std::vector<const RemRecordInfo*>& Out);
+
+// The same merge for a writer that reads the former file once, a record at a time: each
+// record of the former file is seen in turn, by its place there, and Finish gives the order
+// of the new file, each entry a place in the former file (0 on) or -1 - I for New[I]. The
+// notes to add must outlive the merger.
+class NoteMerger {
+ public:
+  explicit NoteMerger(const std::vector<RemRecordInfo>& New);
+  void See(const RemRecordInfo& Former, int32_t At);
+  MergeCounts Finish(std::vector<int32_t>& Order);
+
+ private:
+  const std::vector<RemRecordInfo>& New;
+  std::vector<std::pair<uint64_t, uint32_t>> Wanted;  // hash, place in New
+  std::vector<uint8_t> There;                         // New[I] is there already
+  std::vector<int32_t> Live, Keys;                    // the live notes seen, and their keys
+};

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "dates/DateStr.h"
 #include "platform/pc/Cp437.h"
@@ -141,17 +142,20 @@ const char DateFormText[] =
 // read up to their terminators: bytes behind them are whatever an earlier value left.
 const char* NoteProblem(const RemRecordInfo& Rec) {
   if (RecIsDeleted(Rec)) return nullptr;
-  auto Value = [](const char* Field, size_t Width) {
-    return std::string(Field, FieldLen(Field, Width));
-  };
-  const std::string Yr = Value(Rec.RemindEveryYear, sizeof Rec.RemindEveryYear);
-  if (Yr != "Y" && Yr != "N") return "the yearly flag must be Y or N";
-  const std::string Date = Value(Rec.Date, sizeof Rec.Date);
-  if (Date.size() != 8 || ValidDateCk(Date.c_str()) < 0) return DateFormText;
-  for (char C : Value(Rec.AdvanceNotice, sizeof Rec.AdvanceNotice))
-    if (C < '0' || C > '9') return "the days of notice must be digits";
-  for (char C : Value(Rec.Event, sizeof Rec.Event))
-    if (!NoteEventByte(static_cast<unsigned char>(C)))
+  const size_t YrLen = FieldLen(Rec.RemindEveryYear, sizeof Rec.RemindEveryYear);
+  if (YrLen != 1 || (Rec.RemindEveryYear[0] != 'Y' && Rec.RemindEveryYear[0] != 'N'))
+    return "the yearly flag must be Y or N";
+  char Date[sizeof Rec.Date + 1] = {};
+  const size_t DateLen = FieldLen(Rec.Date, sizeof Rec.Date);
+  std::memcpy(Date, Rec.Date, DateLen);
+  if (DateLen != 8 || ValidDateCk(Date) < 0) return DateFormText;
+  const size_t AdvLen = FieldLen(Rec.AdvanceNotice, sizeof Rec.AdvanceNotice);
+  for (size_t I = 0; I < AdvLen; ++I)
+    if (Rec.AdvanceNotice[I] < '0' || Rec.AdvanceNotice[I] > '9')
+      return "the days of notice must be digits";
+  const size_t EventLen = FieldLen(Rec.Event, sizeof Rec.Event);
+  for (size_t I = 0; I < EventLen; ++I)
+    if (!NoteEventByte(static_cast<unsigned char>(Rec.Event[I])))
       return "the event may hold the characters from the blank to } and the letters and "
              "signs of code page 437, not ~ or a control byte";
   return nullptr;
@@ -251,39 +255,61 @@ LineKind ParseLine(const std::string& Line, RemRecordInfo& Rec, std::string& Fra
 
 enum class Place { Token, First, Event };
 
-std::string Escape(const char* Bytes, size_t Len, Place Where) {
-  std::string Out;
-  for (size_t I = 0; I < Len; ++I) {
-    unsigned char B = static_cast<unsigned char>(Bytes[I]);
-    bool Edge = I == 0 || I + 1 == Len;
-    bool Plain = B > 0x20 && B < 0x7F && B != '\\';
-    if (B == ' ' && Where == Place::Event && !Edge) Plain = true;
-    if (B == '#' && I == 0 && Where == Place::First) Plain = false;
+// Bytes as the list writes them, appended to Out: each line is made in place, with no
+// string of its own for a field.
+void AppendEscaped(std::string& Out, const char* Bytes, size_t Len, Place Where) {
+  if (Len == 1 && Bytes[0] == '-') {  // a lone "-" would read back as an empty field
+    Out += "\\x2D";
+    return;
+  }
+  auto Plain = [&](size_t I) {
+    const unsigned char B = static_cast<unsigned char>(Bytes[I]);
+    if (B == ' ') return Where == Place::Event && I != 0 && I + 1 != Len;
+    if (B == '#' && I == 0 && Where == Place::First) return false;
+    return B > 0x20 && B < 0x7F && B != '\\';
+  };
+  for (size_t I = 0; I < Len;) {
+    // A run of bytes that stand for themselves goes in at once.
+    size_t End = I;
+    while (End < Len && Plain(End)) ++End;
+    if (End > I) {
+      Out.append(Bytes + I, End - I);
+      I = End;
+      continue;
+    }
+    const unsigned char B = static_cast<unsigned char>(Bytes[I]);
+    const bool Edge = I == 0 || I + 1 == Len;
     // An event's letters beyond ASCII as their glyphs; the no-break blank of 0xFF, like
     // the blank, only where it cannot be taken for the end of the event.
     const bool Glyph = B >= 0x80 && Where == Place::Event && (B != 0xFF || !Edge);
-    if (Plain) {
-      Out += static_cast<char>(B);
-    } else if (Glyph) {
+    if (Glyph) {
       plat::AppendCp437Glyph(Out, B, true);
     } else if (B == '\\') {
       Out += "\\\\";
     } else {
-      char Hex[5];
-      std::snprintf(Hex, sizeof Hex, "\\x%02X", B);
-      Out += Hex;
+      static const char Digits[] = "0123456789ABCDEF";
+      const char Hex[4] = {'\\', 'x', Digits[B >> 4], Digits[B & 15]};
+      Out.append(Hex, sizeof Hex);
     }
+    ++I;
   }
-  if (Out == "-") Out = "\\x2D";
-  return Out;
 }
 
-// A field as stored: every byte up to the last one that is not zero.
-std::string FieldText(const RemRecordInfo& Rec, const FieldRef& F, Place Where) {
+// A field's stored length: every byte up to the last one that is not zero.
+size_t StoredLen(const RemRecordInfo& Rec, const FieldRef& F) {
   const char* P = reinterpret_cast<const char*>(&Rec) + F.Offset;
   size_t Len = F.Width;
   while (Len > 0 && P[Len - 1] == '\0') --Len;
-  return Len == 0 ? "-" : Escape(P, Len, Where);
+  return Len;
+}
+
+// A field as stored, "-" when empty, appended to Out.
+void AppendField(std::string& Out, const RemRecordInfo& Rec, const FieldRef& F, Place Where) {
+  const size_t Len = StoredLen(Rec, F);
+  if (Len == 0)
+    Out += '-';
+  else
+    AppendEscaped(Out, reinterpret_cast<const char*>(&Rec) + F.Offset, Len, Where);
 }
 
 }  // namespace
@@ -328,31 +354,54 @@ bool ReadNoteList(const std::string& Text, std::vector<RemRecordInfo>& Out, std:
   return Errors.size() == ErrorsBefore;
 }
 
-std::string WriteNoteList(const std::vector<RemRecordInfo>& Recs, const std::string& Fragment) {
-  std::string Out;
+void AppendNoteList(std::string& Out, const std::vector<RemRecordInfo>& Recs,
+                    const std::string& Fragment) {
+  AppendNoteList(Out, Recs.data(), Recs.size(), Fragment);
+}
+
+void AppendNoteList(std::string& Out, const RemRecordInfo* Recs, size_t Count,
+                    const std::string& Fragment) {
+  // Most lines are far shorter than a record: one growth or two for the whole list.
+  Out.reserve(Out.size() + Count * 64 + Fragment.size() * 4 + 16);
   const RemRecordInfo Marked = DeletedRecord();
-  for (const RemRecordInfo& R : Recs) {
+  for (const RemRecordInfo& R : std::span(Recs, Count)) {
     if (std::memcmp(&R, &Marked, sizeof R) == 0) {
       Out += "deleted\n";
       continue;
     }
-    std::string Line = NoteProblem(R) ? "raw " : "";
-    bool First = Line.empty();
+    bool First = true;
+    if (NoteProblem(R)) {
+      Out += "raw ";
+      First = false;
+    }
     auto Lead = [&](const char* Tag, const FieldRef& F) {
-      if (FieldText(R, F, Place::Token) == "-") return;
-      Line += std::string(Tag) + FieldText(R, F, Place::Token) + " ";
+      if (StoredLen(R, F) == 0) return;
+      Out += Tag;
+      AppendField(Out, R, F, Place::Token);
+      Out += ' ';
       First = false;
     };
     Lead("id=", IdField);
     Lead("lmd=", LmdField);
-    Line += FieldText(R, YearField, First ? Place::First : Place::Token) + " ";
-    Line += FieldText(R, DateField, Place::Token) + " ";
-    Line += FieldText(R, AdvField, Place::Token) + " ";
-    Line += FieldText(R, EventField, Place::Event);
-    Out += Line + "\n";
+    AppendField(Out, R, YearField, First ? Place::First : Place::Token);
+    Out += ' ';
+    AppendField(Out, R, DateField, Place::Token);
+    Out += ' ';
+    AppendField(Out, R, AdvField, Place::Token);
+    Out += ' ';
+    AppendField(Out, R, EventField, Place::Event);
+    Out += '\n';
   }
-  if (!Fragment.empty())
-    Out += "fragment " + Escape(Fragment.data(), Fragment.size(), Place::Token) + "\n";
+  if (!Fragment.empty()) {
+    Out += "fragment ";
+    AppendEscaped(Out, Fragment.data(), Fragment.size(), Place::Token);
+    Out += '\n';
+  }
+}
+
+std::string WriteNoteList(const std::vector<RemRecordInfo>& Recs, const std::string& Fragment) {
+  std::string Out;
+  AppendNoteList(Out, Recs, Fragment);
   return Out;
 }
 

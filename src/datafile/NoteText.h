@@ -17,6 +17,7 @@
 // \x00 and whatever stands behind it comes after: a written list always gives back the
 // exact bytes when it is read again. A field takes at most its width in bytes.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ bool ReadNoteList(const std::string& Text, std::vector<RemRecordInfo>& Out, std:
 // The list of the records (and the fragment, if not empty), one line each, every line
 // ending in '\n'; ReadNoteList gives back exactly these records and this fragment.
 std::string WriteNoteList(const std::vector<RemRecordInfo>& Recs, const std::string& Fragment);
+// The same list appended to Out; of Count records at Recs, for a list written a part at a
+// time (a fragment only with the last part).
+void AppendNoteList(std::string& Out, const std::vector<RemRecordInfo>& Recs,
+                    const std::string& Fragment);
+void AppendNoteList(std::string& Out, const RemRecordInfo* Recs, size_t Count,
+                    const std::string& Fragment);
 
 // The comment line that heads a written list: "# NAME: N records, D deleted[, and a
 // fragment]\n".

@@ -74,6 +74,14 @@ TEST_F(Notes, ExportReadsAtMost32767Records) {
   EXPECT_NE(Out.find("New Year"), std::string::npos);
   EXPECT_NE(Err.find("holds more than 32767 records"), std::string::npos) << Err;
   EXPECT_EQ(Err.find("holds more", Err.find("holds more") + 1), std::string::npos) << Err;
+  // The listings, which keep only the notes they show, read the same records.
+  for (const std::vector<std::string>& Words :
+       {std::vector<std::string>{"upcoming", "--all"}, {"search", "new year"}}) {
+    ASSERT_EQ(Tickwell(Words), 0) << Words[0] << Err;
+    EXPECT_NE(Out.find("New Year"), std::string::npos) << Words[0] << Out;
+    EXPECT_NE(Err.find("holds more than 32767 records"), std::string::npos) << Err;
+    EXPECT_EQ(Err.find("holds more", Err.find("holds more") + 1), std::string::npos) << Err;
+  }
   // An import leaves such a file as the editor does: made of the records read, it would lose
   // the rest.
   Spit(Root / "more.txt", "Y 02/14/93 7 Valentine\n");

@@ -127,13 +127,21 @@ TEST_F(Writers, ADataFileTheyMayNotWriteIsRefusedAndItsOwnerKept) {
   EXPECT_EQ(St.st_mode & 07777, 0640u);
 }
 
-// The steps are the backup's and the data file's: both begun, then the backup written,
-// committed, renamed and its folder synced, then the data file. A failure at any of them is
-// told and leaves no temporary file; only the last, the data file's folder, leaves the new
-// notes in place, and the run fails all the same.
+// The steps are the new data file's: begun, written, committed and renamed into place, the
+// former file then renamed to the backup's name, and the folder synced once. A failure at
+// any of them is told and leaves no temporary file; only the last, the folder's sync, leaves
+// the new notes in place (the former ones in TAVOK.BAK), and the run fails all the same.
+// The backup is the former file itself, never a second name of the new one.
+constexpr int Steps = 5;
 TEST_F(Writers, AFailureAtAnyStepIsToldAndLeavesTheNotesWhole) {
   ASSERT_EQ(Tickwell(AddOne), 0) << Err;
   const std::string After = Slurp(Dat);
+  struct stat D {
+  }, B{};
+  ASSERT_EQ(stat(Dat.c_str(), &D), 0);
+  ASSERT_EQ(stat(Bak.c_str(), &B), 0);
+  EXPECT_NE(D.st_ino, B.st_ino);
+  EXPECT_EQ(Slurp(Bak), Before);
   for (FailAt = 1;; ++FailAt) {
     SCOPED_TRACE("step " + std::to_string(FailAt));
     Spit(Dat, Before);
@@ -149,32 +157,39 @@ TEST_F(Writers, AFailureAtAnyStepIsToldAndLeavesTheNotesWhole) {
     }
     EXPECT_EQ(Rc, 1);
     EXPECT_EQ(Out, "");
-    const bool Last = FailAt == 10;
+    const bool Last = FailAt == Steps;
     EXPECT_EQ(Slurp(Dat), Last ? After : Before);
     const std::string Unsynced =
         " is in place, but may not survive a power cut (the folder "
         "could not be synced: Input/output error)";
-    if (FailAt == 6 || Last) {
-      const std::string Which = Last ? "TAVOK.DAT" : "TAVOK.BAK";
-      EXPECT_NE(Err.find(std::string(program_invocation_short_name) + ": C:\\TAVO\\" + Which +
-                         " (" + (Dat.parent_path() / Which).string() + ")" + Unsynced),
+    if (Last) {
+      EXPECT_NE(Err.find(std::string(program_invocation_short_name) + ": C:\\TAVO\\TAVOK.DAT (" +
+                         Dat.string() + ")" + Unsynced),
                 std::string::npos)
           << Err;
+      EXPECT_EQ(Slurp(Bak), Before);
     } else {
       EXPECT_EQ(Err.find(Unsynced), std::string::npos) << Err;
       EXPECT_NE(Err.find("tickwell: cannot write"), std::string::npos) << Err;
-    }
-    if (FailAt >= 6) {
-      EXPECT_EQ(Slurp(Bak), Before);
+      EXPECT_FALSE(fs::exists(Bak));
     }
   }
-  EXPECT_EQ(FailAt, 11);
+  EXPECT_EQ(FailAt, Steps + 1);
+  // A backup that cannot take its name puts the former file back in place.
+  Spit(Dat, Before);
+  fs::remove(Bak);
+  fs::create_directory(Bak);
+  EXPECT_EQ(Tickwell(AddOne), 1);
+  EXPECT_NE(Err.find("tickwell: cannot write the backup"), std::string::npos) << Err;
+  EXPECT_EQ(Slurp(Dat), Before);
+  EXPECT_EQ(TempsLeft(), std::vector<std::string>{});
+  fs::remove(Bak);
 }
 
 // A kill at any step of an add (before each step, and after the last) leaves the notes old
 // or new and perhaps temporary files of the killed run; the next add takes them away.
 TEST_F(Writers, AfterAKillAtAnyStepTheNextAddLeavesNoTemporaryFile) {
-  for (FailAt = 1; FailAt <= 11; ++FailAt) {
+  for (FailAt = 1; FailAt <= Steps + 1; ++FailAt) {
     SCOPED_TRACE("killed at step " + std::to_string(FailAt));
     Spit(Dat, Before);
     fs::remove(Bak);
@@ -195,7 +210,7 @@ TEST_F(Writers, AfterAKillAtAnyStepTheNextAddLeavesNoTemporaryFile) {
     }
     int St = 0;
     ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
-    EXPECT_EQ(WIFSIGNALED(St), FailAt <= 10) << St;
+    EXPECT_EQ(WIFSIGNALED(St), FailAt <= Steps) << St;
     // A second add of another note: the notes then hold both, once.
     ASSERT_EQ(Tickwell({"add", "02/14/80", "Valentine", "--yearly"}), 0) << Err;
     EXPECT_EQ(TempsLeft(), std::vector<std::string>{});
@@ -203,7 +218,7 @@ TEST_F(Writers, AfterAKillAtAnyStepTheNextAddLeavesNoTemporaryFile) {
     EXPECT_NE(Out.find("Y 01/01/93 7 New Year\nY 02/14/80 7 Valentine\n"), std::string::npos)
         << Out;
     const size_t Anna = Out.find("Anna's birthday");
-    EXPECT_EQ(Anna != std::string::npos, FailAt >= 10) << Out;  // in place once renamed
+    EXPECT_EQ(Anna != std::string::npos, FailAt >= Steps) << Out;  // in place once renamed
     EXPECT_EQ(Out.find("Anna's birthday", Anna + 1), std::string::npos) << Out;
   }
 }

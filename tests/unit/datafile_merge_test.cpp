@@ -53,14 +53,15 @@ TEST(NoteMerge, ANoteAlreadyThereIsSkipped) {
       MakeRec("12/29/93", "Anna's birthday", "14", "Y"),  // other notice
       MakeRec("12/29/94", "Anna's birthday", "7", "Y"),   // other year
       MakeRec("12/29/93", "anna's birthday", "7", "Y"),   // other text
+      MakeRec("12/29/93", "Anna's birthdax", "7", "Y"),   // the same length and start
       MakeDeleted(nullptr),                               // no note
   };
   const RemRecordInfo Gone = MakeDeleted(&New[1]);
   std::vector<RemRecordInfo> Out;
   const MergeCounts Counts = MergeNotes({There, Gone}, New, Out);
   EXPECT_EQ(Counts.Skipped, 1u);
-  EXPECT_EQ(Counts.Added, 4u);
-  ASSERT_EQ(Out.size(), 5u);
+  EXPECT_EQ(Counts.Added, 5u);
+  ASSERT_EQ(Out.size(), 6u);
   EXPECT_EQ(std::memcmp(&Out[0], &There, sizeof There), 0);
 }
 
