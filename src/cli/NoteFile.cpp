@@ -378,6 +378,15 @@ bool WriteMerged(FILE* Former, const std::vector<int32_t>& Order,
   return PutRuns() && PutBlock();
 }
 
+// The stream of the new file: the former file's records in New's order, copied by the host
+// in runs, New's own records between them, then its fragment.
+NotesWriter WriterOf(FILE* Former, const NewNotes& New) {
+  return [Former, &New](FILE* Out) {
+    return WriteMerged(Former, New.Order, New.Extra, Out) &&
+           std::fwrite(New.Fragment.data(), 1, New.Fragment.size(), Out) == New.Fragment.size();
+  };
+}
+
 }  // namespace
 
 int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const NotesChange& Change,
@@ -391,11 +400,7 @@ int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const Notes
       [&](FILE* Former, NotesWriter& Write) {
         if (!ReadFormer(DatPath, Former, Recs, Frag)) return NotesStep::Refuse;
         const NotesStep Step = Change(Recs, Frag, New);
-        Write = [&, Former](FILE* Out) {
-          return WriteMerged(Former, New.Order, New.Extra, Out) &&
-                 std::fwrite(New.Fragment.data(), 1, New.Fragment.size(), Out) ==
-                     New.Fragment.size();
-        };
+        Write = WriterOf(Former, New);
         return Step;
       },
       KeptBak);
@@ -429,11 +434,7 @@ int ChangePickedNotes(const Installation& Inst, const char* Verb, const NoteFilt
           }
         }
         const NotesStep Step = Change(Picked, New);
-        Write = [&, Former](FILE* Out) {
-          return WriteMerged(Former, New.Order, New.Extra, Out) &&
-                 std::fwrite(New.Fragment.data(), 1, New.Fragment.size(), Out) ==
-                     New.Fragment.size();
-        };
+        Write = WriterOf(Former, New);
         return Step;
       },
       KeptBak);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "cli/NoteFile.h"
 #include "cli/NoteLines.h"
 #include "dates/NoteWhen.h"
 #include "platform/pc/Cp437.h"
@@ -121,6 +122,15 @@ std::vector<ListedNote> ListedByDay(const std::vector<size_t>& Picked,
     Out.push_back({&Recs[I], NoteDay(Recs[I].Date, sizeof Recs[I].Date, IsYearly(Recs[I]), Today)});
   SortByDay(Out);
   return Out;
+}
+
+bool ReadPickedNotes(const Installation& Inst, const NotePick& Pick,
+                     std::vector<RemRecordInfo>& Recs, std::vector<size_t>& Picked) {
+  if (!ReadInstalledNotes(
+          Inst, [&](const RemRecordInfo& R) { return Picks(Pick, R); }, Recs))
+    return false;
+  Picked = PickedNotes(Pick, Recs);
+  return true;
 }
 
 }  // namespace cli

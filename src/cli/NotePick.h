@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/Installation.h"
 #include "cli/NoteLines.h"
 #include "datafile/RemRecord.h"
 #include "dates/DateWords.h"
@@ -31,6 +32,11 @@ bool PicksWhole(const NotePick& Pick, const RemRecordInfo& Rec);
 
 // The numbers of the notes of Recs that Pick picks, in file order.
 std::vector<size_t> PickedNotes(const NotePick& Pick, const std::vector<RemRecordInfo>& Recs);
+// The notes of the installation that Pick picks, in file order, read without a copy of any
+// other: into Recs, with Picked their numbers there. False when they could not be read
+// (said).
+bool ReadPickedNotes(const Installation& Inst, const NotePick& Pick,
+                     std::vector<RemRecordInfo>& Recs, std::vector<size_t>& Picked);
 
 // Those notes of Recs for a listing, by the day each stands for (see SortByDay).
 std::vector<ListedNote> ListedByDay(const std::vector<size_t>& Picked,

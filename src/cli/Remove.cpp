@@ -87,10 +87,8 @@ int CmdRemove(const Words& Args) {
   if (!NeedInstallation(Inst)) return ExitFailed;
   // Only the notes it lists are kept; they are looked for again under the lock.
   std::vector<RemRecordInfo> Recs;
-  if (!ReadInstalledNotes(
-          Inst, [&](const RemRecordInfo& R) { return Picks(Pick, R); }, Recs))
-    return ExitFailed;
-  const std::vector<size_t> Picked = PickedNotes(Pick, Recs);
+  std::vector<size_t> Picked;
+  if (!ReadPickedNotes(Inst, Pick, Recs, Picked)) return ExitFailed;
   if (Picked.empty()) {
     Complain("no note holds \"" + Text + "\"" + (A.Has("date") ? " on " + Date : "") +
              ". Nothing removed");

@@ -149,11 +149,10 @@ int CmdSearch(const Words& Args) {
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
   std::vector<RemRecordInfo> Recs;
-  if (!ReadInstalledNotes(
-          Inst, [&](const RemRecordInfo& R) { return Picks(Pick, R); }, Recs))
-    return ExitFailed;
+  std::vector<size_t> Picked;
+  if (!ReadPickedNotes(Inst, Pick, Recs, Picked)) return ExitFailed;
 
-  const std::vector<ListedNote> Found = ListedByDay(PickedNotes(Pick, Recs), Recs, Today);
+  const std::vector<ListedNote> Found = ListedByDay(Picked, Recs, Today);
   // As grep: 1 when nothing matches, and nothing on standard output then (but the empty
   // array of --json).
   if (Found.empty()) {
