@@ -45,6 +45,27 @@ struct PosCounter {
   }
 };
 
+// Counts, for a key of a narrow span, how many keys already added are below it. The keys go
+// in blocks of 64: each add touches a fixed stretch of the counts, with no branch that
+// depends on the key, and each look-up is two reads.
+struct KeyCounter {
+  static constexpr int32_t Block = 64;
+  std::vector<int32_t> InBlock;      // added keys of the same block below each key
+  std::vector<int32_t> BlockBefore;  // added keys of the blocks below each block
+  explicit KeyCounter(int32_t Span)
+      : InBlock(static_cast<size_t>(Span / Block + 1) * Block, 0),
+        BlockBefore(static_cast<size_t>(Span / Block + 1), 0) {}
+  void Add(int32_t Key) {
+    const int32_t In = Key % Block;
+    int32_t* Row = InBlock.data() + (Key - In);
+    for (int32_t J = 0; J < Block; ++J) Row[J] += J > In;
+    const int32_t B = Key / Block;
+    const int32_t Blocks = static_cast<int32_t>(BlockBefore.size());
+    for (int32_t C = 0; C < Blocks; ++C) BlockBefore[C] += C > B;
+  }
+  int32_t Before(int32_t Key) const { return BlockBefore[Key / Block] + InBlock[Key]; }
+};
+
 // Day numbers spread over a few hundred values: in that case the two counts below go over
 // the keys in one pass each; keys spread wider than any dates do take the general way.
 constexpr int64_t NarrowSpan = 4096;
@@ -73,7 +94,7 @@ static void CountSmallerBefore(const int32_t* Keys, const std::vector<int32_t>& 
   const int32_t M = static_cast<int32_t>(Live.size());
   if (static_cast<int64_t>(Hi) - Lo < NarrowSpan) {
     // In file order, counting the keys met so far.
-    PosCounter Seen(Hi - Lo + 1);
+    KeyCounter Seen(Hi - Lo);
     for (int32_t J = 0; J < M; ++J) {
       int32_t K = Keys[Live[J]] - Lo;
       Before[J] = Seen.Before(K);

@@ -87,7 +87,15 @@ bool GatherRanges(int Out, const char* Base, const FileRange* Ranges, size_t Cou
   if (sigsetjmp(CutShort, 1) == 0) {
     bool Done = true;
     size_t Have = 0;
+    constexpr size_t Ahead = 16;  // ranges whose first bytes are asked for early
     for (size_t I = 0; I < Count && Done; ++I) {
+      if (I + Ahead < Count) {
+        // Short ranges in no order each miss the caches: fetched ahead, they come in
+        // together rather than one after the other.
+        const char* Next = Base + Ranges[I + Ahead].From;
+        __builtin_prefetch(Next);
+        __builtin_prefetch(Next + Ranges[I + Ahead].Len - 1);
+      }
       const char* From = Base + Ranges[I].From;
       size_t Left = static_cast<size_t>(Ranges[I].Len);
       while (Left > 0 && Done) {
