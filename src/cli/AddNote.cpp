@@ -24,21 +24,21 @@ namespace chr = std::chrono;
 
 constexpr size_t EventChars = sizeof RemRecordInfo::Event - 1;  // the editor's limit
 
-const OptionSpec AddOptions[] = {
+const OptionDef AddOptions[] = {
     {"notice", "DAYS", Fill::None, "the days of notice, 0 to 999 (7)"},
     {"yearly", nullptr, Fill::None, "the note comes every year (so does one dated M/D)"},
 };
 
 }  // namespace
 
-const CommandSpec AddSpec = {"add",
-                             "DATE TEXT... [--notice DAYS] [--yearly]",
-                             "add a note; DATE as below",
-                             "tickwell add 12/29 \"Anna's birthday\"",
-                             AddOptions,
-                             Fill::Date,
-                             nullptr,
-                             CmdAdd};
+const CommandDef AddDef = {"add",
+                           "DATE TEXT... [--notice DAYS] [--yearly]",
+                           "add a note; DATE as below",
+                           "tickwell add 12/29 \"Anna's birthday\"",
+                           AddOptions,
+                           Fill::Date,
+                           nullptr,
+                           CmdAdd};
 
 // The editor's check (month 1 to 12, day 1 to 31) comes first; then the day must be one of
 // the calendar (for a yearly note, of some year), and a one-time note's day still to come:
@@ -123,9 +123,9 @@ bool StoredNotice(const std::string& Word, char (&Out)[4], std::string& Why) {
 
 int CmdAdd(const Words& Args) {
   ParsedArgs A;
-  if (int Rc = ParseArgs(AddSpec, Args, A); Rc >= 0) return Rc;
+  if (int Rc = ParseArgs(AddDef, Args, A); Rc >= 0) return Rc;
   const Words& Plain = A.Operands;
-  if (Plain.size() < 2) return UsageError(AddSpec, "add needs a DATE and the TEXT of the note");
+  if (Plain.size() < 2) return UsageError(AddDef, "add needs a DATE and the TEXT of the note");
   std::string Text;
   for (size_t I = 1; I < Plain.size(); ++I) Text += (I > 1 ? " " : "") + Plain[I];
 

@@ -28,7 +28,7 @@ namespace {
 
 namespace chr = std::chrono;
 
-const OptionSpec ChangeOptions[] = {
+const OptionDef ChangeOptions[] = {
     {"date", "DATE", Fill::Date, "pick the note on DATE (M/D: on that day of any year)"},
     {"to", "DATE", Fill::Date, "its new date (M/D: every year)"},
     {"text", "NEW", Fill::None, "its new text"},
@@ -123,7 +123,7 @@ std::optional<size_t> OnePicked(const NotePick& Pick, const std::vector<RemRecor
 
 }  // namespace
 
-const CommandSpec ChangeSpec = {
+const CommandDef ChangeDef = {
     "change",
     "TEXT [--date DATE] [--to DATE] [--text NEW] [--notice DAYS]\n[--yearly|--once]",
     "change the one note whose text holds TEXT (on DATE):\nits date, text, notice or "
@@ -136,16 +136,16 @@ const CommandSpec ChangeSpec = {
 
 int CmdChange(const Words& Args) {
   ParsedArgs A;
-  if (int Rc = ParseArgs(ChangeSpec, Args, A); Rc >= 0) return Rc;
+  if (int Rc = ParseArgs(ChangeDef, Args, A); Rc >= 0) return Rc;
   std::string Text;
   for (const std::string& W : A.Operands) Text += (Text.empty() ? "" : " ") + W;
-  if (Text.empty()) return UsageError(ChangeSpec, "change needs the TEXT of the note");
+  if (Text.empty()) return UsageError(ChangeDef, "change needs the TEXT of the note");
   if (!A.Has("to") && !A.Has("text") && !A.Has("notice") && !A.Has("yearly") && !A.Has("once"))
-    return UsageError(ChangeSpec,
+    return UsageError(ChangeDef,
                       "change needs what to change: --to, --text, --notice, --yearly "
                       "or --once");
   if (A.Has("yearly") && A.Has("once"))
-    return UsageError(ChangeSpec, "a note comes --yearly or --once, not both");
+    return UsageError(ChangeDef, "a note comes --yearly or --once, not both");
   const chr::sys_days Today = TodayOnCalendar();
   const std::string Date = A.Value("date");
   const std::string What = "\"" + Text + "\"" + (A.Has("date") ? " on " + Date : "");

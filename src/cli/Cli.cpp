@@ -17,10 +17,10 @@ namespace cli {
 
 namespace {
 
-const CommandSpec* const CommandList[] = {
-    &UpcomingSpec, &SearchSpec, &DueSpec,   &AddSpec,   &RemoveSpec,
-    &ChangeSpec,   &MonthSpec,  &CheckSpec, &EditSpec,  &InstallSpec,
-    &ExportSpec,   &ImportSpec, &SyncSpec,  &LoginSpec, &UninstallSpec,
+const CommandDef* const CommandList[] = {
+    &UpcomingDef, &SearchDef, &DueDef,   &AddDef,   &RemoveDef,
+    &ChangeDef,   &MonthDef,  &CheckDef, &EditDef,  &InstallDef,
+    &ExportDef,   &ImportDef, &SyncDef,  &LoginDef, &UninstallDef,
 };
 
 const char UsageEnd[] =
@@ -40,7 +40,7 @@ constexpr size_t TextColumn = 21;  // where the words of each command start
 
 // One command's lines of the usage: its synopsis, then what it does and its example in
 // the column of their own.
-std::string UsageOf(const CommandSpec& C) {
+std::string UsageOf(const CommandDef& C) {
   std::string Out = std::string("  ") + C.Name + (*C.Synopsis ? " " : "");
   const std::string Under(Out.size(), ' ');  // a synopsis of two lines goes on under its start
   for (const char* P = C.Synopsis; *P; ++P) Out += *P == '\n' ? "\n" + Under : std::string(1, *P);
@@ -56,7 +56,7 @@ std::string UsageOf(const CommandSpec& C) {
 const std::string& UsageText() {
   static const std::string Text = [] {
     std::string T = "usage: tickwell COMMAND [ARGUMENT...]\n\n";
-    for (const CommandSpec* C : CommandList) T += UsageOf(*C);
+    for (const CommandDef* C : CommandList) T += UsageOf(*C);
     return T + UsageEnd + DatesHelp + ExitText;
   }();
   return Text;
@@ -82,7 +82,7 @@ size_t Edits(const std::string& A, const std::string& B) {
 // within one edit for a short word and two for a longer one; "" when none is near.
 std::string NearestCommand(const std::string& Word) {
   std::vector<std::string> Names;
-  for (const CommandSpec* C : CommandList) Names.emplace_back(C->Name);
+  for (const CommandDef* C : CommandList) Names.emplace_back(C->Name);
   Names.emplace_back("help");
   std::string Starts;
   size_t StartCount = 0;
@@ -104,7 +104,7 @@ int Help(const Words& Args) {
     Complain("help takes at most one command; see tickwell --help");
     return ExitUsage;
   }
-  const CommandSpec* C = Args.empty() ? nullptr : FindCommand(Args[0]);
+  const CommandDef* C = Args.empty() ? nullptr : FindCommand(Args[0]);
   if (!Args.empty() && C == nullptr) {
     Complain("no command is called \"" + Args[0] + "\"; see tickwell --help");
     return ExitUsage;
@@ -169,10 +169,10 @@ bool NeedInstallation(Installation& Out, bool KeptNotesDo) {
   return false;
 }
 
-std::span<const CommandSpec* const> Commands() { return CommandList; }
+std::span<const CommandDef* const> Commands() { return CommandList; }
 
-const CommandSpec* FindCommand(const std::string& Name) {
-  for (const CommandSpec* C : CommandList)
+const CommandDef* FindCommand(const std::string& Name) {
+  for (const CommandDef* C : CommandList)
     if (Name == C->Name) return C;
   return nullptr;
 }
@@ -193,7 +193,7 @@ int RunTickwell(int Argc, char** Argv) {
   }
   const std::string Name = Argv[1];
   const Words Args(Argv + 2, Argv + Argc);
-  if (const CommandSpec* C = FindCommand(Name)) return C->Run(Args);
+  if (const CommandDef* C = FindCommand(Name)) return C->Run(Args);
   if (Name == "help") return Help(Args);
   if (Name == "__complete") return CmdComplete(Args);
   if (Name.rfind('-', 0) == 0) {

@@ -90,11 +90,11 @@ Words Starting(const Words& All, const std::string& Typed, bool Anywhere,
 
 // The option of Cmd that Word ("--name" or "--name=...") names, in full or by a start
 // that fits it alone.
-const OptionSpec* OptionNamed(const std::vector<OptionSpec>& Options, const std::string& Word) {
+const OptionDef* OptionNamed(const std::vector<OptionDef>& Options, const std::string& Word) {
   const std::string Name = Word.substr(2, Word.find('=') - 2);
-  const OptionSpec* Found = nullptr;
+  const OptionDef* Found = nullptr;
   size_t Fits = 0;
-  for (const OptionSpec& O : Options) {
+  for (const OptionDef& O : Options) {
     if (Name == O.Name) return &O;
     if (std::string(O.Name).rfind(Name, 0) == 0) {
       Found = &O;
@@ -104,11 +104,11 @@ const OptionSpec* OptionNamed(const std::vector<OptionSpec>& Options, const std:
   return Fits == 1 ? Found : nullptr;
 }
 
-Words ForCommand(const CommandSpec& Cmd, const Words& Before, const std::string& Typed) {
-  const std::vector<OptionSpec> Options = OptionsOf(Cmd);
+Words ForCommand(const CommandDef& Cmd, const Words& Before, const std::string& Typed) {
+  const std::vector<OptionDef> Options = OptionsOf(Cmd);
   bool Ended = false;
   size_t Operands = 0;
-  const OptionSpec* Awaiting = nullptr;  // an option whose value is the next word
+  const OptionDef* Awaiting = nullptr;  // an option whose value is the next word
   for (const std::string& W : Before) {
     if (Awaiting) {
       Awaiting = nullptr;
@@ -117,13 +117,13 @@ Words ForCommand(const CommandSpec& Cmd, const Words& Before, const std::string&
     } else if (W == "--") {
       Ended = true;
     } else if (W.rfind("--", 0) == 0 && W.find('=') == std::string::npos) {
-      const OptionSpec* O = OptionNamed(Options, W);
+      const OptionDef* O = OptionNamed(Options, W);
       if (O && O->Value) Awaiting = O;
     }
   }
   if (Awaiting) return Starting(Offered(Awaiting->Fills, nullptr), Typed, false);
   if (!Ended && Typed.rfind("--", 0) == 0 && Typed.find('=') != std::string::npos) {
-    const OptionSpec* O = OptionNamed(Options, Typed);
+    const OptionDef* O = OptionNamed(Options, Typed);
     if (!O || !O->Value) return {};
     const size_t Eq = Typed.find('=');
     return Starting(Offered(O->Fills, nullptr), Typed.substr(Eq + 1), false,
@@ -131,7 +131,7 @@ Words ForCommand(const CommandSpec& Cmd, const Words& Before, const std::string&
   }
   if (!Ended && Typed.rfind('-', 0) == 0) {
     Words Names;
-    for (const OptionSpec& O : Options) Names.push_back(std::string("--") + O.Name);
+    for (const OptionDef& O : Options) Names.push_back(std::string("--") + O.Name);
     return Starting(Names, Typed, false);
   }
   // What an operand is: the first one only, for every command that completes one.
@@ -147,13 +147,13 @@ int CmdComplete(const Words& Args) {
   Words Out;
   if (Before.empty() || (Before.size() == 1 && Before[0] == "help")) {
     Words Names;
-    for (const CommandSpec* C : Commands()) Names.emplace_back(C->Name);
+    for (const CommandDef* C : Commands()) Names.emplace_back(C->Name);
     if (Before.empty()) {
       Names.emplace_back("help");
       if (Typed.rfind('-', 0) == 0) Names = {"--help", "--version"};
     }
     Out = Starting(Names, Typed, false);
-  } else if (const CommandSpec* C = FindCommand(Before[0])) {
+  } else if (const CommandDef* C = FindCommand(Before[0])) {
     Out = ForCommand(*C, Words(Before.begin() + 1, Before.end()), Typed);
   }
   std::string Text;

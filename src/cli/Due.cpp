@@ -20,25 +20,25 @@ namespace cli {
 
 namespace {
 
-const OptionSpec DueOptions[] = {
+const OptionDef DueOptions[] = {
     {"json", nullptr, Fill::None, "as one JSON array, an object a note ([] when none is due)"},
 };
 
 }  // namespace
 
-const CommandSpec DueSpec = {"due",
-                             "[--json]",
-                             "the notes the check would show today, and done; exit 1\nwhen "
-                             "none is due",
-                             "tickwell due && tickwell check",
-                             DueOptions,
-                             Fill::None,
-                             nullptr,
-                             CmdDue};
+const CommandDef DueDef = {"due",
+                           "[--json]",
+                           "the notes the check would show today, and done; exit 1\nwhen "
+                           "none is due",
+                           "tickwell due && tickwell check",
+                           DueOptions,
+                           Fill::None,
+                           nullptr,
+                           CmdDue};
 
 int CmdDue(const Words& Args) {
   ParsedArgs A;
-  if (int Rc = NoOperands(DueSpec, Args, &A); Rc >= 0) return Rc;
+  if (int Rc = NoOperands(DueDef, Args, &A); Rc >= 0) return Rc;
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
   // Today as the check reads the system date: its MM/DD/YY and their day numbers.

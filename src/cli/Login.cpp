@@ -30,19 +30,19 @@ int RunRealLogin(const char* Verb, const std::string& At) {
 
 }  // namespace
 
-const OptionSpec LoginOptions[] = {
+const OptionDef LoginOptions[] = {
     {"at", "HH:MM", Fill::None, "with on: the time of the daily check (09:00)"},
 };
 
-const CommandSpec LoginSpec = {"login",
-                               "on [--at HH:MM]|off|status",
-                               "the check at every login and every day (at 09:00\n"
-                               "unless --at): put it in, take it out, show it",
-                               "tickwell login on --at 07:30",
-                               LoginOptions,
-                               Fill::Choice,
-                               "on off status",
-                               CmdLogin};
+const CommandDef LoginDef = {"login",
+                             "on [--at HH:MM]|off|status",
+                             "the check at every login and every day (at 09:00\n"
+                             "unless --at): put it in, take it out, show it",
+                             "tickwell login on --at 07:30",
+                             LoginOptions,
+                             Fill::Choice,
+                             "on off status",
+                             CmdLogin};
 
 void SetLoginRunner(LoginRunner Runner) { Login = Runner; }
 
@@ -52,12 +52,12 @@ int RunLogin(const char* Verb, const std::string& At) {
 
 int CmdLogin(const Words& Args) {
   ParsedArgs A;
-  if (int Rc = ParseArgs(LoginSpec, Args, A); Rc >= 0) return Rc;
+  if (int Rc = ParseArgs(LoginDef, Args, A); Rc >= 0) return Rc;
   const Words& Verb = A.Operands;
   if (Verb.size() != 1 || (Verb[0] != "on" && Verb[0] != "off" && Verb[0] != "status"))
-    return UsageError(LoginSpec, "login takes one of on, off and status");
+    return UsageError(LoginDef, "login takes one of on, off and status");
   std::string At;
-  if (A.Has("at") && Verb[0] != "on") return UsageError(LoginSpec, "--at goes with on");
+  if (A.Has("at") && Verb[0] != "on") return UsageError(LoginDef, "--at goes with on");
   if (A.Has("at") && !host::hook::TimerTimeOf(A.Value("at"), At)) {
     Complain(
         "--at takes the time of day of the daily check, 00:00 to 23:59 (for example "

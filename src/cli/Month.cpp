@@ -91,7 +91,7 @@ std::string Grid(chr::year_month Month, const std::set<unsigned>& Noted, chr::sy
 
 }  // namespace
 
-const CommandSpec MonthSpec = {
+const CommandDef MonthDef = {
     "month",
     "[MM/YYYY]",
     "this month (or MM/YYYY) as a calendar, the days with\nnotes marked, and its notes",
@@ -103,12 +103,12 @@ const CommandSpec MonthSpec = {
 
 int CmdMonth(const Words& Args) {
   ParsedArgs A;
-  if (int Rc = ParseArgs(MonthSpec, Args, A); Rc >= 0) return Rc;
+  if (int Rc = ParseArgs(MonthDef, Args, A); Rc >= 0) return Rc;
   const chr::sys_days Today = TodayOnCalendar();
   const chr::year_month_day Now{Today};
   chr::year_month Month = Now.year() / Now.month();
   if (A.Operands.size() > 1 || (!A.Operands.empty() && !ReadMonth(A.Operands[0], Month)))
-    return UsageError(MonthSpec, "month takes one month, such as 12/2026");
+    return UsageError(MonthDef, "month takes one month, such as 12/2026");
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
   std::vector<RemRecordInfo> Recs;

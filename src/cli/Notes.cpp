@@ -173,18 +173,18 @@ int ExportCalendarInto(const Installation& Inst, const std::string& File) {
   return WriteExportFile(File, Text);
 }
 
-const OptionSpec ExportOptions[] = {
+const OptionDef ExportOptions[] = {
     {"ics", nullptr, Fill::None, "as an iCalendar file for calendar programs"},
 };
 
-const OptionSpec ImportOptions[] = {
+const OptionDef ImportOptions[] = {
     {"replace", nullptr, Fill::None, "the notes of FILE in place of all the notes"},
     {"verbose", nullptr, Fill::None, "name each entry of a calendar that is skipped"},
 };
 
 }  // namespace
 
-const CommandSpec ExportSpec = {
+const CommandDef ExportDef = {
     "export",
     "[--ics] [FILE]",
     "the notes as readable text, on standard output or into\nFILE; --ics: as an iCalendar file "
@@ -195,7 +195,7 @@ const CommandSpec ExportSpec = {
     nullptr,
     CmdExport};
 
-const CommandSpec ImportSpec = {
+const CommandDef ImportDef = {
     "import",
     "[--replace] [--verbose] FILE",
     "add the notes of such text (- reads standard input) or\nof an iCalendar file, skipping "
@@ -209,10 +209,10 @@ const CommandSpec ImportSpec = {
 
 int CmdExport(const Words& Given) {
   ParsedArgs A;
-  if (int Rc = ParseArgs(ExportSpec, Given, A); Rc >= 0) return Rc;
+  if (int Rc = ParseArgs(ExportDef, Given, A); Rc >= 0) return Rc;
   const bool Ics = A.Has("ics");
   const Words& Args = A.Operands;
-  if (Args.size() > 1) return UsageError(ExportSpec, "export writes one FILE");
+  if (Args.size() > 1) return UsageError(ExportDef, "export writes one FILE");
   const bool ToStdOut = Args.empty() || Args[0] == "-";
   if (Ics && ToStdOut) return RunCalendarProgram({"export"});
   Installation Inst;
@@ -244,11 +244,11 @@ int CmdExport(const Words& Given) {
 
 int CmdImport(const Words& Args) {
   ParsedArgs A;
-  if (int Rc = ParseArgs(ImportSpec, Args, A); Rc >= 0) return Rc;
+  if (int Rc = ParseArgs(ImportDef, Args, A); Rc >= 0) return Rc;
   const bool Replacing = A.Has("replace"), Verbose = A.Has("verbose");
   const Words& Files = A.Operands;
   if (Files.size() != 1)
-    return UsageError(ImportSpec,
+    return UsageError(ImportDef,
                       "import reads one FILE (as tickwell export writes it, an iCalendar .ics "
                       "file, or - for standard input)");
   Installation Inst;

@@ -23,26 +23,26 @@ const char DatesHelp[] =
 
 namespace {
 
-constexpr OptionSpec HelpOption = {"help", nullptr, Fill::None, "this text"};
+constexpr OptionDef HelpOption = {"help", nullptr, Fill::None, "this text"};
 constexpr int FirstLongCode = 256;
 
 std::string Dashed(const char* Name) { return std::string("--") + Name; }
 
 // The options whose names start with Start (the word's name, without "--" and "=...").
-std::vector<std::string> NamesStarting(const std::vector<OptionSpec>& Options,
+std::vector<std::string> NamesStarting(const std::vector<OptionDef>& Options,
                                        const std::string& Start) {
   std::vector<std::string> Out;
-  for (const OptionSpec& O : Options)
+  for (const OptionDef& O : Options)
     if (std::strncmp(O.Name, Start.c_str(), Start.size()) == 0) Out.push_back(Dashed(O.Name));
   return Out;
 }
 
 // The line for a word getopt_long did not take: it returned '?' or ':', with OptOpt the
 // option's code when it knew the option, 0 for a long one it did not, or the letter.
-std::string Refusal(const std::vector<OptionSpec>& Options, const std::string& Word, int Code,
+std::string Refusal(const std::vector<OptionDef>& Options, const std::string& Word, int Code,
                     int OptOpt) {
   if (OptOpt >= FirstLongCode) {
-    const OptionSpec& O = Options[OptOpt - FirstLongCode];
+    const OptionDef& O = Options[OptOpt - FirstLongCode];
     return Code == ':' ? Dashed(O.Name) + " needs its value: " + Dashed(O.Name) + " " + O.Value
                        : Dashed(O.Name) + " takes no value";
   }
@@ -67,13 +67,13 @@ std::string ParsedArgs::Value(const std::string& Name, const std::string& Else) 
   return Else;
 }
 
-std::vector<OptionSpec> OptionsOf(const CommandSpec& Cmd) {
-  std::vector<OptionSpec> Out(Cmd.Options.begin(), Cmd.Options.end());
+std::vector<OptionDef> OptionsOf(const CommandDef& Cmd) {
+  std::vector<OptionDef> Out(Cmd.Options.begin(), Cmd.Options.end());
   Out.push_back(HelpOption);
   return Out;
 }
 
-int NoOperands(const CommandSpec& Cmd, const Words& Given, ParsedArgs* Out) {
+int NoOperands(const CommandDef& Cmd, const Words& Given, ParsedArgs* Out) {
   ParsedArgs Own;
   ParsedArgs& A = Out ? *Out : Own;
   if (int Rc = ParseArgs(Cmd, Given, A); Rc >= 0) return Rc;
@@ -83,12 +83,12 @@ int NoOperands(const CommandSpec& Cmd, const Words& Given, ParsedArgs* Out) {
   return -1;
 }
 
-int UsageError(const CommandSpec& Cmd, const std::string& Why) {
+int UsageError(const CommandDef& Cmd, const std::string& Why) {
   Complain(Why + "; see tickwell " + Cmd.Name + " --help");
   return ExitUsage;
 }
 
-std::string CommandHelp(const CommandSpec& Cmd) {
+std::string CommandHelp(const CommandDef& Cmd) {
   std::string Out = std::string("usage: tickwell ") + Cmd.Name + (*Cmd.Synopsis ? " " : "");
   const std::string Under(Out.size(), ' ');
   for (const char* P = Cmd.Synopsis; *P; ++P) Out += *P == '\n' ? "\n" + Under : std::string(1, *P);
@@ -97,13 +97,13 @@ std::string CommandHelp(const CommandSpec& Cmd) {
   if (!Summary.empty() && Summary[0] >= 'a' && Summary[0] <= 'z') Summary[0] -= 32;
   Out += "\n\n" + Summary + ".\n";
   if (Cmd.More != nullptr) Out += std::string("\n") + Cmd.More;
-  const std::vector<OptionSpec> Options = OptionsOf(Cmd);
+  const std::vector<OptionDef> Options = OptionsOf(Cmd);
   size_t Width = 0;
-  for (const OptionSpec& O : Options)
+  for (const OptionDef& O : Options)
     Width = std::max(Width, std::strlen(O.Name) + (O.Value ? std::strlen(O.Value) + 1 : 0));
   Out += "\nOptions:\n";
   bool Dates = Cmd.Operands == Fill::Date;
-  for (const OptionSpec& O : Options) {
+  for (const OptionDef& O : Options) {
     std::string Left = Dashed(O.Name) + (O.Value ? std::string(" ") + O.Value : "");
     Left.resize(Width + 4, ' ');
     Out += "  " + Left + O.Help + "\n";
@@ -113,9 +113,9 @@ std::string CommandHelp(const CommandSpec& Cmd) {
   return Out + "\nExample: " + Cmd.Example + "\n";
 }
 
-int ParseArgs(const CommandSpec& Cmd, const Words& In, ParsedArgs& Out) {
+int ParseArgs(const CommandDef& Cmd, const Words& In, ParsedArgs& Out) {
   Out = ParsedArgs{};
-  const std::vector<OptionSpec> Options = OptionsOf(Cmd);
+  const std::vector<OptionDef> Options = OptionsOf(Cmd);
   std::vector<option> Long;
   for (size_t I = 0; I < Options.size(); ++I)
     Long.push_back({Options[I].Name, Options[I].Value ? required_argument : no_argument, nullptr,

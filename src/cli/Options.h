@@ -1,9 +1,9 @@
 // The one option parser of tickwell's subcommands. Each subcommand describes itself in a
-// CommandSpec (its operands, its options, a line of what it does and an example) and parses
+// CommandDef (its operands, its options, a line of what it does and an example) and parses
 // the words after its name with ParseArgs, so that every subcommand takes options the same
 // way: anywhere among the operands, "--name VALUE" or "--name=VALUE", an unambiguous start
 // of a name for the name, "--" ending them, "-h" and "--help" for the subcommand's own help.
-// The usage, the help of each subcommand and the shell completion are made from the specs.
+// The usage, the help of each subcommand and the shell completion are made from the definitions.
 #pragma once
 #include <span>
 #include <string>
@@ -20,22 +20,22 @@ enum class Fill {
   Text,    // the text of a note
   Date,    // a date word (dates/DateWords.h)
   File,    // a file name
-  Choice,  // one of the spec's Choices
+  Choice,  // one of the definition's Choices
 };
 
-struct OptionSpec {
+struct OptionDef {
   const char* Name;   // "date" for --date
   const char* Value;  // what it takes ("DATE"), or nullptr for a switch
   Fill Fills;         // what its value is
   const char* Help;   // one line for COMMAND --help
 };
 
-struct CommandSpec {
+struct CommandDef {
   const char* Name;
   const char* Synopsis;  // what follows the name: "TEXT [--date DATE] [--yes]"
   const char* Summary;   // what it does, lines of at most 58 characters
   const char* Example;   // "tickwell remove dentist --date fri"
-  std::span<const OptionSpec> Options;
+  std::span<const OptionDef> Options;
   Fill Operands;
   const char* Choices;  // for Fill::Choice: "on off status"
   int (*Run)(const Words& Args);
@@ -56,23 +56,23 @@ struct ParsedArgs {
 // Parses In (the words after the subcommand's name) into Out: -1 then. Otherwise the exit
 // code: ExitOk after the subcommand's help was printed (-h, --help), ExitUsage after one
 // line on standard error that names the word at fault and the subcommand's help.
-int ParseArgs(const CommandSpec& Cmd, const Words& In, ParsedArgs& Out);
+int ParseArgs(const CommandDef& Cmd, const Words& In, ParsedArgs& Out);
 
 // ParseArgs for a subcommand that takes no operands: -1 when In holds none (nor an option
 // it does not know), its options then in Out when given; else the exit code, said.
-int NoOperands(const CommandSpec& Cmd, const Words& In, ParsedArgs* Out = nullptr);
+int NoOperands(const CommandDef& Cmd, const Words& In, ParsedArgs* Out = nullptr);
 
 // "tickwell: WHY; see tickwell NAME --help" on standard error, and ExitUsage.
-int UsageError(const CommandSpec& Cmd, const std::string& Why);
+int UsageError(const CommandDef& Cmd, const std::string& Why);
 
 // The help of one subcommand, as -h and --help print it.
-std::string CommandHelp(const CommandSpec& Cmd);
+std::string CommandHelp(const CommandDef& Cmd);
 
 // The date words in a few lines, for the usage and the help of the subcommands that take
 // a DATE.
 extern const char DatesHelp[];
 
 // The options of Cmd with the --help that each one has.
-std::vector<OptionSpec> OptionsOf(const CommandSpec& Cmd);
+std::vector<OptionDef> OptionsOf(const CommandDef& Cmd);
 
 }  // namespace cli

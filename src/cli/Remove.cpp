@@ -23,7 +23,7 @@ namespace cli {
 
 namespace {
 
-const OptionSpec RemoveOptions[] = {
+const OptionDef RemoveOptions[] = {
     {"date", "DATE", Fill::Date, "only the notes on DATE (M/D: on that day of any year)"},
     {"yes", nullptr, Fill::None, "without the question (which needs a terminal)"},
 };
@@ -58,7 +58,7 @@ bool Asked(size_t Count) {
 
 }  // namespace
 
-const CommandSpec RemoveSpec = {
+const CommandDef RemoveDef = {
     "remove",
     "TEXT [--date DATE] [--yes]",
     "remove the notes whose text holds TEXT (on DATE); they\nare listed, and a terminal asks "
@@ -71,10 +71,10 @@ const CommandSpec RemoveSpec = {
 
 int CmdRemove(const Words& Args) {
   ParsedArgs A;
-  if (int Rc = ParseArgs(RemoveSpec, Args, A); Rc >= 0) return Rc;
+  if (int Rc = ParseArgs(RemoveDef, Args, A); Rc >= 0) return Rc;
   std::string Text;
   for (const std::string& W : A.Operands) Text += (Text.empty() ? "" : " ") + W;
-  if (Text.empty()) return UsageError(RemoveSpec, "remove needs the TEXT of the notes");
+  if (Text.empty()) return UsageError(RemoveDef, "remove needs the TEXT of the notes");
   const std::chrono::sys_days Today = TodayOnCalendar();
   const std::string Date = A.Value("date");
   NotePick Pick;

@@ -35,7 +35,7 @@ bool Nameable(const std::string& HostPath) {
 // A command file run as from the DOS prompt, but with echo off from its first line: the
 // user sees what its programs print, not "C:\>echo off" before them. The interpreter's
 // own messages (a program that is gone, say) still show.
-int RunCommandFile(const CommandSpec& Cmd, const Words& Args, const char* CmdFile,
+int RunCommandFile(const CommandDef& Cmd, const Words& Args, const char* CmdFile,
                    bool (*NothingAfter)(const Installation&)) {
   if (int Rc = NoOperands(Cmd, Args); Rc >= 0) return Rc;
   Installation Inst;
@@ -71,7 +71,7 @@ bool Always(const Installation&) { return true; }
 
 }  // namespace
 
-const CommandSpec CheckSpec = {
+const CommandDef CheckDef = {
     "check",          "",      "check for due reminders now (C:\\REMCK.BAT)",
     "tickwell check", {},      Fill::None,
     nullptr,          CmdCheck};
@@ -87,28 +87,28 @@ const char EditKeys[] =
     "The event takes the blank to } and the letters of code page 437 (\u00c7 to \u00d1,\n"
     "\u00df) as typed at a UTF-8 terminal; other characters are ignored. See tickwell(1).\n";
 
-const CommandSpec EditSpec = {"edit",
-                              "",
-                              "open the reminder editor (C:\\REMADD.BAT); Alt+1 to\n"
-                              "Alt+0 stand for F1 to F10 (tickwell edit --help: its keys)",
-                              "tickwell edit",
-                              {},
-                              Fill::None,
-                              nullptr,
-                              CmdEdit,
-                              EditKeys};
-const CommandSpec InstallSpec = {"install",
-                                 "",
-                                 "run the installer, TAVSETUP, from the distribution folder",
-                                 "tickwell install",
-                                 {},
-                                 Fill::None,
-                                 nullptr,
-                                 CmdInstall};
+const CommandDef EditDef = {"edit",
+                            "",
+                            "open the reminder editor (C:\\REMADD.BAT); Alt+1 to\n"
+                            "Alt+0 stand for F1 to F10 (tickwell edit --help: its keys)",
+                            "tickwell edit",
+                            {},
+                            Fill::None,
+                            nullptr,
+                            CmdEdit,
+                            EditKeys};
+const CommandDef InstallDef = {"install",
+                               "",
+                               "run the installer, TAVSETUP, from the distribution folder",
+                               "tickwell install",
+                               {},
+                               Fill::None,
+                               nullptr,
+                               CmdInstall};
 
 int CmdCheck(const Words& Args) {
   // A check of notes that are there ends as the check does; the check cannot take them away.
-  const int Rc = RunCommandFile(CheckSpec, Args, "C:\\REMCK.BAT", HasNotes);
+  const int Rc = RunCommandFile(CheckDef, Args, "C:\\REMCK.BAT", HasNotes);
   Installation Inst;
   if (Rc == 99 && FindInstallation(Inst) == Found::Installed && !HasNotes(Inst))
     Complain("there are no notes in " + BothPaths(DatPathOf(Inst)) +
@@ -117,10 +117,10 @@ int CmdCheck(const Words& Args) {
   return Rc;
 }
 
-int CmdEdit(const Words& Args) { return RunCommandFile(EditSpec, Args, "C:\\REMADD.BAT", Always); }
+int CmdEdit(const Words& Args) { return RunCommandFile(EditDef, Args, "C:\\REMADD.BAT", Always); }
 
 int CmdInstall(const Words& Args) {
-  if (int Rc = NoOperands(InstallSpec, Args); Rc >= 0) return Rc;
+  if (int Rc = NoOperands(InstallDef, Args); Rc >= 0) return Rc;
   const std::string Dist = host::DistFolder();
   if (Dist.empty()) {
     Complain(

@@ -1,5 +1,5 @@
 // The subcommands of tickwell, one function each; Args are the words after the subcommand,
-// which each parses with its own spec (cli/Options.h). Each returns the exit code and says
+// which each parses with its own definition (cli/Options.h). Each returns the exit code and says
 // what went wrong in plain words on standard error.
 #pragma once
 #include <string>
@@ -28,13 +28,12 @@ int CmdSync(const Words& Args);
 // The hidden "__complete WORD...": what the shells' completion offers (cli/Complete.cpp).
 int CmdComplete(const Words& Args);
 
-// Each subcommand's spec, beside its function. The usage lists them in the order of
+// Each subcommand's definition, beside its function. The usage lists them in the order of
 // Commands().
-extern const CommandSpec UpcomingSpec, SearchSpec, DueSpec, AddSpec, RemoveSpec, ChangeSpec,
-    MonthSpec, CheckSpec, EditSpec, InstallSpec, ExportSpec, ImportSpec, SyncSpec, LoginSpec,
-    UninstallSpec;
-std::span<const CommandSpec* const> Commands();
-const CommandSpec* FindCommand(const std::string& Name);  // nullptr for none
+extern const CommandDef UpcomingDef, SearchDef, DueDef, AddDef, RemoveDef, ChangeDef, MonthDef,
+    CheckDef, EditDef, InstallDef, ExportDef, ImportDef, SyncDef, LoginDef, UninstallDef;
+std::span<const CommandDef* const> Commands();
+const CommandDef* FindCommand(const std::string& Name);  // nullptr for none
 
 // Messages: Say on standard output, Complain on standard error after "tickwell: ".
 void Say(const std::string& Text);

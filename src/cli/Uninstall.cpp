@@ -49,18 +49,18 @@ bool OnlyTheCheck(const std::string& DosPath, const std::string& CheckLine) {
 
 }  // namespace
 
-const CommandSpec UninstallSpec = {"uninstall",
-                                   "",
-                                   "take the installation out again; the notes are kept",
-                                   "tickwell uninstall",
-                                   {},
-                                   Fill::None,
-                                   nullptr,
-                                   CmdUninstall};
+const CommandDef UninstallDef = {"uninstall",
+                                 "",
+                                 "take the installation out again; the notes are kept",
+                                 "tickwell uninstall",
+                                 {},
+                                 Fill::None,
+                                 nullptr,
+                                 CmdUninstall};
 
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): each step refuses before any change
 int CmdUninstall(const Words& Args) {
-  if (int Rc = NoOperands(UninstallSpec, Args); Rc >= 0) return Rc;
+  if (int Rc = NoOperands(UninstallDef, Args); Rc >= 0) return Rc;
   Installation Inst;
   const Found State = FindInstallation(Inst);
   if (State == Found::NotInstalled) {

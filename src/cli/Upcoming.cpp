@@ -22,12 +22,12 @@ namespace {
 
 using Day = std::chrono::sys_days;
 
-const OptionSpec UpcomingOptions[] = {
+const OptionDef UpcomingOptions[] = {
     {"all", nullptr, Fill::None, "every note still to come, with no limit of days"},
     {"json", nullptr, Fill::None, "as one JSON array, an object a note"},
 };
 
-const OptionSpec SearchOptions[] = {
+const OptionDef SearchOptions[] = {
     {"json", nullptr, Fill::None, "as one JSON array, an object a note"},
 };
 
@@ -49,20 +49,20 @@ bool LastDay(const std::string& Word, Day Today, Day& Last) {
   DateWord Date;
   std::string Why;
   if (!ReadDateWord(Word, Today, Date, Why)) {
-    UsageError(UpcomingSpec, Why + "; or DAYS, 0 to 99999");
+    UsageError(UpcomingDef, Why + "; or DAYS, 0 to 99999");
     return false;
   }
   if (!Date.HasYear && RealDay(Date, Last) && Last < Today) ++Date.Year;
   if (!RealDay(Date, Last)) {
     if (Date.HasYear) {
-      UsageError(UpcomingSpec, Word + " is not a day of the calendar");
+      UsageError(UpcomingDef, Word + " is not a day of the calendar");
       return false;
     }
     Date.Day = 28;  // 02/29 in a common year: the year's last day of February
     RealDay(Date, Last);
   }
   if (Last < Today) {
-    UsageError(UpcomingSpec, Word + " has passed (" + DayAndDate(Last) + ")");
+    UsageError(UpcomingDef, Word + " has passed (" + DayAndDate(Last) + ")");
     return false;
   }
   return true;
@@ -78,7 +78,7 @@ std::string Nothing(bool All, Day Today, Day Last) {
 
 }  // namespace
 
-const CommandSpec UpcomingSpec = {
+const CommandDef UpcomingDef = {
     "upcoming",
     "[DAYS|DATE|--all] [--json]",
     "the notes coming today and in the next DAYS days (14),\nor up to DATE",
@@ -88,21 +88,21 @@ const CommandSpec UpcomingSpec = {
     nullptr,
     CmdUpcoming};
 
-const CommandSpec SearchSpec = {"search",
-                                "TEXT [--json]",
-                                "the notes whose text holds TEXT, in any case",
-                                "tickwell search dentist",
-                                SearchOptions,
-                                Fill::Text,
-                                nullptr,
-                                CmdSearch};
+const CommandDef SearchDef = {"search",
+                              "TEXT [--json]",
+                              "the notes whose text holds TEXT, in any case",
+                              "tickwell search dentist",
+                              SearchOptions,
+                              Fill::Text,
+                              nullptr,
+                              CmdSearch};
 
 int CmdUpcoming(const Words& Args) {
   ParsedArgs A;
-  if (int Rc = ParseArgs(UpcomingSpec, Args, A); Rc >= 0) return Rc;
+  if (int Rc = ParseArgs(UpcomingDef, Args, A); Rc >= 0) return Rc;
   const bool All = A.Has("all");
   if (A.Operands.size() > 1 || (All && !A.Operands.empty()))
-    return UsageError(UpcomingSpec, "upcoming takes DAYS, a DATE or --all, one of them");
+    return UsageError(UpcomingDef, "upcoming takes DAYS, a DATE or --all, one of them");
   const Day Today = TodayOnCalendar();
   Day Last = Today + std::chrono::days{14};
   if (!A.Operands.empty() && !LastDay(A.Operands[0], Today, Last)) return ExitUsage;
@@ -135,10 +135,10 @@ int CmdUpcoming(const Words& Args) {
 
 int CmdSearch(const Words& Args) {
   ParsedArgs A;
-  if (int Rc = ParseArgs(SearchSpec, Args, A); Rc >= 0) return Rc;
+  if (int Rc = ParseArgs(SearchDef, Args, A); Rc >= 0) return Rc;
   std::string Text;
   for (const std::string& W : A.Operands) Text += (Text.empty() ? "" : " ") + W;
-  if (Text.empty()) return UsageError(SearchSpec, "search needs the TEXT to look for");
+  if (Text.empty()) return UsageError(SearchDef, "search needs the TEXT to look for");
   const Day Today = TodayOnCalendar();
   NotePick Pick;
   std::string Why;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The usage (tickwell help), the README's table of commands and tickwell(1) name the same
-# commands with the same options as the commands' own specs, which tickwell gives through
+# commands with the same options as the commands' own definitions, which tickwell gives through
 # its completion (tickwell __complete): a command or an option added, renamed or dropped in
 # one place and not in the others fails here, named.
 set -uo pipefail
@@ -61,7 +61,7 @@ for head in re.findall(r"^\.TP\n(.*)$", commands, re.M):
     if m and m.group(1) != "help":
         listed.add(m.group(1))
         if options(head) != truth.get(m.group(1), options(head)):
-            print("FAIL: tickwell(1)'s COMMANDS: %s has %s, its spec %s"
+            print("FAIL: tickwell(1)'s COMMANDS: %s has %s, its definition %s"
                   % (m.group(1), sorted(options(head)), sorted(truth[m.group(1)])))
             fails += 1
 
@@ -72,7 +72,7 @@ for where, got in (("the usage", usage), ("the README's table", table),
         fails += 1
     for name in sorted(set(got) & set(truth)):
         if got[name] != truth[name]:
-            print("FAIL: %s: %s has %s, its spec %s"
+            print("FAIL: %s: %s has %s, its definition %s"
                   % (where, name, sorted(got[name]), sorted(truth[name])))
             fails += 1
 if listed != set(truth):

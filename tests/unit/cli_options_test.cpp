@@ -1,4 +1,4 @@
-// The one option parser of every subcommand, the usage and help made from the specs, the
+// The one option parser of every subcommand, the usage and help made from the definitions, the
 // word for a mistyped command, and what the shells' completion is offered.
 #include <gtest/gtest.h>
 
@@ -72,12 +72,12 @@ TEST_F(Options, OptionsStandAnywhereAndDashDashEndsThem) {
 TEST_F(Options, EveryCommandHasItsHelpAndTheUsageListsThemAll) {
   EXPECT_EQ(Tickwell({"--help"}), 0);
   const std::string Usage = Out;
-  for (const cli::CommandSpec* C : cli::Commands()) {
+  for (const cli::CommandDef* C : cli::Commands()) {
     const std::string Head = std::string("usage: tickwell ") + C->Name;
     EXPECT_EQ(Tickwell({C->Name, "--help"}), 0) << C->Name;
     EXPECT_EQ(Out.rfind(Head, 0), 0u) << Out;
     EXPECT_NE(Out.find("Example: " + std::string(C->Example)), std::string::npos) << Out;
-    for (const cli::OptionSpec& O : cli::OptionsOf(*C))
+    for (const cli::OptionDef& O : cli::OptionsOf(*C))
       EXPECT_NE(Out.find(std::string("--") + O.Name), std::string::npos) << C->Name << O.Name;
     const std::string Help = Out;
     EXPECT_EQ(Tickwell({"help", C->Name}), 0);
