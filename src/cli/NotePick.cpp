@@ -30,10 +30,10 @@ struct FoldTable {
       Of[B] = Folded(plat::Cp437ToUnicode(static_cast<uint8_t>(B)));
   }
 };
-const FoldTable& Folds() {
-  static const FoldTable Table;
-  return Table;
-}
+// Made at start-up rather than on first use: every byte of every note is looked up here,
+// and a guard on each lookup costs more than the table.
+const FoldTable FoldsAtStart;
+const FoldTable& Folds() { return FoldsAtStart; }
 
 std::u32string FoldedText(const char* Bytes, size_t Len) {
   const FoldTable& T = Folds();

@@ -139,6 +139,24 @@ const char DateFormText[] =
     "the date must be MM/DD/YY (for example 12/29/80), with a month of 1 to 12 and a day of 1 "
     "to 31";
 
+// Whether an event's bytes up to its terminator are all bytes an event may hold, looked at
+// eight at a time: a word with no byte below the blank, no ~ and no DEL is passed at once.
+bool EventBytesFit(const char (&Event)[80]) {
+  constexpr uint64_t Ones = 0x0101010101010101ull, Highs = 0x8080808080808080ull;
+  auto HasZero = [&](uint64_t W) { return ((W - Ones) & ~W & Highs) != 0; };
+  for (size_t At = 0; At < sizeof Event; At += 8) {
+    uint64_t W;
+    std::memcpy(&W, Event + At, sizeof W);
+    const bool Below = ((W - Ones * 0x20) & ~W & Highs) != 0;
+    if (!Below && !HasZero(W ^ (Ones * '~')) && !HasZero(W ^ (Ones * 0x7F))) continue;
+    for (size_t I = At; I < At + 8; ++I) {
+      if (Event[I] == '\0') return true;
+      if (!NoteEventByte(static_cast<unsigned char>(Event[I]))) return false;
+    }
+  }
+  return true;
+}
+
 // Why a live note is not one the editor could have stored, or null when it is. Values are
 // read up to their terminators: bytes behind them are whatever an earlier value left.
 const char* NoteProblem(const RemRecordInfo& Rec) {
@@ -153,10 +171,9 @@ const char* NoteProblem(const RemRecordInfo& Rec) {
   for (size_t I = 0; I < sizeof Rec.AdvanceNotice && Rec.AdvanceNotice[I] != '\0'; ++I)
     if (Rec.AdvanceNotice[I] < '0' || Rec.AdvanceNotice[I] > '9')
       return "the days of notice must be digits";
-  for (size_t I = 0; I < sizeof Rec.Event && Rec.Event[I] != '\0'; ++I)
-    if (!NoteEventByte(static_cast<unsigned char>(Rec.Event[I])))
-      return "the event may hold the characters from the blank to } and the letters and "
-             "signs of code page 437, not ~ or a control byte";
+  if (!EventBytesFit(Rec.Event))
+    return "the event may hold the characters from the blank to } and the letters and "
+           "signs of code page 437, not ~ or a control byte";
   return nullptr;
 }
 
@@ -279,10 +296,21 @@ void AppendEscaped(std::string& Out, const char* Bytes, size_t Len, Place Where)
     if (B == '#' && I == 0 && Where == Place::First) return false;
     return TokenPlain[B];
   };
+  // The end of the run of bytes from I on that stand for themselves: the edges by Plain,
+  // the bytes between them by the table alone.
+  auto RunEnd = [&](size_t I) {
+    if (I == 0) {
+      if (!Plain(0)) return I;
+      I = 1;
+    }
+    const size_t Last = Len - 1;
+    while (I < Last && Inside[static_cast<unsigned char>(Bytes[I])]) ++I;
+    if (I == Last && Plain(Last)) ++I;
+    return I;
+  };
   for (size_t I = 0; I < Len;) {
     // A run of bytes that stand for themselves goes in at once.
-    size_t End = I;
-    while (End < Len && Plain(End)) ++End;
+    const size_t End = RunEnd(I);
     if (End > I) {
       Out.append(Bytes + I, End - I);
       I = End;
