@@ -94,11 +94,13 @@ void AppendEvent(std::string& Out, const RemRecordInfo& Rec, const LineLook& Loo
   Out += '\n';
 }
 
-// The lines of Notes, the part before the event worked out once for each run of one day.
-std::string NoteLines(const std::vector<ListedNote>& Notes, std::chrono::sys_days Today) {
+// The lines of Notes on standard output, the part before the event worked out once for
+// each run of one day, a few pages at a time through one string.
+void SayNoteLines(const std::vector<ListedNote>& Notes, std::chrono::sys_days Today) {
+  constexpr size_t Part = 32 * 1024;
   const LineLook Look = LookOfStdout();
   std::string Text;
-  Text.reserve(Notes.size() * 96);
+  Text.reserve(Part + 512);
   std::string When;
   std::optional<std::chrono::sys_days> WhenOf;
   for (const ListedNote& N : Notes) {
@@ -109,14 +111,21 @@ std::string NoteLines(const std::vector<ListedNote>& Notes, std::chrono::sys_day
     }
     Text += When;
     AppendEvent(Text, *N.Rec, Look);
+    if (Text.size() >= Part) {
+      std::fwrite(Text.data(), 1, Text.size(), stdout);
+      Text.clear();
+    }
   }
-  return Text;
+  SayOwnLines(Text);
 }
 
 }  // namespace
 
 int SayNotes(const std::vector<ListedNote>& Notes, std::chrono::sys_days Today, bool Json) {
-  SayOwnLines(Json ? NotesJson(Notes, Today) : NoteLines(Notes, Today));
+  if (Json)
+    SayOwnLines(NotesJson(Notes, Today));
+  else
+    SayNoteLines(Notes, Today);
   if (std::ferror(stdout) == 0) return ExitOk;
   Complain("cannot write the notes to standard output");
   return ExitFailed;
