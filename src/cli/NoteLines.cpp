@@ -97,7 +97,7 @@ void AppendEvent(std::string& Out, const RemRecordInfo& Rec, const LineLook& Loo
 // The lines of Notes on standard output, the part before the event worked out once for
 // each run of one day, a few pages at a time through one string.
 void SayNoteLines(const std::vector<ListedNote>& Notes, std::chrono::sys_days Today) {
-  constexpr size_t Part = 32 * 1024;
+  constexpr size_t Part = size_t{32} * 1024;
   const LineLook Look = LookOfStdout();
   std::string Text;
   Text.reserve(Part + 512);
