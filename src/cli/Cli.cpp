@@ -182,6 +182,9 @@ int AnswerHelp(int Argc, char** Argv) {
     std::fputs(UsageText().c_str(), stdout);
     return std::fflush(stdout) == 0 ? ExitOk : ExitFailed;
   }
+  // The usage is made only for the one word that asks for it: every command passes here.
+  if (Argc != 2 || std::strcmp(Argv[1], "--help") != 0)
+    return host::AnswerHelpVersion(Argc, Argv, "tickwell", "");
   return host::AnswerHelpVersion(Argc, Argv, "tickwell", UsageText().c_str());
 }
 

@@ -20,8 +20,7 @@ namespace {
 // A field's bytes as the glyphs the PC shows for them, in UTF-8 whatever the locale.
 std::string FieldUtf8(const char* Field, size_t Width) {
   std::string Out;
-  for (size_t I = 0; I < FieldLen(Field, Width); ++I)
-    plat::AppendCp437Glyph(Out, static_cast<uint8_t>(Field[I]), true);
+  plat::AppendCp437Glyphs(Out, Field, FieldLen(Field, Width), true);
   return Out;
 }
 
@@ -60,14 +59,73 @@ void SortByDay(std::vector<ListedNote>& Notes) {
   });
 }
 
-int SayNotes(const std::vector<ListedNote>& Notes, std::chrono::sys_days Today, bool Json) {
-  std::string Text;
-  if (Json) {
-    Text = NotesJson(Notes, Today);
+namespace {
+
+// How the lines look on this run's standard output.
+struct LineLook {
+  bool Utf8;
+  bool Colour;
+};
+
+LineLook LookOfStdout() {
+  return {plat::HostIsUtf8(), plat::StdIsTerminal() && !plat::EnvNoColour()};
+}
+
+// What comes before the event: for a note with a day, the same for every note of that day.
+void AppendWhen(std::string& Out, const RemRecordInfo& Rec,
+                std::optional<std::chrono::sys_days> Day, std::chrono::sys_days Today,
+                const LineLook& Look) {
+  if (Day) {
+    if (Look.Colour) Out += "\033[36m";
+    Out += DayAndDate(*Day);
+    if (Look.Colour) Out += "\033[m";
+    Out += "  ";
+    Out += DaysFromToday(*Day, Today);
   } else {
-    for (const ListedNote& N : Notes) Text += NoteLine(*N.Rec, N.When, Today);
+    plat::AppendCp437Glyphs(Out, Rec.Date, FieldLen(Rec.Date, sizeof Rec.Date), Look.Utf8);
+    Out += "  not a day of the calendar";
+  }
+  Out += "  ";
+}
+
+void AppendEvent(std::string& Out, const RemRecordInfo& Rec, const LineLook& Look) {
+  plat::AppendCp437Glyphs(Out, Rec.Event, FieldLen(Rec.Event, sizeof Rec.Event), Look.Utf8);
+  if (IsYearly(Rec)) Out += " (yearly)";
+  Out += '\n';
+}
+
+// The lines of Notes on standard output, the part before the event worked out once for
+// each run of one day, a few pages at a time through one string.
+void SayNoteLines(const std::vector<ListedNote>& Notes, std::chrono::sys_days Today) {
+  constexpr size_t Part = size_t{32} * 1024;
+  const LineLook Look = LookOfStdout();
+  std::string Text;
+  Text.reserve(Part + 512);
+  std::string When;
+  std::optional<std::chrono::sys_days> WhenOf;
+  for (const ListedNote& N : Notes) {
+    if (!N.When || N.When != WhenOf) {
+      When.clear();
+      AppendWhen(When, *N.Rec, N.When, Today, Look);
+      WhenOf = N.When;
+    }
+    Text += When;
+    AppendEvent(Text, *N.Rec, Look);
+    if (Text.size() >= Part) {
+      std::fwrite(Text.data(), 1, Text.size(), stdout);
+      Text.clear();
+    }
   }
   SayOwnLines(Text);
+}
+
+}  // namespace
+
+int SayNotes(const std::vector<ListedNote>& Notes, std::chrono::sys_days Today, bool Json) {
+  if (Json)
+    SayOwnLines(NotesJson(Notes, Today));
+  else
+    SayNoteLines(Notes, Today);
   if (std::ferror(stdout) == 0) return ExitOk;
   Complain("cannot write the notes to standard output");
   return ExitFailed;
@@ -77,20 +135,11 @@ bool IsYearly(const RemRecordInfo& Rec) { return Rec.RemindEveryYear[0] == 'Y'; 
 
 std::string NoteLine(const RemRecordInfo& Rec, std::optional<std::chrono::sys_days> Day,
                      std::chrono::sys_days Today) {
-  std::string When;
-  if (Day) {
-    When = DayAndDate(*Day);
-    if (plat::StdIsTerminal() && !plat::EnvNoColour()) When = "\033[36m" + When + "\033[m";
-    When += "  " + DaysFromToday(*Day, Today);
-  } else {
-    for (size_t I = 0; I < FieldLen(Rec.Date, sizeof Rec.Date); ++I)
-      plat::AppendCp437Glyph(When, static_cast<uint8_t>(Rec.Date[I]), plat::HostIsUtf8());
-    When += "  not a day of the calendar";
-  }
-  std::string Event;
-  for (size_t I = 0; I < FieldLen(Rec.Event, sizeof Rec.Event); ++I)
-    plat::AppendCp437Glyph(Event, static_cast<uint8_t>(Rec.Event[I]), plat::HostIsUtf8());
-  return When + "  " + Event + (IsYearly(Rec) ? " (yearly)" : "") + "\n";
+  const LineLook Look = LookOfStdout();
+  std::string Out;
+  AppendWhen(Out, Rec, Day, Today, Look);
+  AppendEvent(Out, Rec, Look);
+  return Out;
 }
 
 namespace {

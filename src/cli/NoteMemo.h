@@ -16,19 +16,20 @@ class NoteMemo {
   // Work(Rec)'s value, which must come of those fields alone (as the check reads them).
   template <class Work>
   Value Get(const RemRecordInfo& Rec, Work&& Make) {
-    Key K{};
-    std::memcpy(K.Bytes, Rec.Date, sizeof Rec.Date);
-    std::memcpy(K.Bytes + sizeof Rec.Date, Rec.AdvanceNotice, sizeof Rec.AdvanceNotice);
-    K.Bytes[sizeof Rec.Date + sizeof Rec.AdvanceNotice] =
-        static_cast<unsigned char>(Rec.RemindEveryYear[0]);
-    uint64_t A, B;
-    std::memcpy(&A, K.Bytes, sizeof A);
-    std::memcpy(&B, K.Bytes + sizeof A, sizeof B);
+    // The key in two words: the date's first eight bytes, then its ninth, the notice's four
+    // and the yearly flag. Every note passes here, so nothing of it goes through memory.
+    uint64_t A;
+    uint32_t Notice;
+    std::memcpy(&A, Rec.Date, sizeof A);
+    std::memcpy(&Notice, Rec.AdvanceNotice, sizeof Notice);
+    const uint64_t B = uint64_t{static_cast<unsigned char>(Rec.Date[8])} | uint64_t{Notice} << 8 |
+                       uint64_t{static_cast<unsigned char>(Rec.RemindEveryYear[0])} << 40;
     const size_t Slot = static_cast<size_t>(
         ((A * 0x9E3779B97F4A7C15ull) ^ (B * 0xC2B2AE3D27D4EB4Full)) >> (64 - Bits));
     Entry& E = Table[Slot];
-    if (E.Full && std::memcmp(E.K.Bytes, K.Bytes, sizeof K.Bytes) == 0) return E.V;
-    E.K = K;
+    if (E.Full && E.A == A && E.B == B) return E.V;
+    E.A = A;
+    E.B = B;
     E.V = Make(Rec);
     E.Full = true;
     return E.V;
@@ -36,13 +37,9 @@ class NoteMemo {
 
  private:
   static constexpr int Bits = 10;
-  struct Key {
-    unsigned char Bytes[16];
-  };
-  static_assert(sizeof(RemRecordInfo::Date) + sizeof(RemRecordInfo::AdvanceNotice) + 1 <=
-                sizeof(Key::Bytes));
+  static_assert(sizeof(RemRecordInfo::Date) == 9 && sizeof(RemRecordInfo::AdvanceNotice) == 4);
   struct Entry {
-    Key K;
+    uint64_t A = 0, B = 0;
     Value V{};
     bool Full = false;
   };

@@ -1,6 +1,7 @@
 #include "cli/NotePick.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "cli/NoteFile.h"
 #include "cli/NoteLines.h"
@@ -29,10 +30,10 @@ struct FoldTable {
       Of[B] = Folded(plat::Cp437ToUnicode(static_cast<uint8_t>(B)));
   }
 };
-const FoldTable& Folds() {
-  static const FoldTable Table;
-  return Table;
-}
+// Made at start-up rather than on first use: every byte of every note is looked up here,
+// and a guard on each lookup costs more than the table.
+const FoldTable FoldsAtStart;
+const FoldTable& Folds() { return FoldsAtStart; }
 
 std::u32string FoldedText(const char* Bytes, size_t Len) {
   const FoldTable& T = Folds();
@@ -49,12 +50,50 @@ bool FoldedAt(const FoldTable& T, const char* Bytes, const std::u32string& Wante
   return true;
 }
 
-bool EventHolds(const RemRecordInfo& Rec, const std::u32string& Wanted) {
+// How often a folded letter stands in text, roughly: a search looks first for the rarest
+// letter of its text, so that most notes are passed over by one memchr.
+int Commonness(uint32_t C) {
+  static const char Letters[] = "etaoinshrdlcumwfgypbvkjxqz";
+  if (C == ' ') return 100;
+  if (C >= 'a' && C <= 'z')
+    return 90 - 3 * static_cast<int>(std::strchr(Letters, static_cast<int>(C)) - Letters);
+  if (C >= '0' && C <= '9') return 30;
+  return 10;
+}
+
+void SetAnchor(NotePick& Pick) {
+  const FoldTable& T = Folds();
+  Pick.AnchorAt = 0;
+  Pick.AnchorBytes.clear();
+  if (Pick.Wanted.empty()) return;
+  for (size_t K = 1; K < Pick.Wanted.size(); ++K)
+    if (Commonness(Pick.Wanted[K]) <= Commonness(Pick.Wanted[Pick.AnchorAt])) Pick.AnchorAt = K;
+  for (unsigned B = 1; B < 256; ++B)
+    if (T.Of[B] == Pick.Wanted[Pick.AnchorAt]) Pick.AnchorBytes += static_cast<char>(B);
+  if (Pick.AnchorBytes.size() > 4) Pick.AnchorBytes.clear();
+}
+
+bool EventHolds(const RemRecordInfo& Rec, const NotePick& Pick) {
+  const std::u32string& Wanted = Pick.Wanted;
   const size_t Len = FieldLen(Rec.Event, sizeof Rec.Event);
   if (Wanted.size() > Len) return false;
   const FoldTable& T = Folds();
-  for (size_t At = 0; At + Wanted.size() <= Len; ++At)
-    if (FoldedAt(T, Rec.Event + At, Wanted)) return true;
+  const size_t Places = Len - Wanted.size() + 1;
+  if (Pick.AnchorBytes.empty()) {
+    for (size_t At = 0; At < Places; ++At)
+      if (FoldedAt(T, Rec.Event + At, Wanted)) return true;
+    return false;
+  }
+  // The anchor's letter at AnchorAt of some place where the text may begin.
+  const char* From = Rec.Event + Pick.AnchorAt;
+  for (const char Byte : Pick.AnchorBytes) {
+    const char* P = From;
+    while (const void* Hit = std::memchr(P, Byte, static_cast<size_t>(From + Places - P))) {
+      P = static_cast<const char*>(Hit);
+      if (FoldedAt(T, P - Pick.AnchorAt, Wanted)) return true;
+      ++P;
+    }
+  }
   return false;
 }
 
@@ -88,6 +127,7 @@ bool MakePick(const std::string& Text, const std::string* Date, chr::sys_days To
     return false;
   }
   Out.Wanted = FoldedText(Bytes.data(), Bytes.size());
+  SetAnchor(Out);
   if (Date == nullptr) return true;
   Out.Dated = true;
   if (!ReadDateWord(*Date, Today, Out.On, Why)) return false;
@@ -99,7 +139,7 @@ bool MakePick(const std::string& Text, const std::string* Date, chr::sys_days To
 }
 
 bool Picks(const NotePick& Pick, const RemRecordInfo& Rec) {
-  return !RecIsDeleted(Rec) && EventHolds(Rec, Pick.Wanted) && OnDay(Pick, Rec);
+  return !RecIsDeleted(Rec) && EventHolds(Rec, Pick) && OnDay(Pick, Rec);
 }
 
 bool PicksWhole(const NotePick& Pick, const RemRecordInfo& Rec) {

@@ -14,6 +14,10 @@ namespace cli {
 
 struct NotePick {
   std::u32string Wanted;  // the text folded
+  // Where the search looks first: the place in Wanted of its least common letter, and the
+  // bytes that read as that letter (none: every place is tried).
+  size_t AnchorAt = 0;
+  std::string AnchorBytes;
   bool Dated = false;
   DateWord On;
   std::chrono::sys_days Day;  // On's day, when it has a year

@@ -1,6 +1,7 @@
 // The readable notes list: parsing with line-numbered reasons, and writing it back.
 #include "datafile/NoteText.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -138,26 +139,41 @@ const char DateFormText[] =
     "the date must be MM/DD/YY (for example 12/29/80), with a month of 1 to 12 and a day of 1 "
     "to 31";
 
+// Whether an event's bytes up to its terminator are all bytes an event may hold, looked at
+// eight at a time: a word with no byte below the blank, no ~ and no DEL is passed at once.
+bool EventBytesFit(const char (&Event)[80]) {
+  constexpr uint64_t Ones = 0x0101010101010101ull, Highs = 0x8080808080808080ull;
+  auto HasZero = [&](uint64_t W) { return ((W - Ones) & ~W & Highs) != 0; };
+  for (size_t At = 0; At < sizeof Event; At += 8) {
+    uint64_t W;
+    std::memcpy(&W, Event + At, sizeof W);
+    const bool Below = ((W - Ones * 0x20) & ~W & Highs) != 0;
+    if (!Below && !HasZero(W ^ (Ones * '~')) && !HasZero(W ^ (Ones * 0x7F))) continue;
+    for (size_t I = At; I < At + 8; ++I) {
+      if (Event[I] == '\0') return true;
+      if (!NoteEventByte(static_cast<unsigned char>(Event[I]))) return false;
+    }
+  }
+  return true;
+}
+
 // Why a live note is not one the editor could have stored, or null when it is. Values are
 // read up to their terminators: bytes behind them are whatever an earlier value left.
 const char* NoteProblem(const RemRecordInfo& Rec) {
   if (RecIsDeleted(Rec)) return nullptr;
-  const size_t YrLen = FieldLen(Rec.RemindEveryYear, sizeof Rec.RemindEveryYear);
-  if (YrLen != 1 || (Rec.RemindEveryYear[0] != 'Y' && Rec.RemindEveryYear[0] != 'N'))
+  // Every note of an export passes here: each field is read once, in place.
+  const char Yearly = Rec.RemindEveryYear[0];
+  if ((Yearly != 'Y' && Yearly != 'N') || Rec.RemindEveryYear[1] != '\0')
     return "the yearly flag must be Y or N";
-  char Date[sizeof Rec.Date + 1] = {};
-  const size_t DateLen = FieldLen(Rec.Date, sizeof Rec.Date);
-  std::memcpy(Date, Rec.Date, DateLen);
-  if (DateLen != 8 || ValidDateCk(Date) < 0) return DateFormText;
-  const size_t AdvLen = FieldLen(Rec.AdvanceNotice, sizeof Rec.AdvanceNotice);
-  for (size_t I = 0; I < AdvLen; ++I)
+  // Eight bytes and the terminator, which ValidDateCk then reads as its string.
+  if (Rec.Date[8] != '\0' || std::memchr(Rec.Date, '\0', 8) != nullptr || ValidDateCk(Rec.Date) < 0)
+    return DateFormText;
+  for (size_t I = 0; I < sizeof Rec.AdvanceNotice && Rec.AdvanceNotice[I] != '\0'; ++I)
     if (Rec.AdvanceNotice[I] < '0' || Rec.AdvanceNotice[I] > '9')
       return "the days of notice must be digits";
-  const size_t EventLen = FieldLen(Rec.Event, sizeof Rec.Event);
-  for (size_t I = 0; I < EventLen; ++I)
-    if (!NoteEventByte(static_cast<unsigned char>(Rec.Event[I])))
-      return "the event may hold the characters from the blank to } and the letters and "
-             "signs of code page 437, not ~ or a control byte";
+  if (!EventBytesFit(Rec.Event))
+    return "the event may hold the characters from the blank to } and the letters and "
+           "signs of code page 437, not ~ or a control byte";
   return nullptr;
 }
 
@@ -257,21 +273,44 @@ enum class Place { Token, First, Event };
 
 // Bytes as the list writes them, appended to Out: each line is made in place, with no
 // string of its own for a field.
+// The bytes that stand for themselves away from a value's edges, in a token and in an
+// event (where a blank inside it is its own).
+constexpr std::array<bool, 256> PlainBytes(bool Blank) {
+  std::array<bool, 256> Plain{};
+  for (unsigned B = 0; B < 256; ++B)
+    Plain[B] = (B > 0x20 && B < 0x7F && B != '\\') || (Blank && B == ' ');
+  return Plain;
+}
+constexpr std::array<bool, 256> TokenPlain = PlainBytes(false), EventPlain = PlainBytes(true);
+
 void AppendEscaped(std::string& Out, const char* Bytes, size_t Len, Place Where) {
   if (Len == 1 && Bytes[0] == '-') {  // a lone "-" would read back as an empty field
     Out += "\\x2D";
     return;
   }
+  const std::array<bool, 256>& Inside = Where == Place::Event ? EventPlain : TokenPlain;
   auto Plain = [&](size_t I) {
     const unsigned char B = static_cast<unsigned char>(Bytes[I]);
-    if (B == ' ') return Where == Place::Event && I != 0 && I + 1 != Len;
+    if (I != 0 && I + 1 != Len) return Inside[B];
+    if (B == ' ') return false;  // a blank at an edge would be taken for the gap between values
     if (B == '#' && I == 0 && Where == Place::First) return false;
-    return B > 0x20 && B < 0x7F && B != '\\';
+    return TokenPlain[B];
+  };
+  // The end of the run of bytes from I on that stand for themselves: the edges by Plain,
+  // the bytes between them by the table alone.
+  auto RunEnd = [&](size_t I) {
+    if (I == 0) {
+      if (!Plain(0)) return I;
+      I = 1;
+    }
+    const size_t Last = Len - 1;
+    while (I < Last && Inside[static_cast<unsigned char>(Bytes[I])]) ++I;
+    if (I == Last && Plain(Last)) ++I;
+    return I;
   };
   for (size_t I = 0; I < Len;) {
     // A run of bytes that stand for themselves goes in at once.
-    size_t End = I;
-    while (End < Len && Plain(End)) ++End;
+    const size_t End = RunEnd(I);
     if (End > I) {
       Out.append(Bytes + I, End - I);
       I = End;
@@ -299,6 +338,10 @@ void AppendEscaped(std::string& Out, const char* Bytes, size_t Len, Place Where)
 size_t StoredLen(const RemRecordInfo& Rec, const FieldRef& F) {
   const char* P = reinterpret_cast<const char*>(&Rec) + F.Offset;
   size_t Len = F.Width;
+  // Most of an event's field is zeros behind its text: they are passed eight at a time.
+  uint64_t Word = 0;
+  while (Len >= sizeof Word && (std::memcpy(&Word, P + Len - sizeof Word, sizeof Word), Word == 0))
+    Len -= sizeof Word;
   while (Len > 0 && P[Len - 1] == '\0') --Len;
   return Len;
 }

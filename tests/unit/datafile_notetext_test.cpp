@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -141,3 +142,40 @@ TEST(NoteText, DataBytesSplitIntoRecordsAndFragment) {
 }
 
 }  // namespace
+
+// Events of every length with bytes an event may not hold (below the blank, ~, DEL) at
+// every place, blanks and # at their edges, junk behind the terminator: a note is written
+// "raw" exactly when a byte before its terminator is one the editor could not have stored,
+// and the whole list reads back to the same bytes.
+TEST(NoteText, RawExactlyWhenAnEventByteIsOneTheEditorRefuses) {
+  std::mt19937 Random(20270104);
+  const std::string Pool = std::string("ab #-\\\x01\x1F~\x7F\x80\xFF", 13) + "Z";
+  std::vector<RemRecordInfo> Recs;
+  std::vector<bool> Raw;
+  for (int N = 0; N < 4000; ++N) {
+    RemRecordInfo R = Bytes(std::string(11, '\0') + "12/29/93");
+    std::memcpy(R.AdvanceNotice, "7", 2);
+    std::memcpy(R.RemindEveryYear, "Y", 2);
+    const size_t Len = Random() % (sizeof R.Event + 1);
+    for (size_t I = 0; I < Len; ++I)
+      R.Event[I] = Random() % 4 == 0 ? Pool[Random() % Pool.size()] : 'e';
+    bool Refused = false;  // up to the terminator, which the pool holds too
+    for (size_t I = 0; I < Len && R.Event[I] != '\0'; ++I) {
+      const auto B = static_cast<unsigned char>(R.Event[I]);
+      Refused = Refused || B < 0x20 || B == '~' || B == 0x7F;
+    }
+    for (size_t I = Len + 1; I < sizeof R.Event; ++I) R.Event[I] = Random() % 3 == 0 ? '~' : '\0';
+    Recs.push_back(R);
+    Raw.push_back(Refused);
+  }
+  const std::string Text = WriteNoteList(Recs, "");
+  std::vector<RemRecordInfo> Back;
+  std::string FragBack;
+  std::vector<std::string> Errors;
+  ASSERT_TRUE(ReadNoteList(Text, Back, FragBack, Errors)) << Errors.front();
+  EXPECT_EQ(JoinDataBytes(Back, FragBack), JoinDataBytes(Recs, ""));
+  size_t Line = 0;
+  for (size_t Pos = 0; Pos < Text.size(); Pos = Text.find('\n', Pos) + 1, ++Line)
+    EXPECT_EQ(Text.compare(Pos, 4, "raw ") == 0, Raw[Line])
+        << Text.substr(Pos, Text.find('\n', Pos) - Pos);
+}

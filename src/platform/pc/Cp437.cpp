@@ -80,6 +80,20 @@ void AppendCp437Glyph(std::string& Out, uint8_t Ch, bool Utf8) {
   }
 }
 
+void AppendCp437Glyphs(std::string& Out, const char* Bytes, size_t Len, bool Utf8) {
+  size_t I = 0;
+  while (I < Len) {
+    size_t Run = I;
+    while (Run < Len && static_cast<uint8_t>(Bytes[Run]) >= 0x20 &&
+           static_cast<uint8_t>(Bytes[Run]) < 0x7F)
+      ++Run;
+    Out.append(Bytes + I, Run - I);
+    if (Run == Len) return;
+    AppendCp437Glyph(Out, static_cast<uint8_t>(Bytes[Run]), Utf8);
+    I = Run + 1;
+  }
+}
+
 namespace {
 
 // The code point of the well-formed UTF-8 character at Text[Pos] and its length in bytes;

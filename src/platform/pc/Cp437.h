@@ -14,6 +14,8 @@ uint32_t Cp437ToUnicode(uint8_t Ch);
 char Cp437ToAscii(uint8_t Ch);
 // Appends the glyph of Ch: as UTF-8 when Utf8, else as its ASCII stand-in.
 void AppendCp437Glyph(std::string& Out, uint8_t Ch, bool Utf8);
+// The same for Len bytes; runs of printable ASCII, most of any note, go in as they are.
+void AppendCp437Glyphs(std::string& Out, const char* Bytes, size_t Len, bool Utf8);
 
 // Reading UTF-8 text back into code page 437 bytes: one character at Text[Pos], and Pos
 // moved past it. An ASCII character is its own byte; any other is the byte 128 to 255 whose
