@@ -83,13 +83,16 @@ Found FindInstallation(Installation& Out) {
   Out = Installation{};
   plat::ffblk F;
   const bool HaveCk = plat::FindFirst("C:\\REMCK.BAT", F, plat::FA_NORMAL) == 0;
-  const bool HaveAdd = plat::FindFirst("C:\\REMADD.BAT", F, plat::FA_NORMAL) == 0;
-  // A FIFO or a folder at a command file's name is not an installation that was never made.
-  if (!HaveCk && !HaveAdd && !plat::DosUnfitKind("C:\\REMCK.BAT") &&
-      !plat::DosUnfitKind("C:\\REMADD.BAT"))
-    return Found::NotInstalled;
   std::string Dir = HaveCk ? ProgDirOfFile("C:\\REMCK.BAT", "CK") : "";
-  if (Dir.empty() && HaveAdd) Dir = ProgDirOfFile("C:\\REMADD.BAT", "ADDDEL");
+  // REMADD.BAT is looked at only when REMCK.BAT names no folder: every command passes here.
+  if (Dir.empty()) {
+    const bool HaveAdd = plat::FindFirst("C:\\REMADD.BAT", F, plat::FA_NORMAL) == 0;
+    // A FIFO or a folder at a command file's name is not an installation that was never made.
+    if (!HaveCk && !HaveAdd && !plat::DosUnfitKind("C:\\REMCK.BAT") &&
+        !plat::DosUnfitKind("C:\\REMADD.BAT"))
+      return Found::NotInstalled;
+    if (HaveAdd) Dir = ProgDirOfFile("C:\\REMADD.BAT", "ADDDEL");
+  }
   if (Dir.empty() || Dir.size() >= sizeof Out.ProgDir) return Found::Unreadable;
   std::snprintf(Out.ProgDir, sizeof Out.ProgDir, "%s", Dir.c_str());
   return Found::Installed;
