@@ -143,9 +143,9 @@ TEST(NoteText, DataBytesSplitIntoRecordsAndFragment) {
 
 }  // namespace
 
-// Events of every length with bytes an event may not hold (below the blank, ~, DEL) at
-// every place, blanks and # at their edges, junk behind the terminator: a note is written
-// "raw" exactly when a byte before its terminator is one the editor could not have stored,
+// Events (and ids and dates of change) of every length with bytes an event may not hold (below the
+// blank, ~, DEL) at every place, blanks and # at their edges, junk behind the terminator: a note is
+// written "raw" exactly when a byte before its terminator is one the editor could not have stored,
 // and the whole list reads back to the same bytes.
 TEST(NoteText, RawExactlyWhenAnEventByteIsOneTheEditorRefuses) {
   std::mt19937 Random(20270104);
@@ -156,6 +156,11 @@ TEST(NoteText, RawExactlyWhenAnEventByteIsOneTheEditorRefuses) {
     RemRecordInfo R = Bytes(std::string(11, '\0') + "12/29/93");
     std::memcpy(R.AdvanceNotice, "7", 2);
     std::memcpy(R.RemindEveryYear, "Y", 2);
+    // Tokens of every length too, blanks and backslashes inside them included.
+    for (size_t I = 0, IdLen = Random() % sizeof R.ID; I < IdLen; ++I)
+      R.ID[I] = Random() % 3 == 0 ? Pool[Random() % Pool.size()] : 'i';
+    for (size_t I = 0, LmdLen = Random() % sizeof R.LastModDate; I < LmdLen; ++I)
+      R.LastModDate[I] = Random() % 3 == 0 ? Pool[Random() % Pool.size()] : '1';
     const size_t Len = Random() % (sizeof R.Event + 1);
     for (size_t I = 0; I < Len; ++I)
       R.Event[I] = Random() % 4 == 0 ? Pool[Random() % Pool.size()] : 'e';
