@@ -56,6 +56,20 @@ bool Asked(size_t Count) {
   return Yes;
 }
 
+// The new file: every record of the former one but those picked, in its order, and its
+// fragment.
+void Leave(const FormerPicks& Former, NewNotes& New) {
+  size_t Next = 0;
+  New.Order.reserve(static_cast<size_t>(Former.Recs));
+  for (int32_t I = 0; I < Former.Recs; ++I) {
+    if (Next < Former.At.size() && Former.At[Next] == I)
+      ++Next;
+    else
+      New.Order.push_back(I);
+  }
+  New.Fragment = Former.Fragment;
+}
+
 }  // namespace
 
 const CommandDef RemoveDef = {
@@ -85,54 +99,71 @@ int CmdRemove(const Words& Args) {
   }
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
-  // Only the notes it lists are kept; they are looked for again under the lock.
-  std::vector<RemRecordInfo> Recs;
-  std::vector<size_t> Picked;
-  if (!ReadPickedNotes(Inst, Pick, Recs, Picked)) return ExitFailed;
-  if (Picked.empty()) {
-    Complain("no note holds \"" + Text + "\"" + (A.Has("date") ? " on " + Date : "") +
-             ". Nothing removed");
-    return ExitFailed;
+  const auto Picked = [&](const RemRecordInfo& R) { return Picks(Pick, R); };
+  const std::string NoneText =
+      "no note holds \"" + Text + "\"" + (A.Has("date") ? " on " + Date : "") + ". Nothing removed";
+  size_t Count = 0;
+  bool KeptBak = false;
+  int Rc = NotTried;
+  if (A.Has("yes")) {
+    // Nobody to ask: the notes are listed and taken out in one hold of the lock, the file
+    // read once.
+    Rc = ChangePickedNotes(
+        Inst, "remove", Picked,
+        [&](const FormerPicks& Former, NewNotes& New) {
+          Count = Former.Kept.size();
+          if (Count == 0) {
+            Complain(NoneText);
+            return NotesStep::Refuse;
+          }
+          std::vector<size_t> All(Count);
+          for (size_t I = 0; I < Count; ++I) All[I] = I;
+          if (SayNotes(ListedByDay(All, Former.Kept, Today), Today, false) != ExitOk)
+            return NotesStep::Refuse;
+          Leave(Former, New);
+          return NotesStep::Write;
+        },
+        KeptBak, true);
   }
-
-  if (SayNotes(ListedByDay(Picked, Recs, Today), Today, false) != ExitOk) return ExitFailed;
-  if (!A.Has("yes")) {
-    if (!plat::TeleInIsTerm()) {
-      Complain(
-          "remove asks before it removes, and there is no terminal to ask on: give --yes "
-          "to remove " +
-          std::string(Picked.size() == 1 ? "it" : "them") + ". Nothing removed");
+  if (Rc == NotTried) {
+    // Only the notes it lists are kept; they are looked for again under the lock.
+    std::vector<RemRecordInfo> Recs;
+    std::vector<size_t> Listed;
+    if (!ReadPickedNotes(Inst, Pick, Recs, Listed)) return ExitFailed;
+    if (Listed.empty()) {
+      Complain(NoneText);
       return ExitFailed;
     }
-    if (!Asked(Picked.size())) return ExitFailed;
+    Count = Listed.size();
+    if (SayNotes(ListedByDay(Listed, Recs, Today), Today, false) != ExitOk) return ExitFailed;
+    if (!A.Has("yes")) {
+      if (!plat::TeleInIsTerm()) {
+        Complain(
+            "remove asks before it removes, and there is no terminal to ask on: give --yes "
+            "to remove " +
+            std::string(Count == 1 ? "it" : "them") + ". Nothing removed");
+        return ExitFailed;
+      }
+      if (!Asked(Count)) return ExitFailed;
+    }
+    Rc = ChangePickedNotes(
+        Inst, "remove", Picked,
+        [&](const FormerPicks& Former, NewNotes& New) {
+          std::vector<size_t> Now(Former.Kept.size());
+          for (size_t I = 0; I < Now.size(); ++I) Now[I] = I;
+          if (!SameRecords(Former.Kept, Now, Recs, Listed)) {
+            Complain(
+                "the notes were changed meanwhile, elsewhere; run remove again to see them "
+                "as they are now. Nothing removed");
+            return NotesStep::Refuse;
+          }
+          Leave(Former, New);
+          return NotesStep::Write;
+        },
+        KeptBak);
   }
-
-  bool KeptBak = false;
-  const int Rc = ChangePickedNotes(
-      Inst, "remove", [&](const RemRecordInfo& R) { return Picks(Pick, R); },
-      [&](const FormerPicks& Former, NewNotes& New) {
-        std::vector<size_t> Now(Former.Kept.size());
-        for (size_t I = 0; I < Now.size(); ++I) Now[I] = I;
-        if (!SameRecords(Former.Kept, Now, Recs, Picked)) {
-          Complain(
-              "the notes were changed meanwhile, elsewhere; run remove again to see them "
-              "as they are now. Nothing removed");
-          return NotesStep::Refuse;
-        }
-        size_t Next = 0;
-        New.Order.reserve(static_cast<size_t>(Former.Recs));
-        for (int32_t I = 0; I < Former.Recs; ++I) {
-          if (Next < Former.At.size() && Former.At[Next] == I)
-            ++Next;
-          else
-            New.Order.push_back(I);
-        }
-        New.Fragment = Former.Fragment;
-        return NotesStep::Write;
-      },
-      KeptBak);
   if (Rc != ExitOk) return Rc;
-  Say("Removed " + Notes(Picked.size()) +
+  Say("Removed " + Notes(Count) +
       (KeptBak ? "; the notes before are in " + BothPaths(BakPathOf(Inst)) : std::string()) +
       ".\n");
   return ExitOk;

@@ -87,13 +87,25 @@ TEST_F(Edits, RemoveListsAsksOnceAndTakesOutOnlyWhatItListed) {
   EXPECT_EQ(Tickwell({"remove", "dentist", "--date", "t", "--yes"}), 1);
   EXPECT_NE(Err.find("reads several ways"), std::string::npos) << Err;
 
-  // An editor elsewhere holds the notes: asked, then refused, nothing written.
+  // An editor elsewhere holds the notes: listed, then refused, nothing written.
   const int Lock = plat::TryLockData("C:\\TAVO\\TAVOK.DAT");
   ASSERT_GE(Lock, 0);
   EXPECT_EQ(Tickwell({"remove", "nine", "--yes"}), 1);
   plat::UnlockData(Lock);
+  EXPECT_EQ(Out, "Mon 2027-01-04  in 10 days  Dentist at nine\n");
   EXPECT_NE(Err.find("close the editor and remove again"), std::string::npos) << Err;
   EXPECT_EQ(Slurp(Dat), Want);
+
+  // --yes without a terminal: listed and taken out, the rest as it was.
+  plat::TeleSetFake(false, "");
+  EXPECT_EQ(Tickwell({"remove", "birthday", "--yes"}), 0) << Err;
+  EXPECT_EQ(Out,
+            "Tue 2026-12-29  in 4 days  Anna's birthday (yearly)\n"
+            "Removed 1 note; the notes before are in C:\\TAVO\\TAVOK.BAK (" +
+                Bak.string() + ").\n");
+  EXPECT_EQ(Err, "");
+  EXPECT_EQ(Slurp(Bak), Want);
+  EXPECT_EQ(Slurp(Dat), Want.substr(115));
 }
 
 TEST_F(Edits, ChangeChangesOneNoteInItsPlaceAndNoOtherByte) {
