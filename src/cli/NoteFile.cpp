@@ -349,17 +349,29 @@ bool ReadFormer(const std::string& DatPath, FILE* Former, std::vector<RemRecordI
   return false;
 }
 
+// Runs of neighbours of at least this many bytes on average (a note or two added, changed
+// or taken out) are copied a run at a time, each sent on to the disk as it goes; shorter
+// ones many to a write.
+constexpr int64_t LongRuns = 64 << 10;
+
 // The new file in Order (NewNotes'), the records of the former file copied by the host in
 // runs of neighbours, those of Extra gathered through the block between them.
 bool WriteMerged(FILE* Former, const std::vector<int32_t>& Order,
                  const std::vector<RemRecordInfo>& Extra, FILE* Out) {
   std::setvbuf(Out, nullptr, _IONBF, 0);
   std::vector<plat::FileRange> Runs;
+  int64_t InRuns = 0;
   size_t InBlock = 0;
   auto PutRuns = [&] {
-    const bool Ok =
-        Runs.empty() || plat::CopyStreamRanges(Former, Runs.data(), Runs.size(), Out) == 0;
+    bool Ok = true;
+    if (InRuns >= LongRuns * static_cast<int64_t>(Runs.size())) {
+      for (const plat::FileRange& Run : Runs)
+        Ok = Ok && plat::CopyStreamRangeSendingOn(Former, Run.From, Run.Len, Out) == 0;
+    } else {
+      Ok = plat::CopyStreamRanges(Former, Runs.data(), Runs.size(), Out) == 0;
+    }
     Runs.clear();
+    InRuns = 0;
     return Ok;
   };
   auto PutBlock = [&] {
@@ -375,6 +387,7 @@ bool WriteMerged(FILE* Former, const std::vector<int32_t>& Order,
         Runs.back().Len += RemRecSize;
       else
         Runs.push_back({From, RemRecSize});
+      InRuns += RemRecSize;
       continue;
     }
     if (!PutRuns()) return false;

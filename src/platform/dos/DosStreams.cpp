@@ -155,6 +155,24 @@ int CopyStreamRange(FILE* From, int64_t Offset, int64_t Len, FILE* To) {
   return 0;
 }
 
+int CopyStreamRangeSendingOn(FILE* From, int64_t Offset, int64_t Len, FILE* To) {
+  constexpr int64_t Every = 1 << 20;
+  if (To == nullptr || Len < 0 || std::fflush(To) != 0) return -1;
+  const int Out = fileno(To);
+  off_t Put = Out < 0 ? -1 : lseek(Out, 0, SEEK_CUR);  // (-1: nothing to send on)
+  while (Len > 0) {
+    // Up to the next megabyte of To's file, so that what is sent on ends with a whole page.
+    const int64_t Take = Put < 0 ? Len : std::min<int64_t>(Len, Every - Put % Every);
+    if (CopyStreamRange(From, Offset, Take, To) != 0) return -1;
+    Offset += Take;
+    Len -= Take;
+    if (Put < 0) continue;
+    Put += Take;
+    if (Put % Every == 0) sync_file_range(Out, 0, Put, SYNC_FILE_RANGE_WRITE);
+  }
+  return 0;
+}
+
 bool DosStreamIsFileAt(FILE* Stream, const char* DosPath) {
   if (Stream == nullptr) return false;
   int Fd = StreamFd(Stream);

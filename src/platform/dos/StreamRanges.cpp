@@ -3,10 +3,6 @@
 // file short meanwhile, the write fails with an error, where a read by the program itself
 // would end it with a signal.
 //
-// Long ranges (a file with a note or two added, changed or taken out) go from the host's
-// cache of the one file to its cache of the other without a mapping at all, and the new
-// file's pages are sent on to the disk while the rest is still being copied.
-//
 // Many short ranges (a file of records put in a new order) cost the host's write far more
 // a range than their bytes: they are then put together from the mapping in a buffer of
 // the program's, to go out in writes of a quarter of a megabyte, with that signal caught
@@ -120,35 +116,6 @@ bool GatherRanges(int Out, const char* Base, const FileRange* Ranges, size_t Cou
   return Ok;
 }
 
-constexpr int64_t InKernelFrom = 64 << 10;  // bytes a range on average
-constexpr int64_t WriteBackEvery = 1 << 20;
-
-// The ranges copied by the host itself, a megabyte at a time. Each writer of a whole file
-// syncs it at the end, and that sync would otherwise wait for every page at once: the
-// writing of the whole pages copied so far is started after each megabyte, so that the disk
-// works while the copy goes on. A file that ends before its range does (cut short by another
-// program meanwhile) fails the copy.
-bool CopyInHost(FILE* From, const FileRange* Ranges, size_t Count, FILE* To, int Out) {
-  off_t Put = lseek(Out, 0, SEEK_CUR);
-  const bool WriteBack = Put >= 0;  // (a stream that cannot seek has no pages to send)
-  int64_t SinceWriteBack = 0;
-  for (size_t I = 0; I < Count; ++I) {
-    for (int64_t Done = 0; Done < Ranges[I].Len;) {
-      const int64_t Take = std::min(Ranges[I].Len - Done, WriteBackEvery - SinceWriteBack);
-      if (CopyStreamRange(From, Ranges[I].From + Done, Take, To) != 0) return false;
-      Done += Take;
-      Put += Take;
-      SinceWriteBack += Take;
-      if (SinceWriteBack < WriteBackEvery) continue;
-      SinceWriteBack = 0;
-      // Only whole pages: one that a later copy still fills is better not on its way.
-      if (const off_t Whole = Put & ~off_t{4095}; WriteBack && Whole > 0)
-        sync_file_range(Out, 0, Whole, SYNC_FILE_RANGE_WRITE);
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 void SetRangesMappedHook(void (*Hook)()) { MappedHook = Hook; }
@@ -168,10 +135,6 @@ int CopyStreamRanges(FILE* From, const FileRange* Ranges, size_t Count, FILE* To
     Total += R.Len;
   }
   if (Total == 0) return 0;
-  if (Total / static_cast<int64_t>(Count) >= InKernelFrom) {
-    if (MappedHook != nullptr) MappedHook();
-    return CopyInHost(From, Ranges, Count, To, Out) ? 0 : -1;
-  }
   void* Map = mmap(nullptr, static_cast<size_t>(Size), PROT_READ, MAP_SHARED, In, 0);
   if (Map == MAP_FAILED) {
     // A file that cannot be mapped still goes by the host's copy, a range at a time.

@@ -15,15 +15,12 @@ struct FileRange {
 // To (flushed first, and written on through stdio afterwards as before). The host writes
 // them straight from its own cache of From's file, many ranges to one write, so that they
 // never pass through the program; where it cannot, they are copied one by one as
-// CopyStreamRange copies. Long ranges are copied as CopyStreamRange copies, and To's pages
-// are sent on to the disk as they fill, for the sync that every writer of a whole file ends
-// with. 0, or -1 when not all of them got there (a range reaches past From's end, or a
-// write fails).
+// CopyStreamRange copies. 0, or -1 when not all of them got there (a range reaches past
+// From's end, or a write fails).
 int CopyStreamRanges(FILE* From, const FileRange* Ranges, size_t Count, FILE* To);
 
-// Test seam: called by CopyStreamRanges once it has looked at its source's size (and mapped
-// it, for short ranges), before it copies (nullptr: nothing): a test cuts the source short
-// there, as another program may.
+// Test seam: called by CopyStreamRanges once it has mapped its source, before it copies
+// (nullptr: nothing): a test cuts the source short there, as another program may.
 void SetRangesMappedHook(void (*Hook)());
 
 }  // namespace plat
