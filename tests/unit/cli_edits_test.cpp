@@ -2,11 +2,13 @@
 // of; due by the check's own window; month's grid as text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "datafile/NoteMerge.h"
 #include "datafile/NoteText.h"
 #include "platform/dos/DataLock.h"
 #include "platform/pc/SysDate.h"
@@ -106,6 +108,50 @@ TEST_F(Edits, RemoveListsAsksOnceAndTakesOutOnlyWhatItListed) {
   EXPECT_EQ(Err, "");
   EXPECT_EQ(Slurp(Bak), Want);
   EXPECT_EQ(Slurp(Dat), Want.substr(115));
+}
+
+// A file of many notes, where each writer copies the former records in runs of more than a
+// megabyte: removed, changed and added notes leave every other byte as it was, the records
+// behind a removed one a place on, an added one where the merge puts it.
+TEST_F(Edits, WritersOfManyNotesKeepEveryOtherByte) {
+  constexpr int N = 12000;
+  std::string Bytes;
+  for (int I = 0; I < N; ++I) {
+    std::string R(115, '\0');
+    char Date[9];
+    std::snprintf(Date, sizeof Date, "%02d/%02d/93", 1 + I * 12 / N, 1 + I * 28 * 12 / N % 28);
+    const std::string Event = "Note number " + std::to_string(I) + " about something";
+    R.replace(11, 8, Date);
+    R.replace(20, Event.size(), Event);
+    R.replace(100, 1, "7");
+    R.replace(104, 1, "Y");
+    Bytes += R;
+  }
+  twtest::Spit(Dat, Bytes);
+  ASSERT_EQ(Tickwell({"remove", "number 4321 ", "--yes"}), 0) << Err;
+  std::string Want = Bytes;
+  Want.erase(4321 * 115, 115);
+  EXPECT_EQ(Slurp(Dat), Want);
+  EXPECT_EQ(Slurp(Bak), Bytes);
+
+  ASSERT_EQ(Tickwell({"change", "number 9000 ", "--notice", "3"}), 0) << Err;
+  const std::string Removed = Want;
+  Want.replace(8999 * 115 + 100, 2, std::string("3\0", 2));
+  EXPECT_EQ(Slurp(Dat), Want);
+  EXPECT_EQ(Slurp(Bak), Removed);
+
+  ASSERT_EQ(Tickwell({"add", "6/15", "In the middle"}), 0) << Err;
+  std::vector<RemRecordInfo> Former, Now, Merged;
+  std::string Frag;
+  SplitDataBytes(Want, Former, Frag);
+  SplitDataBytes(Slurp(Dat), Now, Frag);
+  std::vector<RemRecordInfo> Added;
+  for (const RemRecordInfo& R : Now)
+    if (std::strcmp(R.Event, "In the middle") == 0) Added.push_back(R);
+  ASSERT_EQ(Added.size(), 1u);
+  EXPECT_STREQ(Added[0].Date, "06/15/26");
+  MergeNotes(Former, Added, Merged);
+  EXPECT_EQ(JoinDataBytes(Now, ""), JoinDataBytes(Merged, ""));
 }
 
 TEST_F(Edits, ChangeChangesOneNoteInItsPlaceAndNoOtherByte) {
