@@ -70,6 +70,79 @@ void Leave(const FormerPicks& Former, NewNotes& New) {
   New.Fragment = Former.Fragment;
 }
 
+// A removal under way: the notes picked, what is said when there are none, and, once it is
+// done, how many went and whether the former file was kept.
+struct Removal {
+  const Installation& Inst;
+  NotePick Pick;
+  std::chrono::sys_days Today;
+  std::string NoneText;
+  size_t Count = 0;
+  bool KeptBak = false;
+
+  bool Picked(const RemRecordInfo& R) const { return Picks(Pick, R); }
+};
+
+// Nobody to ask: the notes are listed and taken out in one hold of the lock, the file read
+// once. NotTried, with nothing said, where that hold would have something of its own to say.
+int RemoveHeld(Removal& R) {
+  return ChangePickedNotes(
+      R.Inst, "remove", [&](const RemRecordInfo& Rec) { return R.Picked(Rec); },
+      [&](const FormerPicks& Former, NewNotes& New) {
+        R.Count = Former.Kept.size();
+        if (R.Count == 0) {
+          Complain(R.NoneText);
+          return NotesStep::Refuse;
+        }
+        std::vector<size_t> All(R.Count);
+        for (size_t I = 0; I < R.Count; ++I) All[I] = I;
+        if (SayNotes(ListedByDay(All, Former.Kept, R.Today), R.Today, false) != ExitOk)
+          return NotesStep::Refuse;
+        Leave(Former, New);
+        return NotesStep::Write;
+      },
+      R.KeptBak, true);
+}
+
+// The notes listed first, the question asked unless Yes, and then, under the lock, only the
+// notes listed taken out, while the file still holds exactly those.
+int RemoveListed(Removal& R, bool Yes) {
+  std::vector<RemRecordInfo> Recs;
+  std::vector<size_t> Listed;
+  if (!ReadPickedNotes(R.Inst, R.Pick, Recs, Listed)) return ExitFailed;
+  if (Listed.empty()) {
+    Complain(R.NoneText);
+    return ExitFailed;
+  }
+  R.Count = Listed.size();
+  if (SayNotes(ListedByDay(Listed, Recs, R.Today), R.Today, false) != ExitOk) return ExitFailed;
+  if (!Yes) {
+    if (!plat::TeleInIsTerm()) {
+      Complain(
+          "remove asks before it removes, and there is no terminal to ask on: give --yes "
+          "to remove " +
+          std::string(R.Count == 1 ? "it" : "them") + ". Nothing removed");
+      return ExitFailed;
+    }
+    if (!Asked(R.Count)) return ExitFailed;
+  }
+  return ChangePickedNotes(
+      R.Inst, "remove", [&](const RemRecordInfo& Rec) { return R.Picked(Rec); },
+      [&](const FormerPicks& Former, NewNotes& New) {
+        std::vector<size_t> Now(Former.Kept.size());
+        for (size_t I = 0; I < Now.size(); ++I) Now[I] = I;
+        if (!SameRecords(Former.Kept, Now, Recs, Listed)) {
+          Complain(
+              "the notes were changed meanwhile, elsewhere; run remove again to see them "
+              "as they are now. Nothing removed");
+          return NotesStep::Refuse;
+        }
+        Leave(Former, New);
+        return NotesStep::Write;
+      },
+      R.KeptBak);
+}
+
 }  // namespace
 
 const CommandDef RemoveDef = {
@@ -99,72 +172,14 @@ int CmdRemove(const Words& Args) {
   }
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
-  const auto Picked = [&](const RemRecordInfo& R) { return Picks(Pick, R); };
-  const std::string NoneText =
-      "no note holds \"" + Text + "\"" + (A.Has("date") ? " on " + Date : "") + ". Nothing removed";
-  size_t Count = 0;
-  bool KeptBak = false;
-  int Rc = NotTried;
-  if (A.Has("yes")) {
-    // Nobody to ask: the notes are listed and taken out in one hold of the lock, the file
-    // read once.
-    Rc = ChangePickedNotes(
-        Inst, "remove", Picked,
-        [&](const FormerPicks& Former, NewNotes& New) {
-          Count = Former.Kept.size();
-          if (Count == 0) {
-            Complain(NoneText);
-            return NotesStep::Refuse;
-          }
-          std::vector<size_t> All(Count);
-          for (size_t I = 0; I < Count; ++I) All[I] = I;
-          if (SayNotes(ListedByDay(All, Former.Kept, Today), Today, false) != ExitOk)
-            return NotesStep::Refuse;
-          Leave(Former, New);
-          return NotesStep::Write;
-        },
-        KeptBak, true);
-  }
-  if (Rc == NotTried) {
-    // Only the notes it lists are kept; they are looked for again under the lock.
-    std::vector<RemRecordInfo> Recs;
-    std::vector<size_t> Listed;
-    if (!ReadPickedNotes(Inst, Pick, Recs, Listed)) return ExitFailed;
-    if (Listed.empty()) {
-      Complain(NoneText);
-      return ExitFailed;
-    }
-    Count = Listed.size();
-    if (SayNotes(ListedByDay(Listed, Recs, Today), Today, false) != ExitOk) return ExitFailed;
-    if (!A.Has("yes")) {
-      if (!plat::TeleInIsTerm()) {
-        Complain(
-            "remove asks before it removes, and there is no terminal to ask on: give --yes "
-            "to remove " +
-            std::string(Count == 1 ? "it" : "them") + ". Nothing removed");
-        return ExitFailed;
-      }
-      if (!Asked(Count)) return ExitFailed;
-    }
-    Rc = ChangePickedNotes(
-        Inst, "remove", Picked,
-        [&](const FormerPicks& Former, NewNotes& New) {
-          std::vector<size_t> Now(Former.Kept.size());
-          for (size_t I = 0; I < Now.size(); ++I) Now[I] = I;
-          if (!SameRecords(Former.Kept, Now, Recs, Listed)) {
-            Complain(
-                "the notes were changed meanwhile, elsewhere; run remove again to see them "
-                "as they are now. Nothing removed");
-            return NotesStep::Refuse;
-          }
-          Leave(Former, New);
-          return NotesStep::Write;
-        },
-        KeptBak);
-  }
+  Removal R{Inst, Pick, Today,
+            "no note holds \"" + Text + "\"" + (A.Has("date") ? " on " + Date : "") +
+                ". Nothing removed"};
+  int Rc = A.Has("yes") ? RemoveHeld(R) : NotTried;
+  if (Rc == NotTried) Rc = RemoveListed(R, A.Has("yes"));
   if (Rc != ExitOk) return Rc;
-  Say("Removed " + Notes(Count) +
-      (KeptBak ? "; the notes before are in " + BothPaths(BakPathOf(Inst)) : std::string()) +
+  Say("Removed " + Notes(R.Count) +
+      (R.KeptBak ? "; the notes before are in " + BothPaths(BakPathOf(Inst)) : std::string()) +
       ".\n");
   return ExitOk;
 }
