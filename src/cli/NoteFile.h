@@ -74,8 +74,8 @@ struct FormerPicks {
 using PickedChange = std::function<NotesStep(const FormerPicks& Former, NewNotes& New)>;
 // ChangeInstalledNotes for a change of the notes Keep takes: the former file is read through
 // a small block and only those notes are copied out of it. Quiet: where the change would
-// not come to Change (the lock not had at once or after a check's mark, no data file, one
-// that cannot be read or that holds more than MaxRecords records), nothing is said or
+// not come to Change (the lock not had, a check's mark waited for as ever; no data file;
+// one that cannot be read or that holds more than MaxRecords records), nothing is said or
 // written and the result is NotTried, for a caller that then goes another way.
 constexpr int NotTried = -1;
 int ChangePickedNotes(const Installation& Inst, const char* Verb, const NoteFilter& Keep,
