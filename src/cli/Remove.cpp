@@ -83,16 +83,26 @@ struct Removal {
   bool Picked(const RemRecordInfo& R) const { return Picks(Pick, R); }
 };
 
+// The most notes listed under the lock: their lines fit in the least that a pipe holds, so
+// that a reader of the list who is slow to take it (a pager) never keeps the lock held.
+constexpr size_t HeldListing = 32;
+
 // Nobody to ask: the notes are listed and taken out in one hold of the lock, the file read
-// once. NotTried, with nothing said, where that hold would have something of its own to say.
+// once. NotTried, with nothing said, where that hold would have something of its own to say
+// or more notes to list.
 int RemoveHeld(Removal& R) {
-  return ChangePickedNotes(
+  bool Many = false;
+  const int Rc = ChangePickedNotes(
       R.Inst, "remove", [&](const RemRecordInfo& Rec) { return R.Picked(Rec); },
       [&](const FormerPicks& Former, NewNotes& New) {
         R.Count = Former.Kept.size();
         if (R.Count == 0) {
           Complain(R.NoneText);
           return NotesStep::Refuse;
+        }
+        if (R.Count > HeldListing) {
+          Many = true;
+          return NotesStep::Nothing;
         }
         std::vector<size_t> All(R.Count);
         for (size_t I = 0; I < R.Count; ++I) All[I] = I;
@@ -102,6 +112,7 @@ int RemoveHeld(Removal& R) {
         return NotesStep::Write;
       },
       R.KeptBak, true);
+  return Many ? NotTried : Rc;
 }
 
 // The notes listed first, the question asked unless Yes, and then, under the lock, only the

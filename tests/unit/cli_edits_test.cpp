@@ -112,7 +112,8 @@ TEST_F(Edits, RemoveListsAsksOnceAndTakesOutOnlyWhatItListed) {
 
 // A file of many notes, where each writer copies the former records in runs of more than a
 // megabyte: removed, changed and added notes leave every other byte as it was, the records
-// behind a removed one a place on, an added one where the merge puts it.
+// behind a removed one a place on, an added one where the merge puts it; a removal of many
+// notes lists them before it takes the lock.
 TEST_F(Edits, WritersOfManyNotesKeepEveryOtherByte) {
   constexpr int N = 12000;
   std::string Bytes;
@@ -139,6 +140,16 @@ TEST_F(Edits, WritersOfManyNotesKeepEveryOtherByte) {
   Want.replace(8999 * 115 + 100, 2, std::string("3\0", 2));
   EXPECT_EQ(Slurp(Dat), Want);
   EXPECT_EQ(Slurp(Bak), Removed);
+
+  // More notes than are listed under the lock: listed first, then removed all the same.
+  ASSERT_EQ(Tickwell({"remove", "number 119", "--yes"}), 0) << Err;
+  std::string Kept;
+  for (size_t At = 0; At < Want.size(); At += 115)
+    if (Want.compare(At + 20, 15, "Note number 119") != 0) Kept += Want.substr(At, 115);
+  EXPECT_EQ(Kept.size(), Want.size() - 111 * 115);
+  EXPECT_NE(Out.find("Removed 111 notes"), std::string::npos) << Out.substr(0, 300);
+  EXPECT_EQ(Slurp(Dat), Kept);
+  Want = Kept;
 
   ASSERT_EQ(Tickwell({"add", "6/15", "In the middle"}), 0) << Err;
   std::vector<RemRecordInfo> Former, Now, Merged;
