@@ -276,13 +276,16 @@ namespace {
 // ChangeInstalledNotes, the new file made by the writer that Change gives from the former
 // file, open for reading at its start (nullptr: there is none), which it reads as it needs.
 // A file past the bound is left as it is before Change is asked.
+// Quiet: a lock not had, no data file, one that cannot be read or one past the bound is left
+// to the caller (NotTried), nothing said.
 using StreamedChange = std::function<NotesStep(FILE* Former, NotesWriter& Write)>;
 int ChangeNotes(const Installation& Inst, const char* Verb, const StreamedChange& Change,
-                bool& KeptBak) {
+                bool& KeptBak, bool Quiet = false) {
   const std::string DatPath = DatPathOf(Inst);
   const std::string BakPath = BakPathOf(Inst);
   KeptBak = false;
   const int Lock = plat::LockDataWithin(DatPath.c_str(), LockWaitMs);
+  if (Quiet && Lock < 0) return NotTried;
   if (Lock == plat::LOCK_BUSY) {
     Complain("the notes in " + DatPath +
              " are open in the reminder editor (or being "
@@ -302,10 +305,13 @@ int ChangeNotes(const Installation& Inst, const char* Verb, const StreamedChange
     if (Former != nullptr) std::setvbuf(Former, nullptr, _IONBF, 0);
     if (Former == nullptr || std::fseek(Former, 0, SEEK_END) != 0 ||
         (Size = std::ftell(Former)) < 0 || std::fseek(Former, 0, SEEK_SET) != 0) {
-      Complain("cannot read " + BothPaths(DatPath) + ". Nothing written");
-      Rc = ExitFailed;
+      if (!Quiet) Complain("cannot read " + BothPaths(DatPath) + ". Nothing written");
+      Rc = Quiet ? NotTried : ExitFailed;
     }
+  } else if (Quiet) {
+    Rc = NotTried;
   }
+  if (Quiet && Rc == ExitOk && Size > MaxRemFileBytes) Rc = NotTried;
   NotesWriter New;
   if (Rc != ExitOk) {
   } else if (Size > MaxRemFileBytes) {
@@ -343,17 +349,29 @@ bool ReadFormer(const std::string& DatPath, FILE* Former, std::vector<RemRecordI
   return false;
 }
 
+// Runs of neighbours of at least this many bytes on average (a note or two added, changed
+// or taken out) are copied a run at a time, each sent on to the disk as it goes; shorter
+// ones many to a write.
+constexpr int64_t LongRuns = 64 << 10;
+
 // The new file in Order (NewNotes'), the records of the former file copied by the host in
 // runs of neighbours, those of Extra gathered through the block between them.
 bool WriteMerged(FILE* Former, const std::vector<int32_t>& Order,
                  const std::vector<RemRecordInfo>& Extra, FILE* Out) {
   std::setvbuf(Out, nullptr, _IONBF, 0);
   std::vector<plat::FileRange> Runs;
+  int64_t InRuns = 0;
   size_t InBlock = 0;
   auto PutRuns = [&] {
-    const bool Ok =
-        Runs.empty() || plat::CopyStreamRanges(Former, Runs.data(), Runs.size(), Out) == 0;
+    bool Ok = true;
+    if (InRuns >= LongRuns * static_cast<int64_t>(Runs.size())) {
+      for (const plat::FileRange& Run : Runs)
+        Ok = Ok && plat::CopyStreamRangeSendingOn(Former, Run.From, Run.Len, Out) == 0;
+    } else {
+      Ok = plat::CopyStreamRanges(Former, Runs.data(), Runs.size(), Out) == 0;
+    }
     Runs.clear();
+    InRuns = 0;
     return Ok;
   };
   auto PutBlock = [&] {
@@ -369,6 +387,7 @@ bool WriteMerged(FILE* Former, const std::vector<int32_t>& Order,
         Runs.back().Len += RemRecSize;
       else
         Runs.push_back({From, RemRecSize});
+      InRuns += RemRecSize;
       continue;
     }
     if (!PutRuns()) return false;
@@ -407,7 +426,7 @@ int ChangeInstalledNotes(const Installation& Inst, const char* Verb, const Notes
 }
 
 int ChangePickedNotes(const Installation& Inst, const char* Verb, const NoteFilter& Keep,
-                      const PickedChange& Change, bool& KeptBak) {
+                      const PickedChange& Change, bool& KeptBak, bool Quiet) {
   const std::string DatPath = DatPathOf(Inst);
   FormerPicks Picked;
   NewNotes New;
@@ -437,7 +456,7 @@ int ChangePickedNotes(const Installation& Inst, const char* Verb, const NoteFilt
         Write = WriterOf(Former, New);
         return Step;
       },
-      KeptBak);
+      KeptBak, Quiet);
 }
 
 int AddToInstalledNotes(const Installation& Inst, const char* Verb, const std::string& Source,

@@ -73,9 +73,13 @@ struct FormerPicks {
 };
 using PickedChange = std::function<NotesStep(const FormerPicks& Former, NewNotes& New)>;
 // ChangeInstalledNotes for a change of the notes Keep takes: the former file is read through
-// a small block and only those notes are copied out of it.
+// a small block and only those notes are copied out of it. Quiet: where the change would
+// not come to Change (the lock not had, a check's mark waited for as ever; no data file;
+// one that cannot be read or that holds more than MaxRecords records), nothing is said or
+// written and the result is NotTried, for a caller that then goes another way.
+constexpr int NotTried = -1;
 int ChangePickedNotes(const Installation& Inst, const char* Verb, const NoteFilter& Keep,
-                      const PickedChange& Change, bool& KeptBak);
+                      const PickedChange& Change, bool& KeptBak, bool Quiet = false);
 
 // The notes of New added to the installed notes, as MergeNotes adds them, all in one
 // step under the lock: the file then stands as the editor's quit after an addition leaves

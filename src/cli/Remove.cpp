@@ -56,6 +56,104 @@ bool Asked(size_t Count) {
   return Yes;
 }
 
+// The new file: every record of the former one but those picked, in its order, and its
+// fragment.
+void Leave(const FormerPicks& Former, NewNotes& New) {
+  size_t Next = 0;
+  New.Order.reserve(static_cast<size_t>(Former.Recs));
+  for (int32_t I = 0; I < Former.Recs; ++I) {
+    if (Next < Former.At.size() && Former.At[Next] == I)
+      ++Next;
+    else
+      New.Order.push_back(I);
+  }
+  New.Fragment = Former.Fragment;
+}
+
+// A removal under way: the notes picked, what is said when there are none, and, once it is
+// done, how many went and whether the former file was kept.
+struct Removal {
+  const Installation& Inst;
+  NotePick Pick;
+  std::chrono::sys_days Today;
+  std::string NoneText;
+  size_t Count = 0;
+  bool KeptBak = false;
+
+  bool Picked(const RemRecordInfo& R) const { return Picks(Pick, R); }
+};
+
+// The most notes listed under the lock: their lines fit in the least that a pipe holds, so
+// that a reader of the list who is slow to take it (a pager) never keeps the lock held.
+constexpr size_t HeldListing = 32;
+
+// Nobody to ask: the notes are listed and taken out in one hold of the lock, the file read
+// once. NotTried, with nothing said, where that hold would have something of its own to say
+// or more notes to list.
+int RemoveHeld(Removal& R) {
+  bool Many = false;
+  const int Rc = ChangePickedNotes(
+      R.Inst, "remove", [&](const RemRecordInfo& Rec) { return R.Picked(Rec); },
+      [&](const FormerPicks& Former, NewNotes& New) {
+        R.Count = Former.Kept.size();
+        if (R.Count == 0) {
+          Complain(R.NoneText);
+          return NotesStep::Refuse;
+        }
+        if (R.Count > HeldListing) {
+          Many = true;
+          return NotesStep::Nothing;
+        }
+        std::vector<size_t> All(R.Count);
+        for (size_t I = 0; I < R.Count; ++I) All[I] = I;
+        if (SayNotes(ListedByDay(All, Former.Kept, R.Today), R.Today, false) != ExitOk)
+          return NotesStep::Refuse;
+        Leave(Former, New);
+        return NotesStep::Write;
+      },
+      R.KeptBak, true);
+  return Many ? NotTried : Rc;
+}
+
+// The notes listed first, the question asked unless Yes, and then, under the lock, only the
+// notes listed taken out, while the file still holds exactly those.
+int RemoveListed(Removal& R, bool Yes) {
+  std::vector<RemRecordInfo> Recs;
+  std::vector<size_t> Listed;
+  if (!ReadPickedNotes(R.Inst, R.Pick, Recs, Listed)) return ExitFailed;
+  if (Listed.empty()) {
+    Complain(R.NoneText);
+    return ExitFailed;
+  }
+  R.Count = Listed.size();
+  if (SayNotes(ListedByDay(Listed, Recs, R.Today), R.Today, false) != ExitOk) return ExitFailed;
+  if (!Yes) {
+    if (!plat::TeleInIsTerm()) {
+      Complain(
+          "remove asks before it removes, and there is no terminal to ask on: give --yes "
+          "to remove " +
+          std::string(R.Count == 1 ? "it" : "them") + ". Nothing removed");
+      return ExitFailed;
+    }
+    if (!Asked(R.Count)) return ExitFailed;
+  }
+  return ChangePickedNotes(
+      R.Inst, "remove", [&](const RemRecordInfo& Rec) { return R.Picked(Rec); },
+      [&](const FormerPicks& Former, NewNotes& New) {
+        std::vector<size_t> Now(Former.Kept.size());
+        for (size_t I = 0; I < Now.size(); ++I) Now[I] = I;
+        if (!SameRecords(Former.Kept, Now, Recs, Listed)) {
+          Complain(
+              "the notes were changed meanwhile, elsewhere; run remove again to see them "
+              "as they are now. Nothing removed");
+          return NotesStep::Refuse;
+        }
+        Leave(Former, New);
+        return NotesStep::Write;
+      },
+      R.KeptBak);
+}
+
 }  // namespace
 
 const CommandDef RemoveDef = {
@@ -85,55 +183,14 @@ int CmdRemove(const Words& Args) {
   }
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
-  // Only the notes it lists are kept; they are looked for again under the lock.
-  std::vector<RemRecordInfo> Recs;
-  std::vector<size_t> Picked;
-  if (!ReadPickedNotes(Inst, Pick, Recs, Picked)) return ExitFailed;
-  if (Picked.empty()) {
-    Complain("no note holds \"" + Text + "\"" + (A.Has("date") ? " on " + Date : "") +
-             ". Nothing removed");
-    return ExitFailed;
-  }
-
-  if (SayNotes(ListedByDay(Picked, Recs, Today), Today, false) != ExitOk) return ExitFailed;
-  if (!A.Has("yes")) {
-    if (!plat::TeleInIsTerm()) {
-      Complain(
-          "remove asks before it removes, and there is no terminal to ask on: give --yes "
-          "to remove " +
-          std::string(Picked.size() == 1 ? "it" : "them") + ". Nothing removed");
-      return ExitFailed;
-    }
-    if (!Asked(Picked.size())) return ExitFailed;
-  }
-
-  bool KeptBak = false;
-  const int Rc = ChangePickedNotes(
-      Inst, "remove", [&](const RemRecordInfo& R) { return Picks(Pick, R); },
-      [&](const FormerPicks& Former, NewNotes& New) {
-        std::vector<size_t> Now(Former.Kept.size());
-        for (size_t I = 0; I < Now.size(); ++I) Now[I] = I;
-        if (!SameRecords(Former.Kept, Now, Recs, Picked)) {
-          Complain(
-              "the notes were changed meanwhile, elsewhere; run remove again to see them "
-              "as they are now. Nothing removed");
-          return NotesStep::Refuse;
-        }
-        size_t Next = 0;
-        New.Order.reserve(static_cast<size_t>(Former.Recs));
-        for (int32_t I = 0; I < Former.Recs; ++I) {
-          if (Next < Former.At.size() && Former.At[Next] == I)
-            ++Next;
-          else
-            New.Order.push_back(I);
-        }
-        New.Fragment = Former.Fragment;
-        return NotesStep::Write;
-      },
-      KeptBak);
+  Removal R{Inst, Pick, Today,
+            "no note holds \"" + Text + "\"" + (A.Has("date") ? " on " + Date : "") +
+                ". Nothing removed"};
+  int Rc = A.Has("yes") ? RemoveHeld(R) : NotTried;
+  if (Rc == NotTried) Rc = RemoveListed(R, A.Has("yes"));
   if (Rc != ExitOk) return Rc;
-  Say("Removed " + Notes(Picked.size()) +
-      (KeptBak ? "; the notes before are in " + BothPaths(BakPathOf(Inst)) : std::string()) +
+  Say("Removed " + Notes(R.Count) +
+      (R.KeptBak ? "; the notes before are in " + BothPaths(BakPathOf(Inst)) : std::string()) +
       ".\n");
   return ExitOk;
 }

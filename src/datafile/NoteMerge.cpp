@@ -10,31 +10,59 @@
 
 namespace {
 
-// The fields that make a note the user's in one hash: the notes there are each looked at
-// once against the hashes of the notes to add, and only a hash that matches is compared field
-// by field. So the hash need not take in every byte, only what tells most notes apart: each
-// field's length and its first eight bytes up to its terminator.
-template <size_t N>
-uint64_t Head(const char (&Field)[N], size_t& Len) {
-  Len = FieldLen(Field, N);
-  uint64_t V = 0;
-  std::memcpy(&V, Field, N < sizeof V ? N : sizeof V);
-  if (Len < sizeof V) V &= (uint64_t{1} << (8 * Len)) - 1;
-  return V;
-}
-
 uint64_t Mixed(uint64_t H, uint64_t V) {
   H ^= V + 0x9e3779b97f4a7c15ull + (H << 6) + (H >> 2);
   return H * 0xff51afd7ed558ccdull;
 }
 
+// A field's bytes up to its terminator mixed into H, eight at a time: every note there is
+// hashed once against the hashes of the notes to add, and only a hash that matches is
+// compared field by field. A word's first zero byte is found without a branch a byte (the
+// borrow of the subtraction can mark a byte above the first zero, never one below it), and
+// the bytes from it on are masked off; the bytes past a field's width read as zeros.
+uint64_t ZeroBytes(uint64_t V) { return (V - 0x0101010101010101ull) & ~V & 0x8080808080808080ull; }
+uint64_t BeforeZero(uint64_t V, uint64_t Zero) { return V & (((Zero & (0 - Zero)) >> 7) - 1); }
+
+template <size_t W>
+uint64_t MixField(uint64_t H, const char (&Field)[W]) {
+  for (size_t At = 0; At + 8 <= W; At += 8) {
+    uint64_t V;
+    std::memcpy(&V, Field + At, 8);
+    if (const uint64_t Zero = ZeroBytes(V)) return Mixed(H, BeforeZero(V, Zero));
+    H = Mixed(H, V);
+  }
+  if constexpr (W % 8 != 0) {
+    uint64_t V = 0;
+    std::memcpy(&V, Field + W / 8 * 8, W % 8);
+    return Mixed(H, BeforeZero(V, ZeroBytes(V)));
+  }
+  return Mixed(H, 0);
+}
+
+// The fields that make a note the user's in one hash.
 uint64_t NoteHash(const RemRecordInfo& R) {
-  size_t FlagLen, DateLen, NoticeLen, EventLen;
-  uint64_t H = Mixed(0, Head(R.RemindEveryYear, FlagLen));
-  H = Mixed(H, Head(R.Date, DateLen));
-  H = Mixed(H, Head(R.AdvanceNotice, NoticeLen));
-  H = Mixed(H, Head(R.Event, EventLen));
-  return Mixed(H, FlagLen | DateLen << 8 | NoticeLen << 16 | EventLen << 24);
+  uint64_t H = MixField(0, R.RemindEveryYear);
+  H = MixField(H, R.Date);
+  H = MixField(H, R.AdvanceNotice);
+  return MixField(H, R.Event);
+}
+
+// A field's first eight bytes up to its terminator.
+template <size_t W>
+uint64_t Head(const char (&Field)[W]) {
+  uint64_t V = 0;
+  std::memcpy(&V, Field, W < 8 ? W : 8);
+  return BeforeZero(V, ZeroBytes(V));
+}
+
+// Where a note falls among the filter's bits: by the heads of its fields alone, so that
+// most notes there are passed over by a few instructions and one bit. (The notice's four
+// bytes and the flag's two share a word.)
+size_t FilterBit(const RemRecordInfo& R) {
+  const uint64_t H =
+      Head(R.Date) * 0x9e3779b97f4a7c15ull ^ Head(R.Event) * 0xff51afd7ed558ccdull ^
+      (Head(R.AdvanceNotice) | Head(R.RemindEveryYear) << 32) * 0xc4ceb9fe1a85ec53ull;
+  return static_cast<size_t>(H >> (64 - NoteMerger::FilterLog2));
 }
 
 template <size_t N>
@@ -50,19 +78,27 @@ bool SameNote(const RemRecordInfo& A, const RemRecordInfo& B) {
          SameField(A.AdvanceNotice, B.AdvanceNotice) && SameField(A.Event, B.Event);
 }
 
-NoteMerger::NoteMerger(const std::vector<RemRecordInfo>& New) : New(New), There(New.size(), 0) {
-  // The live notes to add by their hashes; each note there is then looked up among them.
+NoteMerger::NoteMerger(const std::vector<RemRecordInfo>& New)
+    : New(New), There(New.size(), 0), Filter(size_t{1} << FilterLog2 >> 6, 0) {
+  // The live notes to add by their hashes; each note there is then looked up among them,
+  // once the filter has let it through.
   Wanted.reserve(New.size());
-  for (size_t I = 0; I < New.size(); ++I)
-    if (!RecIsDeleted(New[I])) Wanted.push_back({NoteHash(New[I]), static_cast<uint32_t>(I)});
+  for (size_t I = 0; I < New.size(); ++I) {
+    if (RecIsDeleted(New[I])) continue;
+    Wanted.push_back({NoteHash(New[I]), static_cast<uint32_t>(I)});
+    const size_t Bit = FilterBit(New[I]);
+    Filter[Bit >> 6] |= uint64_t{1} << (Bit & 63);
+  }
   std::sort(Wanted.begin(), Wanted.end());
 }
 
 void NoteMerger::See(const RemRecordInfo& R, int32_t At) {
   if (RecIsDeleted(R)) return;
+  int32_t Key, Year;
+  ConvDateFieldToLongs(R.Date, Key, Year);  // Key as ConvDayMoToLong reads it
   Live.push_back(At);
-  Keys.push_back(ConvDayMoToLong(R.Date));
-  if (Wanted.empty()) return;
+  Keys.push_back(Key);
+  if (const size_t Bit = FilterBit(R); (Filter[Bit >> 6] >> (Bit & 63) & 1) == 0) return;
   const uint64_t H = NoteHash(R);
   auto It = std::lower_bound(Wanted.begin(), Wanted.end(), std::pair<uint64_t, uint32_t>{H, 0});
   for (; It != Wanted.end() && It->first == H; ++It)

@@ -41,9 +41,12 @@ class NoteMerger {
   void See(const RemRecordInfo& Former, int32_t At);
   MergeCounts Finish(std::vector<int32_t>& Order);
 
+  static constexpr int FilterLog2 = 16;  // the filter's bits, 8 KB of them
+
  private:
   const std::vector<RemRecordInfo>& New;
   std::vector<std::pair<uint64_t, uint32_t>> Wanted;  // hash, place in New
   std::vector<uint8_t> There;                         // New[I] is there already
-  std::vector<int32_t> Live, Keys;                    // the live notes seen, and their keys
+  std::vector<uint64_t> Filter;     // a bit for each note to add, by the heads of its fields
+  std::vector<int32_t> Live, Keys;  // the live notes seen, and their keys
 };

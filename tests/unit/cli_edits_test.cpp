@@ -2,11 +2,13 @@
 // of; due by the check's own window; month's grid as text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "datafile/NoteMerge.h"
 #include "datafile/NoteText.h"
 #include "platform/dos/DataLock.h"
 #include "platform/pc/SysDate.h"
@@ -87,13 +89,80 @@ TEST_F(Edits, RemoveListsAsksOnceAndTakesOutOnlyWhatItListed) {
   EXPECT_EQ(Tickwell({"remove", "dentist", "--date", "t", "--yes"}), 1);
   EXPECT_NE(Err.find("reads several ways"), std::string::npos) << Err;
 
-  // An editor elsewhere holds the notes: asked, then refused, nothing written.
+  // An editor elsewhere holds the notes: listed, then refused, nothing written.
   const int Lock = plat::TryLockData("C:\\TAVO\\TAVOK.DAT");
   ASSERT_GE(Lock, 0);
   EXPECT_EQ(Tickwell({"remove", "nine", "--yes"}), 1);
   plat::UnlockData(Lock);
+  EXPECT_EQ(Out, "Mon 2027-01-04  in 10 days  Dentist at nine\n");
   EXPECT_NE(Err.find("close the editor and remove again"), std::string::npos) << Err;
   EXPECT_EQ(Slurp(Dat), Want);
+
+  // --yes without a terminal: listed and taken out, the rest as it was.
+  plat::TeleSetFake(false, "");
+  EXPECT_EQ(Tickwell({"remove", "birthday", "--yes"}), 0) << Err;
+  EXPECT_EQ(Out,
+            "Tue 2026-12-29  in 4 days  Anna's birthday (yearly)\n"
+            "Removed 1 note; the notes before are in C:\\TAVO\\TAVOK.BAK (" +
+                Bak.string() + ").\n");
+  EXPECT_EQ(Err, "");
+  EXPECT_EQ(Slurp(Bak), Want);
+  EXPECT_EQ(Slurp(Dat), Want.substr(115));
+}
+
+// A file of many notes, where each writer copies the former records in runs of more than a
+// megabyte: removed, changed and added notes leave every other byte as it was, the records
+// behind a removed one a place on, an added one where the merge puts it; a removal of many
+// notes lists them before it takes the lock.
+TEST_F(Edits, WritersOfManyNotesKeepEveryOtherByte) {
+  constexpr int N = 12000;
+  std::string Bytes;
+  for (int I = 0; I < N; ++I) {
+    std::string R(115, '\0');
+    char Date[9];
+    std::snprintf(Date, sizeof Date, "%02d/%02d/93", 1 + I * 12 / N, 1 + I * 28 * 12 / N % 28);
+    const std::string Event = "Note number " + std::to_string(I) + " about something";
+    R.replace(11, 8, Date);
+    R.replace(20, Event.size(), Event);
+    R.replace(100, 1, "7");
+    R.replace(104, 1, "Y");
+    Bytes += R;
+  }
+  twtest::Spit(Dat, Bytes);
+  ASSERT_EQ(Tickwell({"remove", "number 4321 ", "--yes"}), 0) << Err;
+  std::string Want = Bytes;
+  Want.erase(4321 * 115, 115);
+  EXPECT_EQ(Slurp(Dat), Want);
+  EXPECT_EQ(Slurp(Bak), Bytes);
+
+  ASSERT_EQ(Tickwell({"change", "number 9000 ", "--notice", "3"}), 0) << Err;
+  const std::string Removed = Want;
+  Want.replace(8999 * 115 + 100, 2, std::string("3\0", 2));
+  EXPECT_EQ(Slurp(Dat), Want);
+  EXPECT_EQ(Slurp(Bak), Removed);
+
+  // More notes than are listed under the lock: listed first, then removed all the same.
+  ASSERT_EQ(Tickwell({"remove", "number 119", "--yes"}), 0) << Err;
+  std::string Kept;
+  for (size_t At = 0; At < Want.size(); At += 115)
+    if (Want.compare(At + 20, 15, "Note number 119") != 0) Kept += Want.substr(At, 115);
+  EXPECT_EQ(Kept.size(), Want.size() - 111 * 115);
+  EXPECT_NE(Out.find("Removed 111 notes"), std::string::npos) << Out.substr(0, 300);
+  EXPECT_EQ(Slurp(Dat), Kept);
+  Want = Kept;
+
+  ASSERT_EQ(Tickwell({"add", "6/15", "In the middle"}), 0) << Err;
+  std::vector<RemRecordInfo> Former, Now, Merged;
+  std::string Frag;
+  SplitDataBytes(Want, Former, Frag);
+  SplitDataBytes(Slurp(Dat), Now, Frag);
+  std::vector<RemRecordInfo> Added;
+  for (const RemRecordInfo& R : Now)
+    if (std::strcmp(R.Event, "In the middle") == 0) Added.push_back(R);
+  ASSERT_EQ(Added.size(), 1u);
+  EXPECT_STREQ(Added[0].Date, "06/15/26");
+  MergeNotes(Former, Added, Merged);
+  EXPECT_EQ(JoinDataBytes(Now, ""), JoinDataBytes(Merged, ""));
 }
 
 TEST_F(Edits, ChangeChangesOneNoteInItsPlaceAndNoOtherByte) {

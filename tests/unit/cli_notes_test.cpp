@@ -93,6 +93,11 @@ TEST_F(Notes, ExportReadsAtMost32767Records) {
     EXPECT_EQ(fs::file_size(Dat), 3ull << 30);
     EXPECT_FALSE(fs::exists(Bak));
   }
+  // So does a removal, once it has listed the notes it read.
+  EXPECT_EQ(Tickwell({"remove", "new year", "--yes"}), 1);
+  EXPECT_NE(Out.find("New Year"), std::string::npos) << Out;
+  EXPECT_NE(Err.find("it is left as it is, as the editor leaves it"), std::string::npos) << Err;
+  EXPECT_EQ(fs::file_size(Dat), 3ull << 30);
 
   std::string Bytes;
   for (int I = 0; I < 32767; ++I) Bytes += First;

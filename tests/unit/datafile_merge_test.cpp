@@ -1,6 +1,7 @@
 // Notes added as the daily commands add them: the file they make is the one the editor's
 // quit makes of the former file with those notes saved behind it, and a note already there
 // is skipped.
+#include <algorithm>
 #include <random>
 
 #include "datafile/NoteMerge.h"
@@ -57,12 +58,26 @@ TEST(NoteMerge, ANoteAlreadyThereIsSkipped) {
       MakeDeleted(nullptr),                               // no note
   };
   const RemRecordInfo Gone = MakeDeleted(&New[1]);
+  // Only the bytes up to each terminator count: behind them anything may stand, and a field
+  // may fill its width.
+  RemRecordInfo Full = MakeRec("01/02/93", "", "7", "N");
+  std::memset(Full.Event, 'e', sizeof Full.Event);
+  RemRecordInfo Junk = There;
+  std::memcpy(Junk.Event + 16, "junk", 4);
+  std::memcpy(Junk.AdvanceNotice + 2, "9", 1);
+  std::vector<RemRecordInfo> WithThose = New;
+  WithThose.push_back(Junk);
+  WithThose.push_back(Full);
+  Full.Event[79] = 'f';
+  WithThose.push_back(Full);  // the same start, another end
   std::vector<RemRecordInfo> Out;
-  const MergeCounts Counts = MergeNotes({There, Gone}, New, Out);
-  EXPECT_EQ(Counts.Skipped, 1u);
-  EXPECT_EQ(Counts.Added, 5u);
-  ASSERT_EQ(Out.size(), 6u);
-  EXPECT_EQ(std::memcmp(&Out[0], &There, sizeof There), 0);
+  const MergeCounts Counts = MergeNotes({There, Gone, WithThose[8]}, WithThose, Out);
+  EXPECT_EQ(Counts.Skipped, 3u);
+  EXPECT_EQ(Counts.Added, 6u);
+  ASSERT_EQ(Out.size(), 8u);
+  EXPECT_TRUE(std::any_of(Out.begin(), Out.end(), [&](const RemRecordInfo& R) {
+    return std::memcmp(&R, &There, sizeof There) == 0;  // as it was, its tail too
+  }));
 }
 
 }  // namespace

@@ -314,6 +314,30 @@ TEST_F(TempFiles, CopiedRangesAndStreamWritesKeepTheirOrder) {
             "<" + Big.substr(100000) + "|" + Big.substr(5, 70000) + ">");
 }
 
+// Long ranges sent on to the disk a megabyte at a time come out as the plain copy's do,
+// wherever in the new file each begins and ends.
+TEST_F(TempFiles, RangesSentOnAsTheyGoLandWhole) {
+  std::string Big(3000000, '\0');
+  for (size_t I = 0; I < Big.size(); ++I) Big[I] = static_cast<char>('a' + I * 7 % 61);
+  Put("TAVO/FROM.DAT", Big);
+  FILE* From = plat::DosOpen("C:\\TAVO\\FROM.DAT", "rb");
+  ASSERT_NE(From, nullptr);
+  std::string Dos;
+  FILE* To = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
+  ASSERT_NE(To, nullptr);
+  fputs("<", To);
+  EXPECT_EQ(plat::CopyStreamRangeSendingOn(From, 7, 2500000, To), 0);
+  fputs("|", To);
+  EXPECT_EQ(plat::CopyStreamRangeSendingOn(From, 1000000, 1100000, To), 0);
+  EXPECT_EQ(plat::CopyStreamRangeSendingOn(From, 0, 0, To), 0);
+  fputs(">", To);
+  EXPECT_EQ(plat::CopyStreamRangeSendingOn(From, 2999990, 11, To), -1);  // past the end
+  fclose(To);
+  fclose(From);
+  const std::string Want = "<" + Big.substr(7, 2500000) + "|" + Big.substr(1000000, 1100000) + ">";
+  EXPECT_EQ(Get(HostOf(Dos)).substr(0, Want.size()), Want);
+}
+
 // Many ranges to one write, in the order given, out of the file's order, past the most one
 // write takes, and refused whole when one reaches past the file's end.
 TEST_F(TempFiles, RangesGoInTheirOrderAndOnePastTheEndFailsThemAll) {
@@ -340,6 +364,13 @@ TEST_F(TempFiles, RangesGoInTheirOrderAndOnePastTheEndFailsThemAll) {
   const plat::FileRange Past[] = {{0, 10}, {199990, 11}};
   EXPECT_EQ(plat::CopyStreamRanges(From, Past, 2, To), -1);
   EXPECT_EQ(plat::CopyStreamRanges(From, Past, 0, To), 0);
+  // A few long ones, more than a megabyte in all, go in their order too.
+  std::vector<plat::FileRange> Long;
+  for (int64_t I = 0; I < 7; ++I) {
+    Long.push_back({I % 2 == 0 ? 0 : 123457, I % 2 == 0 ? 200000 : 76543});
+    Want += Big.substr(static_cast<size_t>(Long.back().From));
+  }
+  EXPECT_EQ(plat::CopyStreamRanges(From, Long.data(), Long.size(), To), 0);
   fclose(To);
   fclose(From);
   EXPECT_EQ(Get(HostOf(Dos)), Want);
@@ -347,20 +378,20 @@ TEST_F(TempFiles, RangesGoInTheirOrderAndOnePastTheEndFailsThemAll) {
 
 // Another program cuts the source short while its ranges are copied: the copy fails, and
 // the program goes on, whether the ranges are many short ones (put together by the program
-// itself) or a few long ones (left to the host's write).
+// itself) or longer ones (left to the host's write).
 std::string CutPath;
 void CutTheSource() { ::truncate(CutPath.c_str(), 4096); }
 
 TEST_F(TempFiles, ASourceCutShortDuringTheCopyFailsIt) {
-  const std::string Big(400000, 'x');
-  for (bool Short : {true, false}) {
-    SCOPED_TRACE(Short);
+  const std::string Big(4000000, 'x');
+  for (int64_t Len : {100, 2000}) {
+    SCOPED_TRACE(Len);
     Put("TAVO/FROM.DAT", Big);
     CutPath = HostOf("C:\\TAVO\\FROM.DAT");
     FILE* From = plat::DosOpen("C:\\TAVO\\FROM.DAT", "rb");
     ASSERT_NE(From, nullptr);
     std::vector<plat::FileRange> Ranges;
-    for (int64_t At = 399000; At >= 0; At -= 1000) Ranges.push_back({At, Short ? 100 : 1000});
+    for (int64_t At = 3000000; At >= 0; At -= 100000) Ranges.push_back({At, Len});
     std::string Dos;
     FILE* To = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
     ASSERT_NE(To, nullptr);

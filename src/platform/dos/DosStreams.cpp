@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <stdio_ext.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,6 +154,40 @@ int CopyStreamRange(FILE* From, int64_t Offset, int64_t Len, FILE* To) {
     Left -= N;
   }
   return 0;
+}
+
+int CopyStreamRangeSendingOn(FILE* From, int64_t Offset, int64_t Len, FILE* To) {
+  constexpr int64_t Every = 1 << 20;
+  if (From == nullptr || To == nullptr || Offset < 0 || Len < 0 || std::fflush(To) != 0) return -1;
+  const int In = fileno(From), Out = fileno(To);
+  struct stat St {};
+  if (In < 0 || Out < 0 || fstat(In, &St) != 0) return -1;
+  if (Len == 0) return 0;
+  if (Offset > St.st_size - Len) return -1;  // the file ends sooner
+  // The range's pages mapped all at once and written from the mapping: unlike the host's
+  // copy from file to file, that goes as fast wherever the range begins within its first
+  // page. Should another program cut the file short meanwhile, the write fails with an
+  // error, where a read of the mapping by the program itself would end it with a signal.
+  const int64_t Page = sysconf(_SC_PAGESIZE);
+  const int64_t Start = Offset / Page * Page;
+  const size_t Mapped = static_cast<size_t>(Offset - Start + Len);
+  void* Map = mmap(nullptr, Mapped, PROT_READ, MAP_SHARED | MAP_POPULATE, In, Start);
+  if (Map == MAP_FAILED) return CopyStreamRange(From, Offset, Len, To);
+  const char* Bytes = static_cast<const char*>(Map) + (Offset - Start);
+  off_t Put = lseek(Out, 0, SEEK_CUR);  // (-1: nothing to send on)
+  bool Ok = true;
+  while (Ok && Len > 0) {
+    // Up to the next megabyte of To's file, so that what is sent on ends with a whole page.
+    const int64_t Take = Put < 0 ? Len : std::min<int64_t>(Len, Every - Put % Every);
+    Ok = WriteAll(Out, Bytes, static_cast<size_t>(Take));
+    Bytes += Take;
+    Len -= Take;
+    if (Put < 0) continue;
+    Put += Take;
+    if (Put % Every == 0) sync_file_range(Out, 0, Put, SYNC_FILE_RANGE_WRITE);
+  }
+  munmap(Map, Mapped);
+  return Ok ? 0 : -1;
 }
 
 bool DosStreamIsFileAt(FILE* Stream, const char* DosPath) {

@@ -40,6 +40,11 @@ int WriteStreamAt(FILE* Stream, int64_t Pos, const void* Buf, size_t Len);
 // from file to file without passing through the program where it can. 0, or -1 when not
 // all of them got there (From ends sooner, or a write fails).
 int CopyStreamRange(FILE* From, int64_t Offset, int64_t Len, FILE* To);
+// CopyStreamRange for a long range into a new file that is to be committed once whole: the
+// host writes it from its own cache of From's file, and each time To's file reaches a whole
+// megabyte it is asked to start putting it on the disk, so that the disk works while the
+// copy goes on and the commit has little left to wait for.
+int CopyStreamRangeSendingOn(FILE* From, int64_t Offset, int64_t Len, FILE* To);
 // True when Stream is open on the file that DosPath names now: the same file (device and
 // inode), not one that was removed since or had another file copied or renamed over its
 // name. False when no file is at DosPath.
