@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cli/Cli.h"
+#include "cli/NoteBlock.h"
 #include "cli/Subcommands.h"
 #include "cli/WholeFiles.h"
 #include "datafile/NoteText.h"
@@ -16,23 +17,14 @@
 
 namespace cli {
 
-namespace {
-
-// A check holds the lock only for the moment of its marks.
-constexpr int LockWaitMs = 500;
-
-}  // namespace
-
 std::string DatPathOf(const Installation& Inst) { return std::string(Inst.ProgDir) + "TAVOK.DAT"; }
 
 std::string BakPathOf(const Installation& Inst) { return std::string(Inst.ProgDir) + "TAVOK.BAK"; }
 
-namespace {
+RemRecordInfo Block[BlockRecs];
 
-// The records of In and the bytes behind the last whole one, up to the bound: read straight
-// into the records' own block, sized from the file's length, so that a file of any size takes
-// one read and no copy (In unbuffered, as opened below). More: the file holds bytes past the bound.
-// A file that grows or shrinks while it is read is read as far as it then goes.
+// Sized from the file's length, so that a file of any size takes one read and no copy. A
+// file that grows or shrinks while it is read is read as far as it then goes.
 bool ReadRecords(FILE* In, std::vector<RemRecordInfo>& Recs, std::string& Fragment, bool& More) {
   Recs.clear();
   Fragment.clear();
@@ -73,64 +65,7 @@ bool ReadRecords(FILE* In, std::vector<RemRecordInfo>& Recs, std::string& Fragme
   return std::ferror(In) == 0;
 }
 
-// The data file's records and fragment; false when it cannot be opened or read.
-bool ReadDataFile(const std::string& DatPath, std::vector<RemRecordInfo>& Recs,
-                  std::string& Fragment, bool& More) {
-  FILE* In = plat::DosOpen(DatPath.c_str(), "rb");
-  if (!In) return false;
-  std::setvbuf(In, nullptr, _IONBF, 0);  // the reads go straight into Recs
-  const bool Ok = ReadRecords(In, Recs, Fragment, More);
-  std::fclose(In);
-  return Ok;
-}
-
-// The records and the fragment of the data file as the programs read them: at most
-// MaxRecords records, a larger file said. WaitForCheck: read under the lock, once a check
-// has made its mark.
-bool ReadNotes(const Installation& Inst, bool WaitForCheck, std::vector<RemRecordInfo>& Recs,
-               std::string& Fragment) {
-  const std::string DatPath = DatPathOf(Inst);
-  const int Lock =
-      WaitForCheck ? plat::LockDataWithin(DatPath.c_str(), LockWaitMs) : plat::LOCK_FAILED;
-  bool More = false;
-  const bool Read = ReadDataFile(DatPath, Recs, Fragment, More);
-  plat::UnlockData(Lock);  // an id not held is ignored
-  if (!Read) {
-    Complain("cannot read the notes " + BothPaths(DatPath));
-    return false;
-  }
-  if (More) {
-    Complain(OnlyFirstReadText(DatPath));
-    Fragment.clear();
-  }
-  return true;
-}
-
-// The records a listing keeps go through one block of the program's, a page-sized multiple
-// of records: the notes it does not keep are never copied out of it.
-constexpr size_t BlockRecs = 1024;
-RemRecordInfo Block[BlockRecs];
-
-// The whole records of In up to the bound that Keep takes, appended to Kept. More: the file
-// holds bytes past the bound.
-bool ReadKept(FILE* In, const NoteFilter& Keep, std::vector<RemRecordInfo>& Kept, bool& More) {
-  More = false;
-  std::setvbuf(In, nullptr, _IONBF, 0);
-  int64_t Total = 0;
-  size_t Got = 0;
-  while (Total < MaxRemFileBytes) {
-    const size_t Want = static_cast<size_t>(
-        std::min<int64_t>(static_cast<int64_t>(sizeof Block), MaxRemFileBytes - Total));
-    Got = std::fread(Block, 1, Want, In);
-    Total += static_cast<int64_t>(Got);
-    for (size_t I = 0; I < Got / RemRecSize; ++I)
-      if (Keep(Block[I])) Kept.push_back(Block[I]);
-    if (Got < Want) break;
-  }
-  char One;
-  More = Total == MaxRemFileBytes && std::fread(&One, 1, 1, In) == 1;
-  return std::ferror(In) == 0;
-}
+namespace {
 
 // All of In from its start.
 bool ReadWhole(FILE* In, std::string& Bytes) {
@@ -241,35 +176,6 @@ int WriteNotesFiles(const std::string& DatPath, const std::string& BakPath, FILE
 }
 
 }  // namespace
-
-bool ReadInstalledNotes(const Installation& Inst, std::vector<RemRecordInfo>& Recs) {
-  std::string Fragment;
-  return ReadNotes(Inst, true, Recs, Fragment);
-}
-
-bool ReadInstalledNotes(const Installation& Inst, const NoteFilter& Keep,
-                        std::vector<RemRecordInfo>& Kept) {
-  Kept.clear();
-  const std::string DatPath = DatPathOf(Inst);
-  const int Lock = plat::LockDataWithin(DatPath.c_str(), LockWaitMs);
-  bool More = false, Read = false;
-  if (FILE* In = plat::DosOpen(DatPath.c_str(), "rb")) {
-    Read = ReadKept(In, Keep, Kept, More);
-    std::fclose(In);
-  }
-  plat::UnlockData(Lock);  // an id not held is ignored
-  if (!Read) {
-    Complain("cannot read the notes " + BothPaths(DatPath));
-    return false;
-  }
-  if (More) Complain(OnlyFirstReadText(DatPath));
-  return true;
-}
-
-bool ReadNotesAsTheyStand(const Installation& Inst, std::vector<RemRecordInfo>& Recs,
-                          std::string& Fragment) {
-  return ReadNotes(Inst, false, Recs, Fragment);
-}
 
 namespace {
 

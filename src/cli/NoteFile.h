@@ -30,6 +30,12 @@ bool ReadInstalledNotes(const Installation& Inst, std::vector<RemRecordInfo>& Re
 using NoteFilter = std::function<bool(const RemRecordInfo&)>;
 bool ReadInstalledNotes(const Installation& Inst, const NoteFilter& Keep,
                         std::vector<RemRecordInfo>& Kept);
+// The same with the filter given a block of records at a time, to mark in Marks (1: kept)
+// those it keeps: a filter that looks for bytes can look through the whole block at once.
+using BlockFilter =
+    std::function<void(const RemRecordInfo* Recs, size_t Count, std::vector<uint8_t>& Marks)>;
+bool ReadInstalledNotesByBlock(const Installation& Inst, const BlockFilter& Keep,
+                               std::vector<RemRecordInfo>& Kept);
 // The same records and the fragment behind them, read as they stand without waiting for
 // the lock (export).
 bool ReadNotesAsTheyStand(const Installation& Inst, std::vector<RemRecordInfo>& Recs,
