@@ -1,5 +1,7 @@
 #include "cli/NotePick.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -164,10 +166,48 @@ std::vector<ListedNote> ListedByDay(const std::vector<size_t>& Picked,
   return Out;
 }
 
+void PickBlock(const NotePick& Pick, const RemRecordInfo* Recs, size_t Count,
+               std::vector<uint8_t>& Marks) {
+  const size_t Wanted = Pick.Wanted.size();
+  if (Pick.AnchorBytes.empty() || Wanted == 0 || Wanted > sizeof Recs->Event) {
+    for (size_t I = 0; I < Count; ++I) Marks[I] = Picks(Pick, Recs[I]) ? 1 : 0;
+    return;
+  }
+  std::fill(Marks.begin(), Marks.begin() + static_cast<std::ptrdiff_t>(Count), 0);
+  // One memchr through the whole block for each byte the anchor letter may be: a hit that
+  // stands where the anchor of a place in some note's event can stand is looked at there,
+  // and a note picked is not looked at again.
+  const FoldTable& T = Folds();
+  const char* const Base = reinterpret_cast<const char*>(Recs);
+  const char* const End = Base + Count * sizeof(RemRecordInfo);
+  constexpr size_t EventAt = offsetof(RemRecordInfo, Event);
+  for (const char Byte : Pick.AnchorBytes) {
+    for (const char* P = Base; P < End;) {
+      const void* Hit = std::memchr(P, Byte, static_cast<size_t>(End - P));
+      if (Hit == nullptr) break;
+      const size_t Off = static_cast<size_t>(static_cast<const char*>(Hit) - Base);
+      const size_t I = Off / sizeof(RemRecordInfo), In = Off % sizeof(RemRecordInfo);
+      P = static_cast<const char*>(Hit) + 1;
+      if (Marks[I] != 0 || In < EventAt + Pick.AnchorAt) continue;
+      const size_t At = In - EventAt - Pick.AnchorAt;  // where the text would begin
+      const RemRecordInfo& R = Recs[I];
+      if (At + Wanted > FieldLen(R.Event, sizeof R.Event) ||
+          !FoldedAt(T, R.Event + At, Pick.Wanted))
+        continue;
+      Marks[I] = !RecIsDeleted(R) && OnDay(Pick, R) ? 1 : 0;
+      P = Base + (I + 1) * sizeof(RemRecordInfo);
+    }
+  }
+}
+
 bool ReadPickedNotes(const Installation& Inst, const NotePick& Pick,
                      std::vector<RemRecordInfo>& Recs, std::vector<size_t>& Picked) {
-  if (!ReadInstalledNotes(
-          Inst, [&](const RemRecordInfo& R) { return Picks(Pick, R); }, Recs))
+  if (!ReadInstalledNotesByBlock(
+          Inst,
+          [&](const RemRecordInfo* Block, size_t Count, std::vector<uint8_t>& Marks) {
+            PickBlock(Pick, Block, Count, Marks);
+          },
+          Recs))
     return false;
   Picked = PickedNotes(Pick, Recs);
   return true;

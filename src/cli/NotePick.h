@@ -2,6 +2,7 @@
 // case), narrowed by a DATE: for search, remove and change.
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ bool Picks(const NotePick& Pick, const RemRecordInfo& Rec);
 // Its whole event is the text, in any case.
 bool PicksWhole(const NotePick& Pick, const RemRecordInfo& Rec);
 
+// Marks[I] 1 for each of the Count records at Recs that Pick picks, else 0: the same notes
+// as Picks, found by the anchor's bytes through the whole block.
+void PickBlock(const NotePick& Pick, const RemRecordInfo* Recs, size_t Count,
+               std::vector<uint8_t>& Marks);
 // The numbers of the notes of Recs that Pick picks, in file order.
 std::vector<size_t> PickedNotes(const NotePick& Pick, const std::vector<RemRecordInfo>& Recs);
 // The notes of the installation that Pick picks, in file order, read without a copy of any
