@@ -28,14 +28,24 @@ bool ReadInstalledNotes(const Installation& Inst, std::vector<RemRecordInfo>& Re
 // The same records, only those that Keep takes (in file order), read through a small block
 // so that a listing of a few notes out of many copies only those.
 using NoteFilter = std::function<bool(const RemRecordInfo&)>;
-bool ReadInstalledNotes(const Installation& Inst, const NoteFilter& Keep,
-                        std::vector<RemRecordInfo>& Kept);
 // The same with the filter given a block of records at a time, to mark in Marks (1: kept)
 // those it keeps: a filter that looks for bytes can look through the whole block at once.
 using BlockFilter =
     std::function<void(const RemRecordInfo* Recs, size_t Count, std::vector<uint8_t>& Marks)>;
 bool ReadInstalledNotesByBlock(const Installation& Inst, const BlockFilter& Keep,
                                std::vector<RemRecordInfo>& Kept);
+// Keep is any callable taking a record (a NoteFilter or a lambda): it is called in the loop
+// over each block, not through a function object for every note.
+template <class Filter>
+bool ReadInstalledNotes(const Installation& Inst, const Filter& Keep,
+                        std::vector<RemRecordInfo>& Kept) {
+  return ReadInstalledNotesByBlock(
+      Inst,
+      [&Keep](const RemRecordInfo* Recs, size_t Count, std::vector<uint8_t>& Marks) {
+        for (size_t I = 0; I < Count; ++I) Marks[I] = Keep(Recs[I]) ? 1 : 0;
+      },
+      Kept);
+}
 // The same records and the fragment behind them, read as they stand without waiting for
 // the lock (export).
 bool ReadNotesAsTheyStand(const Installation& Inst, std::vector<RemRecordInfo>& Recs,

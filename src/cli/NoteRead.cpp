@@ -79,16 +79,6 @@ bool ReadInstalledNotes(const Installation& Inst, std::vector<RemRecordInfo>& Re
   return ReadNotes(Inst, true, Recs, Fragment);
 }
 
-bool ReadInstalledNotes(const Installation& Inst, const NoteFilter& Keep,
-                        std::vector<RemRecordInfo>& Kept) {
-  return ReadInstalledNotesByBlock(
-      Inst,
-      [&](const RemRecordInfo* Recs, size_t Count, std::vector<uint8_t>& Marks) {
-        for (size_t I = 0; I < Count; ++I) Marks[I] = Keep(Recs[I]) ? 1 : 0;
-      },
-      Kept);
-}
-
 bool ReadInstalledNotesByBlock(const Installation& Inst, const BlockFilter& Keep,
                                std::vector<RemRecordInfo>& Kept) {
   Kept.clear();
