@@ -50,6 +50,16 @@ bool ReadInstalledNotes(const Installation& Inst, const Filter& Keep,
 // the lock (export).
 bool ReadNotesAsTheyStand(const Installation& Inst, std::vector<RemRecordInfo>& Recs,
                           std::string& Fragment);
+// The same, through the block and nothing kept: Head is told how many records there are,
+// how many of them are deleted and whether a fragment follows; then Part is given them a
+// block at a time, with the fragment (empty for none) as the last block's. The records are
+// read twice, the same bytes both times, so that nothing need be held while the head is
+// made. False, said, when the file cannot be read, or when Part said false (said by it).
+using NotesHead = std::function<void(size_t Recs, size_t Deleted, bool Fragment)>;
+using NotesPart =
+    std::function<bool(const RemRecordInfo* Recs, size_t Count, const std::string& Fragment)>;
+bool PassOverNotesAsTheyStand(const Installation& Inst, const NotesHead& Head,
+                              const NotesPart& Part);
 
 // A change of the whole notes file: given the records and fragment there now (none when
 // there is no file yet), the new file in New and Write; Nothing to leave the file as it is;

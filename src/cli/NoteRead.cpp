@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "cli/Cli.h"
 #include "cli/NoteBlock.h"
@@ -72,7 +73,69 @@ bool ReadKept(FILE* In, const BlockFilter& Keep, std::vector<RemRecordInfo>& Kep
   return std::ferror(In) == 0;
 }
 
+// Up to Upto bytes of In from its start, a block at a time: Each is given the whole records
+// of each block and, with the last (an empty one for an empty file), the bytes behind them.
+// The number of bytes read, or -1 when In could not be read or Each said false.
+template <class Fn>
+int64_t PassOver(FILE* In, int64_t Upto, Fn&& Each) {
+  if (std::fseek(In, 0, SEEK_SET) != 0) return -1;
+  int64_t Total = 0;
+  while (true) {
+    const size_t Want =
+        static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(sizeof Block), Upto - Total));
+    const size_t Got = Want == 0 ? 0 : std::fread(Block, 1, Want, In);
+    if (std::ferror(In) != 0) return -1;
+    Total += static_cast<int64_t>(Got);
+    const size_t Whole = Got / RemRecSize;
+    const bool Last = Got < Want || Total == Upto;
+    const std::string Behind(reinterpret_cast<const char*>(Block) + Whole * RemRecSize,
+                             Last ? Got - Whole * RemRecSize : 0);
+    if (!Each(static_cast<const RemRecordInfo*>(Block), Whole, Last ? &Behind : nullptr)) return -1;
+    if (Last) return Total;
+  }
+}
+
 }  // namespace
+
+bool PassOverNotesAsTheyStand(const Installation& Inst, const NotesHead& Head,
+                              const NotesPart& Part) {
+  const std::string DatPath = DatPathOf(Inst);
+  FILE* In = plat::DosOpen(DatPath.c_str(), "rb");
+  if (In != nullptr) std::setvbuf(In, nullptr, _IONBF, 0);
+  size_t Recs = 0, Deleted = 0;
+  std::string Fragment;
+  const int64_t Read =
+      In == nullptr ? -1
+                    : PassOver(In, MaxRemFileBytes,
+                               [&](const RemRecordInfo* R, size_t N, const std::string* Behind) {
+                                 Recs += N;
+                                 for (size_t I = 0; I < N; ++I)
+                                   Deleted += RecIsDeleted(R[I]) ? 1 : 0;
+                                 if (Behind != nullptr) Fragment = *Behind;
+                                 return true;
+                               });
+  char One;
+  const bool More = Read == MaxRemFileBytes && std::fread(&One, 1, 1, In) == 1;
+  if (More) {
+    Complain(OnlyFirstReadText(DatPath));
+    Fragment.clear();
+  }
+  // The same records again, as many as the first pass found, so that the parts are what
+  // the head counted (a note added in place meanwhile is not among them).
+  bool PartFailed = false;
+  bool Ok = Read >= 0;
+  if (Ok) {
+    Head(Recs, Deleted, !Fragment.empty());
+    const int64_t Whole = static_cast<int64_t>(Recs) * RemRecSize;
+    Ok = PassOver(In, Whole, [&](const RemRecordInfo* R, size_t N, const std::string* Last) {
+           PartFailed = !Part(R, N, Last != nullptr ? Fragment : std::string());
+           return !PartFailed;
+         }) >= 0;
+  }
+  if (In != nullptr) std::fclose(In);
+  if (!Ok && !PartFailed) Complain("cannot read the notes " + BothPaths(DatPath));
+  return Ok;
+}
 
 bool ReadInstalledNotes(const Installation& Inst, std::vector<RemRecordInfo>& Recs) {
   std::string Fragment;

@@ -218,25 +218,31 @@ int CmdExport(const Words& Given) {
   Installation Inst;
   if (!NeedInstallation(Inst)) return ExitFailed;
   if (Ics) return ExportCalendarInto(Inst, Args[0]);
-  std::vector<RemRecordInfo> Recs;
-  std::string Frag;
-  if (!ReadNotesAsTheyStand(Inst, Recs, Frag)) return ExitFailed;
-  std::string Text = NoteListHeader(DatPathOf(Inst), Recs, Frag);
   if (ToStdOut) {
-    // A part of the list at a time, through one small string.
-    constexpr size_t Part = 1024;
+    // A block of the file at a time through one small string, the file read twice rather
+    // than held: fresh memory for a whole file costs more than reading it again.
+    std::string Text;
     bool Ok = true;
-    for (size_t At = 0; Ok && (At < Recs.size() || At == 0); At += Part) {
-      const size_t Count = std::min(Part, Recs.size() - At);
-      AppendNoteList(Text, Recs.data() + At, Count,
-                     At + Count == Recs.size() ? Frag : std::string());
-      Ok = std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size();
-      Text.clear();
-    }
+    const bool Read = PassOverNotesAsTheyStand(
+        Inst,
+        [&](size_t Recs, size_t Deleted, bool Fragment) {
+          Text = NoteListHeader(DatPathOf(Inst), Recs, Deleted, Fragment);
+        },
+        [&](const RemRecordInfo* Recs, size_t Count, const std::string& Fragment) {
+          AppendNoteList(Text, Recs, Count, Fragment);
+          Ok = std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size();
+          Text.clear();
+          return Ok;
+        });
+    if (!Read && Ok) return ExitFailed;
     if (std::fflush(stdout) == 0 && Ok) return ExitOk;
     Complain("cannot write the notes to standard output");
     return ExitFailed;
   }
+  std::vector<RemRecordInfo> Recs;
+  std::string Frag;
+  if (!ReadNotesAsTheyStand(Inst, Recs, Frag)) return ExitFailed;
+  std::string Text = NoteListHeader(DatPathOf(Inst), Recs, Frag);
   AppendNoteList(Text, Recs, Frag);
   if (!MayExportInto(Inst, Args[0])) return ExitFailed;
   return WriteExportFile(Args[0], Text);

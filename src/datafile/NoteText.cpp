@@ -450,10 +450,14 @@ std::string WriteNoteList(const std::vector<RemRecordInfo>& Recs, const std::str
 
 std::string NoteListHeader(const std::string& Name, const std::vector<RemRecordInfo>& Recs,
                            const std::string& Fragment) {
-  long Deleted = 0;
+  size_t Deleted = 0;
   for (const RemRecordInfo& R : Recs) Deleted += RecIsDeleted(R) ? 1 : 0;
-  return "# " + Name + ": " + std::to_string(Recs.size()) + " records, " + std::to_string(Deleted) +
-         " deleted" + (Fragment.empty() ? "" : ", and a fragment") + "\n";
+  return NoteListHeader(Name, Recs.size(), Deleted, !Fragment.empty());
+}
+
+std::string NoteListHeader(const std::string& Name, size_t Records, size_t Deleted, bool Fragment) {
+  return "# " + Name + ": " + std::to_string(Records) + " records, " + std::to_string(Deleted) +
+         " deleted" + (Fragment ? ", and a fragment" : "") + "\n";
 }
 
 void SplitDataBytes(const std::string& Bytes, std::vector<RemRecordInfo>& Recs,

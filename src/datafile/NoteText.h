@@ -47,6 +47,8 @@ void AppendNoteList(std::string& Out, const RemRecordInfo* Recs, size_t Count,
 // fragment]\n".
 std::string NoteListHeader(const std::string& Name, const std::vector<RemRecordInfo>& Recs,
                            const std::string& Fragment);
+// The same from the counts alone.
+std::string NoteListHeader(const std::string& Name, size_t Records, size_t Deleted, bool Fragment);
 
 // The data file's bytes as whole records and the bytes behind the last one, and back.
 void SplitDataBytes(const std::string& Bytes, std::vector<RemRecordInfo>& Recs,

@@ -105,6 +105,11 @@ TEST_F(Notes, ExportReadsAtMost32767Records) {
   ASSERT_EQ(Tickwell({"export"}), 0) << Err;
   EXPECT_EQ(Out.rfind("# C:\\TAVO\\TAVOK.DAT: 32767 records, 0 deleted, and a fragment\n", 0), 0u);
   EXPECT_EQ(Err, "");
+  // Standard output gets the list a block at a time; a file gets it whole: the same list.
+  const std::string Streamed = Out;
+  const fs::path List = Root / "all.txt";
+  ASSERT_EQ(Tickwell({"export", List.string()}), 0) << Err;
+  EXPECT_TRUE(Slurp(List) == Streamed);
 }
 
 // An import adds: the notes there stay, a note equal to one there is skipped, and the file

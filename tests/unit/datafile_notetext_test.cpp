@@ -153,7 +153,9 @@ TEST(NoteText, RawExactlyWhenAnEventByteIsOneTheEditorRefuses) {
   std::vector<RemRecordInfo> Recs;
   std::vector<bool> Raw;
   for (int N = 0; N < 4000; ++N) {
-    RemRecordInfo R = Bytes(std::string(11, '\0') + "12/29/93");
+    RemRecordInfo R;
+    std::memset(&R, 0, sizeof R);
+    std::memcpy(R.Date, "12/29/93", 9);
     std::memcpy(R.AdvanceNotice, "7", 2);
     std::memcpy(R.RemindEveryYear, "Y", 2);
     // Tokens of every length too, blanks and backslashes inside them included.
