@@ -7,6 +7,11 @@
 // a range than their bytes: they are then put together from the mapping in a buffer of
 // the program's, to go out in writes of a quarter of a megabyte, with that signal caught
 // while it reads.
+//
+// The new file is made to be synced: its blocks are reserved before the first write, so
+// that no write has to find them, and each write's whole pages are sent on to the disk as
+// soon as it is done, so that the disk works while the program gathers the next ones and
+// the sync at the end has little left to wait for.
 #include "platform/dos/StreamRanges.h"
 
 #include <fcntl.h>
@@ -31,11 +36,29 @@ namespace {
 
 void (*MappedHook)() = nullptr;
 
+// Where the bytes written to Out so far end, and up to which of them the disk has been asked
+// to take them (Out -1: a stream that cannot seek, left to the host).
+struct WriteBack {
+  int Out;
+  int64_t End;
+  int64_t Started;
+  void Wrote(size_t Len) {
+    if (Out < 0) return;
+    End += static_cast<int64_t>(Len);
+    // Only whole pages: a page still to be completed by the next write is left for it.
+    const int64_t Upto = End & ~int64_t{4095};
+    if (Upto <= Started) return;
+    sync_file_range(Out, Started, Upto - Started, SYNC_FILE_RANGE_WRITE);
+    Started = Upto;
+  }
+};
+
 constexpr size_t IovPerWrite = 1024;  // the most one writev takes (IOV_MAX)
 
 // The ranges of the mapping Base written to Out, a batch of them to each write; a short
 // write goes on from where it stopped.
-bool WriteRanges(int Out, const char* Base, const FileRange* Ranges, size_t Count) {
+bool WriteRanges(int Out, const char* Base, const FileRange* Ranges, size_t Count,
+                 WriteBack& Sent) {
   iovec Iov[IovPerWrite];
   size_t Next = 0;  // the first range not yet in a batch
   while (Next < Count) {
@@ -51,6 +74,7 @@ bool WriteRanges(int Out, const char* Base, const FileRange* Ranges, size_t Coun
       ssize_t Put = writev(Out, At, N);
       if (Put < 0 && errno == EINTR) continue;
       if (Put <= 0) return false;
+      Sent.Wrote(static_cast<size_t>(Put));
       size_t Done = static_cast<size_t>(Put);
       while (N > 0 && Done >= At->iov_len) {
         Done -= At->iov_len;
@@ -76,13 +100,14 @@ void OnCutShort(int) { siglongjmp(CutShort, 1); }
 // program reads the mapping itself: a page that another program cut off the file meanwhile
 // ends that read with SIGBUS, which is caught for the length of the copy and makes the copy
 // fail as a failed write does.
-bool GatherRanges(int Out, const char* Base, const FileRange* Ranges, size_t Count) {
+bool GatherRanges(int Out, const char* Base, const FileRange* Ranges, size_t Count,
+                  WriteBack& Sent) {
   static char Buf[GatherBytes];
   struct sigaction Catch {
   }, Before{};
   Catch.sa_handler = OnCutShort;
   sigemptyset(&Catch.sa_mask);
-  if (sigaction(SIGBUS, &Catch, &Before) != 0) return WriteRanges(Out, Base, Ranges, Count);
+  if (sigaction(SIGBUS, &Catch, &Before) != 0) return WriteRanges(Out, Base, Ranges, Count, Sent);
   volatile bool Ok = false;
   if (sigsetjmp(CutShort, 1) == 0) {
     bool Done = true;
@@ -106,6 +131,7 @@ bool GatherRanges(int Out, const char* Base, const FileRange* Ranges, size_t Cou
         Left -= Take;
         if (Have == GatherBytes) {
           Done = WriteAll(Out, Buf, Have);
+          Sent.Wrote(Have);
           Have = 0;
         }
       }
@@ -144,9 +170,13 @@ int CopyStreamRanges(FILE* From, const FileRange* Ranges, size_t Count, FILE* To
   }
   if (MappedHook != nullptr) MappedHook();
   const char* Base = static_cast<const char*>(Map);
+  const off_t At = lseek(Out, 0, SEEK_CUR);
+  // (A file system that reserves nothing beforehand still takes the writes as they come.)
+  if (At >= 0) fallocate(Out, FALLOC_FL_KEEP_SIZE, At, static_cast<off_t>(Total));
+  WriteBack Sent{At >= 0 ? Out : -1, At, At & ~off_t{4095}};
   const bool Ok = Count > 1 && Total / static_cast<int64_t>(Count) < GatherBelow
-                      ? GatherRanges(Out, Base, Ranges, Count)
-                      : WriteRanges(Out, Base, Ranges, Count);
+                      ? GatherRanges(Out, Base, Ranges, Count, Sent)
+                      : WriteRanges(Out, Base, Ranges, Count, Sent);
   munmap(Map, static_cast<size_t>(Size));
   return Ok ? 0 : -1;
 }
