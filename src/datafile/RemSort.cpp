@@ -324,13 +324,10 @@ static int16_t SortFrom(FILE* Src, int32_t N) {
   bool Moved = false;
   for (int32_t I = 0; I < N && !Moved; ++I) Moved = Order[I] != I;
   if (Moved) {
-    std::vector<DatPiece> Pieces;
-    AddRecPieces(Order, Pieces);
     // What stands behind the counted records stays behind them as it was.
     const int64_t Counted = static_cast<int64_t>(N) * RemRecSize;
-    if (Scan.Len > Counted) Pieces.push_back({Counted, Scan.Len - Counted});
     std::string NoBackup;
-    if (!ReplaceDatFile(Src, Pieces, NoBackup)) return -1;
+    if (!ReplaceDatFile(Src, Scan, Order, Counted, NoBackup)) return -1;
   }
   // The buffers as the pass over the file leaves them: the last two places' records.
   ReadRecAt(Src, Order[static_cast<size_t>(N) - 2], RemWriteBuf);
