@@ -262,8 +262,8 @@ bool ReplaceDatFile(FILE* Src, const std::vector<DatPiece>& Pieces, std::string&
   return PutInPlace(New, FormerTmp);
 }
 
-bool ReplaceDatFile(FILE* Src, const DatScan& Scan, const std::vector<int32_t>& At,
-                    int64_t TailFrom, std::string& FormerTmp) {
+bool ReplaceDatFile(FILE* Src, DatScan& Scan, const std::vector<int32_t>& At, int64_t TailFrom,
+                    std::string& FormerTmp) {
   const DatPiece Tail{TailFrom, std::max<int64_t>(Scan.Len - TailFrom, 0)};
   if (!Scan.Map.Mapped()) {
     std::vector<DatPiece> Pieces;
@@ -272,8 +272,11 @@ bool ReplaceDatFile(FILE* Src, const DatScan& Scan, const std::vector<int32_t>& 
     return ReplaceDatFile(Src, Pieces, FormerTmp);
   }
   plat::FileReplacement New;
-  if (!DfBeginReplace(New, DatPath) ||
-      !DfCopyRecords(Scan.Map, At.data(), At.size(), Tail, New.Stream()) || !DfCommit(New)) {
+  bool Ok = DfBeginReplace(New, DatPath) &&
+            DfCopyRecords(Scan.Map, At.data(), At.size(), Tail, New.Stream());
+  // Letting the mapping go takes a while, which the sync would spend waiting on the disk.
+  Scan.Map.Unmap();
+  if (!Ok || !DfCommit(New)) {
     New.Abandon();
     DropTemp(FormerTmp);
     return false;

@@ -50,9 +50,10 @@ bool NameFormerDatFile(FILE* Src, int64_t Len, std::string& FormerTmp);
 // be synced (said on standard error); FormerTmp is gone either way.
 bool ReplaceDatFile(FILE* Src, const std::vector<DatPiece>& Pieces, std::string& FormerTmp);
 // The same for the records At[0], At[1], ... of the scanned Src, then the bytes of Src from
-// TailFrom to the end of what the scan read (none when TailFrom is there already).
-bool ReplaceDatFile(FILE* Src, const DatScan& Scan, const std::vector<int32_t>& At,
-                    int64_t TailFrom, std::string& FormerTmp);
+// TailFrom to the end of what the scan read (none when TailFrom is there already). The
+// scan's mapping is let go once they are copied.
+bool ReplaceDatFile(FILE* Src, DatScan& Scan, const std::vector<int32_t>& At, int64_t TailFrom,
+                    std::string& FormerTmp);
 
 // The quit's usual case after an addition: the live records in order but for the last
 // one, the note just added. The new file, compacted and sorted, then comes out of one

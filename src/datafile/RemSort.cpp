@@ -175,7 +175,7 @@ struct RunPlacer {
       }
       const int32_t UpTo = Had + 1 < Size ? Smaller[Had + 1] : AllSmaller;
       int32_t Turns = UpTo - Smaller[Had];
-      if (Turns > Had) Turns %= Had + 1;
+      if (Turns > Had) Turns = static_cast<int32_t>(static_cast<uint32_t>(Turns) % static_cast<uint32_t>(Had + 1));
       Mark += 1 + Turns;
       if (Mark > Had) Mark -= Had + 1;
     }

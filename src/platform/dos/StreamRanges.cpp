@@ -127,14 +127,16 @@ bool GatherPieces(int Out, const char* Base, size_t Count, PieceFn Piece, WriteB
   if (sigsetjmp(CutShort, 1) == 0) {
     bool Done = true;
     size_t Have = 0;
-    constexpr size_t Ahead = 16;  // pieces whose first bytes are asked for early
+    constexpr size_t Ahead = 32;  // pieces asked for early
     for (size_t I = 0; I < Count && Done; ++I) {
       if (I + Ahead < Count) {
-        // Short pieces in no order each miss the caches: fetched ahead, they come in
-        // together rather than one after the other.
+        // Short pieces in no order each miss the caches: fetched ahead, every line of them,
+        // they come in together rather than one after the other.
         const FileRange Next = Piece(I + Ahead);
-        __builtin_prefetch(Base + Next.From);
-        __builtin_prefetch(Base + Next.From + Next.Len - 1);
+        const char* const First = Base + Next.From;
+        const int64_t Lines = std::min<int64_t>(Next.Len, GatherBelow);
+        for (int64_t Off = 0; Off < Lines; Off += 64) __builtin_prefetch(First + Off);
+        __builtin_prefetch(First + Next.Len - 1);
       }
       const FileRange R = Piece(I);
       const char* From = Base + R.From;
@@ -189,14 +191,16 @@ int64_t RangesTotal(const FileRange* Ranges, size_t Count, int64_t Size) {
 
 void SetRangesMappedHook(void (*Hook)()) { MappedHook = Hook; }
 
-MappedStream::~MappedStream() {
-  if (Base != nullptr) munmap(const_cast<char*>(Base), static_cast<size_t>(Len));
-}
+MappedStream::~MappedStream() { Unmap(); }
 
-bool MappedStream::Map(FILE* From) {
+void MappedStream::Unmap() {
   if (Base != nullptr) munmap(const_cast<char*>(Base), static_cast<size_t>(Len));
   Base = nullptr;
   Len = 0;
+}
+
+bool MappedStream::Map(FILE* From) {
+  Unmap();
   const int In = From == nullptr ? -1 : fileno(From);
   if (In < 0) return false;  // DOS text streams have no descriptor of their own
   struct stat St {};

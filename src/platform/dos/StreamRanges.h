@@ -33,6 +33,8 @@ class MappedStream {
   // From's whole file; false (nothing mapped) for one that cannot be mapped, an empty one
   // among them.
   bool Map(FILE* From);
+  // The mapping let go (before a sync, say, while the disk works).
+  void Unmap();
   bool Mapped() const { return Base != nullptr; }
   int64_t Size() const { return Len; }
   // Look(Bytes, Len, Ctx) on Len bytes from At on. Look may be stopped part way, when the
