@@ -7,6 +7,7 @@
 #include "datafile/RemSort.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -156,36 +157,79 @@ struct FreePlaces {
 // whose number among the free ones is the place it went in at, as the records added after
 // it took theirs first.
 struct RunPlacer {
-  std::vector<int32_t> InsertAt, Ring;  // as long as the longest run
+  static constexpr int32_t ShortRun = 256;  // a run's own places fit in a byte
+  std::vector<int32_t> InsertAt, Ring;      // for the long runs, as long as the longest
 
   void Place(int32_t* Run, const int32_t* Smaller, int32_t Size, int32_t AllSmaller) {
+    if (Size <= ShortRun) {
+      PlaceShort(Run, Smaller, Size, AllSmaller);
+      return;
+    }
     if (Ring.size() < static_cast<size_t>(Size)) Ring.resize(static_cast<size_t>(Size));
-    // A run of a few hundred goes into its ring at once; a longer one is filled afterwards.
-    const bool Short = Size <= 256;
-    if (!Short && InsertAt.size() < static_cast<size_t>(Size))
-      InsertAt.resize(static_cast<size_t>(Size));
+    if (InsertAt.size() < static_cast<size_t>(Size)) InsertAt.resize(static_cast<size_t>(Size));
+    int32_t Mark = 0;  // where the run's front is in the ring
+    for (int32_t Had = 0; Had < Size; ++Had) {
+      InsertAt[Had] = Mark;
+      Mark = NextMark(Mark, Had, Smaller, Size, AllSmaller);
+    }
     int32_t* const R = Ring.data();
-    int32_t Mark = 0;                           // where the run's front is in the ring
-    for (int32_t Had = 0; Had < Size; ++Had) {  // records in the ring before this one
-      if (Short) {
-        std::copy_backward(R + Mark, R + Had, R + Had + 1);
-        R[Mark] = Run[Had];
-      } else {
-        InsertAt[Had] = Mark;
-      }
-      const int32_t UpTo = Had + 1 < Size ? Smaller[Had + 1] : AllSmaller;
-      int32_t Turns = UpTo - Smaller[Had];
-      if (Turns > Had) Turns = static_cast<int32_t>(static_cast<uint32_t>(Turns) % static_cast<uint32_t>(Had + 1));
-      Mark += 1 + Turns;
-      if (Mark > Had) Mark -= Had + 1;
-    }
-    if (!Short) {
-      FreePlaces Free(Size);
-      for (int32_t J = Size - 1; J >= 0; --J) R[Free.Take(InsertAt[J])] = Run[J];
-    }
+    FreePlaces Free(Size);
+    for (int32_t J = Size - 1; J >= 0; --J) R[Free.Take(InsertAt[J])] = Run[J];
     // Read from the mark round the ring.
     std::copy(R + Mark, R + Size, Run);
     std::copy(R, R + Mark, Run + (Size - Mark));
+  }
+
+ private:
+  // The mark once record Had (of Had already in the ring) has gone in before it and the
+  // smaller keys up to the next record of the run have turned the ring. No branch on the
+  // counts: which way one goes is as good as random.
+  static int32_t NextMark(int32_t Mark, int32_t Had, const int32_t* Smaller, int32_t Size,
+                          int32_t AllSmaller) {
+    const int32_t UpTo = Had + 1 < Size ? Smaller[Had + 1] : AllSmaller;
+    const uint32_t Turns =
+        static_cast<uint32_t>(UpTo - Smaller[Had]) % static_cast<uint32_t>(Had + 1);
+    Mark += 1 + static_cast<int32_t>(Turns);
+    return Mark - (Mark > Had ? Had + 1 : 0);
+  }
+
+  // A short run goes into its ring record by record, the ring kept as the records' places
+  // in the run, a byte each: each goes in by writing the ring anew, sixteen places at a
+  // time, with no branch on where it goes.
+  static void PlaceShort(int32_t* Run, const int32_t* Smaller, int32_t Size, int32_t AllSmaller) {
+    Size = std::min(Size, ShortRun);
+    uint8_t At[ShortRun];  // where each record went into the ring
+    int32_t Mark = 0;
+    for (int32_t Had = 0; Had < Size; ++Had) {
+      At[Had] = static_cast<uint8_t>(Mark);
+      Mark = NextMark(Mark, Had, Smaller, Size, AllSmaller);
+    }
+    // Room for a place before the ring, read (never used) where a record goes in first, and
+    // for the last sixteen after it.
+    uint8_t BufA[16 + ShortRun + 16] = {}, BufB[16 + ShortRun + 16] = {};
+    uint8_t* In = BufA + 16;
+    uint8_t* Out = BufB + 16;
+    using Bytes = uint8_t __attribute__((vector_size(16)));
+    const Bytes Iota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    for (int32_t Had = 0; Had < Size; ++Had) {
+      const Bytes M = Bytes{} + At[Had];
+      const Bytes New = Bytes{} + static_cast<uint8_t>(Had);
+      for (int32_t C = 0; C <= Had; C += 16) {
+        Bytes Here, Before;
+        std::memcpy(&Here, In + C, sizeof Here);
+        std::memcpy(&Before, In + C - 1, sizeof Before);
+        const Bytes J = Iota + static_cast<uint8_t>(C);
+        const Bytes Keep = reinterpret_cast<Bytes>(J < M), Put = reinterpret_cast<Bytes>(J == M);
+        const Bytes Row = (Here & Keep) | (New & Put) | (Before & ~(Keep | Put));
+        std::memcpy(Out + C, &Row, sizeof Row);
+      }
+      std::swap(In, Out);
+    }
+    // Read from the mark round the ring.
+    int32_t Was[ShortRun];
+    for (int32_t J = 0; J < Size; ++J) Was[J] = Run[J];
+    for (int32_t J = Mark; J < Size; ++J) *Run++ = Was[In[J]];
+    for (int32_t J = 0; J < Mark; ++J) *Run++ = Was[In[J]];
   }
 };
 
