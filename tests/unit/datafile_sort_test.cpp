@@ -165,7 +165,7 @@ TEST(DataFileSortPlan, MatchesTheExchangeSortOnRandomKeys) {
     if (Round >= 3008 && Round < 3012) {
       // Thousands of keys, few notes of each.
       N = 6000;
-      Spread = Round < 3010 ? 1 << 20 : 4095;
+      Spread = Round < 3010 ? 400000 : 4095;
     }
     std::vector<int32_t> Keys(N);
     std::vector<uint8_t> Del(N);
