@@ -33,7 +33,7 @@ static void PlanLiterally(const int32_t* Keys, const uint8_t* Deleted, int32_t N
 }
 
 // Counts, for a position, how many records already inserted stand before it: a tree of
-// counts, each step a logarithm of the positions.
+// counts, each look-up and insertion as many steps as a position has binary digits.
 struct PosCounter {
   std::vector<int32_t> Tree;
   explicit PosCounter(int32_t N) : Tree(static_cast<size_t>(N) + 1, 0) {}

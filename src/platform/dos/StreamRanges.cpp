@@ -98,8 +98,8 @@ sigjmp_buf CutShort;
 void OnCutShort(int) { siglongjmp(CutShort, 1); }
 
 // SIGBUS caught for as long as it stands: a page that another program cut off the file
-// ends a read of the mapping with it, and the reading is then given up (Guard's
-// sigsetjmp). Only one stands at a time.
+// ends a read of the mapping with it, and the reading is then given up where its reader
+// set CutShort. Only one stands at a time.
 class CutShortCaught {
  public:
   CutShortCaught() {
@@ -136,7 +136,7 @@ bool GatherPieces(int Out, const char* Base, size_t Count, PieceFn Piece, WriteB
         const char* const First = Base + Next.From;
         const int64_t Lines = std::min<int64_t>(Next.Len, GatherBelow);
         for (int64_t Off = 0; Off < Lines; Off += 64) __builtin_prefetch(First + Off);
-        __builtin_prefetch(First + Next.Len - 1);
+        if (Next.Len > 0) __builtin_prefetch(First + Next.Len - 1);
       }
       const FileRange R = Piece(I);
       const char* From = Base + R.From;
