@@ -70,6 +70,16 @@ bool DfCopyRanges(FILE* From, const plat::FileRange* Ranges, size_t Count, FILE*
   return plat::CopyStreamRanges(From, Ranges, Count, To) == 0;
 }
 
+bool DfCopyRecords(const plat::MappedStream& From, const int32_t* At, size_t Count,
+                   plat::FileRange Tail, FILE* To) {
+  if (FaultNow()) {
+    From.CopyBlocks(RemRecSize, At, Count / 2, To);  // as a full disk leaves it
+    return false;
+  }
+  return From.CopyBlocks(RemRecSize, At, Count, To) == 0 &&
+         (Tail.Len == 0 || From.CopyRanges(&Tail, 1, To) == 0);
+}
+
 bool DfBeginReplace(plat::FileReplacement& New, const char* Target) {
   if (FaultNow()) {
     New.Abandon();

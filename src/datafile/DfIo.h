@@ -20,6 +20,10 @@ bool DfWriteAt(FILE* Fp, int64_t Pos, const void* Buf, size_t Len);
 // The ranges of From's bytes, in their order, appended to To; false when any of them did
 // not get there.
 bool DfCopyRanges(FILE* From, const plat::FileRange* Ranges, size_t Count, FILE* To);
+// The same from a mapped file: its records At[0], At[1], ... (of RemRecSize bytes, record I
+// from byte I * RemRecSize on), and then Tail (of no length: nothing).
+bool DfCopyRecords(const plat::MappedStream& From, const int32_t* At, size_t Count,
+                   plat::FileRange Tail, FILE* To);
 // A new content for Target, written whole through New (plat::FileReplacement): a file of
 // the module's own under a fresh name (never a fixed name that a user's file or a planted
 // link could hold), opened "wb". Its folder is not synced when it is put in place: the

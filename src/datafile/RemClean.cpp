@@ -63,12 +63,19 @@ int16_t CleanUpFrom(FILE* Src, bool AlsoSort) {
 
   // The live records in their order; a fragment behind the last whole record is left out.
   std::vector<int32_t> At;
-  At.reserve(static_cast<size_t>(NumRecs));
-  for (int32_t I = 0; I < NumRecs; ++I)
-    if (!Scan.Deleted[I]) At.push_back(I);
-  const int32_t Kept = static_cast<int32_t>(At.size());
+  int32_t Kept = 0;
+  for (int32_t I = 0; I < NumRecs; ++I) Kept += Scan.Deleted[I] ? 0 : 1;
   const bool Sorting = AlsoSort && Kept >= 2;
-  if (Sorting) {
+  if (Sorting && Kept == NumRecs) {
+    // None to drop: the order comes straight from the scan.
+    At.resize(static_cast<size_t>(Kept));
+    PlanRemSort(Scan.Keys.data(), Scan.Deleted.data(), Kept, At.data());
+  } else {
+    At.reserve(static_cast<size_t>(Kept));
+    for (int32_t I = 0; I < NumRecs; ++I)
+      if (!Scan.Deleted[I]) At.push_back(I);
+  }
+  if (Sorting && Kept < NumRecs) {
     std::vector<int32_t> Keys(static_cast<size_t>(Kept)), Order(static_cast<size_t>(Kept));
     const std::vector<uint8_t> NoneDeleted(static_cast<size_t>(Kept), 0);
     for (int32_t J = 0; J < Kept; ++J) Keys[J] = Scan.Keys[At[J]];
@@ -76,9 +83,8 @@ int16_t CleanUpFrom(FILE* Src, bool AlsoSort) {
     for (int32_t& O : Order) O = At[O];
     At.swap(Order);
   }
-  std::vector<DatPiece> Pieces;
-  AddRecPieces(At, Pieces);
-  if (!ReplaceDatFile(Src, Pieces, FormerTmp)) return -1;  // TAVOK.DAT is as it was
+  const int64_t NoTail = Scan.Len;
+  if (!ReplaceDatFile(Src, Scan, At, NoTail, FormerTmp)) return -1;  // TAVOK.DAT is as it was
 
   if (Sorting) {
     // As the sort leaves them: the store closed, the last two places' records.

@@ -152,13 +152,44 @@ bool PutInPlace(plat::FileReplacement& New, std::string& FormerTmp) {
   return DfSyncFolder(DatPath) && Ok;
 }
 
+// The keys and marks of the mapped records, each record looked at in place.
+struct KeysOut {
+  int32_t* Keys;
+  uint8_t* Deleted;
+};
+void LookAtRecords(const char* Bytes, size_t Len, void* Ctx) {
+  const KeysOut& Out = *static_cast<const KeysOut*>(Ctx);
+  const size_t Recs = Len / RemRecSize;
+  for (size_t I = 0; I < Recs; ++I) {
+    const RemRecordInfo& Rec = *reinterpret_cast<const RemRecordInfo*>(Bytes + I * RemRecSize);
+    Out.Keys[I] = ConvDayMoToLong(Rec.Date);
+    Out.Deleted[I] = RecIsDeleted(Rec) ? 1 : 0;
+  }
+}
+
+bool ScanMapped(DatScan& Scan) {
+  Scan.Len = std::min<int64_t>(Scan.Map.Size(), MaxRemFileBytes);
+  Scan.Over = Scan.Map.Size() > MaxRemFileBytes;
+  const size_t Recs =
+      static_cast<size_t>(std::min<int64_t>(Scan.Len / RemRecSize, int64_t{MaxRemRecs}));
+  Scan.Keys.resize(Recs);
+  Scan.Deleted.resize(Recs);
+  KeysOut Out{Scan.Keys.data(), Scan.Deleted.data()};
+  return Scan.Map.Look(0, static_cast<int64_t>(Recs * RemRecSize), LookAtRecords, &Out);
+}
+
 }  // namespace
 
 bool ScanDatFile(FILE* Src, DatScan& Scan) {
-  Scan = DatScan{};
+  Scan.Len = 0;
+  Scan.Over = false;
+  Scan.Keys.clear();
+  Scan.Deleted.clear();
   if (std::fseek(Src, 0, SEEK_SET) != 0) return false;
   // The size looked up now only sizes the lists; the reading goes on to the file's end.
-  if (plat::FindFirst(DatPath, FileFndStruct, plat::FA_NORMAL) == 0) {
+  const bool Found = plat::FindFirst(DatPath, FileFndStruct, plat::FA_NORMAL) == 0;
+  if (Scan.Map.Map(Src)) return ScanMapped(Scan);
+  if (Found) {
     const size_t Recs =
         static_cast<size_t>(std::min<int32_t>(FileFndStruct.ff_fsize / RemRecSize, MaxRemRecs));
     Scan.Keys.reserve(Recs);
@@ -225,6 +256,28 @@ bool NameFormerDatFile(FILE* Src, int64_t Len, std::string& FormerTmp) {
 bool ReplaceDatFile(FILE* Src, const std::vector<DatPiece>& Pieces, std::string& FormerTmp) {
   plat::FileReplacement New;
   if (!WritePieces(Src, Pieces, DatPath, New)) {
+    DropTemp(FormerTmp);
+    return false;
+  }
+  return PutInPlace(New, FormerTmp);
+}
+
+bool ReplaceDatFile(FILE* Src, DatScan& Scan, const std::vector<int32_t>& At, int64_t TailFrom,
+                    std::string& FormerTmp) {
+  const DatPiece Tail{TailFrom, std::max<int64_t>(Scan.Len - TailFrom, 0)};
+  if (!Scan.Map.Mapped()) {
+    std::vector<DatPiece> Pieces;
+    AddRecPieces(At, Pieces);
+    if (Tail.Len > 0) Pieces.push_back(Tail);
+    return ReplaceDatFile(Src, Pieces, FormerTmp);
+  }
+  plat::FileReplacement New;
+  bool Ok = DfBeginReplace(New, DatPath) &&
+            DfCopyRecords(Scan.Map, At.data(), At.size(), Tail, New.Stream());
+  // Letting the mapping go takes a while, which the sync would spend waiting on the disk.
+  Scan.Map.Unmap();
+  if (!Ok || !DfCommit(New)) {
+    New.Abandon();
     DropTemp(FormerTmp);
     return false;
   }

@@ -13,12 +13,14 @@
 #include "platform/dos/DosFs.h"
 
 // What the pass learns of the data file: its length, and for each whole record its sort
-// key (ConvDayMoToLong of its date) and whether it is deleted.
+// key (ConvDayMoToLong of its date) and whether it is deleted. The file is mapped where it
+// can be: it is then looked at in place, and the new file is made from that mapping.
 struct DatScan {
   int64_t Len = 0;    // bytes read: never more than MaxRemRecs records and a fragment
   bool Over = false;  // the file holds more than that
   std::vector<int32_t> Keys;
   std::vector<uint8_t> Deleted;
+  plat::MappedStream Map;
   int32_t Recs() const { return static_cast<int32_t>(Keys.size()); }
 };
 // Src is the data file open for reading. False when it cannot be read to its end, or to
@@ -47,6 +49,11 @@ bool NameFormerDatFile(FILE* Src, int64_t Len, std::string& FormerTmp);
 // False when TAVOK.DAT is still the former file, or is the new one but its folder could not
 // be synced (said on standard error); FormerTmp is gone either way.
 bool ReplaceDatFile(FILE* Src, const std::vector<DatPiece>& Pieces, std::string& FormerTmp);
+// The same for the records At[0], At[1], ... of the scanned Src, then the bytes of Src from
+// TailFrom to the end of what the scan read (none when TailFrom is there already). The
+// scan's mapping is let go once they are copied.
+bool ReplaceDatFile(FILE* Src, DatScan& Scan, const std::vector<int32_t>& At, int64_t TailFrom,
+                    std::string& FormerTmp);
 
 // The quit's usual case after an addition: the live records in order but for the last
 // one, the note just added. The new file, compacted and sorted, then comes out of one

@@ -7,6 +7,7 @@
 #include "datafile/RemSort.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,8 @@ static void PlanLiterally(const int32_t* Keys, const uint8_t* Deleted, int32_t N
   }
 }
 
-// Counts, for a position, how many records already inserted stand before it.
+// Counts, for a position, how many records already inserted stand before it: a tree of
+// counts, each look-up and insertion as many steps as a position has binary digits.
 struct PosCounter {
   std::vector<int32_t> Tree;
   explicit PosCounter(int32_t N) : Tree(static_cast<size_t>(N) + 1, 0) {}
@@ -45,72 +47,70 @@ struct PosCounter {
   }
 };
 
-// Counts, for a key of a narrow span, how many keys already added are below it. The keys go
-// in blocks of 64: each add touches a fixed stretch of the counts, with no branch that
-// depends on the key, and each look-up is two reads.
-struct KeyCounter {
-  static constexpr int32_t Block = 64;
-  std::vector<int32_t> InBlock;      // added keys of the same block below each key
-  std::vector<int32_t> BlockBefore;  // added keys of the blocks below each block
-  explicit KeyCounter(int32_t Span)
-      : InBlock(static_cast<size_t>(Span / Block + 1) * Block, 0),
-        BlockBefore(static_cast<size_t>(Span / Block + 1), 0) {}
-  void Add(int32_t Key) {
-    const int32_t In = Key % Block;
-    int32_t* Row = InBlock.data() + (Key - In);
-    for (int32_t J = 0; J < Block; ++J) Row[J] += J > In;
-    const int32_t B = Key / Block;
-    const int32_t Blocks = static_cast<int32_t>(BlockBefore.size());
-    for (int32_t C = 0; C < Blocks; ++C) BlockBefore[C] += C > B;
+// The same when the positions go in a key at a time and the keys are few (days of the
+// year): a bit for each position, and for each word of bits how many are set in it and in the
+// words below it, brought up to date once a key's records are all in. A look-up is then a
+// read and a count of bits within one word.
+struct PosBits {
+  std::vector<uint64_t> Bits;
+  std::vector<int32_t> InWord, WordsBefore;  // WordsBefore: set bits below each word
+  explicit PosBits(int32_t N)
+      : Bits(static_cast<size_t>(N) / 64 + 1, 0),
+        InWord(Bits.size(), 0),
+        WordsBefore(Bits.size() + 1, 0) {}
+  static int32_t Ones(uint64_t X) {
+    // Counted in place: the library's count is a call where the machine may lack the
+    // instruction.
+    X = X - ((X >> 1) & 0x5555555555555555u);
+    X = (X & 0x3333333333333333u) + ((X >> 2) & 0x3333333333333333u);
+    X = (X + (X >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<int32_t>((X * 0x0101010101010101u) >> 56);
   }
-  int32_t Before(int32_t Key) const { return BlockBefore[Key / Block] + InBlock[Key]; }
+  int32_t Before(int32_t Pos) const {
+    return WordsBefore[Pos / 64] + Ones(Bits[Pos / 64] & ((uint64_t{1} << (Pos % 64)) - 1));
+  }
+  // Members ascending.
+  void AddRun(const int32_t* Members, int32_t Count) {
+    if (Count == 0) return;
+    for (int32_t J = 0; J < Count; ++J) {
+      Bits[Members[J] / 64] |= uint64_t{1} << (Members[J] % 64);
+      ++InWord[Members[J] / 64];
+    }
+    for (size_t W = static_cast<size_t>(Members[0]) / 64; W < Bits.size(); ++W)
+      WordsBefore[W + 1] = WordsBefore[W] + InWord[W];
+  }
 };
 
-// Day numbers spread over a few hundred values: in that case the two counts below go over
-// the keys in one pass each; keys spread wider than any dates do take the general way.
+// Day numbers spread over a few hundred values: the records then go in order of their keys
+// by counting; keys spread wider than any dates do take the general way.
 constexpr int64_t NarrowSpan = 4096;
 
-// ByKey gets the indexes into Live ordered by their records' keys, equal keys in file
-// order.
-static void StableOrderByKey(const int32_t* Keys, const std::vector<int32_t>& Live, int32_t Lo,
-                             int32_t Hi, std::vector<int32_t>& ByKey) {
-  const int32_t M = static_cast<int32_t>(Live.size());
+// ByKey gets the indexes into Live (LiveAt, or 0 .. M-1 with none) ordered by their records'
+// keys, equal keys in file order; the number of distinct keys is returned.
+static int32_t StableOrderByKey(const int32_t* Keys, const int32_t* LiveAt, int32_t M,
+                                int32_t* ByKey) {
+  auto KeyOf = [&](int32_t J) { return Keys[LiveAt ? LiveAt[J] : J]; };
+  int32_t Lo = KeyOf(0), Hi = Lo;
+  for (int32_t J = 1; J < M; ++J) {
+    Lo = std::min(Lo, KeyOf(J));
+    Hi = std::max(Hi, KeyOf(J));
+  }
   if (static_cast<int64_t>(Hi) - Lo >= NarrowSpan) {
     for (int32_t J = 0; J < M; ++J) ByKey[J] = J;
-    std::stable_sort(ByKey.begin(), ByKey.end(),
-                     [&](int32_t X, int32_t Y) { return Keys[Live[X]] < Keys[Live[Y]]; });
-    return;
+    std::stable_sort(ByKey, ByKey + M, [&](int32_t X, int32_t Y) { return KeyOf(X) < KeyOf(Y); });
+    int32_t Runs = 1;
+    for (int32_t J = 1; J < M; ++J) Runs += KeyOf(ByKey[J]) != KeyOf(ByKey[J - 1]);
+    return Runs;
   }
   std::vector<int32_t> Start(static_cast<size_t>(Hi - Lo) + 2, 0);
-  for (int32_t L : Live) ++Start[static_cast<size_t>(Keys[L] - Lo) + 1];
-  for (size_t K = 1; K < Start.size(); ++K) Start[K] += Start[K - 1];
-  for (int32_t J = 0; J < M; ++J) ByKey[Start[static_cast<size_t>(Keys[Live[J]] - Lo)]++] = J;
-}
-
-// Before[J]: how many live records of a smaller key stand before the live record J.
-static void CountSmallerBefore(const int32_t* Keys, const std::vector<int32_t>& Live, int32_t Lo,
-                               int32_t Hi, const std::vector<int32_t>& ByKey,
-                               std::vector<int32_t>& Before) {
-  const int32_t M = static_cast<int32_t>(Live.size());
-  if (static_cast<int64_t>(Hi) - Lo < NarrowSpan) {
-    // In file order, counting the keys met so far.
-    KeyCounter Seen(Hi - Lo);
-    for (int32_t J = 0; J < M; ++J) {
-      int32_t K = Keys[Live[J]] - Lo;
-      Before[J] = Seen.Before(K);
-      Seen.Add(K);
-    }
-    return;
+  for (int32_t J = 0; J < M; ++J) ++Start[static_cast<size_t>(KeyOf(J) - Lo) + 1];
+  int32_t Runs = 0;
+  for (size_t K = 1; K < Start.size(); ++K) {
+    Runs += Start[K] != 0;
+    Start[K] += Start[K - 1];
   }
-  // A key at a time, the records of the smaller keys counted by position.
-  PosCounter Smaller(M);
-  for (int32_t G = 0; G < M;) {
-    int32_t End = G;
-    while (End < M && Keys[Live[ByKey[End]]] == Keys[Live[ByKey[G]]]) ++End;
-    for (int32_t J = G; J < End; ++J) Before[ByKey[J]] = Smaller.Before(ByKey[J]);
-    for (int32_t J = G; J < End; ++J) Smaller.Add(ByKey[J]);
-    G = End;
-  }
+  for (int32_t J = 0; J < M; ++J) ByKey[Start[static_cast<size_t>(KeyOf(J) - Lo)]++] = J;
+  return Runs;
 }
 
 // Free places among Size, for taking the K-th of those still free.
@@ -138,14 +138,16 @@ struct FreePlaces {
   }
 };
 
-// With the deleted records fixed, the live records are sorted among the live places, and
-// the keys come out in ascending order. What needs working out is the order within a run
-// of equal keys k. Seen from the records of key k, with "L" a record of a smaller key and
-// "K" one of key k, each step of the sort before the first k is placed does one of two
-// things to their sequence: if it starts with an L, that L goes; if it starts with K..K L,
-// the first of those K moves behind the others and the L goes. So the L records are used
-// up from the left, and each L met while the leading K records are gathered rotates them
-// by one. The records of key k leave in the order they have once every L is gone.
+// The records of one key k, Run[0 .. Size-1] in file order, put in the order the sort
+// leaves them in. Smaller[J] is how many records of a smaller key stand before Run[J],
+// AllSmaller how many there are in all.
+//
+// Seen from the records of key k, with "L" a record of a smaller key and "K" one of key k,
+// each step of the sort before the first k is placed does one of two things to their
+// sequence: if it starts with an L, that L goes; if it starts with K..K L, the first of
+// those K moves behind the others and the L goes. So the L records are used up from the
+// left, and each L met while the leading K records are gathered rotates them by one. The
+// records of key k leave in the order they have once every L is gone.
 //
 // That order comes without turning the gathered records round one by one. Held in a ring
 // with a mark at its front, adding a record at the back puts it into the ring just before
@@ -154,63 +156,139 @@ struct FreePlaces {
 // ring is then filled from the last record added to the first: each takes the free place
 // whose number among the free ones is the place it went in at, as the records added after
 // it took theirs first.
+struct RunPlacer {
+  static constexpr int32_t ShortRun = 256;  // a run's own places fit in a byte
+  std::vector<int32_t> InsertAt, Ring;      // for the long runs, as long as the longest
+
+  void Place(int32_t* Run, const int32_t* Smaller, int32_t Size, int32_t AllSmaller) {
+    if (Size <= ShortRun) {
+      PlaceShort(Run, Smaller, Size, AllSmaller);
+      return;
+    }
+    if (Ring.size() < static_cast<size_t>(Size)) Ring.resize(static_cast<size_t>(Size));
+    if (InsertAt.size() < static_cast<size_t>(Size)) InsertAt.resize(static_cast<size_t>(Size));
+    int32_t Mark = 0;  // where the run's front is in the ring
+    for (int32_t Had = 0; Had < Size; ++Had) {
+      InsertAt[Had] = Mark;
+      Mark = NextMark(Mark, Had, Smaller, Size, AllSmaller);
+    }
+    int32_t* const R = Ring.data();
+    FreePlaces Free(Size);
+    for (int32_t J = Size - 1; J >= 0; --J) R[Free.Take(InsertAt[J])] = Run[J];
+    // Read from the mark round the ring.
+    std::copy(R + Mark, R + Size, Run);
+    std::copy(R, R + Mark, Run + (Size - Mark));
+  }
+
+ private:
+  // The mark once record Had (of Had already in the ring) has gone in before it and the
+  // smaller keys up to the next record of the run have turned the ring. No branch on the
+  // counts: which way one goes is as good as random.
+  static int32_t NextMark(int32_t Mark, int32_t Had, const int32_t* Smaller, int32_t Size,
+                          int32_t AllSmaller) {
+    const int32_t UpTo = Had + 1 < Size ? Smaller[Had + 1] : AllSmaller;
+    const uint32_t Turns =
+        static_cast<uint32_t>(UpTo - Smaller[Had]) % static_cast<uint32_t>(Had + 1);
+    Mark += 1 + static_cast<int32_t>(Turns);
+    return Mark - (Mark > Had ? Had + 1 : 0);
+  }
+
+  // A short run goes into its ring record by record, the ring kept as the records' places
+  // in the run, a byte each: each goes in by writing the ring anew, sixteen places at a
+  // time, with no branch on where it goes.
+  static void PlaceShort(int32_t* Run, const int32_t* Smaller, int32_t Size, int32_t AllSmaller) {
+    Size = std::min(Size, ShortRun);
+    uint8_t At[ShortRun];  // where each record went into the ring
+    int32_t Mark = 0;
+    for (int32_t Had = 0; Had < Size; ++Had) {
+      At[Had] = static_cast<uint8_t>(Mark);
+      Mark = NextMark(Mark, Had, Smaller, Size, AllSmaller);
+    }
+    // Room for a place before the ring, read (never used) where a record goes in first, and
+    // for the last sixteen after it.
+    uint8_t BufA[16 + ShortRun + 16] = {}, BufB[16 + ShortRun + 16] = {};
+    uint8_t* In = BufA + 16;
+    uint8_t* Out = BufB + 16;
+    using Bytes = uint8_t __attribute__((vector_size(16)));
+    const Bytes Iota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    for (int32_t Had = 0; Had < Size; ++Had) {
+      const Bytes M = Bytes{} + At[Had];
+      const Bytes New = Bytes{} + static_cast<uint8_t>(Had);
+      for (int32_t C = 0; C <= Had; C += 16) {
+        Bytes Here, Before;
+        std::memcpy(&Here, In + C, sizeof Here);
+        std::memcpy(&Before, In + C - 1, sizeof Before);
+        const Bytes J = Iota + static_cast<uint8_t>(C);
+        const Bytes Keep = reinterpret_cast<Bytes>(J < M), Put = reinterpret_cast<Bytes>(J == M);
+        const Bytes Row = (Here & Keep) | (New & Put) | (Before & ~(Keep | Put));
+        std::memcpy(Out + C, &Row, sizeof Row);
+      }
+      std::swap(In, Out);
+    }
+    // Read from the mark round the ring.
+    int32_t Was[ShortRun];
+    for (int32_t J = 0; J < Size; ++J) Was[J] = Run[J];
+    for (int32_t J = Mark; J < Size; ++J) *Run++ = Was[In[J]];
+    for (int32_t J = 0; J < Mark; ++J) *Run++ = Was[In[J]];
+  }
+};
+
+// With the deleted records fixed, the live records are sorted among the live places, and
+// the keys come out in ascending order; RunPlacer works out the order within each key. The
+// keys are taken in ascending order, each record's count of smaller keys before it looked
+// up among the records of the keys already taken.
+template <typename Counter>
+static void PlaceRuns(const int32_t* Keys, const int32_t* LiveAt, int32_t M, int32_t* ByKey,
+                      Counter& Taken) {
+  RunPlacer Placer;
+  std::vector<int32_t> Smaller;
+  for (int32_t G = 0; G < M;) {
+    const int32_t Key = Keys[LiveAt ? LiveAt[ByKey[G]] : ByKey[G]];
+    int32_t End = G + 1;
+    while (End < M && Keys[LiveAt ? LiveAt[ByKey[End]] : ByKey[End]] == Key) ++End;
+    const int32_t Size = End - G;
+    if (Smaller.size() < static_cast<size_t>(Size)) Smaller.resize(static_cast<size_t>(Size));
+    for (int32_t J = 0; J < Size; ++J) Smaller[J] = Taken.Before(ByKey[G + J]);
+    if constexpr (requires { Taken.AddRun(ByKey, Size); }) {
+      Taken.AddRun(ByKey + G, Size);
+    } else {
+      for (int32_t J = G; J < End; ++J) Taken.Add(ByKey[J]);
+    }
+    // Every record placed so far has a smaller key.
+    Placer.Place(ByKey + G, Smaller.data(), Size, G);
+    G = End;
+  }
+}
+
 static void PlanByKeyRuns(const int32_t* Keys, const uint8_t* Deleted, int32_t N, int32_t* Order) {
   std::vector<int32_t> Live;  // original positions of the live records, in file order
-  Live.reserve(static_cast<size_t>(N));
-  for (int32_t I = 0; I < N; ++I)
-    if (!Deleted[I]) Live.push_back(I);
-  const int32_t M = static_cast<int32_t>(Live.size());
-
+  bool AnyDeleted = false;
+  for (int32_t I = 0; I < N && !AnyDeleted; ++I) AnyDeleted = Deleted[I] != 0;
+  if (AnyDeleted) {
+    Live.reserve(static_cast<size_t>(N));
+    for (int32_t I = 0; I < N; ++I)
+      if (!Deleted[I]) Live.push_back(I);
+  }
+  const int32_t M = AnyDeleted ? static_cast<int32_t>(Live.size()) : N;
+  const int32_t* const LiveAt = AnyDeleted ? Live.data() : nullptr;
   if (M == 0) {
     for (int32_t I = 0; I < N; ++I) Order[I] = I;
     return;
   }
-  int32_t Lo = Keys[Live[0]], Hi = Lo;
-  for (int32_t L : Live) {
-    Lo = std::min(Lo, Keys[L]);
-    Hi = std::max(Hi, Keys[L]);
+  // The order within the live records, by indexes into them: with none deleted, in Order
+  // itself.
+  std::vector<int32_t> Placed(AnyDeleted ? static_cast<size_t>(M) : 0);
+  int32_t* const ByKey = AnyDeleted ? Placed.data() : Order;
+  const int32_t Runs = StableOrderByKey(Keys, LiveAt, M, ByKey);
+  // Bits while bringing their counts up to date after each key costs less than the tree.
+  if (static_cast<int64_t>(Runs) * (M / 64 + 1) <= int64_t{32} * M) {
+    PosBits Taken(M);
+    PlaceRuns(Keys, LiveAt, M, ByKey, Taken);
+  } else {
+    PosCounter Taken(M);
+    PlaceRuns(Keys, LiveAt, M, ByKey, Taken);
   }
-  std::vector<int32_t> ByKey(static_cast<size_t>(M));  // indexes into Live
-  StableOrderByKey(Keys, Live, Lo, Hi, ByKey);
-  std::vector<int32_t> SmallerBefore(static_cast<size_t>(M));
-  CountSmallerBefore(Keys, Live, Lo, Hi, ByKey, SmallerBefore);
-
-  std::vector<int32_t> Placed(static_cast<size_t>(M));
-  std::vector<int32_t> InsertAt, Ring;  // as long as the longest run
-  for (int32_t G = 0; G < M;) {
-    int32_t End = G;
-    while (End < M && Keys[Live[ByKey[End]]] == Keys[Live[ByKey[G]]]) ++End;
-    const int32_t AllSmaller = G;  // every record placed so far has a smaller key
-    const int32_t Size = End - G;
-    // A run of a few hundred goes into its ring at once; a longer one is filled afterwards.
-    const bool Short = Size <= 256;
-    int32_t Mark = 0;  // where the run's front is in the ring
-    Ring.clear();
-    for (int32_t J = G; J < End; ++J) {
-      const int32_t Had = J - G;  // records in the ring before this one
-      if (Short) {
-        Ring.insert(Ring.begin() + Mark, ByKey[J]);
-      } else {
-        if (InsertAt.size() < static_cast<size_t>(Size)) InsertAt.resize(static_cast<size_t>(Size));
-        InsertAt[Had] = Mark;
-      }
-      const int32_t UpTo = J + 1 < End ? SmallerBefore[ByKey[J + 1]] : AllSmaller;
-      int32_t Turns = UpTo - SmallerBefore[ByKey[J]];
-      if (Turns > Had) Turns %= Had + 1;
-      Mark += 1 + Turns;
-      if (Mark > Had) Mark -= Had + 1;
-    }
-    if (!Short) {
-      Ring.resize(static_cast<size_t>(Size));
-      FreePlaces Free(Size);
-      for (int32_t J = Size - 1; J >= 0; --J) Ring[Free.Take(InsertAt[J])] = ByKey[G + J];
-    }
-    // Read from the mark round the ring.
-    std::copy(Ring.begin() + Mark, Ring.end(), Placed.begin() + G);
-    std::copy(Ring.begin(), Ring.begin() + Mark, Placed.begin() + G + (Size - Mark));
-    G = End;
-  }
-
+  if (!AnyDeleted) return;
   for (int32_t I = 0; I < N; ++I) Order[I] = I;
   for (int32_t J = 0; J < M; ++J) Order[Live[J]] = Live[Placed[J]];
 }
@@ -290,13 +368,10 @@ static int16_t SortFrom(FILE* Src, int32_t N) {
   bool Moved = false;
   for (int32_t I = 0; I < N && !Moved; ++I) Moved = Order[I] != I;
   if (Moved) {
-    std::vector<DatPiece> Pieces;
-    AddRecPieces(Order, Pieces);
     // What stands behind the counted records stays behind them as it was.
     const int64_t Counted = static_cast<int64_t>(N) * RemRecSize;
-    if (Scan.Len > Counted) Pieces.push_back({Counted, Scan.Len - Counted});
     std::string NoBackup;
-    if (!ReplaceDatFile(Src, Pieces, NoBackup)) return -1;
+    if (!ReplaceDatFile(Src, Scan, Order, Counted, NoBackup)) return -1;
   }
   // The buffers as the pass over the file leaves them: the last two places' records.
   ReadRecAt(Src, Order[static_cast<size_t>(N) - 2], RemWriteBuf);

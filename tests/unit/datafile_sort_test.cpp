@@ -153,7 +153,7 @@ TEST_F(DataFile, SortKeepsTheBytesBehindTheCountedRecords) {
 
 TEST(DataFileSortPlan, MatchesTheExchangeSortOnRandomKeys) {
   std::mt19937 Rng(1234);
-  for (int Round = 0; Round < 3008; ++Round) {
+  for (int Round = 0; Round < 3015; ++Round) {
     int N = 2 + static_cast<int>(Rng() % (Round < 2500 ? 40 : 600));
     int Spread = 1 + static_cast<int>(Rng() % 12);  // few distinct keys: many ties
     if (Round >= 3000) {
@@ -162,6 +162,11 @@ TEST(DataFileSortPlan, MatchesTheExchangeSortOnRandomKeys) {
       N = 3000 + static_cast<int>(Rng() % 3000);
       Spread = Round % 2 == 0 ? 365 : 3;
     }
+    if (Round >= 3008 && Round < 3012) {
+      // Thousands of keys, few notes of each.
+      N = 6000;
+      Spread = Round < 3010 ? 400000 : 4095;
+    }
     std::vector<int32_t> Keys(N);
     std::vector<uint8_t> Del(N);
     for (int I = 0; I < N; ++I) {
@@ -169,6 +174,21 @@ TEST(DataFileSortPlan, MatchesTheExchangeSortOnRandomKeys) {
       if (Round % 3 == 2) Keys[I] *= 5000;  // keys far wider apart than dates ever are
       Del[I] = Rng() % 5 == 0;
       if (Del[I]) Keys[I] = Round % 7 == 0 ? static_cast<int32_t>(Rng() % Spread) : -1000;
+    }
+    if (Round >= 3012) {
+      // One key 255, 256 or 257 times among others: the runs on either side of the largest
+      // that goes into its ring at once.
+      N = 300 + 255 + (Round - 3012);
+      Keys.assign(N, 0);
+      Del.assign(N, 0);
+      for (int I = 0; I < N; ++I) Keys[I] = static_cast<int32_t>(Rng() % 40);
+      for (int Put = 0; Put < 255 + (Round - 3012);) {
+        const size_t At = Rng() % N;
+        if (Keys[At] != 20) {
+          Keys[At] = 20;
+          ++Put;
+        }
+      }
     }
     switch (Round % 5) {
       case 1:
@@ -210,6 +230,35 @@ TEST_F(DataFile, SortGivesTheFileTheExchangeSortGives) {
     ASSERT_EQ(UpDateNumRemRecs(), 0);
     ASSERT_EQ(SortRemFile(), 0);
     ASSERT_EQ(Slurp("TAVOK.DAT"), Slurp("ORACLE.DAT")) << "round " << Round;
+  }
+}
+
+// The quit after an addition to a file in no order: the deleted notes dropped, the rest in
+// the exchange sort's order, whatever stands behind the last whole record left out.
+TEST_F(DataFile, QuitOnAFileInNoOrderGivesTheExchangeSortsOrder) {
+  struct Case {
+    int Notes, DeletedPct;
+    const char* Frag;
+  } Cases[] = {{3000, 0, ""}, {3000, 20, "frag"}, {200, 0, "xy"}, {2500, 0, "z"}, {40, 50, ""}};
+  std::mt19937 Rng(21);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Notes);
+    std::vector<RemRecordInfo> Recs = RandomNotes(Rng, C.Notes, C.DeletedPct, false);
+    ResetStoreGlobals();
+    std::strcpy(DatPath, "C:\\TAVOK.DAT");
+    PutRecs(Recs, C.Frag);
+    ASSERT_EQ(CleanUpSortRemFile(), 1);
+    std::vector<RemRecordInfo> Live;
+    for (const RemRecordInfo& R : Recs)
+      if (!RecIsDeleted(R)) Live.push_back(R);
+    std::vector<int32_t> Keys;
+    for (const RemRecordInfo& R : Live) Keys.push_back(KeyOf(R));
+    std::string Want;
+    for (int32_t At : ExchangeSortOnKeys(Keys, std::vector<uint8_t>(Live.size(), 0)))
+      Want += RecBytes({Live[static_cast<size_t>(At)]});
+    EXPECT_EQ(Slurp("TAVOK.DAT"), Want);
+    EXPECT_EQ(Slurp("TAVOK.BAK"), RecBytes(Recs) + C.Frag);
+    EXPECT_TRUE(TempsLeft().empty());
   }
 }
 

@@ -402,6 +402,30 @@ TEST_F(TempFiles, ASourceCutShortDuringTheCopyFailsIt) {
     fclose(From);
     plat::DosRemove(Dos.c_str());
   }
+  // The program's own look at a mapped file, and records gathered from it, fail the same.
+  Put("TAVO/FROM.DAT", Big);
+  FILE* From = plat::DosOpen("C:\\TAVO\\FROM.DAT", "rb");
+  ASSERT_NE(From, nullptr);
+  plat::SetRangesMappedHook(CutTheSource);
+  plat::MappedStream Map;
+  ASSERT_TRUE(Map.Map(From));
+  plat::SetRangesMappedHook(nullptr);
+  static size_t Seen;
+  Seen = 0;
+  auto Sum = [](const char* Bytes, size_t Len, void*) {
+    for (size_t I = 0; I < Len; ++I) Seen += Bytes[I] == 'x';
+  };
+  EXPECT_FALSE(Map.Look(0, Map.Size(), Sum, nullptr));
+  EXPECT_LT(Seen, Big.size());
+  EXPECT_TRUE(Map.Look(0, 4096, Sum, nullptr));  // what is still there can be looked at
+  const int32_t Blocks[] = {3000, 0};
+  std::string Dos;
+  FILE* To = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
+  ASSERT_NE(To, nullptr);
+  EXPECT_EQ(Map.CopyBlocks(100, Blocks, 2, To), -1);
+  fclose(To);
+  fclose(From);
+  plat::DosRemove(Dos.c_str());
 }
 
 }  // namespace
