@@ -1,5 +1,6 @@
 #include "host/CheckedDay.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -57,7 +58,7 @@ bool DayCheck::HandOver() {
   if (SeenFd < 0 || Desktop) return false;
   // The lock goes with the descriptor into the check, and ends with it.
   if (LockFd >= 0 && fcntl(LockFd, F_SETFD, 0) != 0) return false;
-  setenv(plat::NoteDayVar, "1", 1);
+  setenv(plat::NoteDayVar, program_invocation_short_name, 1);
   return true;
 }
 

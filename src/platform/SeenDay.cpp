@@ -1,10 +1,12 @@
 #include "platform/SeenDay.h"
 
+#include <errno.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/dos/DosFs.h"
@@ -76,10 +78,19 @@ ChecksSaid NoteDayIfSeen(int Fd) {
 
 void CheckTellsStarter(bool Seen, bool Unshown) {
   NoticeTellStarter(Seen, Unshown);
-  const char* Note = std::getenv(NoteDayVar);
-  if (Note == nullptr || *Note == '\0') return;
+  const char* Starter = std::getenv(NoteDayVar);
+  if (Starter == nullptr || *Starter == '\0' || std::strlen(Starter) > 64 ||
+      std::strchr(Starter, '\n') != nullptr)
+    return;
   const int Fd = StarterSeenFd();
-  if (Fd >= 0) NoteDayIfSeen(Fd);
+  if (Fd < 0) return;
+  // The note is the starter's: a word it has for standard error (a day file that is no
+  // file) comes in the starter's name, as it would from the starter itself.
+  std::string Name = Starter;
+  char* Own = program_invocation_short_name;
+  program_invocation_short_name = Name.data();
+  NoteDayIfSeen(Fd);
+  program_invocation_short_name = Own;
 }
 
 }  // namespace plat

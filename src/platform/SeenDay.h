@@ -8,7 +8,8 @@
 namespace plat {
 
 constexpr char SeenDayFile[] = "C:\\TICKWELL.DAY";
-// Set by a starter whose process the check takes over: the note of the day is the check's.
+// Set by a starter whose process the check takes over, to the starter's name: the note of
+// the day is the check's, made in the starter's name.
 constexpr char NoteDayVar[] = "TICKWELL_NOTE_DAY";
 
 // What the checks of a start said, one word a line.

@@ -100,6 +100,15 @@ for day in 1993-08-20 1993-12-31; do
       [ -e "$tmp/C/TICKWELL.DAY" ] && fail "login: a day whose notice went to a file is noted" ;;
   esac
 done
+# What the note has to say, the check says in its starter's name.
+rm -f "$tmp/C/TICKWELL.DAY"
+mkfifo "$tmp/C/TICKWELL.DAY"
+got=$(run env TICKWELL_TODAY=1993-08-20 "$DIST/tickwell-cmd" --boot 'C:\AUTOEXEC.BAT')
+case $got in
+  "same"*"tickwell-cmd: C:\TICKWELL.DAY ("*") is a FIFO, not a regular file;"*"rc 0") ;;
+  *) fail "login, the day's file a FIFO: printed $got" ;;
+esac
+rm -f "$tmp/C/TICKWELL.DAY"
 mv "$tmp/C/TAVO/REAL.EXE" "$tmp/C/TAVO/TAVOK.EXE"
 mv "$tmp/boot.bat" "$tmp/C/AUTOEXEC.BAT"
 
