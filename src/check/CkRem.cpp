@@ -19,6 +19,7 @@
 #include "dates/NoteWhen.h"
 #include "editor/EdScreens.h"
 #include "editor/FieldEd.h"
+#include "platform/SeenDay.h"
 #include "platform/dos/DataLock.h"
 #include "platform/dos/HostFile.h"
 #include "platform/dos/HostMessage.h"
@@ -243,9 +244,10 @@ bool CkFailed() { return Failed; }
 namespace {
 
 // The end of a check, however it ends: whether its notices were seen goes to the program
-// that started it, when it asked. A check that could not read the notes has seen nothing.
+// that started it, when it asked, and the day is noted here when the starter's process
+// became this one. A check that could not read the notes has seen nothing.
 void EndCheck(bool NotesRead) {
-  plat::NoticeTellStarter(NotesRead && plat::NoticesAllSeen(), plat::NoticesOnlyPrinted() > 0);
+  plat::CheckTellsStarter(NotesRead && plat::NoticesAllSeen(), plat::NoticesOnlyPrinted() > 0);
 }
 
 }  // namespace

@@ -10,10 +10,11 @@
 // one whose notices went only to standard output or the journal, or none at all, leaves
 // the day for the next login or timer run.
 #pragma once
+#include "platform/SeenDay.h"
 
 namespace host {
 
-extern const char CheckedDayFile[];  // C:\TICKWELL.DAY
+constexpr const char* CheckedDayFile = plat::SeenDayFile;  // C:\TICKWELL.DAY
 
 // One check of today by the boot file, from before it runs to after.
 class DayCheck {
@@ -35,6 +36,14 @@ class DayCheck {
   // the day is checked again. A desktop's run whose notices nothing could show says so on
   // standard error, in one line.
   void End();
+  // Just before a login's boot file gives this process to its last program, a check: the
+  // note of the day becomes the check's, which makes it with the same calls once it has
+  // said its own word, and the lock of the drive's folder stays held until the check ends.
+  // False, and nothing changed, where the day cannot be handed over (the desktop's runs,
+  // which say more after their checks, and a start whose checks cannot tell).
+  bool HandOver();
+  // The program could not be started after all: the day is this process's to note again.
+  void HandBack();
 
  private:
   bool Desktop = false;

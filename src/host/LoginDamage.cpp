@@ -3,7 +3,9 @@
 // would hold the login as surely as a loop).
 #include "host/LoginDamage.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -40,6 +42,7 @@ struct Standing {
   off_t Size = 0;
 };
 
+// One lstat a name, and a stat more only for a link.
 Standing Look(const std::string& HostPath) {
   Standing Out;
   struct stat St {};
@@ -50,7 +53,7 @@ Standing Look(const std::string& HostPath) {
     }
     return Out;
   }
-  if (stat(HostPath.c_str(), &St) != 0) {
+  if (S_ISLNK(St.st_mode) && stat(HostPath.c_str(), &St) != 0) {
     Out.What = Standing::Other;
     Out.Kind = "a link to nowhere";
   } else if (S_ISREG(St.st_mode)) {
@@ -66,9 +69,12 @@ Standing Look(const std::string& HostPath) {
 }
 
 // "C:\TAVO\TAVOK.EXE (/home/ann/C/TAVO/TAVOK.EXE)".
-std::string Named(const std::string& DosPath) {
-  const std::string Host = plat::DosHostPath(DosPath.c_str());
+std::string Named(const std::string& DosPath, const std::string& Host) {
   return Host.empty() ? DosPath : DosPath + " (" + Host + ")";
+}
+
+std::string Named(const std::string& DosPath) {
+  return Named(DosPath, plat::DosHostPath(DosPath.c_str()));
 }
 
 std::string DriveGone(const std::string& DosPath) {
@@ -94,18 +100,26 @@ std::string Grouped(off_t N) {
   return Digits;
 }
 
-bool ReadWhole(const std::string& DosPath, std::string& Text, int& Err) {
-  FILE* In = plat::DosOpen(DosPath.c_str(), "rb");
-  if (In == nullptr) {
+// The file at a host path that Look found a regular file, read to its end or past the
+// bound: opened without waiting, and read only while it is still a regular file.
+bool ReadWhole(const std::string& HostPath, std::string& Text, int& Err) {
+  const int Fd = open(HostPath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (Fd < 0) {
     Err = errno;
     return false;
   }
+  struct stat St {};
+  Err = fstat(Fd, &St) != 0 ? errno : S_ISREG(St.st_mode) ? 0 : EINVAL;
   char Buf[16384];
-  size_t N;
-  while ((N = std::fread(Buf, 1, sizeof Buf, In)) > 0 && Text.size() <= BootBound)
-    Text.append(Buf, N);
-  Err = std::ferror(In) ? (errno != 0 ? errno : EIO) : 0;
-  std::fclose(In);
+  while (Err == 0 && Text.size() <= BootBound) {
+    const long N = plat::ReadSome(Fd, Buf, sizeof Buf);
+    if (N == 0) break;
+    if (N < 0)
+      Err = errno != 0 ? errno : EIO;
+    else
+      Text.append(Buf, static_cast<size_t>(N));
+  }
+  close(Fd);
   return Err == 0;
 }
 
@@ -126,14 +140,17 @@ bool IsText(const std::string& Bytes) {
   return true;
 }
 
-// A program this host runs: executable, and an ELF image or a script.
-bool IsProgram(const std::string& DosPath) {
-  if (!plat::IsHostProgram(DosPath.c_str())) return false;
-  FILE* In = plat::DosOpen(DosPath.c_str(), "rb");
-  if (In == nullptr) return false;
+// A program this host runs, at a host path that Look found a regular file: executable, and
+// an ELF image or a script.
+bool IsProgram(const std::string& HostPath) {
+  if (access(HostPath.c_str(), X_OK) != 0) return false;
+  const int Fd = open(HostPath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (Fd < 0) return false;
   char Head[4] = {};
-  const size_t N = std::fread(Head, 1, sizeof Head, In);
-  std::fclose(In);
+  struct stat St {};
+  const ssize_t N =
+      fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) ? pread(Fd, Head, sizeof Head, 0) : 0;
+  close(Fd);
   const char Elf[4] = {0x7f, 'E', 'L', 'F'};
   return (N == 4 && std::memcmp(Head, Elf, 4) == 0) || (N >= 2 && Head[0] == '#' && Head[1] == '!');
 }
@@ -142,43 +159,48 @@ std::string BootFileDamage(const std::string& Boot, std::string& Bytes) {
   const std::string Host = plat::DosHostPath(Boot.c_str());
   if (Host.empty()) return DriveGone(Boot);
   const Standing S = Look(Host);
-  if (S.What == Standing::Nothing) return Named(Boot) + " is missing" + Reinstall;
+  if (S.What == Standing::Nothing) return Named(Boot, Host) + " is missing" + Reinstall;
   if (std::string Why = Unfit(Boot, S, false); !Why.empty()) return Why;
   if (S.Size > BootBound)
-    return Named(Boot) + " is " + Grouped(S.Size) +
+    return Named(Boot, Host) + " is " + Grouped(S.Size) +
            " bytes, past the 1 MB a boot file may hold; shorten it, or move it away and run "
            "tickwell install";
   int Err = 0;
-  if (!ReadWhole(Boot, Bytes, Err))
-    return Named(Boot) + " cannot be read (" + std::strerror(Err) + ")";
+  if (!ReadWhole(Host, Bytes, Err))
+    return Named(Boot, Host) + " cannot be read (" + std::strerror(Err) + ")";
   return "";
 }
 
-// The pieces the check line needs: its folder, the program, the notes.
+// The pieces the check line needs: its folder, the program, the notes. Each host path is
+// found once, and each name looked at once.
 std::string InstallationDamage(const std::string& Boot, const std::string& Dir) {
-  if (plat::DosHostPath(Dir.c_str()).empty())
+  const std::string Folder = Dir.size() > 3 ? Dir.substr(0, Dir.size() - 1) : Dir;
+  const std::string HostFolder = plat::DosHostPath(Folder.c_str());
+  if (HostFolder.empty())
     return Boot + " checks reminders in " + Dir + ", but drive " + Dir.substr(0, 2) +
            " is not there" + Reinstall;
-  const std::string Folder = Dir.size() > 3 ? Dir.substr(0, Dir.size() - 1) : Dir;
-  const Standing F = Look(plat::DosHostPath(Folder.c_str()));
+  const Standing F = Look(HostFolder);
   if (F.What == Standing::Nothing)
-    return "the program folder " + Named(Folder) + " is missing" + Reinstall;
+    return "the program folder " + Named(Folder, HostFolder) + " is missing" + Reinstall;
   if (std::string Why = Unfit(Folder, F, true); !Why.empty()) return Why;
 
   const std::string Prog = Dir + "TAVOK.EXE";
-  const Standing P = Look(plat::DosHostPath(Prog.c_str()));
-  if (P.What == Standing::Nothing) return Named(Prog) + " is missing" + Reinstall;
+  const std::string HostProg = plat::DosHostPath(Prog.c_str());
+  const Standing P = Look(HostProg);
+  if (P.What == Standing::Nothing) return Named(Prog, HostProg) + " is missing" + Reinstall;
   if (std::string Why = Unfit(Prog, P, false); !Why.empty()) return Why;
-  if (!IsProgram(Prog)) return Named(Prog) + " is not a program" + Reinstall;
+  if (!IsProgram(HostProg)) return Named(Prog, HostProg) + " is not a program" + Reinstall;
 
   const std::string Dat = Dir + "TAVOK.DAT";
-  const Standing D = Look(plat::DosHostPath(Dat.c_str()));
+  const std::string HostDat = plat::DosHostPath(Dat.c_str());
+  const Standing D = Look(HostDat);
   if (D.What == Standing::Nothing)
-    return Named(Dat) +
+    return Named(Dat, HostDat) +
            " is missing; run tickwell install to put the starting notes there, or add one "
            "with tickwell add DATE TEXT";
   if (std::string Why = Unfit(Dat, D, false); !Why.empty()) return Why;
-  if (D.Size < DatMin) return Named(Dat) + " holds no notes; add one with tickwell add DATE TEXT";
+  if (D.Size < DatMin)
+    return Named(Dat, HostDat) + " holds no notes; add one with tickwell add DATE TEXT";
   return "";
 }
 

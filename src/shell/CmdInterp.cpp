@@ -223,6 +223,8 @@ void AllowHandOver(bool On) { St().HandOverAllowed = On; }
 
 void SetRunEndsProcess(bool On) { St().RunEndsProcess = On; }
 
+void SetHandOverTerms(const HandOverTerms& Terms) { St().Terms = Terms; }
+
 void StartInDosDir() {
   St().DosCwd = true;
   St().CurDrive = 'C';

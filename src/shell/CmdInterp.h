@@ -5,6 +5,7 @@
 // programs of this host with their arguments, never through a host shell.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -45,6 +46,16 @@ void AllowHandOver(bool On);
 // longer follows is the "Terminate batch job (Y/N)?" that a Ctrl-C in the last program asks,
 // with nothing left to terminate.
 void SetRunEndsProcess(bool On);
+// Where a caller has more to do after the runs than end with their exit code (the login's
+// note of the day), Take is asked just before a program takes this process's place, with
+// the program's host path and arguments: true when the program does that work itself
+// (Take has handed it over), false to keep the program a child that is waited for. Failed
+// is called when the program could not be started after all, and the run goes on.
+struct HandOverTerms {
+  bool (*Take)(const std::string& HostPath, const std::vector<std::string>& Args) = nullptr;
+  void (*Failed)() = nullptr;
+};
+void SetHandOverTerms(const HandOverTerms& Terms);
 // Work from the DOS folder C:\ as DOS does: paths without a drive are taken from the
 // current drive and folder, and bare command names are looked up there. Without this, a
 // program that has the interpreter run a line for it (the installer's copy) keeps its own

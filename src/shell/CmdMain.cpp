@@ -10,6 +10,7 @@
 // command itself failed.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/CheckedDay.h"
 #include "host/HelpVersion.h"
@@ -44,6 +45,24 @@ bool NamesBootFile(int argc, char** argv, int First) {
   return Ext == ".BAT";
 }
 
+// The check, TAVOK.EXE CK, as the program reads its mode word.
+bool IsTheCheck(const std::string& HostPath, const std::vector<std::string>& Args) {
+  const size_t Slash = HostPath.rfind('/');
+  std::string Name = HostPath.substr(Slash == std::string::npos ? 0 : Slash + 1);
+  for (char& C : Name) C = static_cast<char>(C >= 'a' && C <= 'z' ? C - 32 : C);
+  return Name == "TAVOK.EXE" && !Args.empty() && Args[0].compare(0, 2, "CK") == 0;
+}
+
+host::DayCheck* TheDay = nullptr;  // a login's, while its boot file runs
+
+bool TakeTheDay(const std::string& HostPath, const std::vector<std::string>& Args) {
+  return TheDay != nullptr && IsTheCheck(HostPath, Args) && TheDay->HandOver();
+}
+
+void GiveTheDayBack() {
+  if (TheDay != nullptr) TheDay->HandBack();
+}
+
 int LoginCommand(const char* Verb) {
   const int Rc = host::RunLoginCommand(Verb);
   if (Rc >= 0) return Rc;
@@ -65,8 +84,10 @@ int main(int argc, char** argv) {
   const bool Daily = argc > 1 && std::strcmp(argv[1], "--daily") == 0;
   const bool Boot = Daily || (argc > 1 && std::strcmp(argv[1], "--boot") == 0);
   // Nothing here follows a plain run: its last program may take this process's place. A
-  // boot run notes the day after it, from what the checks said they showed.
-  shell::AllowHandOver(!Boot);
+  // boot run notes the day after it, from what the checks said they showed: a login's
+  // gives its process only to a check, which notes the day itself (TakeTheDay). The
+  // desktop's runs say more after their checks, and wait for them.
+  shell::AllowHandOver(!Daily);
   shell::SetRunEndsProcess(true);
   plat::TeleCatchBreak();  // Ctrl-C asks "Terminate batch job (Y/N)?"
   if (Boot) {
@@ -91,6 +112,10 @@ int main(int argc, char** argv) {
   // day counts as checked only once its notices were seen.
   host::DayCheck Day;
   if (Boot && !Day.Start(Daily)) return 0;
+  if (Boot && !Daily) {
+    TheDay = &Day;
+    shell::SetHandOverTerms({TakeTheDay, GiveTheDayBack});
+  }
   std::string Line = argv[First];
   for (int i = First + 1; i < argc; ++i) {
     Line += ' ';

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "shell/CmdInterp.h"
+
 namespace shell {
 
 // A batch file being run: its text (up to its Ctrl-Z), where it stands, its labels, its
@@ -43,6 +45,7 @@ struct Interp {
   // The process may end in a program the run starts last (AllowHandOver, SetRunEndsProcess).
   bool HandOverAllowed = false;
   bool RunEndsProcess = false;
+  HandOverTerms Terms;  // asked before each hand-over, where the entry set them
 };
 
 Interp& St();

@@ -135,11 +135,13 @@ int RunProgramLine(const std::string& Word, const std::string& Args, bool Called
   if (!BatchMayGoOn(100)) return 1;
   plat::ProcOutcome Outcome;
   plat::ProcRun Ran = plat::PROC_NOT_STARTED;
-  if (EndsTheProcess()) {
+  const std::vector<std::string> Words = SplitWords(Args);
+  if (EndsTheProcess() && (S.Terms.Take == nullptr || S.Terms.Take(F.HostPath, Words))) {
     plat::EndBeforeExec();
-    Ran = plat::BecomeProgram(F.HostPath, SplitWords(Args));  // back only when it cannot run
+    Ran = plat::BecomeProgram(F.HostPath, Words);  // back only when it cannot run
+    if (S.Terms.Failed != nullptr) S.Terms.Failed();
   } else {
-    Ran = plat::RunProgramAt(F.HostPath, SplitWords(Args), S.In, S.Out, Outcome);
+    Ran = plat::RunProgramAt(F.HostPath, Words, S.In, S.Out, Outcome);
   }
   switch (Ran) {
     case plat::PROC_RAN:

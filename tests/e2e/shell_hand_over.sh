@@ -63,8 +63,8 @@ for c in "${cases[@]}"; do
   fi
 done
 
-# At login, echo on and a PATH after the check are not shown, but the check is waited for:
-# the day is noted after it, from what it says it showed.
+# At login, echo on and a PATH after a program are not shown, and a program that is not
+# the check is waited for: the day is noted after it, from what the checks said.
 dos_file 'echo off' 'C:\BIN\PID' 'echo on' 'PATH C:\DOS' >"$tmp/C/AUTOEXEC.BAT"
 got=$(run "$DIST/tickwell-cmd" --boot 'C:\AUTOEXEC.BAT')
 [ "$got" = "$(printf 'child\nrc 0')" ] || fail "login: printed $got"
@@ -77,6 +77,41 @@ got=$(run "$DIST/tickwell-cmd" 'C:\AUTOEXEC.BAT')
 # there are none, tickwell waits for it and says how to get some.
 printf 'Y' | env -i PATH=/usr/bin:/bin HOME="$tmp/home" TICKWELL_DRIVE_C="$tmp/C" \
   "$BUILD/tickwell" install >"$tmp/install.out" 2>&1 || fatal "install: $(cat "$tmp/install.out")"
+# A login whose last program is the check gives it its process, and the check notes the
+# day in its place, with the drive's lock still held; a check whose notices nobody saw
+# leaves the day open. (The check is the installed one, started by a script of its name.)
+mv "$tmp/C/TAVO/TAVOK.EXE" "$tmp/C/TAVO/REAL.EXE"
+cat >"$tmp/C/TAVO/TAVOK.EXE" <<EOF
+#!/bin/sh
+echo "pid \$\$"
+flock -n '$tmp/C' true && echo unlocked
+exec '$tmp/C/TAVO/REAL.EXE' "\$@"
+EOF
+chmod +x "$tmp/C/TAVO/TAVOK.EXE"
+cp "$tmp/C/AUTOEXEC.BAT" "$tmp/boot.bat"
+dos_file 'echo off' 'C:\TAVO\TAVOK CK C:\TAVO\' 'echo on' >"$tmp/C/AUTOEXEC.BAT"
+for day in 1993-08-20 1993-12-31; do
+  rm -f "$tmp/C/TICKWELL.DAY"
+  got=$(run env TICKWELL_TODAY=$day "$DIST/tickwell-cmd" --boot 'C:\AUTOEXEC.BAT')
+  case $day in
+    1993-08-20) [ "$got" = "$(printf 'same\nChecking for reminder notices ...\nrc 0')" ] || fail "login, nothing due: printed $got"
+      [ "$(cat "$tmp/C/TICKWELL.DAY" 2>/dev/null)" = $day ] || fail "login: the day is not noted" ;;
+    *) case $got in same*"New Year"*"rc 0") ;; *) fail "login, a note due: printed $got" ;; esac
+      [ -e "$tmp/C/TICKWELL.DAY" ] && fail "login: a day whose notice went to a file is noted" ;;
+  esac
+done
+# What the note has to say, the check says in its starter's name.
+rm -f "$tmp/C/TICKWELL.DAY"
+mkfifo "$tmp/C/TICKWELL.DAY"
+got=$(run env TICKWELL_TODAY=1993-08-20 "$DIST/tickwell-cmd" --boot 'C:\AUTOEXEC.BAT')
+case $got in
+  "same"*"tickwell-cmd: C:\TICKWELL.DAY ("*") is a FIFO, not a regular file;"*"rc 0") ;;
+  *) fail "login, the day's file a FIFO: printed $got" ;;
+esac
+rm -f "$tmp/C/TICKWELL.DAY"
+mv "$tmp/C/TAVO/REAL.EXE" "$tmp/C/TAVO/TAVOK.EXE"
+mv "$tmp/boot.bat" "$tmp/C/AUTOEXEC.BAT"
+
 printf '#!/bin/sh\necho "pid $$"\nexit 99\n' >"$tmp/C/TAVO/TAVOK.EXE"
 got=$(run "$BUILD/tickwell" check)
 [ "$got" = "$(printf 'same\nrc 99')" ] || fail "check: printed $got"

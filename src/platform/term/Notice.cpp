@@ -100,21 +100,27 @@ bool NoticesAllSeen() { return AllSeen && !KeyAnswers; }
 
 int NoticesOnlyPrinted() { return OnlyPrinted; }
 
-void NoticeTellStarter(bool Seen, bool Unshown) {
+int StarterSeenFd() {
   const char* Var = std::getenv(SeenFdVar);
-  if (Var == nullptr || *Var < '0' || *Var > '9') return;
+  if (Var == nullptr || *Var < '0' || *Var > '9') return -1;
   char* End = nullptr;
   const long Fd = std::strtol(Var, &End, 10);
-  if (*End != '\0' || Fd < 0 || Fd > 1 << 20) return;
+  if (*End != '\0' || Fd < 0 || Fd > 1 << 20) return -1;
   // The descriptor is ours only while it is still the memory file the starter made: one
   // inherited by chance through other programs is left alone.
   char Link[64] = {};
   const std::string Proc = "/proc/self/fd/" + std::to_string(Fd);
   const ssize_t Len = readlink(Proc.c_str(), Link, sizeof Link - 1);
   const std::string Want = std::string("/memfd:") + SeenFileName;
-  if (Len <= 0 || std::strncmp(Link, Want.c_str(), Want.size()) != 0) return;
+  if (Len <= 0 || std::strncmp(Link, Want.c_str(), Want.size()) != 0) return -1;
+  return static_cast<int>(Fd);
+}
+
+void NoticeTellStarter(bool Seen, bool Unshown) {
+  const int Fd = StarterSeenFd();
+  if (Fd < 0) return;
   const char* Line = Seen ? "seen\n" : Unshown ? "unshown\n" : "unseen\n";
-  const ssize_t N = write(static_cast<int>(Fd), Line, std::strlen(Line));
+  const ssize_t N = write(Fd, Line, std::strlen(Line));
   (void)N;  // a starter that cannot read it counts the day as not seen
 }
 

@@ -48,6 +48,8 @@ constexpr char SeenFileName[] = "tickwell-seen";
 // check: "seen" when Seen; else "unshown" when Unshown (a notice went nowhere but to
 // standard output), else "unseen".
 void NoticeTellStarter(bool Seen, bool Unshown);
+// The descriptor SeenFdVar names while it is the starter's memory file, or -1.
+int StarterSeenFd();
 
 // One desktop notification through the session bus: true when the service took it.
 // Texts are UTF-8.
