@@ -42,6 +42,9 @@ printf 'Y 12/29/93 7 A note added by the bench\n' >"$tmp/one.txt"
 env=(TICKWELL_TODAY=1993-08-20 "TICKWELL_DRIVE_C=$tmp/C" "HOME=$tmp/home")
 
 cp "$tmp/full.dat" "$dat"
+# The set-up's files written back before anything is timed: their write-back would
+# otherwise fall into the first figures.
+sync
 for cmd in "upcoming 14" "search number 3276" "due" "export"; do
   echo "tickwell $cmd (A) against cat of the data file (B), $NOTES notes"
   # shellcheck disable=SC2086

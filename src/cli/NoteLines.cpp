@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "cli/Cli.h"
@@ -53,9 +54,12 @@ std::string NotesJson(const std::vector<ListedNote>& Notes, std::chrono::sys_day
 }  // namespace
 
 void SortByDay(std::vector<ListedNote>& Notes) {
-  std::stable_sort(Notes.begin(), Notes.end(), [](const ListedNote& A, const ListedNote& B) {
-    if (!A.When || !B.When) return A.When.has_value() && !B.When.has_value();
-    return *A.When < *B.When;
+  // In place, with the record's place in its array for the file's order among equal days:
+  // a stable sort would want a buffer of fresh memory as large as the list.
+  std::sort(Notes.begin(), Notes.end(), [](const ListedNote& A, const ListedNote& B) {
+    if (A.When.has_value() != B.When.has_value()) return A.When.has_value();
+    if (A.When && *A.When != *B.When) return *A.When < *B.When;
+    return std::less<const RemRecordInfo*>()(A.Rec, B.Rec);
   });
 }
 
@@ -95,9 +99,9 @@ void AppendEvent(std::string& Out, const RemRecordInfo& Rec, const LineLook& Loo
 }
 
 // The lines of Notes on standard output, the part before the event worked out once for
-// each run of one day, a few pages at a time through one string.
+// each run of one day, four pages at a time through one string.
 void SayNoteLines(const std::vector<ListedNote>& Notes, std::chrono::sys_days Today) {
-  constexpr size_t Part = size_t{32} * 1024;
+  constexpr size_t Part = size_t{16} * 1024;
   const LineLook Look = LookOfStdout();
   std::string Text;
   Text.reserve(Part + 512);

@@ -27,7 +27,8 @@ struct ListedNote {
   std::optional<std::chrono::sys_days> When;
 };
 
-// By day, notes with no day of the calendar last; equal days keep the file's order.
+// By day, notes with no day of the calendar last; equal days keep the file's order, which
+// is the order of their records in the one array they all point into.
 void SortByDay(std::vector<ListedNote>& Notes);
 
 // The notes on standard output, a line each or (Json) as one JSON array whose objects hold

@@ -22,26 +22,29 @@ class NoteMemo {
     uint32_t Notice;
     std::memcpy(&A, Rec.Date, sizeof A);
     std::memcpy(&Notice, Rec.AdvanceNotice, sizeof Notice);
+    // Bit 63 marks a slot in use: the key's own bits end at 47.
     const uint64_t B = uint64_t{static_cast<unsigned char>(Rec.Date[8])} | uint64_t{Notice} << 8 |
-                       uint64_t{static_cast<unsigned char>(Rec.RemindEveryYear[0])} << 40;
+                       uint64_t{static_cast<unsigned char>(Rec.RemindEveryYear[0])} << 40 |
+                       uint64_t{1} << 63;
     const size_t Slot = static_cast<size_t>(
         ((A * 0x9E3779B97F4A7C15ull) ^ (B * 0xC2B2AE3D27D4EB4Full)) >> (64 - Bits));
     Entry& E = Table[Slot];
-    if (E.Full && E.A == A && E.B == B) return E.V;
+    if (E.B == B && E.A == A) return E.V;
     E.A = A;
     E.B = B;
     E.V = Make(Rec);
-    E.Full = true;
     return E.V;
   }
 
  private:
-  static constexpr int Bits = 10;
+  // 512 slots of 32 bytes: four pages, touched on the first notes. A file sorted by day, as
+  // the editor leaves it, meets its dates one run after another, so a slot that two dates
+  // share is seldom taken back and forth.
+  static constexpr int Bits = 9;
   static_assert(sizeof(RemRecordInfo::Date) == 9 && sizeof(RemRecordInfo::AdvanceNotice) == 4);
   struct Entry {
-    uint64_t A = 0, B = 0;
+    uint64_t A = 0, B = 0;  // B 0: free
     Value V{};
-    bool Full = false;
   };
   std::vector<Entry> Table = std::vector<Entry>(size_t{1} << Bits);
 };

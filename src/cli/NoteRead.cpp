@@ -57,6 +57,15 @@ bool ReadKept(FILE* In, const BlockFilter& Keep, std::vector<RemRecordInfo>& Kep
   int64_t Total = 0;
   size_t Got = 0;
   std::vector<uint8_t> Marks(BlockRecs);
+  // Room for every record the file holds, asked for once: only the pages the kept ones
+  // fill are ever touched, and none is copied again as the list grows.
+  if (std::fseek(In, 0, SEEK_END) == 0) {
+    const long Size = std::ftell(In);
+    if (Size > 0)
+      Kept.reserve(Kept.size() +
+                   static_cast<size_t>(std::min<int64_t>(Size, MaxRemFileBytes) / RemRecSize));
+  }
+  if (std::fseek(In, 0, SEEK_SET) != 0) return false;
   while (Total < MaxRemFileBytes) {
     const size_t Want = static_cast<size_t>(
         std::min<int64_t>(static_cast<int64_t>(sizeof Block), MaxRemFileBytes - Total));
