@@ -11,7 +11,10 @@ set -euo pipefail
 BUILD=$(cd "${1:?usage: run-daily.sh BUILD_DIR [runs] [notes]}" && pwd)
 RUNS=${2:-30}
 NOTES=${3:-32767}
-PAIR=$BUILD/bench/bench_cmd_pair
+# Both sides of every pair on one core (the last), where taskset is there: a move of one
+# run to another core would fall on one side alone.
+PAIR=("$BUILD/bench/bench_cmd_pair")
+command -v taskset >/dev/null && PAIR=(taskset -c "$(($(nproc) - 1))" "${PAIR[@]}")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/home" "$tmp/C"
@@ -48,20 +51,20 @@ sync
 for cmd in "upcoming 14" "search number 3276" "due" "export"; do
   echo "tickwell $cmd (A) against cat of the data file (B), $NOTES notes"
   # shellcheck disable=SC2086
-  "$PAIR" "$RUNS" "${env[@]}" "$BUILD/tickwell" $cmd --vs /bin/cat "$dat" || true
+  "${PAIR[@]}" "$RUNS" "${env[@]}" "$BUILD/tickwell" $cmd --vs /bin/cat "$dat" || true
 done
 
 put_back="cp '$tmp/less.dat' '$dat' && rm -f '$tmp/C/TAVO/TAVOK.BAK' '$tmp/dd.out'"
 echo "tickwell add (A) against dd conv=fsync of the same bytes (B), $((NOTES - 1)) notes"
-"$PAIR" "$RUNS" --prep "$put_back" "${env[@]}" "$BUILD/tickwell" add 12/29 "A note added" \
+"${PAIR[@]}" "$RUNS" --prep "$put_back" "${env[@]}" "$BUILD/tickwell" add 12/29 "A note added" \
   --vs --prep "$put_back" /bin/dd if="$tmp/full.dat" of="$tmp/dd.out" bs=1M conv=fsync status=none
 echo "tickwell import of one note (A) against dd conv=fsync of the same bytes (B)"
-"$PAIR" "$RUNS" --prep "$put_back" "${env[@]}" "$BUILD/tickwell" import "$tmp/one.txt" \
+"${PAIR[@]}" "$RUNS" --prep "$put_back" "${env[@]}" "$BUILD/tickwell" import "$tmp/one.txt" \
   --vs --prep "$put_back" /bin/dd if="$tmp/full.dat" of="$tmp/dd.out" bs=1M conv=fsync status=none
 echo "tickwell change of one note's text (A) against dd conv=fsync of the same bytes (B)"
-"$PAIR" "$RUNS" --prep "$put_back" "${env[@]}" "$BUILD/tickwell" change "number 12345 " \
+"${PAIR[@]}" "$RUNS" --prep "$put_back" "${env[@]}" "$BUILD/tickwell" change "number 12345 " \
   --text "Changed by the bench" \
   --vs --prep "$put_back" /bin/dd if="$tmp/less.dat" of="$tmp/dd.out" bs=1M conv=fsync status=none
 echo "tickwell remove of one note (A) against dd conv=fsync of the same bytes (B)"
-"$PAIR" "$RUNS" --prep "$put_back" "${env[@]}" "$BUILD/tickwell" remove "number 12346 " --yes \
+"${PAIR[@]}" "$RUNS" --prep "$put_back" "${env[@]}" "$BUILD/tickwell" remove "number 12346 " --yes \
   --vs --prep "$put_back" /bin/dd if="$tmp/less.dat" of="$tmp/dd.out" bs=1M conv=fsync status=none

@@ -59,6 +59,22 @@ class TempFiles : public ::testing::Test {
   }
   // The host file of a DOS path that the platform handed out ("C:\TAVO\TW....$$$").
   std::string HostOf(const std::string& Dos) { return plat::DosHostPath(Dos.c_str()); }
+  // What Write makes of a temporary file beside TAVOK.DAT, given FROM.DAT holding Big.
+  template <class Writer>
+  std::string CopiedInto(const std::string& Big, Writer&& Write) {
+    Put("TAVO/FROM.DAT", Big);
+    FILE* From = plat::DosOpen("C:\\TAVO\\FROM.DAT", "rb");
+    std::string Dos;
+    FILE* To = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
+    if (From == nullptr || To == nullptr) {
+      ADD_FAILURE() << "cannot open the files to copy between";
+      return "";
+    }
+    Write(From, To);
+    fclose(To);
+    fclose(From);
+    return Get(HostOf(Dos));
+  }
   twtest::TempDrives Tmp{"tempfiles"};
   std::string Root = Tmp.Map('C').string();
 };
@@ -294,21 +310,14 @@ TEST(FatalSignalsHeld, ASignalLandsOnlyOnceTheStepIsWhole) {
 TEST_F(TempFiles, CopiedRangesAndStreamWritesKeepTheirOrder) {
   std::string Big(200000, '\0');
   for (size_t I = 0; I < Big.size(); ++I) Big[I] = static_cast<char>('a' + I % 26);
-  Put("TAVO/FROM.DAT", Big);
-  FILE* From = plat::DosOpen("C:\\TAVO\\FROM.DAT", "rb");
-  ASSERT_NE(From, nullptr);
-  std::string Dos;
-  FILE* To = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
-  ASSERT_NE(To, nullptr);
-  fputs("<", To);
-  EXPECT_EQ(plat::CopyStreamRange(From, 100000, 100000, To), 0);
-  fputs("|", To);
-  EXPECT_EQ(plat::CopyStreamRange(From, 5, 70000, To), 0);
-  fputs(">", To);
-  EXPECT_EQ(plat::CopyStreamRange(From, 199990, 11, To), -1);  // one byte past the end
-  fclose(To);
-  fclose(From);
-  std::string Got = Get(HostOf(Dos));
+  const std::string Got = CopiedInto(Big, [](FILE* From, FILE* To) {
+    fputs("<", To);
+    EXPECT_EQ(plat::CopyStreamRange(From, 100000, 100000, To), 0);
+    fputs("|", To);
+    EXPECT_EQ(plat::CopyStreamRange(From, 5, 70000, To), 0);
+    fputs(">", To);
+    EXPECT_EQ(plat::CopyStreamRange(From, 199990, 11, To), -1);  // one byte past the end
+  });
   ASSERT_GE(Got.size(), 2u + 100000 + 70000 + 1);
   EXPECT_EQ(Got.substr(0, 1 + 100000 + 1 + 70000 + 1),
             "<" + Big.substr(100000) + "|" + Big.substr(5, 70000) + ">");
@@ -319,23 +328,17 @@ TEST_F(TempFiles, CopiedRangesAndStreamWritesKeepTheirOrder) {
 TEST_F(TempFiles, RangesSentOnAsTheyGoLandWhole) {
   std::string Big(3000000, '\0');
   for (size_t I = 0; I < Big.size(); ++I) Big[I] = static_cast<char>('a' + I * 7 % 61);
-  Put("TAVO/FROM.DAT", Big);
-  FILE* From = plat::DosOpen("C:\\TAVO\\FROM.DAT", "rb");
-  ASSERT_NE(From, nullptr);
-  std::string Dos;
-  FILE* To = plat::DosCreateTemp("C:\\TAVO\\TAVOK.DAT", "wb", Dos);
-  ASSERT_NE(To, nullptr);
-  fputs("<", To);
-  EXPECT_EQ(plat::CopyStreamRangeSendingOn(From, 7, 2500000, To), 0);
-  fputs("|", To);
-  EXPECT_EQ(plat::CopyStreamRangeSendingOn(From, 1000000, 1100000, To), 0);
-  EXPECT_EQ(plat::CopyStreamRangeSendingOn(From, 0, 0, To), 0);
-  fputs(">", To);
-  EXPECT_EQ(plat::CopyStreamRangeSendingOn(From, 2999990, 11, To), -1);  // past the end
-  fclose(To);
-  fclose(From);
+  const std::string Got = CopiedInto(Big, [](FILE* From, FILE* To) {
+    fputs("<", To);
+    EXPECT_EQ(plat::CopyStreamRangeSendingOn(From, 7, 2500000, To), 0);
+    fputs("|", To);
+    EXPECT_EQ(plat::CopyStreamRangeSendingOn(From, 1000000, 1100000, To), 0);
+    EXPECT_EQ(plat::CopyStreamRangeSendingOn(From, 0, 0, To), 0);
+    fputs(">", To);
+    EXPECT_EQ(plat::CopyStreamRangeSendingOn(From, 2999990, 11, To), -1);  // past the end
+  });
   const std::string Want = "<" + Big.substr(7, 2500000) + "|" + Big.substr(1000000, 1100000) + ">";
-  EXPECT_EQ(Get(HostOf(Dos)).substr(0, Want.size()), Want);
+  EXPECT_EQ(Got.substr(0, Want.size()), Want);
 }
 
 // Many ranges to one write, in the order given, out of the file's order, past the most one
