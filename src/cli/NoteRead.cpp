@@ -33,8 +33,9 @@ bool ReadDataFile(const std::string& DatPath, std::vector<RemRecordInfo>& Recs,
 bool ReadNotes(const Installation& Inst, bool WaitForCheck, std::vector<RemRecordInfo>& Recs,
                std::string& Fragment) {
   const std::string DatPath = DatPathOf(Inst);
-  const int Lock =
-      WaitForCheck ? plat::LockDataWithin(DatPath.c_str(), LockWaitMs) : plat::LOCK_FAILED;
+  const int Lock = WaitForCheck
+                       ? plat::LockDataWithin(DatPath.c_str(), LockWaitMs, /*SweepStale=*/false)
+                       : plat::LOCK_FAILED;
   bool More = false;
   const bool Read = ReadDataFile(DatPath, Recs, Fragment, More);
   plat::UnlockData(Lock);  // an id not held is ignored
@@ -155,7 +156,7 @@ bool ReadInstalledNotesByBlock(const Installation& Inst, const BlockFilter& Keep
                                std::vector<RemRecordInfo>& Kept) {
   Kept.clear();
   const std::string DatPath = DatPathOf(Inst);
-  const int Lock = plat::LockDataWithin(DatPath.c_str(), LockWaitMs);
+  const int Lock = plat::LockDataWithin(DatPath.c_str(), LockWaitMs, /*SweepStale=*/false);
   bool More = false, Read = false;
   if (FILE* In = plat::DosOpen(DatPath.c_str(), "rb")) {
     Read = ReadKept(In, Keep, Kept, More);

@@ -40,7 +40,7 @@ std::string RealFolderOf(const std::string& HostPath) {
 
 }  // namespace
 
-int TryLockData(const char* DosDataPath) {
+int TryLockData(const char* DosDataPath, bool SweepStale) {
   if (DosDataPath == nullptr) return LOCK_FAILED;
   std::string Host = DosHostPath(DosDataPath);
   if (Host.empty()) return LOCK_FAILED;
@@ -55,14 +55,14 @@ int TryLockData(const char* DosDataPath) {
     return Err == EWOULDBLOCK ? LOCK_BUSY : LOCK_FAILED;
   }
   // No other writer of these notes is at work now: what a killed one left goes.
-  RemoveStaleTemps(Folder);
+  if (SweepStale) RemoveStaleTemps(Folder);
   return Fd;
 }
 
-int LockDataWithin(const char* DosDataPath, int WaitMs) {
+int LockDataWithin(const char* DosDataPath, int WaitMs, bool SweepStale) {
   constexpr int StepMs = 10;
   for (int Waited = 0;; Waited += StepMs) {
-    int Id = TryLockData(DosDataPath);
+    int Id = TryLockData(DosDataPath, SweepStale);
     if (Id != LOCK_BUSY || Waited >= WaitMs) return Id;
     struct timespec Step {
       0, StepMs * 1000000L

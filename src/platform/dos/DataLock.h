@@ -15,11 +15,13 @@ constexpr int LOCK_FAILED = -2;  // the folder cannot be opened or locked at all
 // when taken, LOCK_BUSY or LOCK_FAILED otherwise. One process may hold several locks. Once
 // taken, the folder is cleared of the temporary files that killed runs left there
 // (RemoveStaleTemps).
-int TryLockData(const char* DosDataPath);
+// A run that only reads the notes passes SweepStale false: it leaves what killed runs left
+// to the next writer, and spares a listing the folder's reading.
+int TryLockData(const char* DosDataPath, bool SweepStale = true);
 // As TryLockData, but a lock held elsewhere is tried again for up to WaitMs milliseconds:
 // a check holds the lock only for the moment of one mark, and an editor started just then
 // must not be turned away for it.
-int LockDataWithin(const char* DosDataPath, int WaitMs);
+int LockDataWithin(const char* DosDataPath, int WaitMs, bool SweepStale = true);
 void UnlockData(int LockId);  // ignores ids that are not held
 
 }  // namespace plat
