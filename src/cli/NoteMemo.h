@@ -13,6 +13,9 @@ namespace cli {
 template <class Value>
 class NoteMemo {
  public:
+  NoteMemo() = default;
+  NoteMemo(const NoteMemo&) = delete;  // Last points into this one's own table
+  NoteMemo& operator=(const NoteMemo&) = delete;
   // Work(Rec)'s value, which must come of those fields alone (as the check reads them).
   template <class Work>
   Value Get(const RemRecordInfo& Rec, Work&& Make) {
@@ -26,9 +29,12 @@ class NoteMemo {
     const uint64_t B = uint64_t{static_cast<unsigned char>(Rec.Date[8])} | uint64_t{Notice} << 8 |
                        uint64_t{static_cast<unsigned char>(Rec.RemindEveryYear[0])} << 40 |
                        uint64_t{1} << 63;
+    // A file sorted by day holds its notes of one date one after another.
+    if (B == Last->B && A == Last->A) return Last->V;
     const size_t Slot = static_cast<size_t>(
         ((A * 0x9E3779B97F4A7C15ull) ^ (B * 0xC2B2AE3D27D4EB4Full)) >> (64 - Bits));
     Entry& E = Table[Slot];
+    Last = &E;
     if (E.B == B && E.A == A) return E.V;
     E.A = A;
     E.B = B;
@@ -47,6 +53,7 @@ class NoteMemo {
     Value V{};
   };
   std::vector<Entry> Table = std::vector<Entry>(size_t{1} << Bits);
+  const Entry* Last = Table.data();  // the slot of the last note asked for
 };
 
 }  // namespace cli
