@@ -27,6 +27,7 @@
 #include "platform/term/Keyboard.h"
 #include "platform/term/Screen.h"
 #include "platform/term/StdOut.h"
+#include "support/EditorStart.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -62,20 +63,8 @@ void MakeFile(const fs::path& P) {
 }
 
 void StartSession(const fs::path& Dir, int Month = 6, int Day = 15) {
-  plat::ResetScreen();
-  plat::ResetKeyboard();
-  plat::TicksSetFake({0});
-  plat::EquipSetFake(2);
   plat::SetDriveMap('C', Dir.string());
-  plat::ResetSysDate(1993, Month, Day);
-  ResetDateGlobals();
-  GetASCDate();
-  ResetStoreGlobals();
-  ResetEditorGlobals();
-  ResetWindowGlobals();
-  EquipCk();
-  std::snprintf(ProgPath, sizeof ProgPath, "C:\\TAVO\\");
-  std::snprintf(DatPath, sizeof DatPath, "C:\\TAVO\\TAVOK.DAT");
+  twtest::StartEditorRun(1993, Month, Day, "C:\\TAVO\\", "C:\\TAVO\\TAVOK.DAT");
   EdWaitHook = OnWait;
   MenuTimes.clear();
 }

@@ -25,6 +25,7 @@
 #include "platform/term/Keyboard.h"
 #include "platform/term/Screen.h"
 #include "platform/term/StdOut.h"
+#include "support/EditorStart.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -46,16 +47,7 @@ int main(int argc, char** argv) {
     dfbench::Folder F;  // drive C: is the folder, the data file C:\TAVOK.DAT
     dfbench::WriteDataFile(F.Dat(), Shuffled ? dfbench::Shape::Shuffled : dfbench::Shape::Sorted,
                            dfbench::Notes - 1);
-    plat::ResetScreen();
-    plat::ResetKeyboard();
-    plat::TicksSetFake({0});
-    plat::EquipSetFake(2);
-    plat::ResetSysDate(1993, 6, 15);
-    ResetDateGlobals();
-    GetASCDate();
-    ResetEditorGlobals();
-    ResetWindowGlobals();
-    EquipCk();
+    twtest::StartEditorRun(1993, 6, 15, "", "C:\\TAVOK.DAT");  // the folder's data file
     EdWaitHook = OnWait;
     plat::KbdSetScript(F1 + F1 + "\r" + "n" + F2 + "Bench note\r" + F4 + F5);
     plat::StdCaptureStart();

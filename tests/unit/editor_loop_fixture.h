@@ -25,6 +25,7 @@
 #include "platform/term/Keyboard.h"
 #include "platform/term/Screen.h"
 #include "platform/term/StdOut.h"
+#include "support/EditorStart.h"
 #include "support/TempDrives.h"
 
 // ---------------------------------------------------------------------------------------
@@ -88,18 +89,8 @@ class EditorLoop : public ::testing::Test {
 
   void SetUp() override {
     std::filesystem::create_directories(Tmp.Map('C') / "TAVO");
-    plat::ResetScreen();
-    plat::ResetKeyboard();
-    plat::TicksSetFake({0});
-    plat::EquipSetFake(2);
-    SetToday(1993, 6, 15);
-    ResetStoreGlobals();
-    ResetEditorGlobals();
-    ResetWindowGlobals();
-    EquipCk();
+    twtest::StartEditorRun(1993, 6, 15, "C:\\TAVO\\", "C:\\TAVO\\TAVOK.DAT");
     plat::SetCursorShape(plat::CurHidden);
-    std::snprintf(ProgPath, sizeof ProgPath, "C:\\TAVO\\");
-    std::snprintf(DatPath, sizeof DatPath, "C:\\TAVO\\TAVOK.DAT");
     Snaps.clear();
     OnWait = nullptr;
     EdWaitHook = TakeSnap;

@@ -24,6 +24,7 @@
 #include "platform/term/Keyboard.h"
 #include "platform/term/Screen.h"
 #include "platform/term/StdOut.h"
+#include "support/EditorStart.h"
 #include "support/TempDrives.h"
 
 namespace fs = std::filesystem;
@@ -68,20 +69,8 @@ class EditorRetry : public ::testing::Test {
     const fs::path Dir = Tmp.Map('C');
     fs::create_directories(Dir / "TAVO");
     DatHost = Dir / "TAVO" / "TAVOK.DAT";
-    plat::ResetScreen();
-    plat::ResetKeyboard();
-    plat::TicksSetFake({0});
-    plat::EquipSetFake(2);
-    plat::ResetSysDate(1993, 6, 15);
-    ResetDateGlobals();
-    GetASCDate();
-    ResetStoreGlobals();
-    ResetEditorGlobals();
-    ResetWindowGlobals();
-    EquipCk();
+    twtest::StartEditorRun(1993, 6, 15, "C:\\TAVO\\", "C:\\TAVO\\TAVOK.DAT");
     plat::SetCursorShape(plat::CurHidden);
-    std::snprintf(ProgPath, sizeof ProgPath, "C:\\TAVO\\");
-    std::snprintf(DatPath, sizeof DatPath, "C:\\TAVO\\TAVOK.DAT");
   }
 
   void TearDown() override {
