@@ -137,8 +137,7 @@ const CommandDef ChangeDef = {
 int CmdChange(const Words& Args) {
   ParsedArgs A;
   if (int Rc = ParseArgs(ChangeDef, Args, A); Rc >= 0) return Rc;
-  std::string Text;
-  for (const std::string& W : A.Operands) Text += (Text.empty() ? "" : " ") + W;
+  const std::string Text = A.OperandText();
   if (Text.empty()) return UsageError(ChangeDef, "change needs the TEXT of the note");
   if (!A.Has("to") && !A.Has("text") && !A.Has("notice") && !A.Has("yearly") && !A.Has("once"))
     return UsageError(ChangeDef,

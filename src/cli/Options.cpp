@@ -67,6 +67,12 @@ std::string ParsedArgs::Value(const std::string& Name, const std::string& Else) 
   return Else;
 }
 
+std::string ParsedArgs::OperandText() const {
+  std::string Text;
+  for (const std::string& W : Operands) Text += (Text.empty() ? "" : " ") + W;
+  return Text;
+}
+
 std::vector<OptionDef> OptionsOf(const CommandDef& Cmd) {
   std::vector<OptionDef> Out(Cmd.Options.begin(), Cmd.Options.end());
   Out.push_back(HelpOption);

@@ -51,6 +51,9 @@ struct ParsedArgs {
   bool Has(const std::string& Name) const;
   // The value given last, or Else when the option was not given.
   std::string Value(const std::string& Name, const std::string& Else = "") const;
+  // The operands joined by single blanks (none before the first word that is not empty): a
+  // TEXT given as many words.
+  std::string OperandText() const;
 };
 
 // Parses In (the words after the subcommand's name) into Out: -1 then. Otherwise the exit

@@ -170,8 +170,7 @@ const CommandDef RemoveDef = {
 int CmdRemove(const Words& Args) {
   ParsedArgs A;
   if (int Rc = ParseArgs(RemoveDef, Args, A); Rc >= 0) return Rc;
-  std::string Text;
-  for (const std::string& W : A.Operands) Text += (Text.empty() ? "" : " ") + W;
+  const std::string Text = A.OperandText();
   if (Text.empty()) return UsageError(RemoveDef, "remove needs the TEXT of the notes");
   const std::chrono::sys_days Today = TodayOnCalendar();
   const std::string Date = A.Value("date");

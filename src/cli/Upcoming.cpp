@@ -136,8 +136,7 @@ int CmdUpcoming(const Words& Args) {
 int CmdSearch(const Words& Args) {
   ParsedArgs A;
   if (int Rc = ParseArgs(SearchDef, Args, A); Rc >= 0) return Rc;
-  std::string Text;
-  for (const std::string& W : A.Operands) Text += (Text.empty() ? "" : " ") + W;
+  const std::string Text = A.OperandText();
   if (Text.empty()) return UsageError(SearchDef, "search needs the TEXT to look for");
   const Day Today = TodayOnCalendar();
   NotePick Pick;
