@@ -17,10 +17,10 @@ PAIR=("$BUILD/bench/bench_cmd_pair")
 command -v taskset >/dev/null && PAIR=(taskset -c "$(($(nproc) - 1))" "${PAIR[@]}")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$tmp/home" "$tmp/C"
-(cd "$BUILD/dist" && env -i PATH=/usr/bin:/bin HOME="$tmp/home" SHELL=/bin/bash \
-  TICKWELL_DRIVE_C="$tmp/C" ./TAVSETUP.EXE </dev/null >"$tmp/install.out") ||
-  { echo "the installation failed:" >&2; cat "$tmp/install.out" >&2; exit 1; }
+
+# shellcheck source=bench/install.bash
+. "$(dirname "$0")/install.bash"
+bench_install "$BUILD"
 dat=$tmp/C/TAVO/TAVOK.DAT
 
 # Records of 115 bytes in month and day order, yearly, a week's notice.

@@ -20,10 +20,10 @@ PAIR=$BUILD/bench/bench_cmd_pair
 FLOOR=$BUILD/bench/bench_floor_spawn
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$tmp/home" "$tmp/C" "$tmp/plain" "$tmp/echo" "$tmp/remind" "$tmp/boot/C"
-(cd "$BUILD/dist" && env -i PATH=/usr/bin:/bin HOME="$tmp/home" SHELL=/bin/bash \
-  TICKWELL_DRIVE_C="$tmp/C" ./TAVSETUP.EXE </dev/null >"$tmp/install.out") ||
-  { echo "the installation failed:" >&2; cat "$tmp/install.out" >&2; exit 1; }
+mkdir -p "$tmp/plain" "$tmp/echo" "$tmp/remind" "$tmp/boot/C"
+# shellcheck source=bench/install.bash
+. "$(dirname "$0")/install.bash"
+bench_install "$BUILD"
 grep -q tickwell-login-check "$tmp/home/.profile" || { echo "no login line in the profile" >&2; exit 1; }
 
 day=TICKWELL_TODAY=1993-08-20
