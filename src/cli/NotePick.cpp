@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 
 #include "cli/NoteFile.h"
 #include "cli/NoteLines.h"
@@ -32,10 +33,12 @@ struct FoldTable {
       Of[B] = Folded(plat::Cp437ToUnicode(static_cast<uint8_t>(B)));
   }
 };
-// Made at start-up rather than on first use: every byte of every note is looked up here,
-// and a guard on each lookup costs more than the table.
-const FoldTable FoldsAtStart;
-const FoldTable& Folds() { return FoldsAtStart; }
+// Made on first use, not at every start of tickwell: the look through a block asks for it
+// once a block.
+const FoldTable& Folds() {
+  static const FoldTable Table;
+  return Table;
+}
 
 std::u32string FoldedText(const char* Bytes, size_t Len) {
   const FoldTable& T = Folds();
@@ -209,7 +212,9 @@ bool ReadPickedNotes(const Installation& Inst, const NotePick& Pick,
           },
           Recs))
     return false;
-  Picked = PickedNotes(Pick, Recs);
+  // Every note read was picked: the block's look kept no other.
+  Picked.resize(Recs.size());
+  std::iota(Picked.begin(), Picked.end(), size_t{0});
   return true;
 }
 
