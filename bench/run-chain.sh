@@ -17,13 +17,11 @@ trap 'rm -rf "$tmp"' EXIT
 # shellcheck source=bench/install.bash
 . "$(dirname "$0")/install.bash"
 bench_install "$BUILD"
-grep -q tickwell-login-check "$tmp/home/.profile" || { echo "no login check in the profile" >&2; exit 1; }
+bench_installed_ok "$BUILD"
 
 day=TICKWELL_TODAY=1993-08-20
 drive=TICKWELL_DRIVE_C=$tmp/C
 tavok=$tmp/C/TAVO/TAVOK.EXE
-out=$(env -i PATH=/usr/bin:/bin "$day" "$drive" HOME="$tmp/home" "$BUILD/tickwell" check </dev/null)
-[ "$out" = "Checking for reminder notices ..." ] || { echo "tickwell check printed: $out" >&2; exit 1; }
 
 echo "tickwell check (A) against TAVOK.EXE CK (B)"
 "$PAIR" "$RUNS" "$day" "$drive" HOME="$tmp/home" "$BUILD/tickwell" check \

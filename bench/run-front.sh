@@ -24,13 +24,11 @@ mkdir -p "$tmp/plain" "$tmp/echo" "$tmp/remind" "$tmp/boot/C"
 # shellcheck source=bench/install.bash
 . "$(dirname "$0")/install.bash"
 bench_install "$BUILD"
-grep -q tickwell-login-check "$tmp/home/.profile" || { echo "no login line in the profile" >&2; exit 1; }
+bench_installed_ok "$BUILD"
 
 day=TICKWELL_TODAY=1993-08-20
 drive=TICKWELL_DRIVE_C=$tmp/C
 tavok=$tmp/C/TAVO/TAVOK.EXE
-out=$(env -i PATH=/usr/bin:/bin "$day" "$drive" HOME="$tmp/home" "$BUILD/tickwell" check </dev/null)
-[ "$out" = "Checking for reminder notices ..." ] || { echo "tickwell check printed: $out" >&2; exit 1; }
 
 # The system calls of one run, by name (strace -f -c), for the names given.
 calls() {  # NAMES-REGEX COMMAND...
