@@ -1,7 +1,10 @@
-# Sourced by the bench scripts: an installation of BUILD's dist/ made by TAVSETUP.EXE in the
-# run's own folder $tmp, with $tmp/home as home and $tmp/C as drive C:, as a user's first
-# install makes it. Ends the script, saying why, when the installation fails.
+# Sourced by the bench scripts: an installation of BUILD's dist/ made by TAVSETUP.EXE in a
+# folder of the run's own, $tmp (removed at the script's end), with $tmp/home as home and
+# $tmp/C as drive C:, as a user's first install makes it. Ends the script, saying why, when
+# the installation fails.
 bench_install() {  # BUILD
+  tmp=$(mktemp -d)
+  trap 'rm -rf "$tmp"' EXIT
   mkdir -p "$tmp/home" "$tmp/C"
   (cd "$1/dist" && env -i PATH=/usr/bin:/bin HOME="$tmp/home" SHELL=/bin/bash \
     TICKWELL_DRIVE_C="$tmp/C" ./TAVSETUP.EXE </dev/null >"$tmp/install.out") ||

@@ -12,8 +12,6 @@ set -euo pipefail
 BUILD=$(cd "${1:?usage: run-chain.sh BUILD_DIR [runs]}" && pwd)
 RUNS=${2:-40}
 PAIR=$BUILD/bench/bench_cmd_pair
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
 # shellcheck source=bench/install.bash
 . "$(dirname "$0")/install.bash"
 bench_install "$BUILD"

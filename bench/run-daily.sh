@@ -15,8 +15,6 @@ NOTES=${3:-32767}
 # run to another core would fall on one side alone.
 PAIR=("$BUILD/bench/bench_cmd_pair")
 command -v taskset >/dev/null && PAIR=(taskset -c "$(($(nproc) - 1))" "${PAIR[@]}")
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
 
 # shellcheck source=bench/install.bash
 . "$(dirname "$0")/install.bash"

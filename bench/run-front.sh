@@ -18,13 +18,11 @@ BUILD=$(cd "${1:?usage: run-front.sh BUILD_DIR [runs]}" && pwd)
 RUNS=${2:-200}
 PAIR=$BUILD/bench/bench_cmd_pair
 FLOOR=$BUILD/bench/bench_floor_spawn
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$tmp/plain" "$tmp/echo" "$tmp/remind" "$tmp/boot/C"
 # shellcheck source=bench/install.bash
 . "$(dirname "$0")/install.bash"
 bench_install "$BUILD"
 bench_installed_ok "$BUILD"
+mkdir -p "$tmp/plain" "$tmp/echo" "$tmp/remind" "$tmp/boot/C"
 
 day=TICKWELL_TODAY=1993-08-20
 drive=TICKWELL_DRIVE_C=$tmp/C
